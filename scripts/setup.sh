@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running the terminal needs, and only what is missing.
+# Safe to run again; meant for a fresh Debian 12 machine.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+apt_packages=(
+    cmake ninja-build ccache g++ pkg-config git
+    qt6-base-dev qt6-websockets-dev qt6-pdf-dev qt6-webengine-dev libqt6sql6-sqlite qtkeychain-qt6-dev
+    libsimdjson-dev libxlsxwriter-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    fonts-liberation2 libgl-dev xvfb xauth
+)
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    if command -v sudo >/dev/null 2>&1; then
+        sudo_cmd=(sudo)
+    fi
+fi
+
+is_installed() {
+    [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
+}
+
+missing=()
+for pkg in "${apt_packages[@]}"; do
+    is_installed "$pkg" || missing+=("$pkg")
+done
+
+# A node from elsewhere usually bundles its own npm, which Debian's npm package conflicts with,
+# so Debian's node and npm come in only when there is no node at all.
+if ! command -v node >/dev/null 2>&1; then
+    missing+=(nodejs npm)
+fi
+
+if ((${#missing[@]} > 0)); then
+    if [[ $(id -u) -ne 0 && ${#sudo_cmd[@]} -eq 0 ]]; then
+        echo "setup.sh: missing packages (${missing[*]}); run as root or install sudo" >&2
+        exit 1
+    fi
+    echo "setup.sh: installing ${missing[*]}"
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! command -v npm >/dev/null 2>&1; then
+    echo "setup.sh: node is present but npm is not; install the npm that belongs to this node" >&2
+    exit 1
+fi
+node_major="$(node -p 'process.versions.node.split(".")[0]')"
+if ((node_major < 18)); then
+    echo "setup.sh: node $(node --version) is too old; 18 or later is needed" >&2
+    exit 1
+fi
+
+# npm ci wipes node_modules, so it runs only when the lock file changed since the last install.
+npm_ci() {
+    local dir="$1"
+    local stamp="$dir/node_modules/.zoliq-lock-stamp"
+    local want
+    want="$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)"
+    if [[ -f $stamp && $(<"$stamp") == "$want" ]]; then
+        return
+    fi
+    echo "setup.sh: npm ci in ${dir#"$root"/}"
+    (cd "$dir" && npm ci --no-audit --no-fund)
+    mkdir -p "$dir/node_modules"
+    printf '%s\n' "$want" >"$stamp"
+}
+
+npm_ci "$root/testserver"
+npm_ci "$root/fonts"

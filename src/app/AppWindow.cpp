@@ -1,0 +1,50 @@
+#include "app/AppWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/widgets/ToastHost.h"
+#include "ui/widgets/WindowStack.h"
+
+AppWindow::AppWindow(QWidget* parent)
+    : QWidget(parent), layout_(new QVBoxLayout(this)), stack_(new WindowStack(this)), toasts_(new ToastHost(this)) {
+    setWindowTitle(QStringLiteral("ZOLIQ"));
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    connect(stack_, &WindowStack::popupOpened, toasts_, &ToastHost::raiseVisible);
+}
+
+void AppWindow::setScreen(QWidget* screen) {
+    if (screen_) {
+        layout_->removeWidget(screen_);
+        screen_->hide();
+        screen_->deleteLater();
+    }
+    screen_ = screen;
+    if (screen) {
+        layout_->addWidget(screen);
+        screen->show();
+        // Pop-ups and toasts stay above the new screen.
+        screen->lower();
+    }
+}
+
+void AppWindow::useFixedSize(QSize size) {
+    setMinimumSize(size);
+    setMaximumSize(size);
+    resize(size);
+}
+
+void AppWindow::useFreeSize(QSize minimum, QSize initial) {
+    setMinimumSize(minimum);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(initial);
+}
+
+void AppWindow::centreOnScreen() {
+    QScreen* display = screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    if (!display) return;
+    const QRect area = display->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+class ToastHost;
+class WindowStack;
+
+// The one top-level window: the route's screen fills it; pop-ups and toasts are layers over it.
+class AppWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppWindow(QWidget* parent = nullptr);
+
+    void setScreen(QWidget* screen);
+    QWidget* screen() const { return screen_; }
+
+    WindowStack& windowStack() { return *stack_; }
+    ToastHost& toasts() { return *toasts_; }
+
+    // The fixed sign-in size, or a free, resizable window.
+    void useFixedSize(QSize size);
+    void useFreeSize(QSize minimum, QSize initial);
+
+    void centreOnScreen();
+
+private:
+    QVBoxLayout* layout_;
+    QPointer<QWidget> screen_;
+    WindowStack* stack_;
+    ToastHost* toasts_;
+};

@@ -1,0 +1,74 @@
+#include "app/MyApp.h"
+
+#include <QTimer>
+
+#include "app/AppWindow.h"
+#include "core/AppCore.h"
+#include "net/DeviceInfo.h"
+#include "net/InternetProbe.h"
+#include "net/PublicIp.h"
+#include "ui/shell/InternetCheck.h"
+#include "ui/widgets/WindowStack.h"
+
+MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* parent)
+    : QObject(parent),
+      core_(std::make_unique<AppCore>(std::move(settings))),
+      probe_(probe ? std::move(probe) : std::make_unique<HostLookupProbe>()),
+      window_(std::make_unique<AppWindow>()),
+      internetCheck_(std::make_unique<InternetCheck>(*core_, *probe_)),
+      pages_(Pages::pages()) {
+    Router& router = core_->router();
+    for (const Page& p : pages_) router.addRoute(p.name, p.binding);
+    connect(&router, &Router::routeLeaving, this, [this] {
+        window_->windowStack().closeAll();
+        window_->setScreen(nullptr);
+    });
+    connect(&router, &Router::routeChanged, this, &MyApp::showRoute);
+}
+
+MyApp::~MyApp() {
+    internetCheck_->stop();
+    window_->windowStack().closeAll();
+    window_->setScreen(nullptr);
+    // Controllers go before the window and the services they use.
+    core_->registry().clear();
+}
+
+void MyApp::start() {
+    AppCore& core = *core_;
+    MainState& state = core.state();
+
+    // 1. The key-value store opened with the core.
+    // 2. Public address, not awaited.
+    apiService::getMyIP(core.network(), core.settings().publicIpUrl, this, [&state](std::optional<QString> ip) {
+        if (ip) state.publicIp = *ip;
+    });
+    // 3. Device GUID and computer name, not awaited; a value the machine cannot tell stays unset.
+    deviceInfo::readLater(this, [&state](const DeviceInformation& info) {
+        if (!info.systemGUID.isEmpty()) state.deviceId = info.systemGUID;
+        if (!info.computerName.isEmpty()) state.computerName = info.computerName;
+    });
+    // 4. The window, centred once the window system has placed it.
+    window_->show();
+    QTimer::singleShot(core.settings().windowCentreDelayMs, window_.get(), [this] { window_->centreOnScreen(); });
+    // 5. Theme.
+    state.isDarkMode = core.store().boolValue(storeKeys::isDarkMode).value_or(false);
+    // 6. The internet check, for the whole run.
+    internetCheck_->start();
+    // 7. Sign-in.
+    core.router().offAllNamed(routes::signIn);
+}
+
+const Page* MyApp::page(const QString& name) const {
+    for (const Page& p : pages_) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+void MyApp::showRoute(const QString& name) {
+    const Page* p = page(name);
+    if (!p) return;
+    if (p->sizeWindow) p->sizeWindow(*window_);
+    window_->setScreen(p->screen ? p->screen(*core_) : nullptr);
+}

@@ -1,0 +1,33 @@
+#include "app/Pages.h"
+
+#include "app/AppWindow.h"
+#include "core/AppCore.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/SignInController.h"
+#include "ui/shell/SignInScreen.h"
+
+namespace Pages {
+
+std::vector<Page> pages() {
+    return {
+        {
+            routes::signIn,
+            [](RouteScope& scope) { scope.put(std::make_unique<SignInController>()); },
+            [](AppCore& core) { return new SignInScreen(core.registry().find<SignInController>()); },
+            [](AppWindow& window) {
+                window.useFixedSize({SignInScreen::windowWidth, SignInScreen::windowHeight});
+            },
+        },
+        {
+            routes::dashboard,
+            [](RouteScope& scope) {
+                scope.lazyPut<MainContainerController>([] { return std::make_unique<MainContainerController>(); });
+            },
+            [](AppCore& core) { return new MainContainerScreen(core.registry().find<MainContainerController>()); },
+            [](AppWindow& window) { window.useFreeSize({1024, 640}, {1280, 800}); },
+        },
+    };
+}
+
+}  // namespace Pages

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/BaseController.h"
+
+// Process-wide controllers keyed by their type. Registering a type that is already held keeps the
+// existing controller; a lazy registration creates the controller at its first find.
+class ControllerRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<BaseController>()>;
+
+    ControllerRegistry() = default;
+    ControllerRegistry(const ControllerRegistry&) = delete;
+    ControllerRegistry& operator=(const ControllerRegistry&) = delete;
+    ~ControllerRegistry();
+
+    // Returns the controller now registered for T: the given one (its onInit has run) or, when T was
+    // already registered, the existing one (the given one is dropped and never initialised).
+    template <class T>
+    T* put(std::unique_ptr<T> controller) {
+        return static_cast<T*>(putEntry(typeid(T), std::move(controller)));
+    }
+
+    // True when newly registered; false when T was already registered (the factory is dropped).
+    template <class T>
+    bool lazyPut(std::function<std::unique_ptr<T>()> factory) {
+        return lazyPutEntry(typeid(T), [f = std::move(factory)]() -> std::unique_ptr<BaseController> { return f(); });
+    }
+
+    // The registered controller, created now if it was registered lazily; nullptr when none.
+    template <class T>
+    T* find() {
+        return static_cast<T*>(findEntry(typeid(T)));
+    }
+
+    template <class T>
+    bool isRegistered() const {
+        return entries_.count(typeid(T)) != 0;
+    }
+
+    // Runs the controller's onClose (when it was created) and deletes it; false when none was registered.
+    template <class T>
+    bool remove() {
+        return removeType(typeid(T));
+    }
+
+    bool removeType(std::type_index type);
+    bool isRegisteredType(std::type_index type) const { return entries_.count(type) != 0; }
+    void clear();
+
+private:
+    struct Entry {
+        std::unique_ptr<BaseController> instance;
+        Factory factory;
+    };
+
+    BaseController* putEntry(std::type_index type, std::unique_ptr<BaseController> controller);
+    bool lazyPutEntry(std::type_index type, Factory factory);
+    BaseController* findEntry(std::type_index type);
+
+    std::unordered_map<std::type_index, Entry> entries_;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/Observable.h"
+
+class SocketService;
+class SocketIOService;
+namespace getScriptFromSocket {
+struct GetScriptFromSocket;
+}
+namespace myUserListModelClass {
+struct UserData;
+}
+namespace constantModelClass {
+struct ConstantData;
+}
+namespace settingsModelClass {
+struct innerSettingData;
+}
+
+// The process-wide values of one run: the live-channel holders, the subscription list, the session
+// values sent with requests and the flags that tie sign-in, logout and the channels together.
+// One instance lives in AppCore; a test gets a fresh one with each AppCore.
+struct MainState {
+    using QuoteCallback = std::function<void(const getScriptFromSocket::GetScriptFromSocket&)>;
+    struct QuoteCallbackEntry {
+        int handle;
+        QuoteCallback callback;
+    };
+
+    // Live channels, created at first use.
+    std::shared_ptr<SocketService> socket;
+    std::shared_ptr<SocketIOService> socketIO;
+
+    // Quote callbacks of the stand-alone pop-ups, called before the registered controllers.
+    std::vector<QuoteCallbackEntry> arrSocketInterface;
+    int addSocketInterface(QuoteCallback callback);
+    void removeSocketInterface(int handle);
+
+    Observable<bool> isMarketSocketConnected{false};
+    Observable<bool> isFileDwonloading{false};
+
+    // Subscription list: most recent first, no duplicates.
+    QStringList arrSymbolNames;
+
+    QSizeF globalScreenSize;
+
+    // Session records, filled at sign-in and by the main window.
+    std::shared_ptr<myUserListModelClass::UserData> ownProfile;
+    std::shared_ptr<constantModelClass::ConstantData> constants;
+    std::shared_ptr<settingsModelClass::innerSettingData> serverSettings;
+    std::optional<bool> isSocketConnect;  // the quote-stream switch of the settings reply
+
+    QString publicIp;
+    QString deviceId;
+    QString computerName;
+    std::optional<std::int64_t> signedInUserId;
+
+    bool isDarkMode = false;
+    bool isSessionExpired = false;  // forced logout has run for this session
+    bool isLoggedOut = false;
+    bool isToastsMuted = false;
+    bool isVpnDialogOpen = false;
+    bool isAlertPopupOpen = false;
+
+    // Raised at every sign-in and logout: a reply for an older session leaves the current one alone.
+    std::uint64_t sessionGeneration = 0;
+
+    static constexpr int sharedPageSize = 40;
+    static constexpr double minExportPageWidth = 2500;
+    double exportPageWidth = minExportPageWidth;
+
+    bool isSignedIn() const { return signedInUserId.has_value() && !isLoggedOut; }
+
+private:
+    int lastSocketInterfaceHandle_ = 0;
+};

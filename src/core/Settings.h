@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Addresses and timings of one run. The program takes them from the build; tests build their own.
+struct Settings {
+    QUrl apiBaseUrl;    // REST server; "api/v1/" is appended
+    QUrl quoteUrl;      // quote stream
+    QUrl eventUrl;      // event channel (Socket.IO)
+    QUrl chartBaseUrl;  // chart page
+    QUrl publicIpUrl;   // public-IP lookup
+    QString probeHost;  // host name the internet check looks up
+    bool allowInsecure = false;
+    QString deviceToken;
+    QString appVersion;
+
+    int restTimeoutMs = 300'000;
+    int internetCheckIntervalMs = 2000;
+    int windowCentreDelayMs = 100;
+    // The keychain is only written where a secret service can answer; tests keep the token in memory.
+    bool useKeychain = true;
+    // Where the key-value store lives; empty means the program's own configuration folder.
+    QString keyValueFile;
+
+    static Settings fromBuild();
+
+    // Empty when usable; otherwise why not. Plain http/ws is refused for hosts off this machine unless
+    // the build allows it, so the password and the session token never cross a network in the clear.
+    QString validate() const;
+};

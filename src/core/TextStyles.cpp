@@ -1,0 +1,26 @@
+#include "core/TextStyles.h"
+
+#include "core/AppColors.h"
+
+namespace {
+
+QFont poppins(qreal pointSize, QFont::Weight weight) {
+    QFont f(QString::fromLatin1(fontNames::poppins));
+    f.setPointSizeF(pointSize);
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace
+
+QFont poppinsMedium(qreal pointSize) { return poppins(pointSize, QFont::Medium); }
+QFont poppinsSemiBold(qreal pointSize) { return poppins(pointSize, QFont::DemiBold); }
+
+TextStyles::TextStyles() : TextStyles(isDarkModeNow()) {}
+
+TextStyles::TextStyles(bool darkMode) {
+    const AppColors colors(darkMode);
+    normal = {poppinsMedium(14), colors.mainText};
+    focused = {poppinsMedium(14), colors.mainText};
+    white = {poppinsMedium(14), colors.white};
+}

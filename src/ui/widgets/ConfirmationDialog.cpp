@@ -1,0 +1,82 @@
+#include "ui/widgets/ConfirmationDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+#include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/Toasts.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace {
+
+QPushButton* filledButton(const QString& label, const QColor& fill, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setFixedSize(120, 35);
+    button->setFont(poppinsMedium(14));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid transparent;"
+                                         " border-radius: 10px; }")
+                              .arg(fill.name()));
+    return button;
+}
+
+}  // namespace
+
+ConfirmationContent::ConfirmationContent(const QString& question, std::function<void()> onNo,
+                                         std::function<void()> onYes, QWidget* parent)
+    : QWidget(parent) {
+    const AppColors colors;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 25, 20, 0);
+    column->setSpacing(0);
+
+    auto* message = new QLabel(question, this);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setFont(poppinsMedium(18));
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mainText.name()));
+    column->addWidget(message);
+    column->addSpacing(15);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    no_ = filledButton(QStringLiteral("No"), colors.red, this);
+    yes_ = filledButton(QStringLiteral("Yes"), colors.primaryBlue, this);
+    row->addStretch();
+    row->addWidget(no_);
+    row->addSpacing(10);
+    row->addWidget(yes_);
+    row->addStretch();
+    column->addLayout(row);
+    column->addSpacing(25);
+
+    connect(no_, &QPushButton::clicked, this, [onNo = std::move(onNo)] {
+        if (onNo) onNo();
+    });
+    connect(yes_, &QPushButton::clicked, this, [onYes = std::move(onYes)] {
+        if (onYes) onYes();
+    });
+}
+
+namespace utilities {
+
+QWidget* showPermissionDialog(const QString& question, std::function<void()> onNo, std::function<void()> onYes) {
+    WindowStack* stack = WindowStack::current();
+    if (!stack) return nullptr;
+    auto* content = new ConfirmationContent(question, std::move(onNo), std::move(onYes));
+    auto* frame = new FloatingDialog(content, {.isDialog = true, .dimWhileDragging = true});
+    PopupOptions options;
+    options.name = QStringLiteral("confirmation");
+    return stack->open(frame, std::move(options));
+}
+
+void closeTopDialog() {
+    if (WindowStack* stack = WindowStack::current()) stack->closeTop();
+}
+
+}  // namespace utilities

@@ -1,0 +1,257 @@
+#include "ui/widgets/ToastHost.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QTextLayout>
+#include <QTimer>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+
+namespace {
+
+ToastHost* currentHost = nullptr;
+constexpr int snackPadding = 16;
+
+// White pictogram of a toast kind.
+class ToastIcon : public QWidget {
+public:
+    ToastIcon(ToastKind kind, QWidget* parent) : QWidget(parent), kind_(kind) { setFixedSize(22, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        switch (kind_) {
+            case ToastKind::Warning: {
+                QPainterPath triangle;
+                triangle.moveTo(r.center().x(), r.top());
+                triangle.lineTo(r.right(), r.bottom());
+                triangle.lineTo(r.left(), r.bottom());
+                triangle.closeSubpath();
+                p.drawPath(triangle);
+                p.drawLine(QPointF(r.center().x(), r.top() + 6), QPointF(r.center().x(), r.bottom() - 6));
+                p.drawPoint(QPointF(r.center().x(), r.bottom() - 2.5));
+                break;
+            }
+            case ToastKind::Error:
+                p.drawEllipse(r);
+                p.drawLine(QPointF(r.center().x(), r.top() + 4), QPointF(r.center().x(), r.center().y() + 2));
+                p.drawPoint(QPointF(r.center().x(), r.bottom() - 4));
+                break;
+            case ToastKind::Success:
+                p.drawPolyline(QPolygonF({QPointF(r.left() + 2, r.center().y()),
+                                          QPointF(r.left() + r.width() * 0.4, r.bottom() - 3),
+                                          QPointF(r.right() - 1, r.top() + 3)}));
+                break;
+        }
+    }
+
+private:
+    ToastKind kind_;
+};
+
+QColor toastColour(const ToastRequest& request) {
+    const AppColors colors;
+    if (request.kind == ToastKind::Error) return colors.red;
+    if (request.kind == ToastKind::Success && !request.isFromTop && request.bgColor) return *request.bgColor;
+    return colors.primaryBlue;
+}
+
+}  // namespace
+
+QString elideToLines(const QString& text, const QFont& font, int width, int maxLines) {
+    if (width <= 0 || maxLines <= 0) return {};
+    QStringList lines;
+    bool cut = false;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (qsizetype pi = 0; pi < paragraphs.size() && !cut; ++pi) {
+        const QString& paragraph = paragraphs[pi];
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool any = false;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            any = true;
+            if (lines.size() == maxLines) {
+                cut = true;
+                break;
+            }
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (!any) {
+            if (lines.size() == maxLines) {
+                cut = true;
+            } else {
+                lines.push_back(QString());
+            }
+        }
+    }
+    if (cut && !lines.isEmpty()) {
+        // Make room for the ellipsis on the last line kept.
+        const QFontMetrics metrics(font);
+        const QString ellipsis(QChar(0x2026));
+        QString last = lines.back();
+        while (!last.isEmpty() && metrics.horizontalAdvance(last + ellipsis) > width) last.chop(1);
+        lines.back() = last + ellipsis;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+ToastCard::ToastCard(const ToastRequest& request, int windowWidth, QWidget* parent)
+    : QFrame(parent), request_(request) {
+    setObjectName(QStringLiteral("ToastCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#ToastCard { background: %1; }").arg(toastColour(request).name(QColor::HexArgb)));
+
+    const TextStyle style = TextStyles().white;
+    auto* row = new QHBoxLayout(this);
+    auto* message = new QLabel(this);
+    message->setTextFormat(Qt::PlainText);
+    message->setFont(style.font);
+    message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
+    message->setWordWrap(true);
+
+    if (request.isFromTop) {
+        const int messageWidth = windowWidth * 80 / 100;
+        row->setContentsMargins(snackPadding, snackPadding, snackPadding, snackPadding);
+        row->setSpacing(0);
+        row->addWidget(new ToastIcon(request.kind, this));
+        row->addSpacing(10);
+        shownText_ = elideToLines(request.message, style.font, messageWidth, maxLines());
+        message->setFixedWidth(messageWidth);
+        message->setText(shownText_);
+        row->addWidget(message);
+        row->addStretch();
+        setFixedWidth(windowWidth);
+        adjustSize();
+        return;
+    }
+
+    const int percent = request.kind == ToastKind::Success ? 15 : 25;
+    const int messageWidth = windowWidth * 12 / 100;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(10);
+    row->addWidget(new ToastIcon(request.kind, this));
+    row->addSpacing(10);
+    shownText_ = elideToLines(request.message, style.font, messageWidth, maxLines());
+    message->setFixedWidth(messageWidth);
+    message->setText(shownText_);
+    if (request.kind == ToastKind::Success) message->setContentsMargins(0, 25, 0, 25);
+    row->addWidget(message);
+    row->addStretch();
+    setFixedWidth(windowWidth * percent / 100);
+    switch (request.kind) {
+        case ToastKind::Warning:
+            setMinimumHeight(50);
+            setMaximumHeight(100);
+            break;
+        case ToastKind::Error:
+            setFixedHeight(50);
+            break;
+        case ToastKind::Success:
+            break;
+    }
+    adjustSize();
+}
+
+void ToastCard::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!request_.isFromTop && request_.onTap) request_.onTap();
+}
+
+ToastHost::ToastHost(QWidget* window) : QObject(window), window_(window) { currentHost = this; }
+
+ToastHost::~ToastHost() {
+    if (currentHost == this) currentHost = nullptr;
+}
+
+ToastHost* ToastHost::current() { return currentHost; }
+
+void ToastHost::raiseVisible() {
+    if (visible_) visible_->raise();
+}
+
+void ToastHost::enqueue(ToastRequest request) {
+    queue_.push_back(std::move(request));
+    if (!visible_) showNext();
+}
+
+int ToastHost::slideMs(const ToastRequest& request) const {
+    if (!animate_) return 0;
+    return !request.isFromTop && request.kind == ToastKind::Success ? 500 : 1000;
+}
+
+QPoint ToastHost::restPosition(const ToastCard* card) const {
+    if (card->request().isFromTop) return {0, 0};
+    return {window_->width() - snackPadding - card->width(), window_->height() - snackPadding - card->height()};
+}
+
+QPoint ToastHost::hiddenPosition(const ToastCard* card) const {
+    if (card->request().isFromTop) return {0, -card->height()};
+    return {restPosition(card).x(), window_->height()};
+}
+
+void ToastHost::showNext() {
+    if (!window_ || queue_.empty()) return;
+    ToastRequest request = std::move(queue_.front());
+    queue_.pop_front();
+
+    auto* card = new ToastCard(request, window_->width(), window_);
+    visible_ = card;
+    card->move(hiddenPosition(card));
+    card->show();
+    card->raise();
+
+    const int slide = slideMs(request);
+    if (slide > 0) {
+        auto* in = new QPropertyAnimation(card, "pos", card);
+        in->setDuration(slide);
+        in->setEasingCurve(QEasingCurve::OutCirc);
+        in->setStartValue(hiddenPosition(card));
+        in->setEndValue(restPosition(card));
+        in->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        card->move(restPosition(card));
+    }
+    QTimer::singleShot(displayMs_, card, [this] { dismissVisible(); });
+    emit toastShown(card);
+}
+
+void ToastHost::dismissVisible() {
+    ToastCard* card = visible_;
+    if (!card) return;
+    const int slide = slideMs(card->request());
+    auto finish = [this, card] {
+        if (visible_ == card) visible_ = nullptr;
+        card->hide();
+        card->deleteLater();
+        emit toastFinished();
+        showNext();
+    };
+    if (slide <= 0) {
+        finish();
+        return;
+    }
+    auto* out = new QPropertyAnimation(card, "pos", card);
+    out->setDuration(slide);
+    out->setEasingCurve(QEasingCurve::OutCirc);
+    out->setStartValue(card->pos());
+    out->setEndValue(hiddenPosition(card));
+    connect(out, &QPropertyAnimation::finished, this, finish);
+    out->start();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QPropertyAnimation;
+
+enum class ToastKind { Warning, Error, Success };
+
+struct ToastRequest {
+    ToastKind kind = ToastKind::Warning;
+    QString message;
+    bool isFromTop = false;
+    std::function<void()> onTap;     // bottom cards only
+    std::optional<QColor> bgColor;   // bottom success cards only
+};
+
+// Cuts `text` to at most `maxLines` lines of `width` pixels, the last one ending in an ellipsis
+// when anything was cut. Lines are joined with '\n'.
+QString elideToLines(const QString& text, const QFont& font, int width, int maxLines);
+
+// One shown toast: a card at the bottom right or a bar across the top.
+class ToastCard : public QFrame {
+    Q_OBJECT
+public:
+    ToastCard(const ToastRequest& request, int windowWidth, QWidget* parent);
+
+    const ToastRequest& request() const { return request_; }
+    QString shownText() const { return shownText_; }
+    int maxLines() const { return request_.isFromTop ? 3 : 6; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    ToastRequest request_;
+    QString shownText_;
+};
+
+// Shows toasts over the application window one at a time, in the order asked, each for 3 s.
+class ToastHost : public QObject {
+    Q_OBJECT
+public:
+    explicit ToastHost(QWidget* window);
+    ~ToastHost() override;
+
+    static ToastHost* current();
+
+    void enqueue(ToastRequest request);
+
+    ToastCard* visibleToast() const { return visible_; }
+    int pendingCount() const { return static_cast<int>(queue_.size()); }
+
+    // Keeps the shown toast above pop-ups opened after it.
+    void raiseVisible();
+
+    void setDisplayMs(int ms) { displayMs_ = ms; }
+    void setAnimationsEnabled(bool enabled) { animate_ = enabled; }
+
+signals:
+    void toastShown(ToastCard* card);
+    void toastFinished();
+
+private:
+    void showNext();
+    void dismissVisible();
+    QPoint restPosition(const ToastCard* card) const;
+    QPoint hiddenPosition(const ToastCard* card) const;
+    int slideMs(const ToastRequest& request) const;
+
+    QPointer<QWidget> window_;
+    std::deque<ToastRequest> queue_;
+    QPointer<ToastCard> visible_;
+    int displayMs_ = 3000;
+    bool animate_ = true;
+};

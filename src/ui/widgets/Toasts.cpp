@@ -1,0 +1,29 @@
+#include "ui/widgets/Toasts.h"
+
+#include "core/AppCore.h"
+#include "ui/widgets/ToastHost.h"
+
+namespace utilities {
+
+namespace {
+
+void enqueue(ToastRequest request) {
+    if (AppCore::exists() && AppCore::current().state().isToastsMuted) return;
+    if (ToastHost* host = ToastHost::current()) host->enqueue(std::move(request));
+}
+
+}  // namespace
+
+void showWarningToast(const QString& message, WarningToastOptions options) {
+    enqueue({ToastKind::Warning, message, options.isFromTop, std::move(options.onTap), std::nullopt});
+}
+
+void showErrorToast(const QString& message, ErrorToastOptions options) {
+    enqueue({ToastKind::Error, message, options.isFromTop, nullptr, std::nullopt});
+}
+
+void showSuccessToast(const QString& message, SuccessToastOptions options) {
+    enqueue({ToastKind::Success, message, options.isFromTop, nullptr, options.bgColor});
+}
+
+}  // namespace utilities

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class PopupLayer;
+
+struct PopupOptions {
+    // A click on the barrier (outside the content) closes the pop-up.
+    bool dismissOnOutsideClick = true;
+    // Colour of the surface behind the content; transparent leaves the window beneath visible.
+    QColor barrierColor = QColor(0, 0, 0, 138);
+    // Runs exactly once, however the pop-up closes.
+    std::function<void()> onClose;
+    QString name;
+};
+
+// Every pop-up (floating window, dialog, alert) is a child layer of the one application window, so
+// positions are relative to it and the window's own keys still reach it. The stack knows which is
+// top-most and closes each exactly once.
+class WindowStack : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowStack(QWidget* host);
+    ~WindowStack() override;
+
+    // The stack of the application window that exists now; nullptr when none.
+    static WindowStack* current();
+
+    QWidget* host() const { return host_; }
+
+    // Shows `content` over everything open so far; the stack owns it from now on.
+    QWidget* open(QWidget* content, PopupOptions options = {});
+
+    // Closes the pop-up showing `content` (or one of its children); false when none does.
+    bool close(QWidget* content);
+    bool closeTop();
+    void closeAll();
+
+    QWidget* topMost() const;
+    int count() const { return static_cast<int>(layers_.size()); }
+    bool isOpen(QWidget* content) const;
+
+signals:
+    void popupOpened(QWidget* content);
+    void popupClosed(QWidget* content);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class PopupLayer;
+    void closeLayer(PopupLayer* layer);
+    PopupLayer* layerOf(QWidget* content) const;
+
+    QPointer<QWidget> host_;
+    std::vector<QPointer<PopupLayer>> layers_;
+};
+
+// The full-window layer of one pop-up: the barrier and, on it, the content.
+class PopupLayer : public QWidget {
+    Q_OBJECT
+public:
+    PopupLayer(WindowStack& stack, QWidget* host, QWidget* content, PopupOptions options);
+
+    QWidget* content() const { return content_; }
+    const PopupOptions& options() const { return options_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    friend class WindowStack;
+    // Runs the close hook once and removes the layer.
+    void finish();
+
+    WindowStack& stack_;
+    QPointer<QWidget> content_;
+    PopupOptions options_;
+    bool finished_ = false;
+};

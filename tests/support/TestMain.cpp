@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QStandardPaths>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Pinned so dates and widgets behave alike on every machine.
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zoliq-tests"));
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,135 @@
+#include "support/TestServer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrlQuery>
+
+TestServer::~TestServer() { stop(); }
+
+QString TestServer::start() {
+    stop();
+    process_ = std::make_unique<QProcess>();
+    process_->setProgram(QStringLiteral(ZOLIQ_NODE));
+    process_->setArguments({QStringLiteral("server.js"), QStringLiteral("--rest-port"), QStringLiteral("0"),
+                            QStringLiteral("--quote-port"), QStringLiteral("0"),
+                            QStringLiteral("--exit-on-stdin-close")});
+    process_->setWorkingDirectory(QStringLiteral(ZOLIQ_TESTSERVER_DIR));
+    // Its diagnostics go to the test's own stderr; stdout carries the ready line.
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setReadChannel(QProcess::StandardOutput);
+    process_->start();
+    if (!process_->waitForStarted(10000)) return QStringLiteral("node did not start: ") + process_->errorString();
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray buffer;
+    while (clock.elapsed() < 20000) {
+        if (!process_->canReadLine() && !process_->waitForReadyRead(500)) {
+            if (process_->state() == QProcess::NotRunning) return QStringLiteral("the stand-in exited at start");
+            continue;
+        }
+        while (process_->canReadLine()) {
+            const QByteArray line = process_->readLine().trimmed();
+            const auto ready = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            if (ready.is_object() && ready.value("ready", false)) {
+                restPort_ = ready.value("restPort", 0);
+                quotePort_ = ready.value("quotePort", 0);
+                return restPort_ > 0 ? QString() : QStringLiteral("the stand-in reported no port");
+            }
+        }
+    }
+    return QStringLiteral("the stand-in did not report its ports in time");
+}
+
+void TestServer::stop() {
+    if (!process_) return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        process_->terminate();
+        if (!process_->waitForFinished(5000)) {
+            process_->kill();
+            process_->waitForFinished(2000);
+        }
+    }
+    process_.reset();
+    restPort_ = quotePort_ = 0;
+}
+
+bool TestServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
+
+QUrl TestServer::url(const QString& path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(restPort_).arg(path));
+}
+
+nlohmann::json TestServer::Reply::json() const {
+    return nlohmann::json::parse(body.toStdString(), nullptr, false);
+}
+
+TestServer::Reply TestServer::send(const QByteArray& method, const QString& path, const QByteArray& body,
+                                   const QByteArray& contentType, int timeoutMs) const {
+    QNetworkAccessManager network;
+    QNetworkRequest request(url(path));
+    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    loop.exec();
+    Reply result;
+    if (reply->isFinished()) {
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.body = reply->readAll();
+    } else {
+        reply->abort();
+    }
+    reply->deleteLater();
+    return result;
+}
+
+nlohmann::json TestServer::requests(const QString& path) const {
+    QString target = QStringLiteral("/__control/requests");
+    if (!path.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("path"), path);
+        target += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+    }
+    const nlohmann::json answer = send("GET", target).json();
+    return answer.is_object() ? answer.value("requests", nlohmann::json::array()) : nlohmann::json::array();
+}
+
+void TestServer::clearRequests() const { send("DELETE", QStringLiteral("/__control/requests")); }
+
+void TestServer::reset() const { send("POST", QStringLiteral("/__control/reset"), "{}"); }
+
+void TestServer::queue(const nlohmann::json& reply) const {
+    send("POST", QStringLiteral("/__control/queue"), QByteArray::fromStdString(reply.dump()));
+}
+
+nlohmann::json TestServer::setState(const nlohmann::json& values) const {
+    return send("POST", QStringLiteral("/__control/state"), QByteArray::fromStdString(values.dump())).json();
+}
+
+TestServer* StandInTest::server_ = nullptr;
+QString StandInTest::startError_;
+
+void StandInTest::SetUpTestSuite() {
+    server_ = new TestServer;
+    startError_ = server_->start();
+}
+
+void StandInTest::TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+}
+
+void StandInTest::SetUp() {
+    ASSERT_TRUE(startError_.isEmpty()) << startError_.toStdString();
+    ASSERT_TRUE(server_->isRunning()) << "the stand-in back end stopped";
+    server_->reset();
+}

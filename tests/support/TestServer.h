@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+#include "support/Printers.h"
+
+// The stand-in back end (testserver/) in a node process of its own, on free loopback ports.
+// It exits with the test process even when that one crashes (its stdin closes).
+class TestServer {
+public:
+    TestServer() = default;
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Starts node and waits for its ports; empty on success, otherwise why not.
+    QString start();
+    void stop();
+    bool isRunning() const;
+
+    int restPort() const { return restPort_; }
+    int quotePort() const { return quotePort_; }
+    QUrl url(const QString& path) const;
+
+    struct Reply {
+        int status = 0;  // 0: no answer
+        QByteArray body;
+        nlohmann::json json() const;
+    };
+    // A plain request from the test itself (not through the program's client).
+    Reply send(const QByteArray& method, const QString& path, const QByteArray& body = {},
+               const QByteArray& contentType = "application/json", int timeoutMs = 5000) const;
+
+    // The control interface.
+    nlohmann::json requests(const QString& path = {}) const;
+    void clearRequests() const;
+    void reset() const;
+    void queue(const nlohmann::json& reply) const;
+    nlohmann::json setState(const nlohmann::json& values) const;
+
+private:
+    std::unique_ptr<QProcess> process_;
+    int restPort_ = 0;
+    int quotePort_ = 0;
+};
+
+// A suite that shares one stand-in: started before the first test, reset before each, stopped after
+// the last (also when a test fails).
+class StandInTest : public testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    void SetUp() override;
+    static TestServer& server() { return *server_; }
+
+private:
+    static TestServer* server_;
+    static QString startError_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/AppWindow.h"
+#include "core/AppCore.h"
+#include "support/TestSettings.h"
+#include "ui/widgets/ToastHost.h"
+#include "ui/widgets/WindowStack.h"
+
+// A run of the core with the application window shown at 1280 x 800, toasts without animation.
+class UiFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        core = std::make_unique<AppCore>(testSettings(dir));
+        window = std::make_unique<AppWindow>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->toasts().setAnimationsEnabled(false);
+    }
+
+    void TearDown() override {
+        window.reset();
+        core.reset();
+    }
+
+    WindowStack& stack() { return window->windowStack(); }
+    ToastHost& toasts() { return window->toasts(); }
+    MainState& state() { return core->state(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppCore> core;
+    std::unique_ptr<AppWindow> window;
+};

@@ -1,0 +1,62 @@
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { Router } = require('./router');
+const { createState } = require('./state');
+
+// Every routes/*.js exports (router) => { router.route(...) } for its own domain.
+function loadRoutes(router, routesDir) {
+  for (const name of fs.readdirSync(routesDir).sort()) {
+    if (path.extname(name) !== '.js') continue;
+    require(path.resolve(routesDir, name))(router);
+  }
+}
+
+function createApp({ fixturesDir, routesDir }) {
+  const router = new Router();
+  loadRoutes(router, routesDir);
+
+  const app = {
+    router,
+    state: createState(fixturesDir),
+    log: [],
+    queues: new Map(), // "METHOD /path" -> queued replies, oldest first
+
+    logRequest(entry) {
+      app.log.push({ seq: app.log.length + 1, ...entry });
+    },
+
+    clearLog() {
+      app.log = [];
+    },
+
+    enqueue(q) {
+      const key = `${q.method.toUpperCase()} ${q.path}`;
+      if (!app.queues.has(key)) app.queues.set(key, []);
+      const list = app.queues.get(key);
+      list.push(q);
+      return list.length;
+    },
+
+    takeQueued(method, pathname) {
+      const key = `${method.toUpperCase()} ${pathname}`;
+      const list = app.queues.get(key);
+      if (!list) return undefined;
+      const q = list.shift();
+      if (list.length === 0) app.queues.delete(key);
+      return q;
+    },
+
+    reset() {
+      // Build first so a broken fixture leaves the old state in place.
+      const state = createState(fixturesDir);
+      app.clearLog();
+      app.queues.clear();
+      app.state = state;
+    },
+  };
+  return app;
+}
+
+module.exports = { createApp };

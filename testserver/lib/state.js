@@ -1,0 +1,29 @@
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+// Fixtures are re-read on every build so a reset also undoes any mutation handlers made.
+function loadFixtures(dir) {
+  const fixtures = {};
+  for (const name of fs.readdirSync(dir).sort()) {
+    if (path.extname(name) !== '.json') continue;
+    const file = path.join(dir, name);
+    try {
+      fixtures[path.basename(name, '.json')] = JSON.parse(fs.readFileSync(file, 'utf8'));
+    } catch (err) {
+      throw new Error(`fixture ${file}: ${err.message}`);
+    }
+  }
+  return fixtures;
+}
+
+function createState(fixturesDir) {
+  return {
+    fixtures: loadFixtures(fixturesDir),
+    // Test-set switches via POST /__control/state; route handlers decide what keys mean.
+    control: {},
+  };
+}
+
+module.exports = { createState };

@@ -1,0 +1,85 @@
+#!/usr/bin/env node
+'use strict';
+
+// Stand-in back end for the terminal's tests and local runs. Loopback only.
+// stdout carries exactly one line, the ready line; the C++ test fixture parses it.
+
+const path = require('path');
+const { createApp } = require('./lib/app');
+const { createRestServer } = require('./lib/rest');
+const { startQuotes } = require('./lib/quotes');
+
+function fail(message) {
+  process.stderr.write(`testserver: ${message}\n`);
+  process.exit(2);
+}
+
+function parseArgs(argv) {
+  const opts = { host: '127.0.0.1', restPort: 8080, quotePort: 7722, exitOnStdinClose: false };
+  const port = (v, name) => {
+    const n = Number(v);
+    if (!Number.isInteger(n) || n < 0 || n > 65535) fail(`${name} needs a port number 0..65535`);
+    return n;
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) fail(`${arg} needs a value`);
+      return argv[++i];
+    };
+    switch (arg) {
+      case '--rest-port': opts.restPort = port(value(), arg); break;
+      case '--quote-port': opts.quotePort = port(value(), arg); break;
+      case '--host': opts.host = value(); break;
+      case '--exit-on-stdin-close': opts.exitOnStdinClose = true; break;
+      default: fail(`unknown argument ${arg}`);
+    }
+  }
+  return opts;
+}
+
+function listen(server, port, host) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      server.off('error', reject);
+      resolve(server.address().port);
+    });
+  });
+}
+
+async function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  const app = createApp({
+    fixturesDir: path.join(__dirname, 'fixtures'),
+    routesDir: path.join(__dirname, 'routes'),
+  });
+
+  const rest = createRestServer(app);
+  const restPort = await listen(rest, opts.restPort, opts.host);
+  const quotes = await startQuotes({ host: opts.host, port: opts.quotePort });
+
+  const shutdown = () => {
+    // Requests held open on purpose (noAnswer) would otherwise keep close() waiting.
+    rest.closeAllConnections();
+    rest.close();
+    quotes.close();
+    process.exit(0);
+  };
+  process.on('SIGTERM', shutdown);
+  process.on('SIGINT', shutdown);
+  if (opts.exitOnStdinClose) {
+    // The parent holds our stdin; when it dies, so do we.
+    process.stdin.on('end', shutdown);
+    process.stdin.on('close', shutdown);
+    process.stdin.on('error', shutdown);
+    process.stdin.resume();
+  }
+
+  process.stdout.write(`${JSON.stringify({ ready: true, restPort, quotePort: quotes.port })}\n`);
+}
+
+main().catch((err) => {
+  process.stderr.write(`testserver: ${err.message}\n`);
+  process.exit(1);
+});
