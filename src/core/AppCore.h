@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "core/ControllerRegistry.h"
@@ -16,6 +17,14 @@ namespace routes {
 inline const QString signIn = QStringLiteral("/SignInScreen");
 inline const QString dashboard = QStringLiteral("/DashbaordScreen");
 }  // namespace routes
+
+// What the session's end needs of the live channels and the window layer; each is filled by the
+// part that owns the thing to close, and does nothing until then.
+struct SessionHooks {
+    std::function<void()> closeQuoteStream;   // close code 1000, when open
+    std::function<void()> leaveEventChannel;  // "unsubscribe" the user's room, disconnect, release
+    std::function<void()> resetWindowState;   // open-window name, window flags and counters, shared lists
+};
 
 // The services of one run, reached by screens and services alike. One exists at a time: the
 // program makes one at start-up, each test its own (with its own settings), so no state leaks.
@@ -35,6 +44,7 @@ public:
     KeyValueStore& store() { return store_; }
     CredentialStore& credentials() { return credentials_; }
     QNetworkAccessManager& network() { return network_; }
+    SessionHooks& sessionHooks() { return sessionHooks_; }
 
 private:
     Settings settings_;
@@ -42,6 +52,7 @@ private:
     CredentialStore credentials_;
     QNetworkAccessManager network_;
     MainState state_;
+    SessionHooks sessionHooks_;
     // Declared after the state: controllers are removed (onClose) while the state still exists.
     ControllerRegistry registry_;
     Router router_;

@@ -4,9 +4,26 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-#include "model/JsonReader.h"
+#include "model/Json.h"
 
 namespace apiService {
+
+namespace {
+
+std::optional<QString> readIp(const QByteArray& body) {
+    json::Parser parser;
+    std::optional<json::Object> root = parser.parseObject(body);
+    if (!root) return std::nullopt;
+    try {
+        std::optional<QString> ip = root->text("ip");
+        if (ip && ip->trimmed().isEmpty()) return std::nullopt;
+        return ip;
+    } catch (const json::ReadError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void getMyIP(QNetworkAccessManager& network, const QUrl& service, QObject* context,
              std::function<void(std::optional<QString>)> done) {
@@ -23,10 +40,7 @@ void getMyIP(QNetworkAccessManager& network, const QUrl& service, QObject* conte
                              done(unknownPublicIp);
                              return;
                          }
-                         json::Parser parser;
-                         std::optional<QString> ip = parser.textMember(reply->readAll(), "ip");
-                         if (ip && ip->trimmed().isEmpty()) ip.reset();
-                         done(ip);
+                         done(readIp(reply->readAll()));
                      });
     // Without its context the reply is still released.
     QObject::connect(context, &QObject::destroyed, reply, [reply] { reply->deleteLater(); });

@@ -4,7 +4,7 @@
 #include "support/Wait.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/FloatingDialog.h"
-#include "ui/widgets/Toasts.h"
+#include "ui/widgets/Dialogs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/widgets/Toasts.h"
+#include "ui/widgets/Dialogs.h"
 
 TEST(StatusViewsTest, TheEmptyViewShowsItsMessageAsPlainText) {
     std::unique_ptr<QWidget> view(utilities::dataNotFoundView("<i>Positions not found</i>"));

@@ -2,7 +2,7 @@
 
 #include "support/UiFixture.h"
 #include "support/Wait.h"
-#include "ui/widgets/Toasts.h"
+#include "core/Toasts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/widgets/FloatingDialog.h"
-#include "ui/widgets/Toasts.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
-#include "ui/widgets/Toasts.h"
+#include "ui/widgets/Dialogs.h"
 
 SpinnerIndicator::SpinnerIndicator(QWidget* parent) : QWidget(parent), spin_(new QVariantAnimation(this)) {
     setFixedSize(sizeHint());

@@ -14,7 +14,6 @@
 
 namespace {
 
-ToastHost* currentHost = nullptr;
 constexpr int snackPadding = 16;
 
 // White pictogram of a toast kind.
@@ -174,13 +173,11 @@ void ToastCard::mousePressEvent(QMouseEvent* event) {
     if (!request_.isFromTop && request_.onTap) request_.onTap();
 }
 
-ToastHost::ToastHost(QWidget* window) : QObject(window), window_(window) { currentHost = this; }
+ToastHost::ToastHost(QWidget* window) : QObject(window), window_(window) { utilities::setToastSink(this); }
 
 ToastHost::~ToastHost() {
-    if (currentHost == this) currentHost = nullptr;
+    if (utilities::toastSink() == this) utilities::setToastSink(nullptr);
 }
-
-ToastHost* ToastHost::current() { return currentHost; }
 
 void ToastHost::raiseVisible() {
     if (visible_) visible_->raise();

@@ -10,17 +10,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/Toasts.h"
+
 class QPropertyAnimation;
-
-enum class ToastKind { Warning, Error, Success };
-
-struct ToastRequest {
-    ToastKind kind = ToastKind::Warning;
-    QString message;
-    bool isFromTop = false;
-    std::function<void()> onTap;     // bottom cards only
-    std::optional<QColor> bgColor;   // bottom success cards only
-};
 
 // Cuts `text` to at most `maxLines` lines of `width` pixels, the last one ending in an ellipsis
 // when anything was cut. Lines are joined with '\n'.
@@ -45,15 +37,13 @@ private:
 };
 
 // Shows toasts over the application window one at a time, in the order asked, each for 3 s.
-class ToastHost : public QObject {
+class ToastHost : public QObject, public ToastSink {
     Q_OBJECT
 public:
     explicit ToastHost(QWidget* window);
     ~ToastHost() override;
 
-    static ToastHost* current();
-
-    void enqueue(ToastRequest request);
+    void enqueue(ToastRequest request) override;
 
     ToastCard* visibleToast() const { return visible_; }
     int pendingCount() const { return static_cast<int>(queue_.size()); }

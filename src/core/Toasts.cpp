@@ -1,18 +1,23 @@
-#include "ui/widgets/Toasts.h"
+#include "core/Toasts.h"
 
 #include "core/AppCore.h"
-#include "ui/widgets/ToastHost.h"
 
 namespace utilities {
 
 namespace {
 
+ToastSink* currentSink = nullptr;
+
 void enqueue(ToastRequest request) {
     if (AppCore::exists() && AppCore::current().state().isToastsMuted) return;
-    if (ToastHost* host = ToastHost::current()) host->enqueue(std::move(request));
+    if (currentSink) currentSink->enqueue(std::move(request));
 }
 
 }  // namespace
+
+void setToastSink(ToastSink* sink) { currentSink = sink; }
+
+ToastSink* toastSink() { return currentSink; }
 
 void showWarningToast(const QString& message, WarningToastOptions options) {
     enqueue({ToastKind::Warning, message, options.isFromTop, std::move(options.onTap), std::nullopt});

@@ -1,0 +1,384 @@
+#include "model/Json.h"
+
+#include <simdjson.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace json {
+
+namespace dom = simdjson::dom;
+
+static_assert(sizeof(dom::element) == 16, "a value view holds one simdjson element");
+static_assert(std::is_trivially_copyable_v<dom::element>);
+
+namespace {
+
+dom::element elementOf(const unsigned char (&raw)[16]) {
+    dom::element e;
+    std::memcpy(static_cast<void*>(&e), raw, sizeof e);
+    return e;
+}
+
+void store(unsigned char (&raw)[16], const dom::element& e) { std::memcpy(raw, static_cast<const void*>(&e), sizeof e); }
+
+const char* kindName(Kind k) {
+    switch (k) {
+        case Kind::Null: return "null";
+        case Kind::Boolean: return "a boolean";
+        case Kind::Integer: return "an integer";
+        case Kind::Real: return "a real number";
+        case Kind::Text: return "a text";
+        case Kind::Array: return "a list";
+        case Kind::Object: return "an object";
+    }
+    return "?";
+}
+
+[[noreturn]] void wrongKind(const char* expected, Kind got) {
+    throw ReadError({}, std::string("expected ") + expected + ", got " + kindName(got));
+}
+
+QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string_view trimmed(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// An optionally signed decimal integer, or a 0x hexadecimal one.
+std::optional<std::int64_t> parseIntegerText(std::string_view s) {
+    bool negative = false;
+    std::string_view digits = s;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (negative) {
+        if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) return std::nullopt;
+        return static_cast<std::int64_t>(0 - magnitude);
+    }
+    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(magnitude);
+}
+
+// A decimal number with optional fraction and exponent, or NaN / Infinity.
+std::optional<double> parseRealText(std::string_view s) {
+    if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (s == "Infinity" || s == "+Infinity") return std::numeric_limits<double>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
+    std::string_view body = s;
+    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+    if (body.empty() || body.front() == '+') return std::nullopt;
+    // Only plain decimal forms: no hexadecimal floats, no "inf" or "nan" spellings.
+    for (char c : body) {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+            return std::nullopt;
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ReadError::ReadError(std::string path, const std::string& problem)
+    : std::runtime_error(path.empty() ? problem : path + ": " + problem), path_(std::move(path)), problem_(problem) {}
+
+ReadError ReadError::under(std::string_view key) const {
+    std::string p(key);
+    if (!path_.empty()) p += path_.front() == '[' ? path_ : "." + path_;
+    return ReadError(std::move(p), problem_);
+}
+
+ReadError ReadError::under(std::size_t index) const {
+    std::string p = "[" + std::to_string(index) + "]";
+    if (!path_.empty()) p += path_.front() == '[' ? path_ : "." + path_;
+    return ReadError(std::move(p), problem_);
+}
+
+Kind Value::kind() const {
+    switch (elementOf(raw_).type()) {
+        case dom::element_type::NULL_VALUE: return Kind::Null;
+        case dom::element_type::BOOL: return Kind::Boolean;
+        case dom::element_type::INT64: return Kind::Integer;
+        // Beyond the signed range there is no integer to hold it in: it is read as a real.
+        case dom::element_type::UINT64: return Kind::Real;
+        case dom::element_type::DOUBLE: return Kind::Real;
+        case dom::element_type::STRING: return Kind::Text;
+        case dom::element_type::ARRAY: return Kind::Array;
+        case dom::element_type::OBJECT: return Kind::Object;
+    }
+    return Kind::Null;
+}
+
+std::int64_t Value::asInteger() const {
+    const dom::element e = elementOf(raw_);
+    if (e.type() != dom::element_type::INT64) wrongKind("an integer", kind());
+    return std::int64_t(e.get_int64().value_unsafe());
+}
+
+Num Value::asNumber() const {
+    const dom::element e = elementOf(raw_);
+    switch (e.type()) {
+        case dom::element_type::INT64: return Num::integer(e.get_int64().value_unsafe());
+        case dom::element_type::UINT64: return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
+        case dom::element_type::DOUBLE: return Num::real(e.get_double().value_unsafe());
+        default: wrongKind("a number", kind());
+    }
+}
+
+std::string_view Value::asTextView() const {
+    const dom::element e = elementOf(raw_);
+    if (e.type() != dom::element_type::STRING) wrongKind("a text", kind());
+    return e.get_string().value_unsafe();
+}
+
+QString Value::asText() const { return qtext(asTextView()); }
+
+bool Value::asBoolean() const {
+    const dom::element e = elementOf(raw_);
+    if (e.type() != dom::element_type::BOOL) wrongKind("a boolean", kind());
+    return e.get_bool().value_unsafe();
+}
+
+Object Value::asObject() const {
+    if (elementOf(raw_).type() != dom::element_type::OBJECT) wrongKind("an object", kind());
+    Object o;
+    o.value_ = *this;
+    return o;
+}
+
+Array Value::asArray() const {
+    if (elementOf(raw_).type() != dom::element_type::ARRAY) wrongKind("a list", kind());
+    Array a;
+    a.value_ = *this;
+    return a;
+}
+
+nlohmann::ordered_json Value::toOrderedJson() const {
+    const dom::element e = elementOf(raw_);
+    switch (e.type()) {
+        case dom::element_type::NULL_VALUE: return nullptr;
+        case dom::element_type::BOOL: return e.get_bool().value_unsafe();
+        case dom::element_type::INT64: return std::int64_t(e.get_int64().value_unsafe());
+        case dom::element_type::UINT64: return std::uint64_t(e.get_uint64().value_unsafe());
+        case dom::element_type::DOUBLE: return e.get_double().value_unsafe();
+        case dom::element_type::STRING: {
+            const std::string_view s = e.get_string().value_unsafe();
+            return std::string(s);
+        }
+        case dom::element_type::ARRAY: {
+            nlohmann::ordered_json out = nlohmann::ordered_json::array();
+            for (dom::element item : e.get_array().value_unsafe()) {
+                Value v;
+                store(v.raw_, item);
+                out.push_back(v.toOrderedJson());
+            }
+            return out;
+        }
+        case dom::element_type::OBJECT: {
+            nlohmann::ordered_json out = nlohmann::ordered_json::object();
+            for (dom::key_value_pair field : e.get_object().value_unsafe()) {
+                Value v;
+                store(v.raw_, field.value);
+                // A repeated key keeps its last value, as a JSON object does.
+                out[std::string(field.key)] = v.toOrderedJson();
+            }
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t Array::size() const { return elementOf(value_.raw_).get_array().value_unsafe().size(); }
+
+Value Array::at(std::size_t index) const {
+    dom::element item;
+    if (elementOf(value_.raw_).get_array().value_unsafe().at(index).get(item))
+        throw ReadError("[" + std::to_string(index) + "]", "no such item");
+    Value v;
+    store(v.raw_, item);
+    return v;
+}
+
+std::optional<Num> lenientNumberOf(const Value& value) {
+    switch (value.kind()) {
+        case Kind::Integer:
+        case Kind::Real: return value.asNumber();
+        case Kind::Text: {
+            const std::string_view text = trimmed(value.asTextView());
+            if (auto i = parseIntegerText(text)) return Num::integer(*i);
+            if (auto d = parseRealText(text)) return Num::real(*d);
+            return std::nullopt;
+        }
+        // The text form of these is never a number.
+        default: return std::nullopt;
+    }
+}
+
+bool Object::contains(std::string_view key) const {
+    dom::element ignored;
+    return !elementOf(value_.raw_).get_object().value_unsafe().at_key(key).get(ignored);
+}
+
+std::optional<Value> Object::get(std::string_view key) const {
+    dom::element e;
+    if (elementOf(value_.raw_).get_object().value_unsafe().at_key(key).get(e)) return std::nullopt;
+    if (e.is_null()) return std::nullopt;
+    Value v;
+    store(v.raw_, e);
+    return v;
+}
+
+template <class F>
+auto Object::field(std::string_view key, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))> {
+    std::optional<Value> v = get(key);
+    if (!v) return std::nullopt;
+    try {
+        return read(*v);
+    } catch (const ReadError& e) {
+        throw e.under(key);
+    }
+}
+
+std::optional<std::int64_t> Object::integer(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asInteger(); });
+}
+
+std::optional<Num> Object::number(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asNumber(); });
+}
+
+std::optional<QString> Object::text(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asText(); });
+}
+
+std::optional<bool> Object::boolean(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asBoolean(); });
+}
+
+std::optional<Num> Object::lenientNumber(std::string_view key) const {
+    std::optional<Value> v = get(key);
+    if (!v) return std::nullopt;
+    return lenientNumberOf(*v);
+}
+
+std::optional<std::int64_t> Object::lenientInteger(std::string_view key) const {
+    std::optional<Num> n = lenientNumber(key);
+    if (!n) return std::nullopt;
+    if (!n->isInteger()) throw ReadError(std::string(key), "expected a whole number, got a real");
+    return n->toInt();
+}
+
+std::optional<DateTime> Object::dateTime(std::string_view key, EmptyDate empty) const {
+    std::optional<QString> t = text(key);
+    if (!t) return std::nullopt;
+    if (t->isEmpty() && empty == EmptyDate::IsAbsent) return std::nullopt;
+    std::optional<DateTime> d = DateTime::parseIso(*t);
+    if (!d) throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + t->toStdString() + "\"");
+    return d;
+}
+
+std::optional<nlohmann::ordered_json> Object::any(std::string_view key) const {
+    std::optional<Value> v = get(key);
+    if (!v) return std::nullopt;
+    return v->toOrderedJson();
+}
+
+std::optional<Object> Object::object(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asObject(); });
+}
+
+std::optional<Array> Object::array(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asArray(); });
+}
+
+std::vector<nlohmann::ordered_json> Object::rawList(std::string_view key) const {
+    std::vector<nlohmann::ordered_json> out;
+    std::optional<Array> items = array(key);
+    if (!items) return out;
+    const std::size_t n = items->size();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(items->at(i).toOrderedJson());
+    return out;
+}
+
+std::vector<std::int64_t> Object::integerList(std::string_view key) const {
+    std::vector<std::int64_t> out;
+    std::optional<Array> items = array(key);
+    if (!items) return out;
+    const std::size_t n = items->size();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        try {
+            out.push_back(items->at(i).asInteger());
+        } catch (const ReadError& e) {
+            throw e.under(i).under(key);
+        }
+    }
+    return out;
+}
+
+std::vector<QString> Object::textList(std::string_view key) const {
+    std::vector<QString> out;
+    std::optional<Array> items = array(key);
+    if (!items) return out;
+    const std::size_t n = items->size();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        try {
+            out.push_back(items->at(i).asText());
+        } catch (const ReadError& e) {
+            throw e.under(i).under(key);
+        }
+    }
+    return out;
+}
+
+struct Parser::Impl {
+    dom::parser parser;
+};
+
+Parser::Parser() : impl_(std::make_unique<Impl>()) {}
+
+Parser::~Parser() = default;
+
+std::optional<Object> Parser::parseObject(std::string_view input) {
+    dom::element root;
+    if (impl_->parser.parse(input.data(), input.size()).get(root)) return std::nullopt;
+    if (root.type() != dom::element_type::OBJECT) return std::nullopt;
+    Object o;
+    store(o.value_.raw_, root);
+    return o;
+}
+
+std::optional<Object> Parser::parseObject(const QByteArray& input) {
+    return parseObject(std::string_view(input.constData(), static_cast<std::size_t>(input.size())));
+}
+
+nlohmann::ordered_json toJson(const Num& n) {
+    if (n.isInteger()) return n.toInt();
+    return n.toDouble();
+}
+
+nlohmann::ordered_json toJson(const QString& s) { return s.toStdString(); }
+
+nlohmann::ordered_json toJson(const DateTime& d) { return d.toIso().toStdString(); }
+
+}  // namespace json

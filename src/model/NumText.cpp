@@ -1,0 +1,114 @@
+#include "model/NumText.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace numText {
+
+namespace {
+
+std::optional<QString> nonFinite(double value) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString asReceived(const Num& n) {
+    if (n.isInteger()) return QString::number(n.toInt());
+    const double value = n.toDouble();
+    if (auto text = nonFinite(value)) return *text;
+
+    // The shortest scientific form gives the digits that identify the double; they are laid out here
+    // because to_chars' fixed form prints the exact binary integer instead (410109778106921472, where
+    // the received form is 410109778106921500).
+    char scientific[32];
+    const auto [scientificEnd, ec] =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    Q_ASSERT(ec == std::errc());
+    const char* e = std::find(scientific, scientificEnd, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), scientificEnd, exponent);  // from_chars takes no '+'
+    char digits[24];
+    int count = 0;
+    for (const char* p = scientific; p != e; ++p) {
+        if (*p >= '0' && *p <= '9') digits[count++] = *p;
+    }
+
+    char out[48];
+    char* o = out;
+    if (std::signbit(value)) *o++ = '-';
+    if (exponent >= 21 || exponent < -6) {
+        // Exponent form below 1e-6 and from 1e21 on, its exponent signed and unpadded ("1.5e-7").
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            o = std::copy(digits + 1, digits + count, o);
+        }
+        *o++ = 'e';
+        *o++ = exponent < 0 ? '-' : '+';
+        o = std::to_chars(o, out + sizeof out, std::abs(exponent)).ptr;
+    } else if (exponent < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -exponent - 1, '0');
+        o = std::copy(digits, digits + count, o);
+    } else if (exponent + 1 >= count) {
+        o = std::copy(digits, digits + count, o);
+        o = std::fill_n(o, exponent + 1 - count, '0');
+        *o++ = '.';
+        *o++ = '0';
+    } else {
+        o = std::copy(digits, digits + exponent + 1, o);
+        *o++ = '.';
+        o = std::copy(digits + exponent + 1, digits + count, o);
+    }
+    return QString::fromLatin1(out, o - out);
+}
+
+QString fixed2(double value) {
+    if (auto text = nonFinite(value)) return *text;
+
+    // A tie at two decimals needs value = k/100 + 1/200 exactly, which binary can only hold when
+    // value = j/8 with j odd. Those are rounded here in integers; to_chars rounds the rest correctly.
+    const double eighths = value * 8;
+    if (std::fabs(eighths) < 0x1p53 && eighths == std::trunc(eighths)) {
+        const auto j = static_cast<std::int64_t>(eighths);
+        if (j % 2 != 0) {
+            // value * 100 = 25j / 2 with 25j odd: half a cent away from zero.
+            const std::int64_t cents = std::llabs((25 * j + (j > 0 ? 1 : -1)) / 2);
+            char out[32];
+            char* o = out;
+            if (j < 0) *o++ = '-';
+            o = std::to_chars(o, out + sizeof out, cents / 100).ptr;
+            *o++ = '.';
+            *o++ = static_cast<char>('0' + cents % 100 / 10);
+            *o++ = static_cast<char>('0' + cents % 10);
+            return QString::fromLatin1(out, o - out);
+        }
+    }
+
+    // Up to 309 integer digits for the largest doubles.
+    char buffer[330];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    Q_ASSERT(ec == std::errc());
+    const char* begin = buffer;
+    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)) == "-0.00") ++begin;
+    return QString::fromLatin1(begin, end - begin);
+}
+
+QString fixed2(const Num& n) {
+    if (n.isInteger()) return QString::number(n.toInt()) + QLatin1StringView(".00");
+    return fixed2(n.toDouble());
+}
+
+}  // namespace numText

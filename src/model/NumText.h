@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include "model/Num.h"
+
+// The two text forms of numbers used on screen and in exports.
+namespace numText {
+
+// As the back end sent it: an integer in plain digits; a real in its shortest round-trip form, always
+// with a point or an exponent ("2450.0", "1.5", "1e+21", "1.5e-7"), "NaN", "Infinity", "-Infinity".
+QString asReceived(const Num& n);
+
+// Two decimals, the exact binary value rounded to nearest, ties away from zero; never "-0.00".
+QString fixed2(double value);
+// An integer prints exactly, even past 2^53.
+QString fixed2(const Num& n);
+
+}  // namespace numText

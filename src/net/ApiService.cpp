@@ -1,0 +1,136 @@
+#include "net/ApiService.h"
+
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include "core/AppCore.h"
+#include "net/ForcedLogout.h"
+
+Q_LOGGING_CATEGORY(restLog, "zoliq.rest", QtWarningMsg)
+
+namespace {
+
+QUrl apiBase(const QUrl& server) {
+    QString base = server.toString();
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    return QUrl(base + QStringLiteral("api/v1/"));
+}
+
+}  // namespace
+
+ApiService& ApiService::shared() {
+    AppCore& core = AppCore::current();
+    // Owned by the run's core, so a new run (or test) gets a new client.
+    if (auto* existing = core.findChild<ApiService*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
+    return *new ApiService(core);
+}
+
+ApiService::ApiService(AppCore& core) : QObject(&core), core_(core), base_(apiBase(core.settings().apiBaseUrl)) {}
+
+ApiService::~ApiService() = default;
+
+QUrl ApiService::urlFor(const QString& path) const {
+    QString relative = path;
+    while (relative.startsWith(QLatin1Char('/'))) relative.remove(0, 1);
+    return QUrl(base_.toString() + relative);
+}
+
+HeaderList ApiService::headers() const {
+    const MainState& state = core_.state();
+    HeaderList h;
+    auto add = [&h](const char* name, const QByteArray& value) { h.append(qMakePair(QByteArray(name), value)); };
+    add("Accept", "application/json");
+    add("apptype", "mac");
+    add("version", core_.settings().appVersion.toUtf8());
+    // A value not known (yet) is not sent at all.
+    if (!state.deviceId.isEmpty()) add("deviceId", state.deviceId.toUtf8());
+    if (!core_.settings().deviceToken.isEmpty()) add("deviceToken", core_.settings().deviceToken.toUtf8());
+    const std::optional<QString> token = core_.credentials().token();
+    add("Authorization", "Bearer " + (token ? token->toUtf8() : QByteArray("null")));
+    if (const std::optional<QString> userId = core_.store().textValue(storeKeys::userId)) add("userId", userId->toUtf8());
+    return h;
+}
+
+bool ApiService::sameOrigin(const QUrl& url) const {
+    return url.scheme() == base_.scheme() && url.host() == base_.host() &&
+           url.port(url.scheme() == QLatin1String("https") ? 443 : 80) ==
+               base_.port(base_.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+void ApiService::send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
+                      QObject* context, RootHandler handler) {
+    QNetworkRequest request(urlFor(path));
+    for (const auto& [name, value] : headers()) request.setRawHeader(name, value);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(core_.settings().restTimeoutMs);
+
+    QNetworkReply* reply = nullptr;
+    if (method == Method::Get) {
+        // Followed here, at most 5 times and never off the server: the session headers stay home.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setMaximumRedirectsAllowed(5);
+        reply = core_.network().get(request);
+        connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
+            if (sameOrigin(target)) {
+                emit reply->redirectAllowed();
+            } else {
+                reply->abort();
+            }
+        });
+    } else {
+        // A redirected post is refused by the status policy.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+        reply = core_.network().post(request, payload);
+    }
+    ++inFlight_;
+    const std::uint64_t generation = core_.state().sessionGeneration;
+    QPointer<QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, generation, guard, handler = std::move(handler)] {
+        --inFlight_;
+        reply->deleteLater();
+        if (!guard) return;
+        finish(reply, generation, handler);
+    });
+}
+
+void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler) {
+    // A reply for a session that has ended leaves the current one alone.
+    if (generation != core_.state().sessionGeneration) return;
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    qCDebug(restLog) << reply->operation() << reply->url().path() << status;
+    if (status == 0) {
+        handler(nullptr);  // no network, refused, timed out
+        return;
+    }
+    if (statusPolicy(status) == Verdict::Reject) {
+        // After a forced logout the screen that asked is gone with its session.
+        if (generation == core_.state().sessionGeneration) handler(nullptr);
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    std::optional<json::Object> root = parser_.parseObject(body);
+    handler(root ? &*root : nullptr);
+}
+
+ApiService::Verdict ApiService::statusPolicy(int status) {
+    MainState& state = core_.state();
+    if (status == 401 || status == 403) {
+        state.signedInUserId.reset();
+        if (state.isSessionExpired) return Verdict::Reject;
+        // The sign-in screen reads these itself (a 403 there offers the update).
+        if (core_.router().currentRoute() == routes::signIn) return Verdict::Accept;
+        session::forcedLogout(core_, status == 401 ? session::expiredMessage : session::updateMessage);
+        return Verdict::Reject;
+    }
+    if (status == 302) return Verdict::Reject;
+    return Verdict::Accept;
+}
+
+void ApiService::logUnreadable(const QString& path, const char* why) {
+    qCWarning(restLog) << "unreadable reply of" << path << ":" << why;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "model/Json.h"
+
+class AppCore;
+class QNetworkReply;
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// The one REST client of a run: base address, headers rebuilt before every call, time-outs, and
+// the status policy that turns an expired session (401) or an outdated version (403) into a forced
+// logout. Calls never block; each completion runs on the UI thread, only while its context lives
+// and only for the session that sent it.
+class ApiService : public QObject {
+    Q_OBJECT
+public:
+    // The client of the current run, created at first use.
+    static ApiService& shared();
+
+    explicit ApiService(AppCore& core);
+    ~ApiService() override;
+
+    // Base address followed by the path; a slash that ends one and begins the other counts once.
+    QUrl urlFor(const QString& path) const;
+
+    // The header set of a call made now: token and user id are read at this moment.
+    HeaderList headers() const;
+
+    enum class Method { Get, Post };
+
+    // A completion that gets the reply's root object, or nothing on any failure. The object is only
+    // valid during the call.
+    using RootHandler = std::function<void(const json::Object* root)>;
+
+    void send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
+              RootHandler handler);
+
+    // Sends and reads the reply as R; nothing on any failure, a bad field included.
+    template <class R>
+    void call(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
+              std::function<void(std::optional<R>)> done) {
+        send(method, path, std::move(body), context, [path, done = std::move(done)](const json::Object* root) {
+            std::optional<R> reply;
+            if (root) reply = readReply<R>(*root, path);
+            done(std::move(reply));
+        });
+    }
+
+    int inFlight() const { return inFlight_; }
+
+private:
+    template <class R>
+    static std::optional<R> readReply(const json::Object& root, const QString& path) {
+        try {
+            return R::fromJson(root);
+        } catch (const json::ReadError& e) {
+            logUnreadable(path, e.what());
+            return std::nullopt;
+        }
+    }
+    static void logUnreadable(const QString& path, const char* why);
+
+    enum class Verdict { Accept, Reject };
+    Verdict statusPolicy(int status);
+    void finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler);
+    bool sameOrigin(const QUrl& url) const;
+
+    AppCore& core_;
+    QUrl base_;
+    json::Parser parser_;
+    int inFlight_ = 0;
+};

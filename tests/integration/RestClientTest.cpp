@@ -1,0 +1,269 @@
+#include <QTemporaryDir>
+
+#include "core/AppCore.h"
+#include "model/Envelope.h"
+#include "model/Meta.h"
+#include "net/AllApiCallService.h"
+#include "support/RecordingToasts.h"
+#include "support/TestServer.h"
+#include "support/TestSettings.h"
+#include "support/Wait.h"
+
+namespace {
+
+struct EchoData {
+    std::optional<QString> name;
+    std::optional<std::int64_t> count;
+    static EchoData fromJson(const json::Object& o) { return {o.text("name"), o.integer("count")}; }
+    nlohmann::ordered_json toJson() const { return {{"name", json::orNull(name)}, {"count", json::orNull(count)}}; }
+};
+using EchoModel = envelope::RecordReply<meta::MessageMeta, EchoData>;
+
+// Calls made only by these tests, built as every real call is.
+class TestCalls : public AllApiCallService {
+public:
+    void echoCall(const QString& name, std::optional<std::int64_t> count, QObject* context, Done<EchoModel> done) {
+        post<EchoModel>("test/echo", {{"name", name.toStdString()}, {"count", json::orNull(count)}}, context,
+                        std::move(done));
+    }
+    void pathCall(const QString& path, QObject* context, Done<EchoModel> done) {
+        postEmpty<EchoModel>(path, context, std::move(done));
+    }
+    void getCall(const QString& path, QObject* context, Done<EchoModel> done) {
+        get<EchoModel>(path, context, std::move(done));
+    }
+};
+
+// One outcome of a call: whether it completed, and with what.
+struct Outcome {
+    bool done = false;
+    std::optional<EchoModel> reply;
+};
+
+class RestClientTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        Settings settings = testSettings(dir, &server());
+        settings.restTimeoutMs = 800;
+        core = std::make_unique<AppCore>(settings);
+        core->router().addRoute(routes::signIn, nullptr);
+        core->router().addRoute(routes::dashboard, nullptr);
+        core->router().offAllNamed(routes::dashboard);
+    }
+    void TearDown() override { core.reset(); }
+
+    void queue(const char* path, nlohmann::json reply) {
+        reply["method"] = "POST";
+        reply["path"] = std::string("/api/v1/") + path;
+        server().queue(reply);
+    }
+
+    Outcome echo(const QString& name = "x") {
+        Outcome out;
+        calls.echoCall(name, 3, &context, [&](std::optional<EchoModel> r) {
+            out.done = true;
+            out.reply = std::move(r);
+        });
+        EXPECT_TRUE(waitUntil([&] { return out.done; }, 5000));
+        return out;
+    }
+
+    // The headers the server received with the last request to `path`, as name -> value.
+    std::map<std::string, std::string> headersOfLast(const QString& path) {
+        const auto log = server().requests(path);
+        std::map<std::string, std::string> headers;
+        if (log.empty()) return headers;
+        for (const auto& h : log.back()["headers"]) headers[h[0]] = h[1];
+        return headers;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppCore> core;
+    RecordingToasts toasts;
+    TestCalls calls;
+    QObject context;
+};
+
+TEST_F(RestClientTest, HeadersCarryTheTokenAndUserIdCurrentAtTheCall) {
+    queue("test/echo", {{"status", 200}, {"body", {{"statusCode", 200}}}});
+    echo();
+    auto before = headersOfLast("/api/v1/test/echo");
+    EXPECT_EQ(before["Authorization"], "Bearer null");
+    EXPECT_EQ(before.count("userId"), 0u);
+    EXPECT_EQ(before["apptype"], "mac");
+    EXPECT_EQ(before["version"], "1.3");
+    EXPECT_EQ(before["deviceToken"], "kkkkkk");
+    EXPECT_EQ(before["Accept"], "application/json");
+    EXPECT_EQ(before["Content-Type"], "application/json");
+    EXPECT_EQ(before.count("deviceId"), 0u) << "not known yet";
+
+    core->credentials().setToken("tok-123");
+    core->store().setValue(storeKeys::userId, 42);
+    core->state().deviceId = "GUID-1";
+    echo();
+    auto after = headersOfLast("/api/v1/test/echo");
+    EXPECT_EQ(after["Authorization"], "Bearer tok-123");
+    EXPECT_EQ(after["userId"], "42");
+    EXPECT_EQ(after["deviceId"], "GUID-1");
+}
+
+TEST_F(RestClientTest, BodiesKeepTheCallsKeyOrderAndPathsLandUnderTheBase) {
+    echo("z");
+    const auto log = server().requests("/api/v1/test/echo");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["body"], R"({"name":"z","count":3})");
+
+    Outcome out;
+    calls.pathCall("/frequent-trades-by-deviceId/list", &context, [&](std::optional<EchoModel>) { out.done = true; });
+    ASSERT_TRUE(waitUntil([&] { return out.done; }));
+    const auto joined = server().requests("/api/v1/frequent-trades-by-deviceId/list");
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0]["body"], "");
+}
+
+TEST_F(RestClientTest, StatusesAndBodiesDecideWhetherTheCallerGetsARecord) {
+    struct Case {
+        const char* name;
+        nlohmann::json reply;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"ok", {{"status", 200}, {"body", {{"meta", {{"message", "done"}}}, {"statusCode", 200}}}}, true},
+        {"500 with an envelope", {{"status", 500}, {"body", {{"meta", {{"message", "boom"}}}, {"statusCode", 500}}}}, true},
+        {"404 with an envelope", {{"status", 404}, {"body", {{"statusCode", 404}}}}, true},
+        {"500 with html", {{"status", 500}, {"body", "<html>oops</html>"}, {"contentType", "text/html"}}, false},
+        {"302", {{"status", 302}, {"body", {{"statusCode", 200}}}, {"headers", {{"Location", "/api/v1/elsewhere"}}}}, false},
+        {"a list, not an object", {{"status", 200}, {"body", "[1,2]"}, {"contentType", "application/json"}}, false},
+        {"a field of the wrong kind", {{"status", 200}, {"body", {{"data", {{"count", "3"}}}, {"statusCode", 200}}}}, false},
+        {"statusCode as text", {{"status", 200}, {"body", {{"statusCode", "200"}}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue("test/echo", c.reply);
+        const Outcome out = echo();
+        EXPECT_TRUE(out.done);
+        EXPECT_EQ(out.reply.has_value(), c.reaches);
+    }
+    queue("test/echo", {{"status", 500}, {"body", {{"meta", {{"message", "boom"}}}, {"statusCode", 500}}}});
+    const Outcome failed = echo();
+    ASSERT_TRUE(failed.reply);
+    EXPECT_EQ(failed.reply->statusCode, 500);
+    EXPECT_EQ(failed.reply->meta->message, QString("boom"));
+    EXPECT_TRUE(toasts.shown.empty()) << "the call itself shows nothing";
+}
+
+TEST_F(RestClientTest, AGetFollowsRedirectsOnlyWithinTheServer) {
+    server().queue({{"method", "GET"}, {"path", "/api/v1/test/old"}, {"status", 302},
+                    {"headers", {{"Location", "/api/v1/test/new"}}}, {"body", ""}});
+    server().queue({{"method", "GET"}, {"path", "/api/v1/test/new"}, {"status", 200},
+                    {"body", {{"statusCode", 200}, {"data", {{"name", "moved"}}}}}});
+    Outcome inside;
+    calls.getCall("test/old", &context, [&](std::optional<EchoModel> r) {
+        inside.done = true;
+        inside.reply = std::move(r);
+    });
+    ASSERT_TRUE(waitUntil([&] { return inside.done; }));
+    ASSERT_TRUE(inside.reply);
+    EXPECT_EQ(inside.reply->data->name, QString("moved"));
+
+    server().queue({{"method", "GET"}, {"path", "/api/v1/test/away"}, {"status", 302},
+                    {"headers", {{"Location", "http://localhost:9/steal"}}}, {"body", ""}});
+    Outcome outside;
+    calls.getCall("test/away", &context, [&](std::optional<EchoModel> r) {
+        outside.done = true;
+        outside.reply = std::move(r);
+    });
+    ASSERT_TRUE(waitUntil([&] { return outside.done; }));
+    EXPECT_FALSE(outside.reply);
+}
+
+TEST_F(RestClientTest, TwoRefusedCallsTogetherLogOutOnce) {
+    core->state().signedInUserId = 5;
+    core->credentials().setToken("old");
+    core->state().arrSymbolNames = {"GOLD", "SILVER"};
+    int streamCloses = 0, channelLeaves = 0;
+    core->sessionHooks().closeQuoteStream = [&] { ++streamCloses; };
+    core->sessionHooks().leaveEventChannel = [&] { ++channelLeaves; };
+    queue("test/echo", {{"status", 401}, {"body", {{"statusCode", 401}}}, {"delayMs", 50}});
+    queue("test/echo", {{"status", 401}, {"body", {{"statusCode", 401}}}, {"delayMs", 80}});
+
+    int completions = 0, replies = 0;
+    for (int i = 0; i < 2; ++i) {
+        calls.echoCall("x", 1, &context, [&](std::optional<EchoModel> r) {
+            ++completions;
+            replies += r.has_value();
+        });
+    }
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "Your access token has been expired.");
+    EXPECT_TRUE(toasts.shown[0].isFromTop);
+    EXPECT_EQ(core->router().currentRoute(), routes::signIn);
+    EXPECT_TRUE(core->state().isSessionExpired);
+    EXPECT_TRUE(core->state().isLoggedOut);
+    EXPECT_FALSE(core->state().signedInUserId);
+    EXPECT_TRUE(core->state().arrSymbolNames.isEmpty());
+    EXPECT_FALSE(core->credentials().token());
+    EXPECT_EQ(streamCloses, 1);
+    EXPECT_EQ(channelLeaves, 1);
+    EXPECT_EQ(replies, 0);
+    EXPECT_EQ(completions, 0) << "both calls belonged to the session that ended";
+}
+
+TEST_F(RestClientTest, A403OutsideSignInOffersTheUpdate) {
+    queue("test/echo", {{"status", 403}, {"body", {{"statusCode", 403}}}});
+    bool completed = false;
+    calls.echoCall("x", 1, &context, [&](std::optional<EchoModel>) { completed = true; });
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+    EXPECT_FALSE(completed) << "the call belonged to the session that ended";
+    EXPECT_EQ(core->router().currentRoute(), routes::signIn);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "New version update available!");
+}
+
+TEST_F(RestClientTest, OnTheSignInScreenA403ReachesTheCaller) {
+    core->router().offAllNamed(routes::signIn);
+    queue("test/echo", {{"status", 403}, {"body", {{"meta", {{"message", "update"}}}, {"statusCode", 403}}}});
+    const Outcome out = echo();
+    ASSERT_TRUE(out.reply);
+    EXPECT_EQ(out.reply->statusCode, 403);
+    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_FALSE(core->state().isSessionExpired);
+}
+
+TEST_F(RestClientTest, ARefusalForAnEarlierSessionLeavesTheCurrentOneAlone) {
+    queue("test/echo", {{"status", 401}, {"body", {{"statusCode", 401}}}, {"delayMs", 150}});
+    bool completed = false;
+    calls.echoCall("x", 1, &context, [&](std::optional<EchoModel>) { completed = true; });
+    // A new sign-in happens while the old call is on its way.
+    ++core->state().sessionGeneration;
+    core->state().signedInUserId = 9;
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+    QTest::qWait(20);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_EQ(core->state().signedInUserId, 9);
+    EXPECT_EQ(core->router().currentRoute(), routes::dashboard);
+}
+
+TEST_F(RestClientTest, NoCompletionReachesAContextThatIsGone) {
+    queue("test/echo", {{"status", 200}, {"body", {{"statusCode", 200}}}, {"delayMs", 100}});
+    bool completed = false;
+    {
+        QObject shortLived;
+        calls.echoCall("x", 1, &shortLived, [&](std::optional<EchoModel>) { completed = true; });
+    }
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(RestClientTest, ACallWithoutAnAnswerEndsAtTheTimeOut) {
+    queue("test/echo", {{"noAnswer", true}});
+    const Outcome out = echo();
+    EXPECT_TRUE(out.done);
+    EXPECT_FALSE(out.reply);
+}
+
+}  // namespace

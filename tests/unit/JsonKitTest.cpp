@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/Json.h"
+#include "support/Printers.h"
+
+namespace {
+
+// Parses `{"v": <value>}` (or `{}` for a missing key) and reads "v" with `read`.
+// Returns "fails" when the read throws, otherwise what `show` renders.
+template <class T>
+std::string readV(const std::string& value, std::function<std::optional<T>(const json::Object&)> read,
+                  std::function<std::string(const T&)> show) {
+    json::Parser parser;
+    const std::string doc = value.empty() ? "{}" : "{\"v\": " + value + "}";
+    std::optional<json::Object> o = parser.parseObject(std::string_view(doc));
+    if (!o) return "bad test input";
+    try {
+        std::optional<T> got = read(*o);
+        return got ? show(*got) : "absent";
+    } catch (const json::ReadError& e) {
+        EXPECT_EQ(e.path(), "v") << "the error names the key";
+        return "fails";
+    }
+}
+
+std::string showNum(const Num& n) {
+    return (n.isInteger() ? "int " + std::to_string(n.toInt()) : "real " + std::to_string(n.toDouble()));
+}
+
+struct Case {
+    const char* input;  // "" means the key is missing
+    const char* expected;
+};
+
+TEST(JsonKitTest, StrictKinds) {
+    auto integer = [](const json::Object& o) { return o.integer("v"); };
+    auto number = [](const json::Object& o) { return o.number("v"); };
+    auto text = [](const json::Object& o) { return o.text("v"); };
+    auto boolean = [](const json::Object& o) { return o.boolean("v"); };
+    auto showInt = [](const std::int64_t& i) { return std::to_string(i); };
+    auto showText = [](const QString& s) { return "\"" + s.toStdString() + "\""; };
+    auto showBool = [](const bool& b) { return std::string(b ? "true" : "false"); };
+
+    const Case integers[] = {{"5", "5"},
+                             {"-9007199254740993", "-9007199254740993"},
+                             {"5.0", "fails"},
+                             {"5e0", "fails"},
+                             {"\"5\"", "fails"},
+                             {"true", "fails"},
+                             {"null", "absent"},
+                             {"", "absent"},
+                             {"18446744073709551615", "fails"}};
+    for (const Case& c : integers) {
+        SCOPED_TRACE(std::string("integer ") + c.input);
+        EXPECT_EQ(readV<std::int64_t>(c.input, integer, showInt), c.expected);
+    }
+    const Case numbers[] = {{"5", "int 5"},
+                            {"5.0", "real 5.000000"},
+                            {"2.45e3", "real 2450.000000"},
+                            {"-0.5", "real -0.500000"},
+                            {"\"5\"", "fails"},
+                            {"[]", "fails"},
+                            {"null", "absent"}};
+    for (const Case& c : numbers) {
+        SCOPED_TRACE(std::string("number ") + c.input);
+        EXPECT_EQ(readV<Num>(c.input, number, showNum), c.expected);
+    }
+    const Case texts[] = {{"\"a\\u00e9\"", "\"a\xc3\xa9\""}, {"\"\"", "\"\""}, {"5", "fails"}, {"null", "absent"}};
+    for (const Case& c : texts) {
+        SCOPED_TRACE(std::string("text ") + c.input);
+        EXPECT_EQ(readV<QString>(c.input, text, showText), c.expected);
+    }
+    const Case booleans[] = {
+        {"true", "true"}, {"false", "false"}, {"1", "fails"}, {"\"true\"", "fails"}, {"", "absent"}};
+    for (const Case& c : booleans) {
+        SCOPED_TRACE(std::string("boolean ") + c.input);
+        EXPECT_EQ(readV<bool>(c.input, boolean, showBool), c.expected);
+    }
+}
+
+TEST(JsonKitTest, LenientNumbersNeverFailButLenientIntegersRefuseReals) {
+    auto lenient = [](const json::Object& o) { return o.lenientNumber("v"); };
+    const Case numbers[] = {
+        {"120", "int 120"},
+        {"\"120\"", "int 120"},
+        {"\" 12 \"", "int 12"},
+        {"\"+7\"", "int 7"},
+        {"\"-7\"", "int -7"},
+        {"\"0x1F\"", "int 31"},
+        {"\"-0x10\"", "int -16"},
+        {"\"1.5\"", "real 1.500000"},
+        {"\"25.0\"", "real 25.000000"},
+        {"\"1e3\"", "real 1000.000000"},
+        {"\".5\"", "real 0.500000"},
+        {"25.0", "real 25.000000"},
+        {"\"abc\"", "absent"},
+        {"\"12abc\"", "absent"},
+        {"\"\"", "absent"},
+        {"true", "absent"},
+        {"{}", "absent"},
+        {"[1]", "absent"},
+        {"null", "absent"},
+        {"", "absent"},
+    };
+    for (const Case& c : numbers) {
+        SCOPED_TRACE(std::string("lenient ") + c.input);
+        EXPECT_EQ(readV<Num>(c.input, lenient, showNum), c.expected);
+    }
+    auto lenientInt = [](const json::Object& o) { return o.lenientInteger("v"); };
+    auto showInt = [](const std::int64_t& i) { return std::to_string(i); };
+    const Case integers[] = {{"\"120\"", "120"},   {"120", "120"},        {"25.0", "fails"},  {"\"25.5\"", "fails"},
+                             {"\"NaN\"", "fails"}, {"\"abc\"", "absent"}, {"false", "absent"}};
+    for (const Case& c : integers) {
+        SCOPED_TRACE(std::string("lenient integer ") + c.input);
+        EXPECT_EQ(readV<std::int64_t>(c.input, lenientInt, showInt), c.expected);
+    }
+    json::Parser parser;
+    auto o = parser.parseObject(std::string_view(R"({"nan": "NaN", "inf": "-Infinity"})"));
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(std::isnan(o->lenientNumber("nan")->toDouble()));
+    EXPECT_EQ(o->lenientNumber("inf")->toDouble(), -std::numeric_limits<double>::infinity());
+}
+
+TEST(JsonKitTest, DatesFailOnEmptyTextUnlessTheRecordTakesItAsAbsent) {
+    json::Parser parser;
+    auto o = parser.parseObject(
+        std::string_view(R"({"d": "2024-03-31T20:15:00.000Z", "e": "", "bad": "31/03/2024", "n": 5})"));
+    ASSERT_TRUE(o);
+    ASSERT_TRUE(o->dateTime("d"));
+    EXPECT_TRUE(o->dateTime("d")->isUtc());
+    EXPECT_THROW(o->dateTime("e"), json::ReadError);
+    EXPECT_FALSE(o->dateTime("e", json::EmptyDate::IsAbsent));
+    EXPECT_THROW(o->dateTime("bad", json::EmptyDate::IsAbsent), json::ReadError);
+    EXPECT_THROW(o->dateTime("n"), json::ReadError);
+    EXPECT_FALSE(o->dateTime("missing"));
+}
+
+struct Row {
+    std::optional<std::int64_t> id;
+    std::optional<QString> name;
+    static Row fromJson(const json::Object& o) { return {o.integer("id"), o.text("name")}; }
+};
+
+TEST(JsonKitTest, ListsReadEveryRowOrFailWithThePathOfTheBadField) {
+    json::Parser parser;
+    auto good = parser.parseObject(std::string_view(R"({"data": [{"id": 1, "name": "a"}, {"id": 2}], "none": null})"));
+    ASSERT_TRUE(good);
+    const std::vector<Row> rows = good->list<Row>("data");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].id, 2);
+    EXPECT_FALSE(rows[1].name);
+    EXPECT_TRUE(good->list<Row>("none").empty());
+    EXPECT_TRUE(good->list<Row>("missing").empty());
+
+    struct Bad {
+        const char* doc;
+        const char* path;
+    };
+    const Bad bad[] = {
+        {R"({"data": [{"id": 1}, {"id": "2"}]})", "data[1].id"},
+        {R"({"data": [{"id": 1}, 7]})", "data[1]"},
+        {R"({"data": {"id": 1}})", "data"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.doc);
+        auto o = parser.parseObject(std::string_view(b.doc));
+        ASSERT_TRUE(o);
+        try {
+            o->list<Row>("data");
+            ADD_FAILURE() << "expected a read error";
+        } catch (const json::ReadError& e) {
+            EXPECT_EQ(e.path(), b.path);
+        }
+    }
+}
+
+TEST(JsonKitTest, PlainListsAndValuesHeldAsReceived) {
+    json::Parser parser;
+    auto o = parser.parseObject(std::string_view(
+        R"({"ints": [1, 2], "texts": ["a"], "raw": [{"z": 1, "a": 2.0}, "x", null], "any": {"b": [1, 1.0], "a": "t"},
+            "badInts": [1, 2.5], "badTexts": ["a", 1], "notList": 3})"));
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->integerList("ints"), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(o->textList("texts"), (std::vector<QString>{"a"}));
+    const auto raw = o->rawList("raw");
+    ASSERT_EQ(raw.size(), 3u);
+    EXPECT_EQ(raw[0].dump(), R"({"z":1,"a":2.0})");
+    EXPECT_EQ(o->any("any")->dump(), R"({"b":[1,1.0],"a":"t"})");
+    EXPECT_FALSE(o->any("missing"));
+    EXPECT_THROW(o->integerList("badInts"), json::ReadError);
+    EXPECT_THROW(o->textList("badTexts"), json::ReadError);
+    EXPECT_THROW(o->rawList("notList"), json::ReadError);
+    EXPECT_TRUE(o->rawList("missing").empty());
+}
+
+TEST(JsonKitTest, OnlyObjectsParseAsDocuments) {
+    json::Parser parser;
+    EXPECT_TRUE(parser.parseObject(QByteArray(R"({"a":1})")));
+    EXPECT_FALSE(parser.parseObject(QByteArray("[1]")));
+    EXPECT_FALSE(parser.parseObject(QByteArray("<html></html>")));
+    EXPECT_FALSE(parser.parseObject(QByteArray("")));
+    EXPECT_FALSE(parser.parseObject(QByteArray(R"({"a":)")));
+}
+
+TEST(JsonKitTest, WritersPutAbsentValuesAsNullAndKeepNumberKinds) {
+    EXPECT_EQ(json::orNull(std::optional<QString>()).dump(), "null");
+    EXPECT_EQ(json::orNull(std::optional<Num>(Num::real(2450))).dump(), "2450.0");
+    EXPECT_EQ(json::orNull(std::optional<Num>(Num::integer(2450))).dump(), "2450");
+    EXPECT_EQ(json::orNull(std::optional<std::int64_t>(7)).dump(), "7");
+    EXPECT_EQ(json::orNull(std::optional<bool>(false)).dump(), "false");
+}
+
+}  // namespace

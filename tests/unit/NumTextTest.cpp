@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "model/NumText.h"
+#include "support/Printers.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+TEST(NumTextTest, AsReceived) {
+    struct Case {
+        Num value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Num::integer(2450), "2450"},
+        {Num::integer(-7), "-7"},
+        {Num::integer(0), "0"},
+        {Num::integer(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {Num::real(2450.0), "2450.0"},
+        {Num::real(2.45e3), "2450.0"},
+        {Num::real(1.50), "1.5"},
+        {Num::real(0.1), "0.1"},
+        {Num::real(0.1 + 0.2), "0.30000000000000004"},
+        {Num::real(-0.5), "-0.5"},
+        {Num::real(0.0), "0.0"},
+        {Num::real(-0.0), "-0.0"},
+        {Num::real(1e20), "100000000000000000000.0"},
+        {Num::real(4.101097781069215e17), "410109778106921500.0"},  // not the exact 410109778106921472
+        {Num::real(-1.25e19), "-12500000000000000000.0"},
+        {Num::real(1e21), "1e+21"},
+        {Num::real(-1e21), "-1e+21"},
+        {Num::real(1.2345e100), "1.2345e+100"},
+        {Num::real(1e-6), "0.000001"},
+        {Num::real(1.5e-7), "1.5e-7"},
+        {Num::real(-1.5e-7), "-1.5e-7"},
+        {Num::real(5e-324), "5e-324"},
+        {Num::real(kNaN), "NaN"},
+        {Num::real(kInf), "Infinity"},
+        {Num::real(-kInf), "-Infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(numText::asReceived(c.value), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(NumTextTest, Fixed2RoundsTheExactBinaryValueWithTiesAwayFromZero) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Exact ties (odd eighths).
+        {0.125, "0.13"},
+        {-0.125, "-0.13"},
+        {0.375, "0.38"},
+        {-0.875, "-0.88"},
+        {1e15 + 0.125, "1000000000000000.13"},
+        {-(1e15 + 0.375), "-1000000000000000.38"},
+        // Decimal-looking ties that are not ties in binary.
+        {1.005, "1.00"},        // 1.00499999…
+        {2.675, "2.67"},        // 2.67499999…
+        {0.005, "0.01"},        // 0.00500000…01
+        {1234.565, "1234.57"},  // 1234.56500…05
+        {0.285, "0.28"},        // 0.28499999…
+        // Plain values and signs.
+        {12, "12.00"},
+        {-1234.5, "-1234.50"},
+        {2.5, "2.50"},
+        {0, "0.00"},
+        {-0.0, "0.00"},
+        {-0.001, "0.00"},
+        {-0.004999, "0.00"},
+        {-0.006, "-0.01"},
+        {1234567.891, "1234567.89"},
+        // Past 2^53 every double is an integer.
+        {9007199254740992.0, "9007199254740992.00"},
+        {1152921504606846976.0, "1152921504606846976.00"},
+        {-1e300,
+         "-100000000000000005250476025520442024870446858110815915491585411551180245798890819578637137508044786404370444"
+         "3"
+         "832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081"
+         "119038967640880074652742780142494579258788820056842838115669472196386865459400540160.00"},
+        {kNaN, "NaN"},
+        {kInf, "Infinity"},
+        {-kInf, "-Infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(numText::fixed2(c.value), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(NumTextTest, Fixed2OfTheLargestDoubleKeepsEveryDigit) {
+    const QString text = numText::fixed2(std::numeric_limits<double>::max());
+    EXPECT_EQ(text.size(), 309 + 3);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("17976931348623157"))) << text.left(20).toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(".00"))) << text.right(5).toStdString();
+}
+
+TEST(NumTextTest, Fixed2OfANum) {
+    struct Case {
+        Num value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Num::integer(-7), "-7.00"},
+        {Num::integer(9007199254740993), "9007199254740993.00"},  // 2^53 + 1: no trip through double
+        {Num::real(0.125), "0.13"},
+        {Num::real(2.675), "2.67"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(numText::fixed2(c.value), QString::fromUtf8(c.expected));
+    }
+}
