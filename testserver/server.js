@@ -55,9 +55,11 @@ async function main() {
     routesDir: path.join(__dirname, 'routes'),
   });
 
+  // Quote port first, so no control request can arrive before app.quotes is set.
+  const quotes = await startQuotes({ host: opts.host, port: opts.quotePort, app });
+  app.quotes = quotes;
   const rest = createRestServer(app);
   const restPort = await listen(rest, opts.restPort, opts.host);
-  const quotes = await startQuotes({ host: opts.host, port: opts.quotePort });
 
   const shutdown = () => {
     // Requests held open on purpose (noAnswer) would otherwise keep close() waiting.

@@ -7,6 +7,7 @@
 #include "net/DeviceInfo.h"
 #include "net/InternetProbe.h"
 #include "net/PublicIp.h"
+#include "net/SocketService.h"
 #include "ui/shell/InternetCheck.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -24,6 +25,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
         window_->setScreen(nullptr);
     });
     connect(&router, &Router::routeChanged, this, &MyApp::showRoute);
+    internetCheck_->setQuoteStreamRecovery([] { SocketService::shared().recover(); });
 }
 
 MyApp::~MyApp() {

@@ -50,6 +50,7 @@ public:
     }
 
     bool removeType(std::type_index type);
+    BaseController* findType(std::type_index type) { return findEntry(type); }
     bool isRegisteredType(std::type_index type) const { return entries_.count(type) != 0; }
     void clear();
 

@@ -115,6 +115,36 @@ nlohmann::json TestServer::setState(const nlohmann::json& values) const {
     return send("POST", QStringLiteral("/__control/state"), QByteArray::fromStdString(values.dump())).json();
 }
 
+void TestServer::acceptToken(const QString& token) const {
+    send("POST", QStringLiteral("/__control/tokens"),
+         QByteArray::fromStdString(nlohmann::json({{"add", {token.toStdString()}}}).dump()));
+}
+
+nlohmann::json TestServer::quoteConnections() const {
+    const nlohmann::json answer = send("GET", QStringLiteral("/__control/quote-connections")).json();
+    return answer.is_object() ? answer.value("connections", nlohmann::json::array()) : nlohmann::json::array();
+}
+
+std::vector<std::string> TestServer::quoteMessages(int connection) const {
+    const nlohmann::json answer = send("GET", QStringLiteral("/__control/quote-messages")).json();
+    std::vector<std::string> texts;
+    if (!answer.is_object()) return texts;
+    for (const auto& m : answer.value("messages", nlohmann::json::array())) {
+        if (connection == 0 || m.value("connection", 0) == connection) texts.push_back(m.value("text", ""));
+    }
+    return texts;
+}
+
+void TestServer::pushQuoteText(const QByteArray& text) const {
+    send("POST", QStringLiteral("/__control/push-quote"),
+         QByteArray::fromStdString(nlohmann::json({{"text", text.toStdString()}}).dump()));
+}
+
+void TestServer::dropQuotes(const char* mode) const {
+    send("POST", QStringLiteral("/__control/drop-quotes"),
+         QByteArray::fromStdString(nlohmann::json({{"mode", mode}}).dump()));
+}
+
 TestServer* StandInTest::server_ = nullptr;
 QString StandInTest::startError_;
 

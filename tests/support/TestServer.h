@@ -46,6 +46,14 @@ public:
     void queue(const nlohmann::json& reply) const;
     nlohmann::json setState(const nlohmann::json& values) const;
 
+    // The quote stream's side.
+    void acceptToken(const QString& token) const;
+    nlohmann::json quoteConnections() const;
+    // Texts the quote server received, in order; from one connection when given.
+    std::vector<std::string> quoteMessages(int connection = 0) const;
+    void pushQuoteText(const QByteArray& text) const;
+    void dropQuotes(const char* mode) const;  // "close" (code 1000) or "terminate" (no close frame)
+
 private:
     std::unique_ptr<QProcess> process_;
     int restPort_ = 0;

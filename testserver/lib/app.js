@@ -22,6 +22,7 @@ function createApp({ fixturesDir, routesDir }) {
     state: createState(fixturesDir),
     log: [],
     queues: new Map(), // "METHOD /path" -> queued replies, oldest first
+    quotes: null, // the quote port, set once it listens
 
     logRequest(entry) {
       app.log.push({ seq: app.log.length + 1, ...entry });
@@ -54,6 +55,7 @@ function createApp({ fixturesDir, routesDir }) {
       app.clearLog();
       app.queues.clear();
       app.state = state;
+      if (app.quotes) app.quotes.reset();
     },
   };
   return app;

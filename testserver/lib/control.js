@@ -29,6 +29,36 @@ function validateQueued(q) {
   return null;
 }
 
+function isObject(v) {
+  return v !== null && typeof v === 'object' && !Array.isArray(v);
+}
+
+function isNameList(v) {
+  return Array.isArray(v) && v.every((t) => typeof t === 'string' && t !== '');
+}
+
+function tokens(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  if (json.add !== undefined && !isNameList(json.add)) return bad('"add" must be an array of non-empty strings');
+  if (json.remove !== undefined && !isNameList(json.remove)) return bad('"remove" must be an array of non-empty strings');
+  for (const t of json.add || []) app.state.tokens.add(t);
+  for (const t of json.remove || []) app.state.tokens.delete(t);
+  return { status: 200, body: { tokens: [...app.state.tokens] } };
+}
+
+function pushQuote(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  const hasText = json.text !== undefined;
+  const hasQuote = json.quote !== undefined;
+  if (hasText === hasQuote) return bad('give exactly one of "text" and "quote"');
+  if (hasText && typeof json.text !== 'string') return bad('"text" must be a string');
+  if (hasQuote && !isObject(json.quote)) return bad('"quote" must be a JSON object');
+  const id = json.connection;
+  if (id !== undefined && !app.quotes.hasConnection(id)) return bad('no such quote connection');
+  const sent = hasText ? app.quotes.push(json.text, id) : app.quotes.pushQuote(json.quote, id);
+  return { status: 200, body: { sent } };
+}
+
 function handleControl(app, { method, pathname, query, json, rawBody, remoteAddress }) {
   if (!isLoopback(remoteAddress)) return { status: 403, body: { error: 'loopback only' } };
 
@@ -55,6 +85,30 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       if (!json || typeof json !== 'object' || Array.isArray(json)) return bad('body must be a JSON object');
       Object.assign(app.state.control, json);
       return { status: 200, body: app.state.control };
+    }
+    case 'POST /__control/tokens':
+      return tokens(app, json);
+    case 'GET /__control/quote-connections':
+      return { status: 200, body: { connections: app.quotes.connections() } };
+    case 'GET /__control/quote-messages':
+      return { status: 200, body: { messages: app.quotes.messages() } };
+    case 'DELETE /__control/quote-messages':
+      app.quotes.clearMessages();
+      return { status: 200, body: { cleared: true } };
+    case 'POST /__control/push-quote':
+      return pushQuote(app, json);
+    case 'POST /__control/drop-quotes': {
+      if (!isObject(json) || (json.mode !== 'close' && json.mode !== 'terminate')) {
+        return bad('"mode" must be "close" or "terminate"');
+      }
+      return { status: 200, body: { dropped: app.quotes.drop(json.mode) } };
+    }
+    case 'POST /__control/quote-walk': {
+      const n = isObject(json) ? json.intervalMs : undefined;
+      if (!(typeof n === 'number' && Number.isInteger(n) && (n === 0 || n >= 5))) {
+        return bad('"intervalMs" must be 0 or an integer >= 5');
+      }
+      return { status: 200, body: { intervalMs: app.quotes.setWalk(n) } };
     }
     default:
       return { status: 404, body: { error: 'unknown control path' } };

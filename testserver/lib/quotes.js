@@ -1,16 +1,243 @@
 'use strict';
 
 const http = require('http');
-const { WebSocketServer } = require('ws');
+const { WebSocketServer, WebSocket } = require('ws');
+const { rawHeaderPairs } = require('./http-util');
 
-// Placeholder quote port: accepts the WebSocket upgrade on /data only to refuse the session.
-function startQuotes({ host, port }) {
+const DEFAULT_TICK = 0.05;
+
+function bearerToken(req) {
+  const m = /^Bearer (.+)$/i.exec(req.headers.authorization || '');
+  return m ? m[1] : undefined;
+}
+
+function randInt(lo, hi) {
+  return lo + Math.floor(Math.random() * (hi - lo + 1));
+}
+
+// FNV-1a: the same name always starts at the same price, run after run.
+function nameHash(name) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < name.length; i++) {
+    h ^= name.charCodeAt(i);
+    h = Math.imul(h, 0x01000193) >>> 0;
+  }
+  return h;
+}
+
+function positiveNumber(v) {
+  const n = typeof v === 'string' && v.trim() !== '' ? Number(v) : v;
+  return typeof n === 'number' && Number.isFinite(n) && n > 0 ? n : undefined;
+}
+
+function fixtureEntry(state, name) {
+  const list = state.fixtures.symbols;
+  if (!Array.isArray(list)) return undefined;
+  return list.find((e) => e && typeof e === 'object' && (e.symbol === name || e.name === name)
+    && positiveNumber(e.ltp ?? e.price) !== undefined);
+}
+
+function endOfYearIso() {
+  return new Date(Date.UTC(new Date().getUTCFullYear(), 11, 31)).toISOString();
+}
+
+// Prices are kept as whole ticks so repeated steps never accumulate float error.
+function newSymbol(state, name) {
+  const e = fixtureEntry(state, name) || {};
+  const tick = positiveNumber(e.tickSize ?? e.ts) ?? DEFAULT_TICK;
+  const base = positiveNumber(e.ltp ?? e.price) ?? 100 + (nameHash(name) % 5000);
+  const t = Math.max(1, Math.round(base / tick));
+  const decimals = Math.max(2, (String(tick).split('.')[1] || '').length);
+  const displayName = typeof e.name === 'string' ? e.name : name;
+  const lot = positiveNumber(e.lotSize ?? e.ls);
+  const strike = positiveNumber(e.strikePrice);
+  return {
+    tick, decimals,
+    ltp: t, open: t, high: t, low: t, close: t,
+    volume: 0,
+    oi: 1000 + (nameHash(name) % 100000),
+    tbq: 0, tsq: 0,
+    exchange: typeof e.exchange === 'string' ? e.exchange : 'NSE',
+    name: displayName,
+    masterName: typeof e.masterName === 'string' ? e.masterName : displayName,
+    instrumentType: typeof e.instrumentType === 'string' ? e.instrumentType : 'FUT',
+    strikePrice: strike ?? 0,
+    expiry: typeof e.expiry === 'string' ? e.expiry : endOfYearIso(),
+    lotSize: lot !== undefined ? Math.round(lot) : 1,
+  };
+}
+
+function step(s) {
+  s.ltp = Math.max(1, s.ltp + randInt(-3, 3));
+  s.high = Math.max(s.high, s.ltp);
+  s.low = Math.min(s.low, s.ltp);
+  s.volume += randInt(1, 50) * s.lotSize;
+  s.oi = Math.max(0, s.oi + randInt(-5, 5) * s.lotSize);
+  s.tbq = randInt(100, 10000) * s.lotSize;
+  s.tsq = randInt(100, 10000) * s.lotSize;
+}
+
+function quoteOf(symbol, s) {
+  const price = (t) => Number((t * s.tick).toFixed(s.decimals));
+  const ltp = price(s.ltp);
+  const close = price(s.close);
+  const ch = Number((ltp - close).toFixed(s.decimals));
+  const level = (t) => ({ orders: randInt(1, 20), price: price(t), quantity: randInt(1, 200) * s.lotSize });
+  const buy = [];
+  const sell = [];
+  for (let i = 0; i < 5; i++) {
+    buy.push(level(Math.max(0, s.ltp - 1 - i)));
+    sell.push(level(s.ltp + 1 + i));
+  }
+  return {
+    bid: price(Math.max(0, s.ltp - 1)),
+    ask: price(s.ltp + 1),
+    ch,
+    chp: close ? Number(((ch / close) * 100).toFixed(2)) : 0,
+    ltp,
+    open: price(s.open),
+    high: price(s.high),
+    low: price(s.low),
+    close,
+    volume: s.volume,
+    oi: s.oi,
+    tbq: s.tbq,
+    tsq: s.tsq,
+    ts: s.tick,
+    ls: s.lotSize,
+    lc: price(Math.floor(s.close * 0.9)),
+    uc: price(Math.ceil(s.close * 1.1)),
+    strikePrice: s.strikePrice,
+    expiry: s.expiry,
+    exchange: s.exchange,
+    name: s.name,
+    masterName: s.masterName,
+    instrumentType: s.instrumentType,
+    symbol,
+    depth: { buy, sell },
+    ltt: new Date().toISOString(),
+  };
+}
+
+function wrapQuote(quote) {
+  return JSON.stringify({ status: true, message: '', data: quote });
+}
+
+// Quote port: WebSocket on /data, bearer token checked during the handshake. Holds the
+// connection list, the received-message log and the random walk; POST /__control/reset
+// clears them through reset().
+function startQuotes({ host, port, app }) {
   const server = http.createServer((req, res) => {
     res.writeHead(426, { 'Content-Type': 'text/plain' });
     res.end('Upgrade Required');
   });
-  const wss = new WebSocketServer({ server, path: '/data' });
-  wss.on('connection', (ws) => ws.close(1013, 'not available'));
+  // Refusing here (not after accepting) makes the client see a failed connect with 401.
+  const wss = new WebSocketServer({
+    server,
+    path: '/data',
+    verifyClient: ({ req }) => {
+      const token = bearerToken(req);
+      return token !== undefined && app.state.tokens.has(token);
+    },
+  });
+
+  let connections = []; // in connect order, closed ones kept until reset
+  let messages = [];
+  let symbols = new Map(); // name -> walk state, shared by all connections
+  let nextId = 1;
+  let walkTimer = null;
+  let walkInterval = 0;
+
+  wss.on('connection', (ws, req) => {
+    const rec = { id: nextId++, headers: rawHeaderPairs(req.rawHeaders), subscriptions: new Set(), ws };
+    connections.push(rec);
+    // A client's protocol error closes its connection; nothing for us to report.
+    ws.on('error', () => {});
+    ws.on('message', (data, isBinary) => {
+      // A connection from before a reset must not leak into the fresh logs.
+      if (isBinary || !connections.includes(rec)) return;
+      const text = data.toString('utf8');
+      messages.push({ seq: messages.length + 1, connection: rec.id, text });
+      let msg;
+      try {
+        msg = JSON.parse(text);
+      } catch {
+        return;
+      }
+      if (!msg || typeof msg !== 'object' || !Array.isArray(msg.symbols)) return;
+      for (const name of msg.symbols) if (typeof name === 'string') rec.subscriptions.add(name);
+    });
+  });
+
+  const isOpen = (rec) => rec.ws.readyState === WebSocket.OPEN;
+
+  function walkTick() {
+    const open = connections.filter(isOpen);
+    const wanted = new Set();
+    for (const rec of open) for (const name of rec.subscriptions) wanted.add(name);
+    const texts = new Map();
+    for (const name of wanted) {
+      if (!symbols.has(name)) symbols.set(name, newSymbol(app.state, name));
+      const s = symbols.get(name);
+      step(s);
+      texts.set(name, wrapQuote(quoteOf(name, s)));
+    }
+    for (const rec of open) for (const name of rec.subscriptions) rec.ws.send(texts.get(name));
+  }
+
+  function setWalk(intervalMs) {
+    if (walkTimer) clearInterval(walkTimer);
+    walkTimer = intervalMs > 0 ? setInterval(walkTick, intervalMs) : null;
+    walkInterval = walkTimer ? intervalMs : 0;
+    return walkInterval;
+  }
+
+  function openTargets(connectionId) {
+    const list = connectionId === undefined ? connections : connections.filter((r) => r.id === connectionId);
+    return list.filter(isOpen);
+  }
+
+  const hub = {
+    connections() {
+      return connections.map((r) => ({
+        id: r.id, headers: r.headers, subscriptions: [...r.subscriptions], open: isOpen(r),
+      }));
+    },
+    messages() {
+      return messages;
+    },
+    clearMessages() {
+      messages = [];
+    },
+    hasConnection(id) {
+      return connections.some((r) => r.id === id);
+    },
+    push(text, connectionId) {
+      const targets = openTargets(connectionId);
+      for (const rec of targets) rec.ws.send(text);
+      return targets.length;
+    },
+    pushQuote(quote, connectionId) {
+      return hub.push(wrapQuote(quote), connectionId);
+    },
+    drop(mode) {
+      const targets = openTargets();
+      for (const rec of targets) {
+        if (mode === 'terminate') rec.ws.terminate();
+        else rec.ws.close(1000);
+      }
+      return targets.length;
+    },
+    setWalk,
+    reset() {
+      setWalk(0);
+      for (const rec of connections) if (rec.ws.readyState !== WebSocket.CLOSED) rec.ws.close(1000);
+      connections = [];
+      messages = [];
+      symbols = new Map();
+      nextId = 1;
+    },
+  };
 
   return new Promise((resolve, reject) => {
     // ws re-emits the http server's errors (e.g. EADDRINUSE) on itself.
@@ -19,9 +246,11 @@ function startQuotes({ host, port }) {
       wss.off('error', reject);
       wss.on('error', (err) => process.stderr.write(`testserver: quote port: ${err.message}\n`));
       resolve({
+        ...hub,
         server,
         port: server.address().port,
         close() {
+          setWalk(0);
           for (const ws of wss.clients) ws.terminate();
           wss.close();
           server.closeAllConnections();

@@ -23,6 +23,8 @@ function createState(fixturesDir) {
     fixtures: loadFixtures(fixturesDir),
     // Test-set switches via POST /__control/state; route handlers decide what keys mean.
     control: {},
+    // Bearer tokens the quote port accepts; sign-in adds each session token it hands out.
+    tokens: new Set(),
   };
 }
 

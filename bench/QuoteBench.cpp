@@ -1,0 +1,235 @@
+// What one quote costs on its way from the stream to the grids, against the bare parse of it.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QuoteBook.h"
+#include "core/AppCore.h"
+#include "core/BaseController.h"
+#include "model/Json.h"
+#include "model/getScriptFromSocket.h"
+#include "net/SocketService.h"
+
+namespace {
+
+using bench::QuoteBook;
+using Message = getScriptFromSocket::GetScriptFromSocket;
+
+void countBytes(benchmark::State& state, const QByteArray& message) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * message.size());
+}
+
+// Each book must have been notified once per iteration, or the loop measured something else.
+void checkChanges(benchmark::State& state, std::size_t before, std::size_t after) {
+    if (after - before != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a quote was not applied");
+}
+
+// The baseline: simdjson's DOM parse alone, called as the reading kit calls it (unpadded input).
+void BM_parse_simdjson_dom(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(message.constData(), static_cast<std::size_t>(message.size())).get(root)) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    countBytes(state, message);
+}
+BENCHMARK(BM_parse_simdjson_dom);
+
+// The same parse from an already padded buffer, which skips the copy into the parser's own.
+void BM_parse_simdjson_dom_padded(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    const simdjson::padded_string padded(message.constData(), static_cast<std::size_t>(message.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root)) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    countBytes(state, message);
+}
+BENCHMARK(BM_parse_simdjson_dom_padded);
+
+// The reading kit's parse alone: its cost over the baseline.
+void BM_parse_kit_object(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    for (auto _ : state) {
+        std::optional<json::Object> root = parser.parseObject(message);
+        if (!root) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    countBytes(state, message);
+}
+BENCHMARK(BM_parse_kit_object);
+
+// Parse and read the whole record, as every receiver's input is made.
+void BM_parse_and_read_quote(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    for (auto _ : state) {
+        std::optional<json::Object> root = parser.parseObject(message);
+        if (!root) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        Message quote = Message::fromJson(*root);
+        benchmark::DoNotOptimize(quote);
+    }
+    countBytes(state, message);
+}
+BENCHMARK(BM_parse_and_read_quote);
+
+// A decoded quote taken into the watch: find, copy in place, notify.
+void BM_watch_apply_decoded(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    const Message quote = Message::fromJson(*parser.parseObject(message));
+    QuoteBook book;
+    const std::size_t before = book.changes();
+    for (auto _ : state) benchmark::DoNotOptimize(book.take(quote));
+    checkChanges(state, before, book.changes());
+    countBytes(state, message);
+}
+BENCHMARK(BM_watch_apply_decoded);
+
+// One receiver doing all of it, as the market watch does with a quote.
+void BM_watch_quote(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    QuoteBook book;
+    const std::size_t before = book.changes();
+    for (auto _ : state) {
+        std::optional<json::Object> root = parser.parseObject(message);
+        if (!root) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        try {
+            benchmark::DoNotOptimize(book.take(Message::fromJson(*root)));
+        } catch (const json::ReadError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    checkChanges(state, before, book.changes());
+    countBytes(state, message);
+}
+BENCHMARK(BM_watch_quote);
+
+// A quote screen: a controller that takes every quote into its own book.
+template <QuoteReceiver Slot>
+class QuoteScreen : public BaseController {
+public:
+    void listen(SocketService::Message message) { book_.take(message); }
+    const QuoteBook& book() const { return book_; }
+
+private:
+    QuoteBook book_;
+};
+
+// A run of the core with the quote stream service; nothing is connected.
+class StreamRun {
+public:
+    StreamRun() : core_(settings(dir_)), service_(core_) {}
+
+    template <QuoteReceiver Slot>
+    void attach() {
+        auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
+        service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);
+        books_.push_back(&screen->book());
+    }
+
+    template <std::size_t... I>
+    void attachAll(std::index_sequence<I...>) {
+        (attach<static_cast<QuoteReceiver>(I)>(), ...);
+    }
+
+    SocketService& service() { return service_; }
+
+    std::size_t changes() const {
+        std::size_t least = SIZE_MAX;
+        for (const QuoteBook* b : books_) least = std::min(least, b->changes());
+        return least;
+    }
+    std::size_t receivers() const { return books_.size(); }
+
+private:
+    static Settings settings(const QTemporaryDir& dir) {
+        Settings s;
+        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+        s.quoteUrl = QUrl(QStringLiteral("ws://127.0.0.1:9/data"));
+        s.eventUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+        s.chartBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/chart"));
+        s.publicIpUrl = QUrl(QStringLiteral("http://127.0.0.1:9/ip"));
+        s.probeHost = QStringLiteral("localhost");
+        s.useKeychain = false;
+        s.keyValueFile = dir.filePath(QStringLiteral("store.ini"));
+        return s;
+    }
+
+    QTemporaryDir dir_;
+    AppCore core_;
+    SocketService service_;
+    std::vector<const QuoteBook*> books_;
+};
+
+template <class Input>
+void runDispatch(benchmark::State& state, StreamRun& run, const Input& input, const QByteArray& message) {
+    const std::size_t before = run.changes();
+    for (auto _ : state) run.service().dispatch(input);
+    checkChanges(state, before, run.changes());
+    state.counters["receivers"] = static_cast<double>(run.receivers());
+    countBytes(state, message);
+}
+
+void BM_dispatch_twelve_receivers(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    StreamRun run;
+    run.attachAll(std::make_index_sequence<quoteReceiverCount>());
+    runDispatch(state, run, message, message);
+}
+BENCHMARK(BM_dispatch_twelve_receivers);
+
+void BM_dispatch_watch_only(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    StreamRun run;
+    run.attach<QuoteReceiver::MarketWatch>();
+    runDispatch(state, run, message, message);
+}
+BENCHMARK(BM_dispatch_watch_only);
+
+// As the socket delivers it: text, turned back into UTF-8 before the parse.
+void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    const QString text = QString::fromUtf8(message);
+    StreamRun run;
+    run.attachAll(std::make_index_sequence<quoteReceiverCount>());
+    runDispatch(state, run, text, message);
+}
+BENCHMARK(BM_dispatch_twelve_receivers_from_text);
+
+}  // namespace

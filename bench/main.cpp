@@ -1,0 +1,115 @@
+// Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
+// and, on the console, ends with each measured path as a multiple of the bare parse.
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QuoteBook.h"
+
+namespace {
+
+// The quote the budgets are set for is about 900 bytes.
+constexpr qsizetype smallestQuote = 800;
+constexpr qsizetype largestQuote = 1000;
+
+struct Budget {
+    const char* name;
+    double most;  // times the baseline; 0 when only shown
+};
+
+constexpr const char* baseline = "BM_parse_simdjson_dom";
+const std::vector<Budget> budgets = {
+    {"BM_parse_simdjson_dom_padded", 0},
+    {"BM_parse_kit_object", 0},
+    {"BM_parse_and_read_quote", 0},
+    {"BM_watch_apply_decoded", 0},
+    {"BM_watch_quote", 2},
+    {"BM_dispatch_watch_only", 0},
+    {"BM_dispatch_twelve_receivers", 8},
+    {"BM_dispatch_twelve_receivers_from_text", 0},
+};
+
+// The console table as usual, keeping each benchmark's median (or its single run) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (median || single) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto base = times_.find(baseline);
+        if (base == times_.end() || base->second <= 0) return;
+        std::FILE* out = stdout;
+        std::fprintf(out, "\nTimes the baseline (%s, median %.1f):\n", baseline, base->second);
+        for (const Budget& b : budgets) {
+            const auto t = times_.find(b.name);
+            if (t == times_.end()) continue;
+            const double ratio = t->second / base->second;
+            if (b.most > 0)
+                std::fprintf(out, "  %-42s %6.2fx  budget %.0fx  %s\n", b.name, ratio, b.most,
+                             ratio <= b.most ? "within" : "OVER");
+            else
+                std::fprintf(out, "  %-42s %6.2fx\n", b.name, ratio);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+// Another output format was asked for: leave the reporting to the library.
+bool consoleFormat(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* flag = "--benchmark_format=";
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0 && std::strcmp(argv[i] + std::strlen(flag), "console"))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Qt sees no arguments, so it cannot take any of the benchmark's.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+
+    const bool console = consoleFormat(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    const qsizetype quoteBytes = bench::quoteMessage().size();
+    if (quoteBytes < smallestQuote || quoteBytes > largestQuote) {
+        std::fprintf(stderr, "the bench quote is %lld bytes, not about 900\n", static_cast<long long>(quoteBytes));
+        return 1;
+    }
+    benchmark::AddCustomContext("quote_bytes", std::to_string(quoteBytes));
+
+    if (console) {
+        RatioReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color
+                                                      : benchmark::ConsoleReporter::OO_None);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "model/getScriptFromSocket.h"
+
+namespace getScriptFromSocket {
+
+using json::orNull;
+using nlohmann::ordered_json;
+
+namespace {
+
+Num price(const json::Object& o, std::string_view key) { return o.number(key).value_or(Num::real(0)); }
+
+QString textOrEmpty(const json::Object& o, std::string_view key) { return o.text(key).value_or(QString()); }
+
+// A date that does not read is no date; only a value that is not text fails.
+std::optional<DateTime> lenientDate(const json::Object& o, std::string_view key) {
+    std::optional<QString> text = o.text(key);
+    if (!text) return std::nullopt;
+    return DateTime::parseIso(*text);
+}
+
+}  // namespace
+
+Buy Buy::fromJson(const json::Object& o) { return {o.number("orders"), o.number("price"), o.number("quantity")}; }
+
+ordered_json Buy::toJson() const {
+    return {{"orders", orNull(orders)}, {"price", orNull(price)}, {"quantity", orNull(quantity)}};
+}
+
+Depth Depth::fromJson(const json::Object& o) { return {o.list<Buy>("buy"), o.list<Buy>("sell")}; }
+
+ordered_json Depth::toJson() const { return {{"buy", json::listToJson(buy)}, {"sell", json::listToJson(sell)}}; }
+
+ScriptData ScriptData::fromJson(const json::Object& o) {
+    ScriptData s;
+    s.bid = price(o, "bid");
+    s.ask = price(o, "ask");
+    s.ch = price(o, "ch");
+    s.chp = price(o, "chp");
+    s.ltp = price(o, "ltp");
+    s.open = price(o, "open");
+    s.high = price(o, "high");
+    s.low = price(o, "low");
+    s.close = price(o, "close");
+    s.volume = o.number("volume");
+    s.oi = o.number("oi");
+    s.tbq = o.number("tbq");
+    s.tsq = o.number("tsq");
+    s.ts = o.number("ts");
+    s.ls = o.number("ls");
+    s.lc = o.number("lc");
+    s.uc = o.number("uc");
+    s.strikePrice = o.number("strikePrice");
+    s.expiry = lenientDate(o, "expiry");
+    s.exchange = textOrEmpty(o, "exchange");
+    s.name = textOrEmpty(o, "name");
+    s.masterName = textOrEmpty(o, "masterName");
+    s.instrumentType = textOrEmpty(o, "instrumentType");
+    s.symbol = textOrEmpty(o, "symbol");
+    if (std::optional<Depth> d = o.record<Depth>("depth")) s.depth = std::make_shared<const Depth>(std::move(*d));
+    s.ltt = lenientDate(o, "ltt");
+    return s;
+}
+
+ordered_json ScriptData::toJson() const {
+    ordered_json out = ordered_json::object();
+    out["bid"] = json::toJson(bid);
+    out["ask"] = json::toJson(ask);
+    out["ch"] = json::toJson(ch);
+    out["chp"] = json::toJson(chp);
+    out["ltp"] = json::toJson(ltp);
+    out["open"] = json::toJson(open);
+    out["high"] = json::toJson(high);
+    out["low"] = json::toJson(low);
+    out["close"] = json::toJson(close);
+    out["volume"] = orNull(volume);
+    out["oi"] = orNull(oi);
+    out["tbq"] = orNull(tbq);
+    out["tsq"] = orNull(tsq);
+    out["ts"] = orNull(ts);
+    out["ls"] = orNull(ls);
+    out["lc"] = orNull(lc);
+    out["uc"] = orNull(uc);
+    out["strikePrice"] = orNull(strikePrice);
+    out["expiry"] = orNull(expiry);
+    out["exchange"] = json::toJson(exchange);
+    out["name"] = json::toJson(name);
+    out["masterName"] = json::toJson(masterName);
+    out["instrumentType"] = json::toJson(instrumentType);
+    out["symbol"] = json::toJson(symbol);
+    out["depth"] = depth ? depth->toJson() : ordered_json(nullptr);
+    out["ltt"] = orNull(ltt);
+    return out;
+}
+
+void ScriptData::copyObject(const ScriptData& other) {
+    bid = other.bid;
+    ask = other.ask;
+    ch = other.ch;
+    chp = other.chp;
+    ltp = other.ltp;
+    open = other.open;
+    high = other.high;
+    low = other.low;
+    close = other.close;
+    volume = other.volume;
+    oi = other.oi;
+    tbq = other.tbq;
+    tsq = other.tsq;
+    ts = other.ts;
+    ls = other.ls;
+    lc = other.lc;
+    uc = other.uc;
+    expiry = other.expiry;
+    exchange = other.exchange;
+    name = other.name;
+    symbol = other.symbol;
+    depth = other.depth;
+    tickTime = other.tickTime;
+}
+
+GetScriptFromSocket GetScriptFromSocket::fromJson(const json::Object& o) {
+    return {o.boolean("status"), o.text("message"), o.record<ScriptData>("data")};
+}
+
+ordered_json GetScriptFromSocket::toJson() const {
+    return {{"status", orNull(status)}, {"message", orNull(message)}, {"data", orNull(data)}};
+}
+
+}  // namespace getScriptFromSocket

@@ -1,0 +1,177 @@
+#include "net/SocketService.h"
+
+#include <QLoggingCategory>
+#include <QNetworkRequest>
+#include <QWebSocket>
+
+#include <exception>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+
+Q_LOGGING_CATEGORY(quoteLog, "zoliq.quotes", QtWarningMsg)
+
+namespace {
+constexpr int reconnectDelayMs = 2000;
+}
+
+SocketService& SocketService::shared() {
+    MainState& state = AppCore::current().state();
+    if (!state.socket) state.socket = std::make_shared<SocketService>(AppCore::current());
+    return *state.socket;
+}
+
+SocketService::SocketService(AppCore& core, QObject* parent)
+    : QObject(parent), core_(core), bouncer_(reconnectDelayMs) {
+    core.sessionHooks().closeQuoteStream = [this] { closeStream(); };
+}
+
+SocketService::~SocketService() {
+    if (core_.sessionHooks().closeQuoteStream) core_.sessionHooks().closeQuoteStream = nullptr;
+    dropChannel();
+}
+
+bool SocketService::isOpen() const { return channel_ && channel_->state() == QAbstractSocket::ConnectedState; }
+
+void SocketService::dropChannel() {
+    if (!channel_) return;
+    QWebSocket* old = channel_;
+    channel_ = nullptr;
+    old->disconnect(this);
+    old->abort();
+    old->deleteLater();
+}
+
+void SocketService::connectSocket(std::function<void(bool)> done) {
+    dropChannel();
+    auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    channel_ = channel;
+
+    QNetworkRequest request(core_.settings().quoteUrl);
+    const std::optional<QString> token = core_.credentials().token();
+    request.setRawHeader("Authorization", "Bearer " + (token ? token->toUtf8() : QByteArray("null")));
+
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
+    auto finish = [pending](bool ok) {
+        if (*pending) {
+            auto f = std::move(*pending);
+            *pending = nullptr;
+            f(ok);
+        }
+    };
+    connect(channel, &QWebSocket::connected, this, [this, channel, finish] {
+        onConnected(channel);
+        finish(true);
+    });
+    connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, channel, finish](QAbstractSocket::SocketError) {
+        if (channel != channel_) return;
+        if (channel->property("established").toBool()) {
+            core_.state().isMarketSocketConnected.set(false);
+            return;
+        }
+        // Opening failed: say why once (a refused handshake reports more than one error), and leave
+        // it to the user or the next recovery.
+        if (channel->property("failed").toBool()) return;
+        channel->setProperty("failed", true);
+        utilities::showWarningToast(channel->errorString());
+        finish(false);
+    });
+    channel->open(request);
+}
+
+void SocketService::onConnected(QWebSocket* channel) {
+    channel->setProperty("established", true);
+    core_.state().isMarketSocketConnected.set(true);
+    connect(channel, &QWebSocket::textMessageReceived, this, qOverload<const QString&>(&SocketService::dispatch));
+    // Only an established stream reconnects when it ends: a failed open also reports a disconnect.
+    connect(channel, &QWebSocket::disconnected, this, [this, channel] { onClosed(channel); });
+}
+
+void SocketService::onClosed(QWebSocket* channel) {
+    if (channel != channel_) return;
+    if (core_.state().isLoggedOut) return;
+    closeStream();
+    bouncer_.run([this] { reconnect(); });
+}
+
+void SocketService::closeStream() {
+    if (channel_ && channel_->state() != QAbstractSocket::UnconnectedState)
+        channel_->close(QWebSocketProtocol::CloseCodeNormal);
+}
+
+void SocketService::reconnect() {
+    connectSocket([this](bool established) {
+        if (established) subscribeAll();
+    });
+}
+
+void SocketService::recover() {
+    closeStream();
+    bouncer_.run([this] { reconnect(); });
+}
+
+void SocketService::connectScript(const QString& text) {
+    if (!isOpen()) return;
+    channel_->sendTextMessage(text);
+}
+
+QString SocketService::symbolsMessage(const QStringList& names) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const QString& name : names) list.push_back(name.toStdString());
+    nlohmann::ordered_json message = {{"symbols", std::move(list)}};
+    return QString::fromStdString(message.dump());
+}
+
+void SocketService::subscribeAll() {
+    const QStringList& names = core_.state().arrSymbolNames;
+    if (names.isEmpty()) return;
+    connectScript(symbolsMessage(names));
+}
+
+void SocketService::addSymbolInSocket(const QString& name) {
+    QStringList& names = core_.state().arrSymbolNames;
+    if (names.contains(name)) return;
+    names.prepend(name);
+    connectScript(symbolsMessage({name}));
+}
+
+void SocketService::dispatch(const QString& text) { dispatch(text.toUtf8()); }
+
+void SocketService::dispatch(const QByteArray& utf8) {
+    ControllerRegistry& registry = core_.registry();
+    // Who is registered is decided once per message.
+    std::array<bool, quoteReceiverCount> registered{};
+    for (std::size_t i = 0; i < quoteReceiverCount; ++i)
+        registered[i] = receivers_[i].listen && registry.isRegisteredType(receivers_[i].type);
+
+    std::optional<Message> message;
+    if (std::optional<json::Object> root = parser_.parseObject(utf8)) {
+        try {
+            message = Message::fromJson(*root);
+        } catch (const json::ReadError& e) {
+            qCDebug(quoteLog) << "unreadable quote:" << e.what();
+        }
+    }
+    if (!message) return;
+
+    // Each receiver gets its own copy and may keep it; a receiver's failure stays its own.
+    const auto callbacks = core_.state().arrSocketInterface;
+    for (const auto& entry : callbacks) {
+        try {
+            entry.callback(*message);
+        } catch (const std::exception& e) {
+            qCWarning(quoteLog) << "quote callback failed:" << e.what();
+        }
+    }
+    for (std::size_t i = 0; i < quoteReceiverCount; ++i) {
+        if (!registered[i]) continue;
+        BaseController* controller = registry.findType(receivers_[i].type);
+        if (!controller) continue;
+        try {
+            receivers_[i].listen(controller, *message);
+        } catch (const std::exception& e) {
+            qCWarning(quoteLog) << "quote receiver failed:" << e.what();
+        }
+    }
+    emit quoteDispatched();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWebSocket>
+
+#include <array>
+#include <functional>
+#include <typeindex>
+
+#include "core/ControllerRegistry.h"
+#include "core/Debouncer.h"
+#include "model/Json.h"
+#include "model/getScriptFromSocket.h"
+
+class AppCore;
+
+// The screens that take quotes, in the order each message reaches them.
+enum class QuoteReceiver {
+    ClientAccountReport,
+    SymbolWisePositionReport,
+    MarketWatch,
+    TradeList,
+    SuccessTradeList,
+    Position,
+    ProfitAndLoss,
+    UserWiseProfitAndLoss,
+    PositionPopUp,
+    TradeListPopUp,
+    OrderListPopUp,
+    SymbolWisePL,
+};
+inline constexpr std::size_t quoteReceiverCount = 12;
+
+// The quote stream: one WebSocket to the quote server, the subscription messages, the dispatch of
+// each quote to the pop-up callbacks and then to the registered screens, and the reconnect 2 s
+// after the stream ends while a session is signed in.
+class SocketService : public QObject {
+    Q_OBJECT
+public:
+    using Message = getScriptFromSocket::GetScriptFromSocket;
+
+    // The run's stream holder, created at first use.
+    static SocketService& shared();
+
+    explicit SocketService(AppCore& core, QObject* parent = nullptr);
+    ~SocketService() override;
+
+    // Opens a new channel; `done` learns whether it was established. A failure shows a warning
+    // toast and is not retried.
+    void connectSocket(std::function<void(bool established)> done = {});
+
+    // Sends one text message when a channel is open; otherwise nothing.
+    void connectScript(const QString& text);
+
+    // {"symbols": the whole list} when the list is not empty.
+    void subscribeAll();
+    // Puts a name the list lacks at its front and sends {"symbols": [name]}; a known name sends nothing.
+    void addSymbolInSocket(const QString& name);
+    static QString symbolsMessage(const QStringList& names);
+
+    // Closes the channel's sending side (code 1000) when one is held.
+    void closeStream();
+    // Connect, then the whole list.
+    void reconnect();
+    // What the internet check does when the network is back: close and reconnect once, 2 s later.
+    void recover();
+
+    Debouncer& bouncer() { return bouncer_; }
+    bool isOpen() const;
+    QWebSocket* channel() const { return channel_; }
+
+    // Attaches a screen's listen operation to its place in the dispatch order.
+    template <class C>
+    void attachReceiver(QuoteReceiver slot, void (C::*listen)(Message)) {
+        receivers_[static_cast<std::size_t>(slot)] = {typeid(C), [listen](BaseController* c, Message m) {
+                                                          (static_cast<C*>(c)->*listen)(std::move(m));
+                                                      }};
+    }
+    void detachReceiver(QuoteReceiver slot) { receivers_[static_cast<std::size_t>(slot)] = {}; }
+
+    // Decodes one message and hands every receiver its own copy.
+    void dispatch(const QString& text);
+    void dispatch(const QByteArray& utf8);
+
+signals:
+    void quoteDispatched();
+
+private:
+    struct Receiver {
+        std::type_index type = typeid(void);
+        std::function<void(BaseController*, Message)> listen;
+    };
+
+    void onConnected(QWebSocket* channel);
+    void onClosed(QWebSocket* channel);
+    void dropChannel();
+
+    AppCore& core_;
+    Debouncer bouncer_;
+    QPointer<QWebSocket> channel_;
+    json::Parser parser_;
+    std::array<Receiver, quoteReceiverCount> receivers_;
+};

@@ -1,0 +1,148 @@
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "core/AppCore.h"
+#include "net/SocketService.h"
+#include "support/RecordingToasts.h"
+#include "support/TestServer.h"
+#include "support/TestSettings.h"
+#include "support/Wait.h"
+
+namespace {
+
+class WatchLike : public BaseController {
+public:
+    void listenScriptFromSocket(SocketService::Message m) {
+        if (m.data) symbols.push_back(m.data->symbol);
+    }
+    QStringList symbols;
+};
+
+class QuoteStreamTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        core = std::make_unique<AppCore>(testSettings(dir, &server()));
+        core->credentials().setToken("quote-token");
+        server().acceptToken("quote-token");
+        stream = &SocketService::shared();
+        stream->attachReceiver(QuoteReceiver::MarketWatch, &WatchLike::listenScriptFromSocket);
+        watch = core->registry().put(std::make_unique<WatchLike>());
+    }
+    void TearDown() override { core.reset(); }
+
+    // Connects and waits for the answer.
+    bool connectNow() {
+        std::optional<bool> result;
+        stream->connectSocket([&](bool ok) { result = ok; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or(false);
+    }
+
+    int openConnections() {
+        int open = 0;
+        for (const auto& c : server().quoteConnections()) open += c.value("open", false) ? 1 : 0;
+        return open;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppCore> core;
+    RecordingToasts toasts;
+    SocketService* stream = nullptr;
+    WatchLike* watch = nullptr;
+};
+
+TEST_F(QuoteStreamTest, TheHandshakeCarriesTheBearerTokenAndQuotesReachTheWatch) {
+    ASSERT_TRUE(connectNow());
+    EXPECT_TRUE(core->state().isMarketSocketConnected());
+    const auto connections = server().quoteConnections();
+    ASSERT_EQ(connections.size(), 1u);
+    std::string authorization;
+    for (const auto& h : connections[0]["headers"]) {
+        if (h[0] == "Authorization") authorization = h[1];
+    }
+    EXPECT_EQ(authorization, "Bearer quote-token");
+
+    server().pushQuoteText("this is not json");
+    server().pushQuoteText(R"({"status":true,"data":{"symbol":"GOLD","bid":1.5}})");
+    ASSERT_TRUE(waitUntil([&] { return !watch->symbols.isEmpty(); }));
+    EXPECT_EQ(watch->symbols, QStringList({"GOLD"})) << "a bad message is dropped, the stream stays";
+    EXPECT_TRUE(stream->isOpen());
+}
+
+TEST_F(QuoteStreamTest, ARefusedConnectWarnsOnceAndIsNotRetried) {
+    core->credentials().setToken("wrong");
+    EXPECT_FALSE(connectNow());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_FALSE(toasts.shown[0].message.isEmpty());
+    EXPECT_FALSE(core->state().isMarketSocketConnected());
+    QTest::qWait(2300);
+    EXPECT_EQ(toasts.shown.size(), 1u);
+    EXPECT_FALSE(stream->bouncer().isPending());
+}
+
+TEST_F(QuoteStreamTest, SubscriptionsGoOutByteForByte) {
+    ASSERT_TRUE(connectNow());
+    core->state().arrSymbolNames = {"SILVER", "GOLD"};
+    stream->subscribeAll();
+    stream->addSymbolInSocket("CRUDE");
+    stream->addSymbolInSocket("GOLD");  // already held: nothing goes out
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() >= 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(server().quoteMessages(),
+              (std::vector<std::string>{R"({"symbols":["SILVER","GOLD"]})", R"({"symbols":["CRUDE"]})"}));
+    EXPECT_EQ(core->state().arrSymbolNames, QStringList({"CRUDE", "SILVER", "GOLD"}));
+}
+
+TEST_F(QuoteStreamTest, AServerCloseReconnectsAfterTwoSecondsWithTheWholeList) {
+    ASSERT_TRUE(connectNow());
+    core->state().arrSymbolNames = {"GOLD", "NIFTY"};
+    QElapsedTimer clock;
+    clock.start();
+    server().dropQuotes("close");
+    ASSERT_TRUE(waitUntil([&] { return server().quoteConnections().size() == 2 && openConnections() == 1; }, 6000));
+    EXPECT_GE(clock.elapsed(), 1500) << "the reconnect waits for the debouncer";
+    ASSERT_TRUE(waitUntil([&] { return !server().quoteMessages(2).empty(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(server().quoteMessages(2), std::vector<std::string>{R"({"symbols":["GOLD","NIFTY"]})"});
+    EXPECT_TRUE(core->state().isMarketSocketConnected());
+}
+
+TEST_F(QuoteStreamTest, AnAbnormalDropAlsoReconnectsAndAnEmptyListSendsNothing) {
+    ASSERT_TRUE(connectNow());
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return openConnections() == 1 && server().quoteConnections().size() == 2; }, 6000));
+    QTest::qWait(300);
+    EXPECT_TRUE(server().quoteMessages().empty());
+}
+
+TEST_F(QuoteStreamTest, ABurstOfRecoveriesGivesOneReconnect) {
+    ASSERT_TRUE(connectNow());
+    for (int i = 0; i < 3; ++i) {
+        stream->recover();
+        QTest::qWait(150);
+    }
+    ASSERT_TRUE(waitUntil([&] { return openConnections() == 1 && server().quoteConnections().size() == 2; }, 6000));
+    QTest::qWait(2500);
+    EXPECT_EQ(server().quoteConnections().size(), 2u);
+}
+
+TEST_F(QuoteStreamTest, NoReconnectOnceLoggedOut) {
+    ASSERT_TRUE(connectNow());
+    core->state().isLoggedOut = true;
+    stream->closeStream();
+    ASSERT_TRUE(waitUntil([&] { return openConnections() == 0; }));
+    QTest::qWait(2500);
+    EXPECT_EQ(server().quoteConnections().size(), 1u);
+    EXPECT_FALSE(stream->bouncer().isPending());
+}
+
+TEST_F(QuoteStreamTest, SendingWithoutAChannelDoesNothing) {
+    stream->connectScript(R"({"symbols":["X"]})");
+    stream->addSymbolInSocket("X");
+    EXPECT_EQ(core->state().arrSymbolNames, QStringList({"X"}));
+    EXPECT_TRUE(toasts.shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/AppCore.h"
+#include "net/SocketService.h"
+#include "support/Printers.h"
+#include "support/TestSettings.h"
+
+namespace {
+
+using Message = SocketService::Message;
+
+std::vector<std::string> heard;
+
+template <int N>
+class Receiver : public BaseController {
+public:
+    void listen(Message m) {
+        heard.push_back("receiver " + std::to_string(N));
+        last = std::move(m);
+        // Receivers own their copy: changing it must not reach the others.
+        if (last->data) last->data->symbol = "changed by " + QString::number(N);
+    }
+    std::optional<Message> last;
+};
+
+class QuoteDispatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        heard.clear();
+        core = std::make_unique<AppCore>(testSettings(dir));
+        stream = &SocketService::shared();
+        stream->attachReceiver(QuoteReceiver::MarketWatch, &Receiver<3>::listen);
+        stream->attachReceiver(QuoteReceiver::ClientAccountReport, &Receiver<1>::listen);
+        stream->attachReceiver(QuoteReceiver::SymbolWisePL, &Receiver<12>::listen);
+        stream->attachReceiver(QuoteReceiver::ProfitAndLoss, &Receiver<7>::listen);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppCore> core;
+    SocketService* stream = nullptr;
+};
+
+const char* quote = R"({"status": true, "data": {"symbol": "GOLD", "bid": 10.5}})";
+
+TEST_F(QuoteDispatchTest, CallbacksFirstThenRegisteredReceiversInTheirOrder) {
+    core->registry().put(std::make_unique<Receiver<12>>());
+    core->registry().put(std::make_unique<Receiver<3>>());
+    core->registry().put(std::make_unique<Receiver<1>>());
+    const int handle = core->state().addSocketInterface([](const Message& m) {
+        heard.push_back("callback " + m.data->symbol.toStdString());
+    });
+
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"callback GOLD", "receiver 1", "receiver 3", "receiver 12"}));
+    EXPECT_EQ(core->registry().find<Receiver<3>>()->last->data->symbol, "changed by 3");
+    EXPECT_EQ(core->registry().find<Receiver<12>>()->last->data->bid, Num::real(10.5));
+
+    // Opening a window adds its receiver for the next message; closing it takes it away.
+    heard.clear();
+    core->state().removeSocketInterface(handle);
+    core->registry().put(std::make_unique<Receiver<7>>());
+    core->registry().remove<Receiver<1>>();
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 3", "receiver 7", "receiver 12"}));
+}
+
+TEST_F(QuoteDispatchTest, AMessageThatDoesNotReadReachesNobody) {
+    core->registry().put(std::make_unique<Receiver<3>>());
+    for (const char* bad : {"not json", "[1,2]", R"({"status": "yes"})", R"({"data": {"bid": "10"}})"}) {
+        SCOPED_TRACE(bad);
+        stream->dispatch(QString(bad));
+        EXPECT_TRUE(heard.empty());
+    }
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(QuoteDispatchTest, AReceiverWithoutItsScreenCostsNothing) {
+    stream->dispatch(QString(quote));
+    EXPECT_TRUE(heard.empty());
+    stream->detachReceiver(QuoteReceiver::MarketWatch);
+    core->registry().put(std::make_unique<Receiver<3>>());
+    stream->dispatch(QString(quote));
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST(QuoteSubscriptionTest, MessagesAreCompactJsonInListOrder) {
+    EXPECT_EQ(SocketService::symbolsMessage({"GOLD", "NIFTY 50", "A\"B"}), R"({"symbols":["GOLD","NIFTY 50","A\"B"]})");
+    EXPECT_EQ(SocketService::symbolsMessage({}), R"({"symbols":[]})");
+}
+
+}  // namespace
