@@ -6,7 +6,8 @@ set(ZOLIQ_CHART_BASE_URL "http://127.0.0.1:8080/chart" CACHE STRING "Chart page 
 set(ZOLIQ_PUBLIC_IP_URL "http://127.0.0.1:8080/ip" CACHE STRING "Public-IP lookup service")
 set(ZOLIQ_PROBE_HOST "localhost" CACHE STRING "Host name looked up by the internet check")
 option(ZOLIQ_ALLOW_INSECURE "Allow http/ws to hosts other than loopback" OFF)
-set(ZOLIQ_DEVICE_TOKEN "kkkkkk" CACHE STRING "Device token header value")
+set(ZOLIQ_DEVICE_TOKEN "kkkkkk" CACHE STRING "Device token of the request headers and logout")
+set(ZOLIQ_LOGIN_DEVICE_TOKEN "kkkkk" CACHE STRING "Device token sent with sign-in")
 
 set(ZOLIQ_FONT_DIR "${CMAKE_SOURCE_DIR}/fonts/node_modules/@expo-google-fonts/poppins" CACHE PATH
     "Folder of the Poppins font package")

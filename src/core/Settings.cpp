@@ -14,6 +14,7 @@ Settings Settings::fromBuild() {
     s.probeHost = QString::fromUtf8(buildsettings::probeHost);
     s.allowInsecure = buildsettings::allowInsecure;
     s.deviceToken = QString::fromUtf8(buildsettings::deviceToken);
+    s.loginDeviceToken = QString::fromUtf8(buildsettings::loginDeviceToken);
     s.appVersion = QString::fromUtf8(buildsettings::appVersion);
     return s;
 }

@@ -12,7 +12,8 @@ struct Settings {
     QUrl publicIpUrl;   // public-IP lookup
     QString probeHost;  // host name the internet check looks up
     bool allowInsecure = false;
-    QString deviceToken;
+    QString deviceToken;       // request headers and logout
+    QString loginDeviceToken;  // sign-in
     QString appVersion;
 
     int restTimeoutMs = 300'000;

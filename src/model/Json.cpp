@@ -51,7 +51,6 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-// An optionally signed decimal integer, or a 0x hexadecimal one.
 std::optional<std::int64_t> parseIntegerText(std::string_view s) {
     bool negative = false;
     std::string_view digits = s;
@@ -96,6 +95,8 @@ std::optional<double> parseRealText(std::string_view s) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> integerFromText(std::string_view text) { return parseIntegerText(trimmed(text)); }
 
 ReadError::ReadError(std::string path, const std::string& problem)
     : std::runtime_error(path.empty() ? problem : path + ": " + problem), path_(std::move(path)), problem_(problem) {}

@@ -3,37 +3,99 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "core/AppCore.h"
+#include "model/Num.h"
+#include "model/changePasswordModelClass.h"
+#include "model/commonModelClass.h"
+#include "model/constantModelClass.h"
+#include "model/dashbaordLisTModelClass.h"
+#include "model/loginHistoryModelClass.h"
+#include "model/loginModelClass.h"
+#include "model/myUserListModelClass.h"
+#include "model/profileInfoModelClass.h"
+#include "model/settingsModelClass.h"
+#include "model/updatedBuildUrlModelClass.h"
+#include "model/userRoleListModelClass.h"
 #include "net/ApiService.h"
 
 // One method per REST operation. Each takes the call's arguments, the caller's context and a
 // completion that receives the reply record, or nothing on any failure; the completion runs only
 // while the context lives. Bodies are built in the server's key order; absent values go as null.
-// The methods live in one source file per domain.
+// The methods live in one source file per domain (src/net/calls/).
 class AllApiCallService {
 public:
     template <class R>
     using Done = std::function<void(std::optional<R>)>;
 
+    using LoginModel = loginModelClass::LoginModel;
+    using CommonModel = commonModelClass::CommonModel;
+    using SetttingsModel = settingsModelClass::SetttingsModel;
+    using ConstantListModel = constantModelClass::ConstantListModel;
+    using ViewProfileModel = profileInfoModelClass::ViewProfileModel;
+    using ChangePasswordModel = changePasswordModelClass::ChangePasswordModel;
+    using UpdatedBuildUrlModel = updatedBuildUrlModelClass::UpdatedBuildUrlModel;
+    using DashboardListModel = dashbaordLisTModelClass::DashboardListModel;
+    using UserListModel = myUserListModelClass::UserListModel;
+    using UserRoleListModel = userRoleListModelClass::UserRoleListModel;
+    using LoginHistoryModel = loginHistoryModelClass::LoginHistoryModel;
+
     HeaderList getHeaders() const { return ApiService::shared().headers(); }
 
+    // Session, profile and settings.
+    void signInCall(const QString& userName, const QString& password, const QString& serverName, QObject* context,
+                    Done<LoginModel> done);
+    void logoutCall(QObject* context, Done<CommonModel> done);
+    void settingsCall(QObject* context, Done<SetttingsModel> done);
+    void getConstantCall(QObject* context, Done<ConstantListModel> done);
+    void profileInfoCall(QObject* context, Done<ViewProfileModel> done);
+    // A user id of -1 changes the signed-in user's own password.
+    void changePasswordCall(const QString& oldPassword, const QString& newPassword, std::int64_t userId,
+                            QObject* context, Done<ChangePasswordModel> done);
+    void getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done);
+    void getDashBoardListCall(QObject* context, Done<DashboardListModel> done);
+
+    // User lists and searches.
+    void getMyUserListCall(QObject* context, Done<UserListModel> done, std::optional<QString> roleId = std::nullopt);
+    void getChildUserListCall(const QString& filterType, std::int64_t page, const QString& roleId,
+                              const QString& status, const QString& search, QObject* context,
+                              Done<UserListModel> done, std::optional<Num> userId = std::nullopt);
+    void getMyUserListByKeywordCall(const std::optional<nlohmann::ordered_json>& roleId, const QString& search,
+                                    QObject* context, Done<UserListModel> done);
+    void getGlobalUserListByKeywordCall(const QString& roleId, const QString& search, QObject* context,
+                                        Done<UserListModel> done);
+    void getUserListTreeCall(const Num& userId, QObject* context, Done<UserListModel> done);
+    void profileInfoByUserIdCall(const Num& userId, QObject* context, Done<ViewProfileModel> done);
+    void userRoleListCall(QObject* context, Done<UserRoleListModel> done);
+    void userRoleListCallForPosition(QObject* context, Done<UserRoleListModel> done);
+    void loginHistoryListCall(std::int64_t page, const Num& userId, QObject* context, Done<LoginHistoryModel> done);
+
 protected:
-    template <class R>
-    static void post(const QString& path, nlohmann::ordered_json body, QObject* context, Done<R> done) {
-        ApiService::shared().call<R>(ApiService::Method::Post, path, std::move(body), context, std::move(done));
-    }
-
-    // A command that sends no body.
-    template <class R>
-    static void postEmpty(const QString& path, QObject* context, Done<R> done) {
-        ApiService::shared().call<R>(ApiService::Method::Post, path, std::nullopt, context, std::move(done));
-    }
+    using Options = ApiService::CallOptions;
 
     template <class R>
-    static void get(const QString& path, QObject* context, Done<R> done) {
-        ApiService::shared().call<R>(ApiService::Method::Get, path, std::nullopt, context, std::move(done));
+    static void post(const QString& path, nlohmann::ordered_json body, QObject* context, Done<R> done,
+                     Options options = {}) {
+        ApiService::shared().call<R>(ApiService::Method::Post, path, std::move(body), context, std::move(done),
+                                     std::move(options));
     }
+
+    // A call that sends no body at all.
+    template <class R>
+    static void postEmpty(const QString& path, QObject* context, Done<R> done, Options options = {}) {
+        ApiService::shared().call<R>(ApiService::Method::Post, path, std::nullopt, context, std::move(done),
+                                     std::move(options));
+    }
+
+    template <class R>
+    static void get(const QString& path, QObject* context, Done<R> done, Options options = {}) {
+        ApiService::shared().call<R>(ApiService::Method::Get, path, std::nullopt, context, std::move(done),
+                                     std::move(options));
+    }
+
+    static AppCore& core() { return AppCore::current(); }
 };

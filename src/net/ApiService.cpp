@@ -60,7 +60,7 @@ bool ApiService::sameOrigin(const QUrl& url) const {
 }
 
 void ApiService::send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
-                      QObject* context, RootHandler handler) {
+                      QObject* context, RootHandler handler, CallOptions options) {
     QNetworkRequest request(urlFor(path));
     for (const auto& [name, value] : headers()) request.setRawHeader(name, value);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -83,20 +83,23 @@ void ApiService::send(Method method, const QString& path, std::optional<nlohmann
         // A redirected post is refused by the status policy.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+        if (options.logRequestBody) qCDebug(restLog).noquote() << path << payload;
         reply = core_.network().post(request, payload);
     }
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;
     QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, generation, guard, handler = std::move(handler)] {
-        --inFlight_;
-        reply->deleteLater();
-        if (!guard) return;
-        finish(reply, generation, handler);
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, generation, guard, handler = std::move(handler), options = std::move(options)] {
+                --inFlight_;
+                reply->deleteLater();
+                if (!guard) return;
+                finish(reply, generation, handler, options);
+            });
 }
 
-void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler) {
+void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler,
+                        const CallOptions& options) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
 
@@ -104,16 +107,22 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const Ro
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     qCDebug(restLog) << reply->operation() << reply->url().path() << status;
     if (status == 0) {
-        handler(nullptr);  // no network, refused, timed out
+        // No network, refused, timed out: nothing arrived.
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << reply->errorString();
+        handler(nullptr);
         return;
     }
+    if (options.onArrival) options.onArrival();
     if (statusPolicy(status) == Verdict::Reject) {
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: status" << status;
         // After a forced logout the screen that asked is gone with its session.
         if (generation == core_.state().sessionGeneration) handler(nullptr);
         return;
     }
     const QByteArray body = reply->readAll();
+    if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     std::optional<json::Object> root = parser_.parseObject(body);
+    if (!root && options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply is not a JSON object";
     handler(root ? &*root : nullptr);
 }
 
@@ -131,6 +140,10 @@ ApiService::Verdict ApiService::statusPolicy(int status) {
     return Verdict::Accept;
 }
 
-void ApiService::logUnreadable(const QString& path, const char* why) {
-    qCWarning(restLog) << "unreadable reply of" << path << ":" << why;
+void ApiService::logUnreadable(const QString& path, const char* why, bool asDebug) {
+    if (asDebug) {
+        qCDebug(restLog) << "unreadable reply of" << path << ":" << why;
+    } else {
+        qCWarning(restLog) << "unreadable reply of" << path << ":" << why;
+    }
 }

@@ -18,6 +18,17 @@ class QNetworkReply;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// What a few calls do beyond the common contract.
+struct ApiCallOptions {
+    // Runs as soon as a reply of this session arrives, before it is read.
+    std::function<void()> onArrival;
+    // Debug output: the reply body, the request body (never for calls that carry a password),
+    // why the call failed.
+    bool logReplyBody = false;
+    bool logRequestBody = false;
+    bool logFailure = false;
+};
+
 // The one REST client of a run: base address, headers rebuilt before every call, time-outs, and
 // the status policy that turns an expired session (401) or an outdated version (403) into a forced
 // logout. Calls never block; each completion runs on the UI thread, only while its context lives
@@ -39,41 +50,48 @@ public:
 
     enum class Method { Get, Post };
 
+    using CallOptions = ApiCallOptions;
+
     // A completion that gets the reply's root object, or nothing on any failure. The object is only
     // valid during the call.
     using RootHandler = std::function<void(const json::Object* root)>;
 
     void send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
-              RootHandler handler);
+              RootHandler handler, CallOptions options = {});
 
     // Sends and reads the reply as R; nothing on any failure, a bad field included.
     template <class R>
     void call(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
-              std::function<void(std::optional<R>)> done) {
-        send(method, path, std::move(body), context, [path, done = std::move(done)](const json::Object* root) {
-            std::optional<R> reply;
-            if (root) reply = readReply<R>(*root, path);
-            done(std::move(reply));
-        });
+              std::function<void(std::optional<R>)> done, CallOptions options = {}) {
+        const bool logFailure = options.logFailure;
+        send(
+            method, path, std::move(body), context,
+            [path, logFailure, done = std::move(done)](const json::Object* root) {
+                std::optional<R> reply;
+                if (root) reply = readReply<R>(*root, path, logFailure);
+                done(std::move(reply));
+            },
+            std::move(options));
     }
 
     int inFlight() const { return inFlight_; }
 
 private:
     template <class R>
-    static std::optional<R> readReply(const json::Object& root, const QString& path) {
+    static std::optional<R> readReply(const json::Object& root, const QString& path, bool logFailure) {
         try {
             return R::fromJson(root);
         } catch (const json::ReadError& e) {
-            logUnreadable(path, e.what());
+            logUnreadable(path, e.what(), logFailure);
             return std::nullopt;
         }
     }
-    static void logUnreadable(const QString& path, const char* why);
+    static void logUnreadable(const QString& path, const char* why, bool asDebug);
 
     enum class Verdict { Accept, Reject };
     Verdict statusPolicy(int status);
-    void finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler);
+    void finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler,
+                const CallOptions& options);
     bool sameOrigin(const QUrl& url) const;
 
     AppCore& core_;

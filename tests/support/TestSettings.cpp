@@ -15,6 +15,7 @@ Settings testSettings(const QTemporaryDir& dir, const TestServer* server) {
     s.publicIpUrl = QUrl(rest + QStringLiteral("/ip"));
     s.probeHost = QStringLiteral("localhost");
     s.deviceToken = QStringLiteral("kkkkkk");
+    s.loginDeviceToken = QStringLiteral("kkkkk");
     s.appVersion = QStringLiteral("1.3");
     s.restTimeoutMs = 5000;
     s.internetCheckIntervalMs = 2000;

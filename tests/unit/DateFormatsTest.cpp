@@ -8,34 +8,13 @@
 #include "model/DateFormats.h"
 #include "model/DateTime.h"
 #include "support/Printers.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
 using Format = QString (*)(const DateTime&);
 
 // TZ for one test; the test main pins Asia/Kolkata, which comes back afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
 struct Case {
     const char* name;
     Format format;

@@ -9,6 +9,7 @@
 
 #include "model/DateTime.h"
 #include "support/Printers.h"
+#include "support/ScopedTimeZone.h"
 
 static void PrintTo(const DateTime& d, std::ostream* os) { *os << d.toIso().toStdString(); }
 
@@ -17,28 +18,6 @@ namespace {
 constexpr std::int64_t kSecond = 1'000'000;
 
 // TZ for one test; the test main pins Asia/Kolkata, which comes back afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
 struct Fields {
     int year, month, day, hour, minute, second, millisecond, microsecond;
 };

@@ -1,0 +1,3 @@
+#include "model/profileInfoModelClass.h"
+
+template struct envelope::RecordReply<profileInfoModelClass::Meta, myUserListModelClass::UserData>;

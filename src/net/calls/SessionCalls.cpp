@@ -1,0 +1,77 @@
+#include "net/AllApiCallService.h"
+
+// Sign-in, logout, settings, constants, the own profile, passwords, build addresses, dashboard.
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+// The own profile goes as soon as the server answers, whatever the answer.
+void clearOwnProfile() { AppCore::current().state().ownProfile.reset(); }
+
+}  // namespace
+
+void AllApiCallService::signInCall(const QString& userName, const QString& password, const QString& serverName,
+                                   QObject* context, Done<LoginModel> done) {
+    const MainState& state = core().state();
+    ordered_json body = {
+        {"userName", utf8(userName)},
+        {"password", utf8(password)},
+        {"serverName", utf8(serverName)},
+        {"deviceToken", utf8(core().settings().loginDeviceToken)},
+        {"loginBy", utf8(state.computerName)},
+        {"deviceId", utf8(state.deviceId)},
+        {"ip", utf8(state.publicIp)},
+        {"systemToken", ""},
+        {"deviceType", utf8(state.computerName)},
+    };
+    // The body carries the password: only why it failed goes to the debug output.
+    post<LoginModel>("user/login", std::move(body), context, std::move(done), {.logFailure = true});
+}
+
+void AllApiCallService::logoutCall(QObject* context, Done<CommonModel> done) {
+    const MainState& state = core().state();
+    ordered_json body = {
+        {"deviceToken", utf8(core().settings().deviceToken)},
+        {"loginBy", "Mac"},
+        {"deviceId", utf8(state.deviceId)},
+        {"ip", utf8(state.publicIp)},
+        {"systemToken", ""},
+    };
+    post<CommonModel>("user/logout", std::move(body), context, std::move(done), {.onArrival = clearOwnProfile});
+}
+
+void AllApiCallService::settingsCall(QObject* context, Done<SetttingsModel> done) {
+    get<SetttingsModel>("settings", context, std::move(done), {.onArrival = clearOwnProfile});
+}
+
+void AllApiCallService::getConstantCall(QObject* context, Done<ConstantListModel> done) {
+    postEmpty<ConstantListModel>("constant/list", context, std::move(done));
+}
+
+void AllApiCallService::profileInfoCall(QObject* context, Done<ViewProfileModel> done) {
+    postEmpty<ViewProfileModel>("user/view-profile", context, std::move(done));
+}
+
+void AllApiCallService::changePasswordCall(const QString& oldPassword, const QString& newPassword,
+                                           std::int64_t userId, QObject* context, Done<ChangePasswordModel> done) {
+    const bool own = userId == -1;
+    ordered_json body = {
+        {"oldPassword", utf8(oldPassword)},
+        {"newPassword", utf8(newPassword)},
+        {"userId", own ? ordered_json("") : ordered_json(userId)},
+        {"changePasswordOnFirstLogin", false},
+    };
+    post<ChangePasswordModel>(own ? "user/change-password" : "user/change-password-to-admin", std::move(body),
+                              context, std::move(done));
+}
+
+void AllApiCallService::getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done) {
+    get<UpdatedBuildUrlModel>("build-urls", context, std::move(done));
+}
+
+void AllApiCallService::getDashBoardListCall(QObject* context, Done<DashboardListModel> done) {
+    get<DashboardListModel>("dashboard-data/list", context, std::move(done), {.logReplyBody = true});
+}

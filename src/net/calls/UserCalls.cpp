@@ -1,0 +1,98 @@
+#include "net/AllApiCallService.h"
+
+// Users of a role, child lists, type-ahead searches, trees, profiles, roles, login history.
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+// An option id given as text goes out as a number when it is one, else as the empty text.
+ordered_json integerOrEmpty(const QString& text) {
+    if (std::optional<std::int64_t> n = json::integerFromText(text.toStdString())) return *n;
+    return "";
+}
+
+}  // namespace
+
+void AllApiCallService::getMyUserListCall(QObject* context, Done<UserListModel> done, std::optional<QString> roleId) {
+    ordered_json body = {
+        {"page", 1},
+        {"limit", 100000},
+        {"search", nullptr},
+        {"filterType", nullptr},
+        {"roleId", roleId ? ordered_json(utf8(*roleId)) : ordered_json(nullptr)},
+        {"status", nullptr},
+        {"userId", nullptr},
+    };
+    post<UserListModel>("user/list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::getChildUserListCall(const QString& filterType, std::int64_t page, const QString& roleId,
+                                             const QString& status, const QString& search, QObject* context,
+                                             Done<UserListModel> done, std::optional<Num> userId) {
+    ordered_json body = {
+        {"page", page},
+        {"limit", MainState::sharedPageSize},
+        {"search", utf8(search)},
+        {"filterType", integerOrEmpty(filterType)},
+        {"roleId", utf8(roleId)},
+        {"status", integerOrEmpty(status)},
+        {"userId", userId ? json::toJson(*userId) : ordered_json("")},
+    };
+    post<UserListModel>("user/child-list", std::move(body), context, std::move(done), {.logRequestBody = true});
+}
+
+void AllApiCallService::getMyUserListByKeywordCall(const std::optional<nlohmann::ordered_json>& roleId,
+                                                   const QString& search, QObject* context, Done<UserListModel> done) {
+    ordered_json body = {
+        {"page", 1},
+        {"limit", 20},
+        {"search", utf8(search)},
+        {"filterType", ""},
+        {"roleId", roleId && !roleId->is_null() ? *roleId : ordered_json("")},
+        {"status", ""},
+        {"userId", ""},
+    };
+    post<UserListModel>("user/search-list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, const QString& search,
+                                                       QObject* context, Done<UserListModel> done) {
+    ordered_json body = {
+        {"page", "1"},
+        {"limit", 20},
+        {"search", utf8(search)},
+        {"filterType", ""},
+        {"roleId", utf8(roleId)},
+        {"status", ""},
+        {"userId", ""},
+    };
+    post<UserListModel>("user/search-masters-and-clients-list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::getUserListTreeCall(const Num& userId, QObject* context, Done<UserListModel> done) {
+    ordered_json body = {
+        {"userId", json::toJson(userId)}, {"page", 1}, {"limit", 1000}, {"sortKey", "createdAt"}, {"sortBy", -1},
+    };
+    post<UserListModel>("user/search-tree-list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::profileInfoByUserIdCall(const Num& userId, QObject* context, Done<ViewProfileModel> done) {
+    post<ViewProfileModel>("user/view-profile", {{"userId", json::toJson(userId)}}, context, std::move(done));
+}
+
+void AllApiCallService::userRoleListCall(QObject* context, Done<UserRoleListModel> done) {
+    postEmpty<UserRoleListModel>("role/list", context, std::move(done));
+}
+
+void AllApiCallService::userRoleListCallForPosition(QObject* context, Done<UserRoleListModel> done) {
+    postEmpty<UserRoleListModel>("role/admin-list", context, std::move(done));
+}
+
+void AllApiCallService::loginHistoryListCall(std::int64_t page, const Num& userId, QObject* context,
+                                             Done<LoginHistoryModel> done) {
+    ordered_json body = {{"page", page}, {"limit", MainState::sharedPageSize}, {"userId", json::toJson(userId)}};
+    post<LoginHistoryModel>("user/login-history", std::move(body), context, std::move(done));
+}
