@@ -7,6 +7,8 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 
+using S = AllApiCallService;
+
 namespace {
 
 // Every call's method, path and body exactly as they reach the server.
@@ -55,8 +57,6 @@ protected:
     AllApiCallService calls;
     QObject context;
 };
-
-using S = AllApiCallService;
 
 TEST_F(SessionCallsTest, SessionBodies) {
     expectRequest(lastRequest([&](auto signal) {
@@ -221,6 +221,97 @@ TEST_F(SessionCallsTest, ALateLogoutReplyLeavesTheNextSessionsProfile) {
     core->state().ownProfile = std::make_shared<myUserListModelClass::UserData>();
     ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
     EXPECT_NE(core->state().ownProfile, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The calls of a sign-in, in its order, against the stand-in's seeded users.
+class SignInSequenceTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        core = std::make_unique<AppCore>(testSettings(dir, &server()));
+        core->router().addRoute(routes::signIn, nullptr);
+        core->router().addRoute(routes::dashboard, nullptr);
+        core->router().offAllNamed(routes::signIn);
+    }
+    void TearDown() override { core.reset(); }
+
+    template <class R>
+    std::optional<R> await(const std::function<void(AllApiCallService::Done<R>)>& start) {
+        std::optional<R> reply;
+        bool done = false;
+        start([&](std::optional<R> r) {
+            reply = std::move(r);
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return reply;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppCore> core;
+    RecordingToasts toasts;
+    AllApiCallService calls;
+    QObject context;
+};
+
+TEST_F(SignInSequenceTest, EachRoleSignsInAndFetchesWhatTheSessionNeeds) {
+    struct Case {
+        const char* userName;
+        std::int64_t role;
+    };
+    for (const Case& c : {Case{"client1", 4}, Case{"master1", 3}, Case{"admin1", 2}}) {
+        SCOPED_TRACE(c.userName);
+        const auto login = await<S::LoginModel>(
+            [&](auto done) { calls.signInCall(c.userName, "Demo@123", "", &context, std::move(done)); });
+        ASSERT_TRUE(login && login->isSuccess());
+        ASSERT_TRUE(login->meta && login->meta->token);
+        ASSERT_TRUE(login->data);
+        core->credentials().setToken(*login->meta->token);
+        core->store().setValue(storeKeys::userId, QVariant::fromValue<qint64>(login->data->userId->toInt()));
+
+        core->router().offAllNamed(routes::dashboard);
+        const auto settings = await<S::SetttingsModel>([&](auto done) { calls.settingsCall(&context, std::move(done)); });
+        ASSERT_TRUE(settings && settings->isSuccess() && settings->data);
+        EXPECT_EQ(settings->data->isSocketConnect, true);
+        const auto profile =
+            await<S::ViewProfileModel>([&](auto done) { calls.profileInfoCall(&context, std::move(done)); });
+        ASSERT_TRUE(profile && profile->isSuccess() && profile->data);
+        EXPECT_EQ(profile->data->userName, QString(c.userName));
+        EXPECT_EQ(profile->data->role, Num::integer(c.role));
+        const auto constants =
+            await<S::ConstantListModel>([&](auto done) { calls.getConstantCall(&context, std::move(done)); });
+        ASSERT_TRUE(constants && constants->isSuccess() && constants->data);
+        EXPECT_TRUE(toasts.shown.empty());
+        core->router().offAllNamed(routes::signIn);
+    }
+}
+
+TEST_F(SignInSequenceTest, AWrongPasswordIsARefusalTheScreenCanShow) {
+    const auto login = await<S::LoginModel>(
+        [&](auto done) { calls.signInCall("client1", "nope", "", &context, std::move(done)); });
+    ASSERT_TRUE(login);
+    EXPECT_FALSE(login->isSuccess());
+    EXPECT_TRUE(login->message.has_value());
+}
+
+TEST_F(SignInSequenceTest, AnExpiredSessionLogsOutOnTheNextCall) {
+    const auto login = await<S::LoginModel>(
+        [&](auto done) { calls.signInCall("master1", "Demo@123", "", &context, std::move(done)); });
+    ASSERT_TRUE(login && login->meta && login->meta->token);
+    core->credentials().setToken(*login->meta->token);
+    core->router().offAllNamed(routes::dashboard);
+    server().send("POST", "/__control/expire-tokens", "{}");
+
+    bool completed = false;
+    calls.profileInfoCall(&context, [&](std::optional<S::ViewProfileModel>) { completed = true; });
+    ASSERT_TRUE(waitUntil([&] { return core->router().currentRoute() == routes::signIn; }));
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "Your access token has been expired.");
+    EXPECT_FALSE(completed);
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ function tokens(app, json) {
   return { status: 200, body: { tokens: [...app.state.tokens] } };
 }
 
+// Every bearer token, whether handed out by sign-in or added here, stops working at once.
+function expireTokens(state) {
+  const all = new Set([...state.tokens, ...state.sessions.keys()]);
+  state.tokens.clear();
+  state.sessions.clear();
+  return all.size;
+}
+
 function pushQuote(app, json) {
   if (!isObject(json)) return bad('body must be a JSON object');
   const hasText = json.text !== undefined;
@@ -88,6 +96,8 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
     }
     case 'POST /__control/tokens':
       return tokens(app, json);
+    case 'POST /__control/expire-tokens':
+      return { status: 200, body: { expired: expireTokens(app.state) } };
     case 'GET /__control/quote-connections':
       return { status: 200, body: { connections: app.quotes.connections() } };
     case 'GET /__control/quote-messages':

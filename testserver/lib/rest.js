@@ -44,7 +44,10 @@ async function answer(app, req, res, rawBody) {
     sendReply(res, notFound());
     return;
   }
-  const reply = await handler({ method, path: pathname, headers: req.headers, rawBody, json, query, state: app.state });
+  const reply = await handler({
+    method, path: pathname, headers: req.headers, rawBody, json, query, state: app.state,
+    localPort: req.socket.localPort,
+  });
   sendReply(res, reply);
 }
 

@@ -25,6 +25,9 @@ function createState(fixturesDir) {
     control: {},
     // Bearer tokens the quote port accepts; sign-in adds each session token it hands out.
     tokens: new Set(),
+    // Session token -> {userId, loginHistoryId}; REST calls accept a token only while it is
+    // both here and in `tokens`.
+    sessions: new Map(),
   };
 }
 
