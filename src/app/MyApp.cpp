@@ -26,6 +26,10 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     });
     connect(&router, &Router::routeChanged, this, &MyApp::showRoute);
     internetCheck_->setQuoteStreamRecovery([] { SocketService::shared().recover(); });
+    core_->sessionHooks().resetWindowState = [this] {
+        window_->windowStack().closeAll();
+        core_->state().resetWindowState();
+    };
 }
 
 MyApp::~MyApp() {

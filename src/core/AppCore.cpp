@@ -11,6 +11,7 @@ AppCore::AppCore(Settings settings, QObject* parent)
       settings_(std::move(settings)),
       store_(settings_.keyValueFile),
       credentials_(settings_.useKeychain),
+      db_(settings_.databaseDirectory),
       registry_(),
       router_(registry_) {
     Q_ASSERT_X(!currentCore, "AppCore", "only one AppCore may exist at a time");

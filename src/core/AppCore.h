@@ -11,6 +11,7 @@
 #include "core/Router.h"
 #include "core/Settings.h"
 #include "storage/CredentialStore.h"
+#include "storage/DbService.h"
 #include "storage/KeyValueStore.h"
 
 namespace routes {
@@ -43,6 +44,7 @@ public:
     Router& router() { return router_; }
     KeyValueStore& store() { return store_; }
     CredentialStore& credentials() { return credentials_; }
+    DbService& db() { return db_; }
     QNetworkAccessManager& network() { return network_; }
     SessionHooks& sessionHooks() { return sessionHooks_; }
 
@@ -50,6 +52,7 @@ private:
     Settings settings_;
     KeyValueStore store_;
     CredentialStore credentials_;
+    DbService db_;
     QNetworkAccessManager network_;
     MainState state_;
     SessionHooks sessionHooks_;

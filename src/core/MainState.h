@@ -10,7 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/Observable.h"
+#include "core/DropdownSearchFields.h"
+#include "model/Observable.h"
 
 class SocketService;
 class SocketIOService;
@@ -70,7 +71,31 @@ struct MainState {
     bool isLoggedOut = false;
     bool isToastsMuted = false;
     bool isVpnDialogOpen = false;
+
+    // Which windows are open over the main window. The pop-ups' close hooks keep these true to what
+    // is really on screen, whichever way a window closes.
+    bool isGeneralPopupOpen = false;
     bool isAlertPopupOpen = false;
+    bool isUserDetailPopupOpen = false;
+    bool isPLSummaryRowPopupOpen = false;
+    bool isChangePasswordPopupOpen = false;
+    bool isLeverageUpdatePopupOpen = false;
+    bool isAccountLimitPopupOpen = false;
+    int settlementPopupCount = 0;
+    int openPositionPopupCount = 0;
+    int plSummaryPopupCount = 0;
+    int tradeInfoPopupCount = 0;
+    // The title of the report window open over the main window.
+    static inline const QString marketWatchScreen = QStringLiteral("Market Watch");
+    QString currentOpenedScreen = marketWatchScreen;
+    // Lowered by a grid while a column edge is dragged: floating windows do not move meanwhile.
+    Observable<bool> isAllowDialogDragEvents{true};
+
+    // Back to no window open (logout, forced logout, sign-in).
+    void resetWindowState();
+
+    // The search texts of the shared drop-downs; closing a screen empties them.
+    DropdownSearchFields dropdownSearch;
 
     // Raised at every sign-in and logout: a reply for an older session leaves the current one alone.
     std::uint64_t sessionGeneration = 0;

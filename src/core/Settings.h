@@ -23,6 +23,8 @@ struct Settings {
     bool useKeychain = true;
     // Where the key-value store lives; empty means the program's own configuration folder.
     QString keyValueFile;
+    // The folder of the local databases; empty means the program's own data folder + "/databases".
+    QString databaseDirectory;
 
     static Settings fromBuild();
 

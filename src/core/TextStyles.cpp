@@ -13,8 +13,16 @@ QFont poppins(qreal pointSize, QFont::Weight weight) {
 
 }  // namespace
 
+QFont poppinsRegular(qreal pointSize) { return poppins(pointSize, QFont::Normal); }
 QFont poppinsMedium(qreal pointSize) { return poppins(pointSize, QFont::Medium); }
 QFont poppinsSemiBold(qreal pointSize) { return poppins(pointSize, QFont::DemiBold); }
+QFont poppinsExtraBold(qreal pointSize) { return poppins(pointSize, QFont::ExtraBold); }
+
+QFont arialRegular(qreal pointSize) {
+    QFont f(QString::fromLatin1(fontNames::arial));
+    f.setPointSizeF(pointSize);
+    return f;
+}
 
 TextStyles::TextStyles() : TextStyles(isDarkModeNow()) {}
 

@@ -10,9 +10,13 @@ inline constexpr const char* poppins = "Poppins";
 inline constexpr const char* arial = "Liberation Sans";
 }  // namespace fontNames
 
-// "Poppins-Medium" and "Poppins-SemiBold" at a point size.
+// The Poppins faces the screens name ("Poppins-Regular", "Poppins-Medium", ...) at a point size.
+QFont poppinsRegular(qreal pointSize);
 QFont poppinsMedium(qreal pointSize);
 QFont poppinsSemiBold(qreal pointSize);
+QFont poppinsExtraBold(qreal pointSize);
+// "ARIALR".
+QFont arialRegular(qreal pointSize);
 
 struct TextStyle {
     QFont font;

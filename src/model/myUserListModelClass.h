@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/Observable.h"
+#include "model/Observable.h"
 #include "model/DateTime.h"
 #include "model/Envelope.h"
 #include "model/Json.h"

@@ -22,5 +22,6 @@ Settings testSettings(const QTemporaryDir& dir, const TestServer* server) {
     s.windowCentreDelayMs = 100;
     s.useKeychain = false;
     s.keyValueFile = dir.filePath(QStringLiteral("store.ini"));
+    s.databaseDirectory = dir.filePath(QStringLiteral("databases"));
     return s;
 }

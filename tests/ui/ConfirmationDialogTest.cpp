@@ -66,7 +66,9 @@ TEST_F(ConfirmationDialogTest, ItShowsCentredAndDimsWhileDragged) {
     EXPECT_DOUBLE_EQ(frame->opacity(), 0.8);
     QTest::mouseRelease(frame, Qt::LeftButton, {}, grab + QPoint(30, 20));
     EXPECT_FALSE(frame->isDragging());
-    EXPECT_DOUBLE_EQ(frame->opacity(), 1.0);
+    // It fades back rather than jumping.
+    EXPECT_LT(frame->opacity(), 1.0);
+    EXPECT_TRUE(waitUntil([&] { return frame->opacity() == 1.0; }, 2000));
     EXPECT_NE(frame->geometry().center(), centre);
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/Observable.h"
+#include "model/Observable.h"
 
 TEST(ObservableTest, NotifiesOnChangeOnlyAndDropsListenersWhoseContextIsGone) {
     Observable<bool> flag(false);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Observable.h"
+#include "model/Observable.h"
 #include "model/createUserModelClass.h"
 #include "model/exchangeAllowModelClass.h"
 #include "model/myUserListModelClass.h"

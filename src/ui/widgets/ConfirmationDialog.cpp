@@ -69,7 +69,7 @@ QWidget* showPermissionDialog(const QString& question, std::function<void()> onN
     WindowStack* stack = WindowStack::current();
     if (!stack) return nullptr;
     auto* content = new ConfirmationContent(question, std::move(onNo), std::move(onYes));
-    auto* frame = new FloatingDialog(content, {.isDialog = true, .dimWhileDragging = true});
+    auto* frame = new FloatingDialog(content, {.isDialog = true, .isDimOnDrag = true});
     PopupOptions options;
     options.name = QStringLiteral("confirmation");
     return stack->open(frame, std::move(options));

@@ -2,23 +2,28 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/AppColors.h"
+#include "core/AppCore.h"
 
 FloatingDialog::FloatingDialog(QWidget* content, Options options, QWidget* parent)
     : QFrame(parent), content_(content), options_(options) {
     setObjectName(QStringLiteral("FloatingDialog"));
-    const AppColors colors;
-    setStyleSheet(QStringLiteral("#FloatingDialog { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(colors.cardBackground.name(QColor::HexArgb), colors.borderGrey.name()));
+    // The dialog surface; the caller's box inside decides size, border and corners.
+    setStyleSheet(QStringLiteral("#FloatingDialog { background: %1; border: none; border-radius: 4px; }")
+                      .arg(AppColors().cardBackground.name(QColor::HexArgb)));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
-    // Invisible until measured, so it never flashes at the wrong place.
+    // Laid out but invisible until measured, so it never shows at the wrong place.
     setOpacity(0.0);
 }
+
+qreal FloatingDialog::opacity() const { return opacity_ ? opacity_->opacity() : 1.0; }
 
 void FloatingDialog::setOpacity(qreal opacity) {
     if (opacity >= 1.0) {
@@ -34,39 +39,42 @@ void FloatingDialog::setOpacity(qreal opacity) {
     opacity_->setOpacity(opacity);
 }
 
-qreal FloatingDialog::opacity() const { return opacity_ ? opacity_->opacity() : 1.0; }
-
 void FloatingDialog::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    if (!placed_) {
-        // Measured once the layout has run.
-        QTimer::singleShot(0, this, &FloatingDialog::place);
-    }
+    // Measured once the first layout has run.
+    if (!placed_) QTimer::singleShot(0, this, &FloatingDialog::place);
 }
 
 void FloatingDialog::place() {
     if (placed_) return;
     placed_ = true;
     adjustSize();
-    QWidget* area = parentWidget();
-    const QSize areaSize = area ? area->size() : size();
-    const int x = options_.x.value_or((areaSize.width() - width()) / 2);
-    const int y = options_.y.value_or((areaSize.height() - height()) / 2);
-    move(x, y);
+    if (options_.initialLeft && options_.initialTop) {
+        move(*options_.initialLeft, *options_.initialTop);
+    } else {
+        const QSize area = parentWidget() ? parentWidget()->size() : size();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
     setOpacity(1.0);
 }
 
+bool FloatingDialog::dragAllowed() {
+    return !AppCore::exists() || AppCore::current().state().isAllowDialogDragEvents();
+}
+
 void FloatingDialog::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    if (event->button() != Qt::LeftButton || !dragAllowed()) return QFrame::mousePressEvent(event);
+    lastPointer_ = event->globalPosition().toPoint();
     setDragging(true);
     event->accept();
 }
 
 void FloatingDialog::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return QFrame::mouseMoveEvent(event);
-    // Never clamped: the window may be dragged partly outside the main window.
-    move(event->globalPosition().toPoint() - dragOffset_);
+    const QPoint pointer = event->globalPosition().toPoint();
+    // While a grid resizes a column the pointer moves, the window does not.
+    if (dragAllowed()) move(pos() + pointer - lastPointer_);
+    lastPointer_ = pointer;
     event->accept();
 }
 
@@ -79,5 +87,17 @@ void FloatingDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void FloatingDialog::setDragging(bool dragging) {
     dragging_ = dragging;
-    if (placed_) setOpacity(dragging && options_.dimWhileDragging ? 0.8 : 1.0);
+    if (!placed_ || !options_.isDimOnDrag) return;
+    if (fade_) fade_->stop();
+    if (dragging) {
+        setOpacity(0.8);
+        return;
+    }
+    // Back to full opacity over half a second.
+    auto* fade = new QPropertyAnimation(this, "opacity", this);
+    fade->setDuration(500);
+    fade->setStartValue(opacity());
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    fade_ = fade;
 }

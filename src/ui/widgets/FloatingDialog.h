@@ -2,22 +2,27 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QPropertyAnimation;
 class QShowEvent;
 
-// The movable frame of every pop-up: hidden until its content is measured, then shown centred in
-// its parent (or at the given position); dragged by any point that is not a control.
+// The movable frame of every pop-up: hidden until its content is laid out, then shown centred in the
+// main window (or at the given position) and never re-centred; dragged by any point, unless a grid is
+// resizing a column (isAllowDialogDragEvents); never pulled back inside the window. It sets no size of
+// its own.
 class FloatingDialog : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
 public:
     struct Options {
-        bool isDialog = true;                // every caller sets it
-        bool dimWhileDragging = false;       // drawn at 0.8 opacity while dragged
-        std::optional<int> x;
-        std::optional<int> y;
+        bool isDialog = true;             // every caller sets it
+        bool isDimOnDrag = false;         // 0.8 opacity while dragged
+        std::optional<int> initialLeft;   // give both or neither
+        std::optional<int> initialTop;
     };
 
     FloatingDialog(QWidget* content, Options options, QWidget* parent = nullptr);
@@ -26,6 +31,7 @@ public:
     bool isDragging() const { return dragging_; }
     bool isPlaced() const { return placed_; }
     qreal opacity() const;
+    void setOpacity(qreal opacity);
 
 signals:
     void dragFinished();
@@ -39,12 +45,13 @@ protected:
 private:
     void place();
     void setDragging(bool dragging);
-    void setOpacity(qreal opacity);
+    static bool dragAllowed();
 
     QWidget* content_;
     Options options_;
     QGraphicsOpacityEffect* opacity_ = nullptr;
+    QPointer<QPropertyAnimation> fade_;
     bool placed_ = false;
     bool dragging_ = false;
-    QPoint dragOffset_;
+    QPoint lastPointer_;
 };

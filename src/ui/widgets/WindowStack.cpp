@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "core/AppCore.h"
+
 namespace {
 WindowStack* currentStack = nullptr;
 }
@@ -77,8 +79,23 @@ void WindowStack::closeLayer(PopupLayer* layer) {
     if (it == layers_.end()) return;
     layers_.erase(it);
     QWidget* content = layer->content();
+    const std::optional<std::type_index> controller = layer->options().controller;
     layer->finish();
+    if (controller && AppCore::exists()) {
+        const bool stillShown = std::any_of(layers_.begin(), layers_.end(), [&](const auto& p) {
+            return p && p->options().controller == controller;
+        });
+        if (!stillShown) AppCore::current().registry().removeType(*controller);
+    }
     emit popupClosed(content);
+}
+
+QStringList WindowStack::names() const {
+    QStringList out;
+    for (const auto& layer : layers_) {
+        if (layer) out << layer->options().name;
+    }
+    return out;
 }
 
 bool WindowStack::eventFilter(QObject* watched, QEvent* event) {

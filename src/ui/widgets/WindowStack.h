@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <typeindex>
 #include <vector>
 
 class PopupLayer;
@@ -19,6 +21,9 @@ struct PopupOptions {
     // Runs exactly once, however the pop-up closes.
     std::function<void()> onClose;
     QString name;
+    // The controller this pop-up shows, registered by its opener: removed from the registry when the
+    // last pop-up showing it closes, so a registered controller always has a window.
+    std::optional<std::type_index> controller;
 };
 
 // Every pop-up (floating window, dialog, alert) is a child layer of the one application window, so
@@ -46,6 +51,8 @@ public:
     QWidget* topMost() const;
     int count() const { return static_cast<int>(layers_.size()); }
     bool isOpen(QWidget* content) const;
+    // The open pop-ups' names, bottom first.
+    QStringList names() const;
 
 signals:
     void popupOpened(QWidget* content);

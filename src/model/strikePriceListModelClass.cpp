@@ -1,0 +1,3 @@
+#include "model/strikePriceListModelClass.h"
+
+template struct envelope::ListReply<strikePriceListModelClass::Meta, strikePriceModelClass::StrikePriceData>;

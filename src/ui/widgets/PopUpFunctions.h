@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <typeindex>
+
+#include "core/AppCore.h"
+
+class QWidget;
+
+// The openers of the windows shown over the main window, the report-window frame and its title bar.
+namespace popUpFunctions {
+
+// A length in logical pixels or as a share of the main window, taken when the window opens.
+struct Length {
+    enum class Unit { Pixels, WindowWidth, WindowHeight };
+    double value = 0;
+    Unit unit = Unit::Pixels;
+
+    static Length px(double v) { return {v, Unit::Pixels}; }
+    static Length widthPercent(double v) { return {v, Unit::WindowWidth}; }
+    static Length heightPercent(double v) { return {v, Unit::WindowHeight}; }
+    int resolve(QSize window) const;
+};
+
+// R: corners clipped to radius 10; B: a 1-pixel grey border; W: white fill.
+struct Box {
+    bool rounded = false;
+    bool border = false;
+    bool white = false;
+};
+
+struct Popup {
+    QString name;
+    std::optional<Length> width;
+    std::optional<Length> height;  // absent: the content's own height
+    Box box;
+    bool clearBarrier = false;      // else the dimmed one
+    bool tapOutsideCloses = false;
+    // Registered by the opener; it goes when the last window showing it closes.
+    std::optional<std::type_index> controller;
+    // The window's flags and counts, put back when it closes, whichever way.
+    std::function<void()> onClose;
+};
+
+// Shows `view` in a floating window over the main window; returns the window's frame.
+QWidget* showPopup(QWidget* view, Popup popup);
+
+// Registers a new controller of type C unless one is registered; returns the registered one.
+template <class C>
+C* registerController(std::unique_ptr<C> fresh = std::make_unique<C>()) {
+    return AppCore::current().registry().put<C>(std::move(fresh));
+}
+
+struct HeaderOptions {
+    std::function<void()> closeClick;
+    std::function<void()> excelClick;
+    std::function<void()> filterClick;
+    std::function<void()> pdfClick;
+    bool isFilterAvailable = false;
+    bool isFilterIconHide = false;
+};
+
+// The title bar of most windows; its close button runs `closeClick`, or else clears
+// isGeneralPopupOpen and runs the main window's close rule.
+QWidget* headerViewContent(const QString& title, HeaderOptions options = {});
+
+struct GeneralOptions {
+    std::function<void()> excelClick;
+    std::function<void()> filterClick;
+    std::function<void()> pdfClick;
+    bool isFilterAvailable = false;
+    bool isFilterIconHide = false;
+    std::optional<Length> width;  // default 95 % of the main window
+    // The screen's controller, registered by the caller.
+    std::optional<std::type_index> controller;
+};
+
+// The report-window frame: title bar and screen in a white box, 95 % x 80 % of the main window,
+// over the dimmed barrier; a tap outside does not close it. The caller has set currentOpenedScreen
+// and isGeneralPopupOpen.
+QWidget* generalContainerPopup(const QString& title, QWidget* screen, GeneralOptions options = {});
+
+// The main window's close rule (what Esc runs). Until the main window sets one, the top-most
+// window closes.
+void setCloseRule(std::function<void()> rule);
+void runCloseRule();
+
+}  // namespace popUpFunctions

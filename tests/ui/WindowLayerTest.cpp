@@ -1,0 +1,165 @@
+#include <QToolButton>
+
+#include "support/UiFixture.h"
+#include "support/Wait.h"
+#include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/PopUpFunctions.h"
+
+namespace {
+
+using popUpFunctions::Length;
+
+class ShownController : public BaseController {};
+
+class WindowLayerTest : public UiFixture {
+protected:
+    FloatingDialog* open(popUpFunctions::Popup popup, QWidget* view = nullptr) {
+        auto* frame = qobject_cast<FloatingDialog*>(popUpFunctions::showPopup(view ? view : new QWidget, popup));
+        EXPECT_NE(frame, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+        return frame;
+    }
+
+    static popUpFunctions::Popup sized(int w, int h) {
+        popUpFunctions::Popup p;
+        p.width = Length::px(w);
+        p.height = Length::px(h);
+        p.box = {.rounded = true};
+        return p;
+    }
+
+    // Drags `frame` by `delta` from a point on its surface.
+    static void drag(FloatingDialog* frame, QPoint delta) {
+        const QPoint from(5, 5);
+        QTest::mousePress(frame, Qt::LeftButton, {}, from);
+        QTest::mouseMove(frame, from + delta);
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, from + delta);
+    }
+};
+
+TEST_F(WindowLayerTest, AWindowShowsCentredOnceMeasured) {
+    FloatingDialog* frame = open(sized(420, 210));
+    EXPECT_EQ(frame->pos(), QPoint(430, 295));
+    EXPECT_EQ(frame->size(), QSize(420, 210));
+}
+
+TEST_F(WindowLayerTest, AGivenPositionIsKeptAndNeverCentred) {
+    auto* content = new QWidget;
+    content->setFixedSize(300, 100);
+    auto* frame = new FloatingDialog(content, {.initialLeft = 12, .initialTop = 544});
+    stack().open(frame);
+    ASSERT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+    EXPECT_EQ(frame->pos(), QPoint(12, 544));
+    content->setFixedSize(500, 300);
+    QTest::qWait(20);
+    EXPECT_EQ(frame->pos(), QPoint(12, 544));
+}
+
+TEST_F(WindowLayerTest, DraggingMovesTheWindowUnlessAColumnIsBeingResized) {
+    FloatingDialog* frame = open(sized(420, 210));
+    state().isAllowDialogDragEvents.set(false);
+    drag(frame, {40, 30});
+    EXPECT_EQ(frame->pos(), QPoint(430, 295));
+
+    state().isAllowDialogDragEvents.set(true);
+    drag(frame, {40, 30});
+    EXPECT_EQ(frame->pos(), QPoint(470, 325));
+
+    // Past the main window's edge it stays where it was put.
+    drag(frame, {-700, -500});
+    EXPECT_EQ(frame->pos(), QPoint(-230, -175));
+    QTest::qWait(20);
+    EXPECT_EQ(frame->pos(), QPoint(-230, -175));
+}
+
+TEST_F(WindowLayerTest, CountsAndFlagsFollowTheWindowsReallyOpen) {
+    auto settlement = [&] {
+        ++state().settlementPopupCount;
+        popUpFunctions::Popup p = sized(200, 100);
+        p.onClose = [this] { --state().settlementPopupCount; };
+        return open(p);
+    };
+    FloatingDialog* first = settlement();
+    settlement();
+    FloatingDialog* third = settlement();
+    EXPECT_EQ(state().settlementPopupCount, 3);
+
+    stack().closeTop();  // as Esc would
+    EXPECT_EQ(state().settlementPopupCount, 2);
+    stack().close(first);  // a close button further down
+    EXPECT_EQ(state().settlementPopupCount, 1);
+    EXPECT_FALSE(stack().isOpen(third));
+    stack().closeAll();  // logout
+    EXPECT_EQ(state().settlementPopupCount, 0);
+    EXPECT_EQ(stack().count(), 0);
+}
+
+TEST_F(WindowLayerTest, AControllerStaysWhileAnyWindowShowsIt) {
+    popUpFunctions::registerController<ShownController>();
+    popUpFunctions::Popup p = sized(200, 100);
+    p.controller = typeid(ShownController);
+    p.tapOutsideCloses = true;
+    FloatingDialog* first = open(p);
+    popUpFunctions::registerController<ShownController>();
+    FloatingDialog* second = open(p);
+
+    stack().close(first);
+    EXPECT_TRUE(core->registry().isRegistered<ShownController>());
+    // A tap outside closes the last one and its controller goes with it.
+    QTest::mouseClick(second->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_FALSE(core->registry().isRegistered<ShownController>());
+}
+
+TEST_F(WindowLayerTest, TheReportFrameTakesItsShareOfTheMainWindow) {
+    state().isGeneralPopupOpen = true;
+    state().currentOpenedScreen = "Trades";
+    auto* frame = qobject_cast<FloatingDialog*>(popUpFunctions::generalContainerPopup("Trades", new QWidget));
+    ASSERT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+    EXPECT_EQ(frame->size(), QSize(1216, 640));
+
+    auto* search = qobject_cast<FloatingDialog*>(
+        popUpFunctions::generalContainerPopup("Search User", new QWidget, {.width = Length::widthPercent(30)}));
+    ASSERT_TRUE(waitUntil([&] { return search->isPlaced(); }));
+    EXPECT_EQ(search->width(), 384);
+
+    // The title bar's close button closes like Esc: the top window, and the flags go back.
+    auto* close = search->findChild<QToolButton*>("closeButton");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(stack().count(), 1);
+    EXPECT_FALSE(state().isGeneralPopupOpen);
+    EXPECT_EQ(state().currentOpenedScreen, "Market Watch");
+}
+
+TEST_F(WindowLayerTest, TheTitleBarShowsTheIconsAsked) {
+    struct Case {
+        const char* name;
+        popUpFunctions::HeaderOptions options;
+        bool pdf, excel, filter;
+    };
+    const Case cases[] = {
+        {"plain", {}, false, false, false},
+        {"with filter", {.isFilterAvailable = true}, true, true, true},
+        {"filter hidden", {.isFilterAvailable = true, .isFilterIconHide = true}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> bar(popUpFunctions::headerViewContent("Bill Summery", c.options));
+        EXPECT_EQ(bar->height(), 35);
+        EXPECT_EQ(bar->findChild<QToolButton*>("pdfButton") != nullptr, c.pdf);
+        EXPECT_EQ(bar->findChild<QToolButton*>("excelButton") != nullptr, c.excel);
+        EXPECT_EQ(bar->findChild<QToolButton*>("filterButton") != nullptr, c.filter);
+        EXPECT_NE(bar->findChild<QToolButton*>("closeButton"), nullptr);
+    }
+    int pdf = 0, closes = 0;
+    std::unique_ptr<QWidget> bar(popUpFunctions::headerViewContent(
+        "X", {.closeClick = [&] { ++closes; }, .pdfClick = [&] { ++pdf; }, .isFilterAvailable = true}));
+    QTest::mouseClick(bar->findChild<QToolButton*>("pdfButton"), Qt::LeftButton);
+    QTest::mouseClick(bar->findChild<QToolButton*>("excelButton"), Qt::LeftButton);  // no action: nothing
+    QTest::mouseClick(bar->findChild<QToolButton*>("closeButton"), Qt::LeftButton);
+    EXPECT_EQ(pdf, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
