@@ -20,6 +20,14 @@
 #include "model/profileInfoModelClass.h"
 #include "model/settingsModelClass.h"
 #include "model/updatedBuildUrlModelClass.h"
+#include "model/addSymbolToTabModelClass.h"
+#include "model/allSymbolListModelClass.h"
+#include "model/exchangeListModelClass.h"
+#include "model/expiryListModelClass.h"
+#include "model/intradayHistoryListModelClass.h"
+#include "model/strikePriceListModelClass.h"
+#include "model/tabListModelClass.h"
+#include "model/tabWiseSymbolListModelClass.h"
 #include "model/userRoleListModelClass.h"
 #include "net/ApiService.h"
 
@@ -43,6 +51,14 @@ public:
     using UserListModel = myUserListModelClass::UserListModel;
     using UserRoleListModel = userRoleListModelClass::UserRoleListModel;
     using LoginHistoryModel = loginHistoryModelClass::LoginHistoryModel;
+    using ExchangeListModel = exchangeListModelClass::ExchangeListModel;
+    using AllSymbolListModel = allSymbolListModelClass::AllSymbolListModel;
+    using ExpiryListmodel = expiryListModelClass::ExpiryListmodel;
+    using StrikePriceListModel = strikePriceListModelClass::StrikePriceListModel;
+    using AddSymbolListModel = addSymbolToTabModelClass::AddSymbolListModel;
+    using IntradayHistoryListModel = intradayHistoryListModelClass::IntradayHistoryListModel;
+    using TabListModel = tabListModelClass::TabListModel;
+    using TabWiseSymbolListModel = tabWiseSymbolListModelClass::TabWiseSymbolListModel;
 
     HeaderList getHeaders() const { return ApiService::shared().headers(); }
 
@@ -74,8 +90,34 @@ public:
     void userRoleListCallForPosition(QObject* context, Done<UserRoleListModel> done);
     void loginHistoryListCall(std::int64_t page, const Num& userId, QObject* context, Done<LoginHistoryModel> done);
 
+    // Symbols, exchanges, watch-list tabs and price alerts. An absent exchange id goes as the empty text.
+    void getExchangeListCall(QObject* context, Done<ExchangeListModel> done);
+    void allSymbolListCall(const QString& search, const std::optional<Num>& exchangeId, QObject* context,
+                           Done<AllSymbolListModel> done);
+    void allSymbolListCallForMarket(const QString& search, const std::optional<Num>& exchangeId, QObject* context,
+                                    Done<AllSymbolListModel> done);
+    void expiryListCall(const Num& exchangeId, const Num& symbolId, QObject* context, Done<ExpiryListmodel> done);
+    void strikePriceListCall(const Num& exchangeId, const Num& symbolId, const QString& instrumentType,
+                             const QString& expiryDate, QObject* context, Done<StrikePriceListModel> done);
+    void getSymbolDetailCall(const Num& symbolId, QObject* context, Done<AddSymbolListModel> done);
+    void intradayHistoryListCall(const QString& interval, const Num& symbolId, QObject* context,
+                                 Done<IntradayHistoryListModel> done);
+    void getUserTabListCall(QObject* context, Done<TabListModel> done);
+    void getAllSymbolTabWiseListCall(const Num& tabId, QObject* context, Done<TabWiseSymbolListModel> done);
+    void addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context, Done<AddSymbolListModel> done);
+    void deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context, Done<AddSymbolListModel> done);
+    // Needs the own profile and its user id; without them nothing is sent and no reply comes.
+    void setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,
+                           QObject* context, Done<CommonModel> done);
+
 protected:
     using Options = ApiService::CallOptions;
+
+    // Ends a call that cannot be made with no reply, on a later turn of the event loop.
+    template <class R>
+    static void noReply(QObject* context, Done<R> done) {
+        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+    }
 
     template <class R>
     static void post(const QString& path, nlohmann::ordered_json body, QObject* context, Done<R> done,

@@ -1,0 +1,111 @@
+#include "net/AllApiCallService.h"
+
+// Exchanges, the symbol master, expiries and strikes, symbol details, intraday history, watch-list
+// tabs and price alerts.
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+ordered_json symbolListBody(const QString& search, const std::optional<Num>& exchangeId) {
+    return {
+        {"page", 1},
+        {"limit", 100000},
+        {"search", utf8(search)},
+        {"sortKey", "createdAt"},
+        {"sortBy", 1},
+        // -1 ("ALL") goes as it is; only no exchange becomes the empty text.
+        {"exchangeId", exchangeId ? json::toJson(*exchangeId) : ordered_json("")},
+    };
+}
+
+}  // namespace
+
+void AllApiCallService::getExchangeListCall(QObject* context, Done<ExchangeListModel> done) {
+    ordered_json body = {{"page", 1}, {"limit", 10000000}, {"search", ""}, {"sortKey", "createdAt"}, {"sortBy", -1}};
+    post<ExchangeListModel>("exchange/list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::allSymbolListCall(const QString& search, const std::optional<Num>& exchangeId,
+                                          QObject* context, Done<AllSymbolListModel> done) {
+    post<AllSymbolListModel>("symbol/list", symbolListBody(search, exchangeId), context, std::move(done));
+}
+
+void AllApiCallService::allSymbolListCallForMarket(const QString& search, const std::optional<Num>& exchangeId,
+                                                   QObject* context, Done<AllSymbolListModel> done) {
+    post<AllSymbolListModel>("symbol/search-list", symbolListBody(search, exchangeId), context, std::move(done),
+                             {.logRequestBody = true});
+}
+
+void AllApiCallService::expiryListCall(const Num& exchangeId, const Num& symbolId, QObject* context,
+                                       Done<ExpiryListmodel> done) {
+    ordered_json body = {
+        {"page", 1}, {"limit", 5000}, {"exchangeId", json::toJson(exchangeId)}, {"symbolId", json::toJson(symbolId)}};
+    post<ExpiryListmodel>("symbol/expiry-list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::strikePriceListCall(const Num& exchangeId, const Num& symbolId, const QString& instrumentType,
+                                            const QString& expiryDate, QObject* context,
+                                            Done<StrikePriceListModel> done) {
+    ordered_json body = {
+        {"page", 1},
+        {"limit", 5000},
+        {"exchangeId", json::toJson(exchangeId)},
+        {"symbolId", json::toJson(symbolId)},
+        {"instrumentType", utf8(instrumentType)},
+        {"expiryDate", utf8(expiryDate)},
+    };
+    post<StrikePriceListModel>("symbol/strike-price-list", std::move(body), context, std::move(done),
+                               {.logReplyBody = true, .logRequestBody = true});
+}
+
+void AllApiCallService::getSymbolDetailCall(const Num& symbolId, QObject* context, Done<AddSymbolListModel> done) {
+    post<AddSymbolListModel>("symbol/view", {{"symbolId", json::toJson(symbolId)}}, context, std::move(done));
+}
+
+void AllApiCallService::intradayHistoryListCall(const QString& interval, const Num& symbolId, QObject* context,
+                                                Done<IntradayHistoryListModel> done) {
+    ordered_json body = {{"interval", utf8(interval)}, {"symbolId", json::toJson(symbolId)}};
+    post<IntradayHistoryListModel>("symbol-historical/list", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::getUserTabListCall(QObject* context, Done<TabListModel> done) {
+    get<TabListModel>("user/get-user-tab-list", context, std::move(done));
+}
+
+void AllApiCallService::getAllSymbolTabWiseListCall(const Num& tabId, QObject* context,
+                                                    Done<TabWiseSymbolListModel> done) {
+    post<TabWiseSymbolListModel>("user/get-user-tab-wise-symbols-list", {{"userTabId", json::toJson(tabId)}}, context,
+                                 std::move(done));
+}
+
+void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context,
+                                           Done<AddSymbolListModel> done) {
+    ordered_json body = {{"userTabId", json::toJson(tabId)}, {"symbolId", json::toJson(symbolId)}};
+    post<AddSymbolListModel>("user/post-user-tab-wise-symbols", std::move(body), context, std::move(done));
+}
+
+void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context,
+                                                Done<AddSymbolListModel> done) {
+    post<AddSymbolListModel>("user/delete-user-tab-symbol", {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context,
+                             std::move(done));
+}
+
+void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,
+                                          QObject* context, Done<CommonModel> done) {
+    const auto& profile = core().state().ownProfile;
+    if (!profile || !profile->userId) {
+        noReply(context, std::move(done));
+        return;
+    }
+    ordered_json body = {
+        {"symbolId", json::toJson(symbolId)},
+        // The price as typed, trailing zeros and all.
+        {"targetPrice", utf8(targetPrice)},
+        {"notifyType", utf8(notifyType)},
+        {"userId", json::toJson(*profile->userId)},
+    };
+    post<CommonModel>("user/create-symbol-price-alert", std::move(body), context, std::move(done));
+}
