@@ -16,6 +16,7 @@ void MainState::resetWindowState() {
     tradeInfoPopupCount = 0;
     currentOpenedScreen = marketWatchScreen;
     isAllowDialogDragEvents.set(true);
+    dropdownLists.resetServerLists();
 }
 
 int MainState::addSocketInterface(QuoteCallback callback) {

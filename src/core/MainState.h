@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/DropdownSearchFields.h"
+#include "core/SharedLists.h"
 #include "model/Observable.h"
 
 class SocketService;
@@ -96,6 +97,7 @@ struct MainState {
 
     // The search texts of the shared drop-downs; closing a screen empties them.
     DropdownSearchFields dropdownSearch;
+    SharedLists dropdownLists;
 
     // Raised at every sign-in and logout: a reply for an older session leaves the current one alone.
     std::uint64_t sessionGeneration = 0;

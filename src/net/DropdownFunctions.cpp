@@ -1,0 +1,132 @@
+#include "net/DropdownFunctions.h"
+
+#include <unordered_map>
+
+namespace dropdownFunctions {
+
+namespace {
+
+SharedLists& lists() { return AppCore::current().state().dropdownLists; }
+
+void run(const std::function<void()>& f) {
+    if (f) f();
+}
+
+void loadRoles(bool admin, QObject* context, std::function<void()> done) {
+    SharedLists& shared = lists();
+    shared.arrUserTypeList.clear();
+    const std::uint64_t generation = ++shared.roleGeneration;
+    auto apply = [generation, done = std::move(done)](std::optional<AllApiCallService::UserRoleListModel> reply) {
+        SharedLists& now = lists();
+        if (generation != now.roleGeneration) return;
+        if (reply && reply->isSuccess()) now.arrUserTypeList = std::move(reply->data);
+        run(done);
+    };
+    if (admin) {
+        service().userRoleListCallForPosition(context, std::move(apply));
+    } else {
+        service().userRoleListCall(context, std::move(apply));
+    }
+}
+
+}  // namespace
+
+AllApiCallService& service() {
+    static AllApiCallService instance;
+    return instance;
+}
+
+exchangeListModelClass::ExchangeData allExchange() {
+    exchangeListModelClass::ExchangeData all;
+    all.exchangeId = Num::integer(-1);
+    all.name = QStringLiteral("ALL");
+    return all;
+}
+
+allSymbolListModelClass::GlobalSymbolData allSymbol() {
+    allSymbolListModelClass::GlobalSymbolData all;
+    all.symbolId = Num::integer(-1);
+    all.symbolName = QStringLiteral("ALL");
+    all.symbolTitle = QStringLiteral("ALL");
+    return all;
+}
+
+myUserListModelClass::UserData allUser() {
+    myUserListModelClass::UserData all;
+    all.userId = Num::integer(-1);
+    all.userName = QStringLiteral("ALL");
+    return all;
+}
+
+void getExchangeList(QObject* context, std::function<void()> done) {
+    const std::uint64_t generation = ++lists().exchangeGeneration;
+    service().getExchangeListCall(context, [generation, done = std::move(done)](auto reply) {
+        SharedLists& shared = lists();
+        if (generation != shared.exchangeGeneration) return;
+        if (reply && reply->isSuccess()) {
+            shared.arrExchange = std::move(reply->data);
+            shared.arrExchange.insert(shared.arrExchange.begin(), allExchange());
+        }
+        run(done);
+    });
+}
+
+void getScriptList(QObject* context, std::function<void(bool)> done, std::shared_ptr<SymbolList> arrSymbol,
+                   std::optional<Num> exchangeId) {
+    // A screen that picks another exchange before the last list came wants the newest one only.
+    static std::unordered_map<const SymbolList*, std::uint64_t> screenGenerations;
+    const std::uint64_t generation = arrSymbol ? ++screenGenerations[arrSymbol.get()] : ++lists().scriptGeneration;
+    service().allSymbolListCall(
+        QString(), exchangeId, context,
+        [generation, arrSymbol, done = std::move(done)](std::optional<AllApiCallService::AllSymbolListModel> reply) {
+            if (arrSymbol) {
+                if (generation != screenGenerations[arrSymbol.get()]) return;
+                arrSymbol->clear();
+                if (reply) {
+                    *arrSymbol = std::move(reply->data);
+                    arrSymbol->insert(arrSymbol->begin(), allSymbol());
+                }
+            } else {
+                SharedLists& shared = lists();
+                if (generation != shared.scriptGeneration) return;
+                if (reply) {
+                    shared.arrAllScript = std::move(reply->data);
+                    shared.arrAllScript.insert(shared.arrAllScript.begin(), allSymbol());
+                }
+            }
+            if (done) done(reply.has_value());
+        });
+}
+
+void getUserList(QObject* context, std::function<void()> done) {
+    const std::uint64_t generation = ++lists().userGeneration;
+    service().getMyUserListCall(context, [generation, done = std::move(done)](auto reply) {
+        SharedLists& shared = lists();
+        if (generation != shared.userGeneration) return;
+        shared.arrUserList = reply ? std::move(reply->data) : std::vector<myUserListModelClass::UserData>();
+        shared.arrUserList.insert(shared.arrUserList.begin(), allUser());
+        run(done);
+    });
+}
+
+void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType,
+                          QObject* context, std::function<void(std::vector<myUserListModelClass::UserData>)> done) {
+    const std::uint64_t generation = ++lists().userGeneration;
+    service().getMyUserListByKeywordCall(roleType, text, context, [generation, done = std::move(done)](auto reply) {
+        SharedLists& shared = lists();
+        // Only the newest search counts; an overtaken one changes nothing.
+        if (generation != shared.userGeneration) return;
+        std::vector<myUserListModelClass::UserData> found;
+        if (reply && reply->isSuccess()) {
+            shared.arrUserList = reply->data;
+            found = std::move(reply->data);
+        }
+        if (done) done(std::move(found));
+    });
+}
+
+void callForRoleList(QObject* context, std::function<void()> done) { loadRoles(false, context, std::move(done)); }
+
+void callForAdminRoleList(QObject* context, std::function<void()> done) { loadRoles(true, context, std::move(done)); }
+
+}  // namespace dropdownFunctions

@@ -1,0 +1,123 @@
+#include "net/DropdownFunctions.h"
+#include "support/CallBodyTest.h"
+
+namespace {
+
+class SharedListsTest : public CallBodyTest {
+protected:
+    SharedLists& lists() { return core->state().dropdownLists; }
+
+    void queue(const char* path, nlohmann::json reply) {
+        reply["method"] = "POST";
+        reply["path"] = std::string("/api/v1/") + path;
+        server().queue(reply);
+    }
+
+    // Runs a loader and waits until its call has been answered.
+    void settle(const std::function<void()>& start) {
+        start();
+        ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+        QTest::qWait(5);
+    }
+
+    static nlohmann::json exchanges() {
+        return {{"status", 200},
+                {"body", {{"statusCode", 200}, {"data", {{{"exchangeId", 1}, {"name", "MCX"}, {"isCallPut", false}}, {{"exchangeId", 2}, {"name", "NSE"}, {"isCallPut", true}}}}}}};
+    }
+};
+
+TEST_F(SharedListsTest, ExchangesGetOneAllEntryAndAFailedLoadChangesNothing) {
+    queue("exchange/list", {{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}});
+    settle([&] { dropdownFunctions::getExchangeList(&context); });
+    EXPECT_TRUE(lists().arrExchange.empty());
+
+    for (int load = 0; load < 2; ++load) {
+        queue("exchange/list", exchanges());
+        settle([&] { dropdownFunctions::getExchangeList(&context); });
+    }
+    ASSERT_EQ(lists().arrExchange.size(), 3u);
+    EXPECT_EQ(lists().arrExchange[0].name, QString("ALL"));
+    EXPECT_EQ(lists().arrExchange[0].exchangeId, Num::integer(-1));
+    EXPECT_EQ(lists().arrExchange[1].name, QString("MCX"));
+
+    queue("exchange/list", {{"status", 200}, {"body", {{"statusCode", 400}, {"data", nlohmann::json::array()}}}});
+    settle([&] { dropdownFunctions::getExchangeList(&context); });
+    EXPECT_EQ(lists().arrExchange.size(), 3u) << "only a statusCode 200 replaces the list";
+}
+
+TEST_F(SharedListsTest, AScreensSymbolListIsRefilledInPlace) {
+    auto screenList = std::make_shared<dropdownFunctions::SymbolList>(3);
+    queue("symbol/list", {{"status", 200}, {"body", {{"statusCode", 200}}}});
+    std::optional<bool> replied;
+    settle([&] {
+        dropdownFunctions::getScriptList(&context, [&](bool ok) { replied = ok; }, screenList, Num::integer(-1));
+    });
+    EXPECT_EQ(replied, true);
+    ASSERT_EQ(screenList->size(), 1u) << "a reply without data leaves only ALL";
+    EXPECT_EQ((*screenList)[0].symbolId, Num::integer(-1));
+    const auto log = server().requests("/api/v1/symbol/list");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back()["body"].get<std::string>().find(R"("exchangeId":-1)"), std::string::npos);
+
+    queue("symbol/list", {{"status", 200}, {"body", "<html>"}, {"contentType", "text/html"}});
+    settle([&] {
+        dropdownFunctions::getScriptList(&context, [&](bool ok) { replied = ok; }, screenList, Num::integer(2));
+    });
+    EXPECT_EQ(replied, false);
+    EXPECT_TRUE(screenList->empty());
+    EXPECT_TRUE(lists().arrAllScript.empty()) << "the shared list is another list";
+}
+
+TEST_F(SharedListsTest, UserListsAndSearches) {
+    queue("user/list", {{"status", 500}, {"body", "x"}, {"contentType", "text/plain"}});
+    settle([&] { dropdownFunctions::getUserList(&context); });
+    ASSERT_EQ(lists().arrUserList.size(), 1u);
+    EXPECT_EQ(lists().arrUserList[0].userName, QString("ALL"));
+
+    queue("user/search-list", {{"status", 200}, {"body", {{"statusCode", 200}, {"data", {{{"userId", 5}, {"userName", "client1"}}}}}}});
+    std::vector<myUserListModelClass::UserData> found;
+    settle([&] {
+        dropdownFunctions::getUserListByKeyWord("cli", std::nullopt, &context, [&](auto users) { found = std::move(users); });
+    });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(lists().arrUserList.size(), 1u);
+    EXPECT_EQ(lists().arrUserList[0].userName, QString("client1")) << "no ALL in a search result";
+
+    queue("user/search-list", {{"status", 500}, {"body", "x"}, {"contentType", "text/plain"}});
+    bool answered = false;
+    settle([&] {
+        dropdownFunctions::getUserListByKeyWord("zz", std::nullopt, &context, [&](auto users) {
+            answered = true;
+            found = std::move(users);
+        });
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(lists().arrUserList[0].userName, QString("client1")) << "a failed search keeps the list";
+}
+
+TEST_F(SharedListsTest, AnOvertakenSearchIsDropped) {
+    queue("user/search-list", {{"status", 200}, {"delayMs", 150},
+                               {"body", {{"statusCode", 200}, {"data", {{{"userId", 1}, {"userName", "old"}}}}}}});
+    queue("user/search-list", {{"status", 200}, {"body", {{"statusCode", 200}, {"data", {{{"userId", 2}, {"userName", "new"}}}}}}});
+    QStringList answers;
+    settle([&] {
+        dropdownFunctions::getUserListByKeyWord("o", std::nullopt, &context,
+                                                [&](auto users) { answers << users.at(0).userName.value_or(""); });
+        dropdownFunctions::getUserListByKeyWord("ne", std::nullopt, &context,
+                                                [&](auto users) { answers << users.at(0).userName.value_or(""); });
+    });
+    EXPECT_EQ(answers, QStringList({"new"}));
+    EXPECT_EQ(lists().arrUserList.at(0).userName, QString("new"));
+}
+
+TEST_F(SharedListsTest, AFailedRoleLoadLeavesTheRoleListEmpty) {
+    queue("role/list", {{"status", 200}, {"body", {{"statusCode", 200}, {"data", {{{"roleId", 4}, {"name", "Client"}}}}}}});
+    settle([&] { dropdownFunctions::callForRoleList(&context); });
+    EXPECT_EQ(lists().arrUserTypeList.size(), 1u);
+    queue("role/admin-list", {{"status", 500}, {"body", "x"}, {"contentType", "text/plain"}});
+    settle([&] { dropdownFunctions::callForAdminRoleList(&context); });
+    EXPECT_TRUE(lists().arrUserTypeList.empty());
+}
+
+}  // namespace
