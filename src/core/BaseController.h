@@ -4,10 +4,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/GridColumn.h"
 #include "model/Observable.h"
+#include "model/allSymbolListModelClass.h"
 #include "model/tableColumnsModelClass.h"
 
 class AppCore;
@@ -43,6 +45,11 @@ public:
     virtual void setIsFilterOpen(bool open) { isFilterOpen_ = open; }
     virtual bool isAllSelected() const { return isAllSelected_; }
     virtual void setIsAllSelected(bool selected) { isAllSelected_ = selected; }
+
+    // The symbols of the exchange chosen in the screen's filter panel. Shared, so a load that ends
+    // after the screen closed fills a list nobody shows instead of a freed one.
+    std::shared_ptr<std::vector<allSymbolListModelClass::GlobalSymbolData>> arrSymbol =
+        std::make_shared<std::vector<allSymbolListModelClass::GlobalSymbolData>>();
 
     // The grid's columns in display order, filled by screenColumnData::getColumnListFromDB.
     std::vector<ColumnItem> columnList;

@@ -17,7 +17,7 @@ enum class Roles { all, notClient, superAdminOnly, notSuperAdmin, superAdminAndM
 // How a screen numbers its columns in their column ids, unless a column says otherwise.
 enum class Numbering { position, positionMinusOne };
 
-constexpr int kRule = -1;         // the column's number follows its screen's numbering
+constexpr int kRule = -1;          // the column's number follows its screen's numbering
 constexpr double kSameWidth = -1;  // the updated width equals the width
 
 struct Def {
@@ -30,6 +30,8 @@ struct Def {
     int isSelected = 1;
 };
 
+constexpr int unselected = 0;  // a market-watch column the user has to choose first
+constexpr Roles all = Roles::all;
 constexpr Roles notClient = Roles::notClient;
 constexpr Roles superAdminOnly = Roles::superAdminOnly;
 constexpr Roles notSuperAdmin = Roles::notSuperAdmin;
@@ -65,9 +67,9 @@ public:
         entry.columns.reserve(defs.size());
         for (const Def& d : defs) {
             if (!isShownTo(d.roles, role_)) continue;
-            const int number = d.number != kRule                      ? d.number
+            const int number = d.number != kRule                  ? d.number
                                : numbering == Numbering::position ? d.position
-                                                                      : d.position - 1;
+                                                                  : d.position - 1;
             ColumnItem c;
             c.title = QString::fromUtf8(d.title);
             c.width = d.width;
@@ -212,27 +214,14 @@ std::vector<ScreenEntry> getColumnNames(const std::optional<Num>& role) {
               {"QUANTITY", 130, 6}, {"PRICE", 130, 7}, {"IP ADDRESS", 130, 9, kRule, notClient},
               {"DEVICE ID", 250, 10, kRule, notClient}, {"Date", 180, 11}});
     t.screen(ScreenIds::marketWatch, ScreenTitles::marketWatch, byPosition,
-             {{"ARROW", 30, 0},
-              {"EXCHANGE", 102, 1},
-              {"SYMBOL", 120, 2},
-              {"BUY QTY", 102, 3},
-              {"BUY PRICE", 102, 4},
-              {"SELL PRICE", 102, 5},
-              {"SELL QTY", 102, 6},
-              {"NET CHANGE", 120, 7},
-              {"HIGH", 102, 8},
-              {"LOW", 102, 9},
-              {"OPEN", 102, 10},
-              {"CLOSE", 102, 11},
-              {"LTP", 102, 12},
-              {"NET CHANGE %", 120, 13},
-              {"EXPIRY", 102, 14},
-              {"LUT", 210, 15},
-              {"STRIKE PRICE", 155, 16, kRule, Roles::all, kSameWidth, 0},
-              {"LOWER CKT", 120, 17, kRule, Roles::all, kSameWidth, 0},
-              {"UPPER CKT", 120, 18, kRule, Roles::all, kSameWidth, 0},
-              {"TBQ", 102, 19, kRule, Roles::all, kSameWidth, 0},
-              {"TSQ", 102, 20, kRule, Roles::all, kSameWidth, 0}});
+             {{"ARROW", 30, 0}, {"EXCHANGE", 102, 1}, {"SYMBOL", 120, 2}, {"BUY QTY", 102, 3}, {"BUY PRICE", 102, 4},
+              {"SELL PRICE", 102, 5}, {"SELL QTY", 102, 6}, {"NET CHANGE", 120, 7}, {"HIGH", 102, 8},
+              {"LOW", 102, 9}, {"OPEN", 102, 10}, {"CLOSE", 102, 11}, {"LTP", 102, 12}, {"NET CHANGE %", 120, 13},
+              {"EXPIRY", 102, 14}, {"LUT", 210, 15}, {"STRIKE PRICE", 155, 16, kRule, all, kSameWidth, unselected},
+              {"LOWER CKT", 120, 17, kRule, all, kSameWidth, unselected},
+              {"UPPER CKT", 120, 18, kRule, all, kSameWidth, unselected},
+              {"TBQ", 102, 19, kRule, all, kSameWidth, unselected},
+              {"TSQ", 102, 20, kRule, all, kSameWidth, unselected}});
     t.screen(ScreenIds::manualTrades, ScreenTitles::manualTrades, byPosition,
              {{"Order D/T", 180, 1}, {"STATUS", 75, 2}, {"USERNAME", 75, 3}, {"SYMBOL", 140, 4}, {"TYPE", 75, 5},
               {"QUANTITY", 75, 6}, {"PRICE", 75, 7}, {"COMMENT", 75, 8}, {"IP ADDRESS", 75, 9, kRule, notClient},

@@ -30,8 +30,7 @@ std::vector<ScreenEntry> getColumnNames();
 // Fills `target` with the screen's layout: its defaults first, then the stored layout in their place
 // (stale stored columns deleted, missing defaults stored), sorted by position. Every statement runs
 // before it returns.
-void getColumnListFromDB(int screenId, std::vector<ColumnItem>& target, DbService& db,
-                         const std::optional<Num>& role);
+void getColumnListFromDB(int screenId, std::vector<ColumnItem>& target, DbService& db, const std::optional<Num>& role);
 // The same on the running core's database, for its signed-in user.
 void getColumnListFromDB(int screenId, std::vector<ColumnItem>& target);
 

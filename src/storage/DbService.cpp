@@ -31,9 +31,13 @@ bool isPlainFileName(const QString& name) {
     return plain.match(name).hasMatch();
 }
 
-QVariant orNull(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>()); }
+QVariant orNull(const std::optional<QString>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
+}
 
-QVariant orNull(const std::optional<double>& value) { return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>()); }
+QVariant orNull(const std::optional<double>& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
 
 // Integers go as 64-bit integers: the driver would write any other integer type as text.
 QVariant orNull(const std::optional<std::int64_t>& value) {
@@ -213,12 +217,12 @@ void DbService::createMissingTables() {
                                 .arg(i)))
                 return false;
         }
-        if (!run(query, QStringLiteral("CREATE TABLE IF NOT EXISTS dynamicColumn (columnId TEXT PRIMARY KEY, title TEXT, "
-                                       "screenId INTEGER, position INTEGER, width DOUBLE, updatedWidth DOUBLE, "
-                                       "isSelected INTEGER)")))
+        if (!run(query,
+                 QStringLiteral("CREATE TABLE IF NOT EXISTS dynamicColumn (columnId TEXT PRIMARY KEY, title TEXT, "
+                                "screenId INTEGER, position INTEGER, width DOUBLE, updatedWidth DOUBLE, "
+                                "isSelected INTEGER)")))
             return false;
-        if (version < schemaVersion &&
-            !run(query, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)))
+        if (version < schemaVersion && !run(query, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)))
             return false;
         return true;
     });

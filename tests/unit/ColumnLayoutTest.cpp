@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
@@ -38,9 +39,12 @@ QStringList titles(const std::vector<ColumnItem>& columns) {
     return out;
 }
 
-QStringList titlesOf(int screenId, const std::optional<Num>& r) { return titles(entry(getColumnNames(r), screenId).columns); }
+QStringList titlesOf(int screenId, const std::optional<Num>& r) {
+    return titles(entry(getColumnNames(r), screenId).columns);
+}
 
-const ColumnItem& named(const std::vector<ColumnItem>& columns, const QString& title) {
+template <class List>
+auto& named(List& columns, const QString& title) {
     const auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnItem& c) { return c.title == title; });
     if (it == columns.end()) throw std::runtime_error("no column " + title.toStdString());
     return *it;
@@ -137,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DefaultColumnTable, MarketWatchIsTheSameForEveryRoleWithTheLastFiveUnselected) {
     for (const std::optional<Num>& r : {role(1), role(2), role(3), role(4), role(5), noRole}) {
-        const std::vector<ColumnItem>& columns = entry(getColumnNames(r), ScreenIds::marketWatch).columns;
+        const std::vector<ColumnItem> columns = entry(getColumnNames(r), ScreenIds::marketWatch).columns;
         ASSERT_EQ(columns.size(), 21u);
         for (const ColumnItem& c : columns) EXPECT_EQ(c.isSelected, *c.position < 16) << c.toString().toStdString();
         EXPECT_EQ(columns.front().title, std::optional<QString>("ARROW"));
@@ -223,7 +227,8 @@ TEST(ColumnItemRecord, WritesItsMapFormInOrderAndReadsItBack) {
 
 TEST(ColumnItemRecord, IsIdentifiedByScreenAndTitleAlone) {
     const ColumnItem a = read(R"({"title": "SYMBOL", "screenId": 1, "columnId": "1-3", "width": 140.0})");
-    const ColumnItem b = read(R"({"title": "SYMBOL", "screenId": 1, "columnId": "1-9", "width": 99.0, "isSelected": 0})");
+    const ColumnItem b =
+        read(R"({"title": "SYMBOL", "screenId": 1, "columnId": "1-9", "width": 99.0, "isSelected": 0})");
     const ColumnItem otherScreen = read(R"({"title": "SYMBOL", "screenId": 2, "columnId": "1-3"})");
     const ColumnItem otherTitle = read(R"({"title": "SYMBOL ", "screenId": 1, "columnId": "1-3"})");
     EXPECT_TRUE(a == b);
@@ -279,11 +284,8 @@ TEST_F(ColumnMerge, AReopenedScreenShowsTheStoredOrderWidthsAndSelection) {
     std::vector<ColumnItem> columns = load(ScreenIds::marketWatch);
     std::rotate(columns.begin(), columns.begin() + 5, columns.end());
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i].position = static_cast<std::int64_t>(i);
-    named(columns, "SYMBOL");
-    auto& symbol = const_cast<ColumnItem&>(named(columns, "SYMBOL"));
-    symbol.updatedWidth = 333;
-    auto& ltp = const_cast<ColumnItem&>(named(columns, "LTP"));
-    ltp.isSelected = false;
+    named(columns, "SYMBOL").updatedWidth = 333;
+    named(columns, "LTP").isSelected = false;
     db.addColumns(screenColumnData::toStoredColumns(columns));
 
     const std::vector<ColumnItem> again = load(ScreenIds::marketWatch);

@@ -224,7 +224,8 @@ TEST_F(DbServiceTest, AddColumnsReplacesARowWithTheSameColumnId) {
 
     const std::vector<StoredColumn> rows = db.readColumns(2);
     ASSERT_EQ(rows.size(), 2u);
-    const auto replaced = std::find_if(rows.begin(), rows.end(), [](const StoredColumn& r) { return r.columnId == "2-1"; });
+    const auto replaced =
+        std::find_if(rows.begin(), rows.end(), [](const StoredColumn& r) { return r.columnId == "2-1"; });
     ASSERT_NE(replaced, rows.end());
     EXPECT_EQ(replaced->title, std::optional<QString>("ORDER"));
     EXPECT_EQ(replaced->position, std::optional<std::int64_t>(4));

@@ -19,9 +19,7 @@ public:
     explicit BaseView(QWidget* parent = nullptr) : QWidget(parent) {}
 
     // The controller of type T in the registry; nullptr when none is registered.
-    T* controller() const {
-        return AppCore::exists() ? AppCore::current().registry().template find<T>() : nullptr;
-    }
+    T* controller() const { return AppCore::exists() ? AppCore::current().registry().template find<T>() : nullptr; }
 
     // Builds the content from the registered controller and builds it again whenever that controller
     // asks; call once the view is made. Without a registered controller nothing is built.
