@@ -4,15 +4,15 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <benchmark/benchmark.h>
-#include <simdjson.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <simdjson.h>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +27,9 @@ namespace {
 
 using bench::QuoteBook;
 using Message = getScriptFromSocket::GetScriptFromSocket;
+
+// On a shared machine the fastest repetition is the one least disturbed by others.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 void countBytes(benchmark::State& state, const QByteArray& message) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * message.size());
@@ -51,7 +54,7 @@ void BM_parse_simdjson_dom(benchmark::State& state) {
     }
     countBytes(state, message);
 }
-BENCHMARK(BM_parse_simdjson_dom);
+BENCHMARK(BM_parse_simdjson_dom)->ComputeStatistics("min", fastest);
 
 // The same parse from an already padded buffer, which skips the copy into the parser's own.
 void BM_parse_simdjson_dom_padded(benchmark::State& state) {
@@ -68,7 +71,7 @@ void BM_parse_simdjson_dom_padded(benchmark::State& state) {
     }
     countBytes(state, message);
 }
-BENCHMARK(BM_parse_simdjson_dom_padded);
+BENCHMARK(BM_parse_simdjson_dom_padded)->ComputeStatistics("min", fastest);
 
 // The reading kit's parse alone: its cost over the baseline.
 void BM_parse_kit_object(benchmark::State& state) {
@@ -84,7 +87,62 @@ void BM_parse_kit_object(benchmark::State& state) {
     }
     countBytes(state, message);
 }
-BENCHMARK(BM_parse_kit_object);
+BENCHMARK(BM_parse_kit_object)->ComputeStatistics("min", fastest);
+
+// Parse and look up every key the record reads, in wire order, converting nothing: what finding the
+// fields costs apart from turning them into values.
+void BM_parse_and_find_every_key(benchmark::State& state) {
+    static constexpr std::string_view quoteKeys[] = {"bid",
+                                                     "ask",
+                                                     "ch",
+                                                     "chp",
+                                                     "ltp",
+                                                     "open",
+                                                     "high",
+                                                     "low",
+                                                     "close",
+                                                     "volume",
+                                                     "oi",
+                                                     "tbq",
+                                                     "tsq",
+                                                     "ts",
+                                                     "ls",
+                                                     "lc",
+                                                     "uc",
+                                                     "strikePrice",
+                                                     "expiry",
+                                                     "exchange",
+                                                     "name",
+                                                     "masterName",
+                                                     "instrumentType",
+                                                     "symbol",
+                                                     "depth",
+                                                     "ltt"};
+    static constexpr std::string_view levelKeys[] = {"orders", "price", "quantity"};
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    for (auto _ : state) {
+        std::optional<json::Object> root = parser.parseObject(message);
+        if (!root) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(root->get("status"));
+        benchmark::DoNotOptimize(root->get("message"));
+        const json::Object data = *root->object("data");
+        for (std::string_view key : quoteKeys) benchmark::DoNotOptimize(data.get(key));
+        const json::Object depth = *data.object("depth");
+        for (std::string_view side : {std::string_view("buy"), std::string_view("sell")}) {
+            const json::Array levels = *depth.array(side);
+            for (std::size_t i = 0; i < levels.size(); ++i) {
+                const json::Object level = levels.at(i).asObject();
+                for (std::string_view key : levelKeys) benchmark::DoNotOptimize(level.get(key));
+            }
+        }
+    }
+    countBytes(state, message);
+}
+BENCHMARK(BM_parse_and_find_every_key)->ComputeStatistics("min", fastest);
 
 // Parse and read the whole record, as every receiver's input is made.
 void BM_parse_and_read_quote(benchmark::State& state) {
@@ -101,7 +159,7 @@ void BM_parse_and_read_quote(benchmark::State& state) {
     }
     countBytes(state, message);
 }
-BENCHMARK(BM_parse_and_read_quote);
+BENCHMARK(BM_parse_and_read_quote)->ComputeStatistics("min", fastest);
 
 // A decoded quote taken into the watch: find, copy in place, notify.
 void BM_watch_apply_decoded(benchmark::State& state) {
@@ -114,7 +172,7 @@ void BM_watch_apply_decoded(benchmark::State& state) {
     checkChanges(state, before, book.changes());
     countBytes(state, message);
 }
-BENCHMARK(BM_watch_apply_decoded);
+BENCHMARK(BM_watch_apply_decoded)->ComputeStatistics("min", fastest);
 
 // One receiver doing all of it, as the market watch does with a quote.
 void BM_watch_quote(benchmark::State& state) {
@@ -138,7 +196,7 @@ void BM_watch_quote(benchmark::State& state) {
     checkChanges(state, before, book.changes());
     countBytes(state, message);
 }
-BENCHMARK(BM_watch_quote);
+BENCHMARK(BM_watch_quote)->ComputeStatistics("min", fastest);
 
 // A quote screen: a controller that takes every quote into its own book.
 template <QuoteReceiver Slot>
@@ -151,7 +209,7 @@ private:
     QuoteBook book_;
 };
 
-// A run of the core with the quote stream service; nothing is connected.
+// A run of the core with the quote stream service; no channel is ever opened.
 class StreamRun {
 public:
     StreamRun() : core_(settings(dir_)), service_(core_) {}
@@ -212,7 +270,7 @@ void BM_dispatch_twelve_receivers(benchmark::State& state) {
     run.attachAll(std::make_index_sequence<quoteReceiverCount>());
     runDispatch(state, run, message, message);
 }
-BENCHMARK(BM_dispatch_twelve_receivers);
+BENCHMARK(BM_dispatch_twelve_receivers)->ComputeStatistics("min", fastest);
 
 void BM_dispatch_watch_only(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();
@@ -220,7 +278,7 @@ void BM_dispatch_watch_only(benchmark::State& state) {
     run.attach<QuoteReceiver::MarketWatch>();
     runDispatch(state, run, message, message);
 }
-BENCHMARK(BM_dispatch_watch_only);
+BENCHMARK(BM_dispatch_watch_only)->ComputeStatistics("min", fastest);
 
 // As the socket delivers it: text, turned back into UTF-8 before the parse.
 void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
@@ -230,6 +288,6 @@ void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
     run.attachAll(std::make_index_sequence<quoteReceiverCount>());
     runDispatch(state, run, text, message);
 }
-BENCHMARK(BM_dispatch_twelve_receivers_from_text);
+BENCHMARK(BM_dispatch_twelve_receivers_from_text)->ComputeStatistics("min", fastest);
 
 }  // namespace

@@ -69,18 +69,30 @@ QVariant QuoteTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return {};
     const ScriptData& s = *rows_[static_cast<std::size_t>(index.row())];
     switch (index.column()) {
-        case 0: return s.symbol;
-        case 1: return s.bid.toDouble();
-        case 2: return s.ask.toDouble();
-        case 3: return s.ltp.toDouble();
-        case 4: return s.ch.toDouble();
-        case 5: return s.chp.toDouble();
-        case 6: return s.open.toDouble();
-        case 7: return s.high.toDouble();
-        case 8: return s.low.toDouble();
-        case 9: return s.close.toDouble();
-        case 10: return s.volume ? s.volume->toDouble() : QVariant();
-        default: return s.exchange;
+        case 0:
+            return s.symbol;
+        case 1:
+            return s.bid.toDouble();
+        case 2:
+            return s.ask.toDouble();
+        case 3:
+            return s.ltp.toDouble();
+        case 4:
+            return s.ch.toDouble();
+        case 5:
+            return s.chp.toDouble();
+        case 6:
+            return s.open.toDouble();
+        case 7:
+            return s.high.toDouble();
+        case 8:
+            return s.low.toDouble();
+        case 9:
+            return s.close.toDouble();
+        case 10:
+            return s.volume ? s.volume->toDouble() : QVariant();
+        default:
+            return s.exchange;
     }
 }
 

@@ -15,7 +15,7 @@ namespace bench {
 
 using Rows = std::vector<std::shared_ptr<getScriptFromSocket::ScriptData>>;
 
-// One stream message of about 900 bytes with five depth levels a side, for `symbol`.
+// One stream message of about 900 bytes, five depth levels a side, for quoteSymbol().
 QByteArray quoteMessage();
 // The symbol the quote message carries; it sits at `quoteRow` of every book.
 QString quoteSymbol();

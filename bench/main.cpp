@@ -4,12 +4,12 @@
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <simdjson.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "QuoteBook.h"
@@ -29,6 +29,7 @@ constexpr const char* baseline = "BM_parse_simdjson_dom";
 const std::vector<Budget> budgets = {
     {"BM_parse_simdjson_dom_padded", 0},
     {"BM_parse_kit_object", 0},
+    {"BM_parse_and_find_every_key", 0},
     {"BM_parse_and_read_quote", 0},
     {"BM_watch_apply_decoded", 0},
     {"BM_watch_quote", 2},
@@ -37,7 +38,8 @@ const std::vector<Budget> budgets = {
     {"BM_dispatch_twelve_receivers_from_text", 0},
 };
 
-// The console table as usual, keeping each benchmark's median (or its single run) for the ratios.
+// The console table as usual, keeping each benchmark's median and fastest repetition (or its single
+// run) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -46,32 +48,44 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (median || single) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            Times& t = times_[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
+                t.median = t.fastest = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                t.median = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                t.fastest = run.GetAdjustedRealTime();
+            }
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto base = times_.find(baseline);
-        if (base == times_.end() || base->second <= 0) return;
+        if (base == times_.end() || base->second.median <= 0 || times_.size() < 2) return;
+        const Times& b = base->second;
         std::FILE* out = stdout;
-        std::fprintf(out, "\nTimes the baseline (%s, median %.1f):\n", baseline, base->second);
-        for (const Budget& b : budgets) {
-            const auto t = times_.find(b.name);
-            if (t == times_.end()) continue;
-            const double ratio = t->second / base->second;
-            if (b.most > 0)
-                std::fprintf(out, "  %-42s %6.2fx  budget %.0fx  %s\n", b.name, ratio, b.most,
-                             ratio <= b.most ? "within" : "OVER");
-            else
-                std::fprintf(out, "  %-42s %6.2fx\n", b.name, ratio);
+        std::fprintf(out, "\nTimes the baseline (%s: median %.1f ns, fastest %.1f ns)\n", baseline, b.median,
+                     b.fastest);
+        std::fprintf(out, "  %-40s %8s %8s\n", "", "median", "fastest");
+        for (const Budget& budget : budgets) {
+            const auto t = times_.find(budget.name);
+            if (t == times_.end() || t->second.median <= 0) continue;
+            const double median = t->second.median / b.median;
+            const double fastest = b.fastest > 0 ? t->second.fastest / b.fastest : 0;
+            std::fprintf(out, "  %-40s %7.2fx %7.2fx", budget.name, median, fastest);
+            if (budget.most > 0)
+                std::fprintf(out, "  budget %.0fx: %s", budget.most, median <= budget.most ? "within" : "OVER");
+            std::fprintf(out, "\n");
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Times {
+        double median = 0;
+        double fastest = 0;
+    };
+    std::map<std::string, Times> times_;
 };
 
 // Another output format was asked for: leave the reporting to the library.
@@ -102,6 +116,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::AddCustomContext("quote_bytes", std::to_string(quoteBytes));
+    // The parse speed depends on which of simdjson's kernels this machine runs.
+    benchmark::AddCustomContext("simdjson_kernel", simdjson::get_active_implementation()->name());
 
     if (console) {
         RatioReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color
