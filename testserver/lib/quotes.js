@@ -119,6 +119,33 @@ function quoteOf(symbol, s) {
   };
 }
 
+// The quote a symbol's walk starts from, without depth or time. REST replies show it as the
+// symbol's snapshot, so a row's snapshot and its first streamed quote agree.
+function openingQuote(state, name) {
+  const s = newSymbol(state, name);
+  const price = (t) => Number((t * s.tick).toFixed(s.decimals));
+  const ltp = price(s.ltp);
+  return {
+    bid: price(Math.max(0, s.ltp - 1)),
+    ask: price(s.ltp + 1),
+    ch: 0,
+    chp: 0,
+    ltp,
+    open: ltp,
+    high: ltp,
+    low: ltp,
+    close: ltp,
+    volume: s.volume,
+    oi: s.oi,
+    tbq: s.tbq,
+    tsq: s.tsq,
+    ts: s.tick,
+    ls: s.lotSize,
+    lc: price(Math.floor(s.close * 0.9)),
+    uc: price(Math.ceil(s.close * 1.1)),
+  };
+}
+
 function wrapQuote(quote) {
   return JSON.stringify({ status: true, message: '', data: quote });
 }
@@ -261,4 +288,4 @@ function startQuotes({ host, port, app }) {
   });
 }
 
-module.exports = { startQuotes };
+module.exports = { startQuotes, openingQuote };

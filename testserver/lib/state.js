@@ -28,6 +28,8 @@ function createState(fixturesDir) {
     // Session token -> {userId, loginHistoryId}; REST calls accept a token only while it is
     // both here and in `tokens`.
     sessions: new Map(),
+    // userId -> that user's watch-list tabs, built from fixtures/tabs.json on first use.
+    userTabs: new Map(),
   };
 }
 
