@@ -9,6 +9,7 @@
 #include "net/PublicIp.h"
 #include "net/SocketService.h"
 #include "ui/shell/InternetCheck.h"
+#include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/WindowStack.h"
 
 MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* parent)
@@ -26,6 +27,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     });
     connect(&router, &Router::routeChanged, this, &MyApp::showRoute);
     internetCheck_->setQuoteStreamRecovery([] { SocketService::shared().recover(); });
+    installDownloadDialogs();
     core_->sessionHooks().resetWindowState = [this] {
         window_->windowStack().closeAll();
         core_->state().resetWindowState();

@@ -25,6 +25,8 @@ struct SessionHooks {
     std::function<void()> closeQuoteStream;   // close code 1000, when open
     std::function<void()> leaveEventChannel;  // "unsubscribe" the user's room, disconnect, release
     std::function<void()> resetWindowState;   // open-window name, window flags and counters, shared lists
+    std::function<void()> startEventChannel;  // sign-in: a new event socket for the session
+    std::function<void()> releaseEventChannel;  // the sign-in screen: disconnect and drop, no "unsubscribe"
 };
 
 // The services of one run, reached by screens and services alike. One exists at a time: the

@@ -25,6 +25,38 @@ dom::element elementOf(const unsigned char (&raw)[16]) {
 
 void store(unsigned char (&raw)[16], const dom::element& e) { std::memcpy(raw, static_cast<const void*>(&e), sizeof e); }
 
+using Field = dom::object::iterator;
+static_assert(sizeof(Field) == 16, "an object's search cursor holds one simdjson object iterator");
+static_assert(std::is_trivially_copyable_v<Field>);
+
+Field fieldOf(const unsigned char (&raw)[16]) {
+    Field f;
+    std::memcpy(static_cast<void*>(&f), raw, sizeof f);
+    return f;
+}
+
+void store(unsigned char (&raw)[16], const Field& f) { std::memcpy(raw, static_cast<const void*>(&f), sizeof f); }
+
+// One of 128 bits standing for a key, from its length and three of its bytes: cheap, and two different
+// keys rarely share one.
+unsigned keyBit(std::string_view key) {
+    std::uint64_t h = key.size();
+    if (!key.empty()) {
+        h = h << 24 | std::uint64_t{static_cast<unsigned char>(key.front())} << 16 |
+            std::uint64_t{static_cast<unsigned char>(key[key.size() / 2])} << 8 |
+            static_cast<unsigned char>(key.back());
+    }
+    return static_cast<unsigned>((h * 0x9E3779B97F4A7C15u) >> 57);
+}
+
+// The keys of some fields, summed up: never says no for a key among them.
+struct KeyBits {
+    std::uint64_t bits[2] = {0, 0};
+
+    void add(unsigned bit) { bits[bit >> 6] |= std::uint64_t{1} << (bit & 63); }
+    bool mayHold(unsigned bit) const { return bits[bit >> 6] >> (bit & 63) & 1; }
+};
+
 const char* kindName(Kind k) {
     switch (k) {
         case Kind::Null: return "null";
@@ -108,7 +140,10 @@ ReadError ReadError::under(std::string_view key) const {
 }
 
 ReadError ReadError::under(std::size_t index) const {
-    std::string p = "[" + std::to_string(index) + "]";
+    // Appended piece by piece: GCC 12 misreads "[" + std::string as an overlapping copy (-Wrestrict).
+    std::string p(1, '[');
+    p += std::to_string(index);
+    p += ']';
     if (!path_.empty()) p += path_.front() == '[' ? path_ : "." + path_;
     return ReadError(std::move(p), problem_);
 }
@@ -160,9 +195,7 @@ bool Value::asBoolean() const {
 
 Object Value::asObject() const {
     if (elementOf(raw_).type() != dom::element_type::OBJECT) wrongKind("an object", kind());
-    Object o;
-    o.value_ = *this;
-    return o;
+    return Object(*this);
 }
 
 Array Value::asArray() const {
@@ -186,7 +219,9 @@ nlohmann::ordered_json Value::toOrderedJson() const {
         }
         case dom::element_type::ARRAY: {
             nlohmann::ordered_json out = nlohmann::ordered_json::array();
-            for (dom::element item : e.get_array().value_unsafe()) {
+            // Named, so the array outlives the loop: a range-for over the temporary result reads freed memory.
+            const dom::array items = e.get_array().value_unsafe();
+            for (dom::element item : items) {
                 Value v;
                 store(v.raw_, item);
                 out.push_back(v.toOrderedJson());
@@ -195,7 +230,8 @@ nlohmann::ordered_json Value::toOrderedJson() const {
         }
         case dom::element_type::OBJECT: {
             nlohmann::ordered_json out = nlohmann::ordered_json::object();
-            for (dom::key_value_pair field : e.get_object().value_unsafe()) {
+            const dom::object fields = e.get_object().value_unsafe();
+            for (dom::key_value_pair field : fields) {
                 Value v;
                 store(v.raw_, field.value);
                 // A repeated key keeps its last value, as a JSON object does.
@@ -233,17 +269,67 @@ std::optional<Num> lenientNumberOf(const Value& value) {
     }
 }
 
-bool Object::contains(std::string_view key) const {
-    dom::element ignored;
-    return !elementOf(value_.raw_).get_object().value_unsafe().at_key(key).get(ignored);
+Object::Object(const Value& value) : value_(value), behind_{0, 0} {
+    store(cursor_, elementOf(value_.raw_).get_object().value_unsafe().begin());
 }
 
+std::optional<Value> Object::locate(std::string_view key) const {
+    const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
+    const Field first = fields.begin();
+    const Field end = fields.end();
+    const Field start = fieldOf(cursor_);
+    KeyBits behind;
+    behind.bits[0] = behind_[0];
+    behind.bits[1] = behind_[1];
+
+    // The search goes on after `found`, which `passed` (the keys before it and its own) sums up.
+    auto settle = [&](Field found, const KeyBits& passed) {
+        Value v;
+        store(v.raw_, found.value());
+        ++found;
+        if (found == end) {
+            found = first;
+            behind_[0] = behind_[1] = 0;
+        } else {
+            behind_[0] = passed.bits[0];
+            behind_[1] = passed.bits[1];
+        }
+        store(cursor_, found);
+        return v;
+    };
+    // The first field named `key` from `first` up to `stop`.
+    auto fromFirst = [&](Field stop) -> std::optional<Value> {
+        KeyBits passed;
+        for (Field f = first; f != stop; ++f) {
+            const std::string_view k = f.key();
+            passed.add(keyBit(k));
+            if (k == key) return settle(f, passed);
+        }
+        return std::nullopt;
+    };
+
+    KeyBits passed = behind;
+    for (Field f = start; f != end; ++f) {
+        const std::string_view k = f.key();
+        const unsigned bit = keyBit(k);
+        if (k == key) {
+            // The first of repeated keys wins, as simdjson's at_key has it.
+            if (behind.mayHold(bit)) {
+                if (std::optional<Value> earlier = fromFirst(start)) return earlier;
+            }
+            passed.add(bit);
+            return settle(f, passed);
+        }
+        passed.add(bit);
+    }
+    return fromFirst(start);
+}
+
+bool Object::contains(std::string_view key) const { return locate(key).has_value(); }
+
 std::optional<Value> Object::get(std::string_view key) const {
-    dom::element e;
-    if (elementOf(value_.raw_).get_object().value_unsafe().at_key(key).get(e)) return std::nullopt;
-    if (e.is_null()) return std::nullopt;
-    Value v;
-    store(v.raw_, e);
+    std::optional<Value> v = locate(key);
+    if (v && v->isNull()) return std::nullopt;
     return v;
 }
 
@@ -364,9 +450,9 @@ std::optional<Object> Parser::parseObject(std::string_view input) {
     dom::element root;
     if (impl_->parser.parse(input.data(), input.size()).get(root)) return std::nullopt;
     if (root.type() != dom::element_type::OBJECT) return std::nullopt;
-    Object o;
-    store(o.value_.raw_, root);
-    return o;
+    Value v;
+    store(v.raw_, root);
+    return Object(v);
 }
 
 std::optional<Object> Parser::parseObject(const QByteArray& input) {

@@ -150,11 +150,20 @@ public:
 private:
     friend class Value;
     friend class Parser;
+    explicit Object(const Value& value);
     // Reads `key` with `read`, naming the key in any error.
     template <class F>
     auto field(std::string_view key, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))>;
+    // The first field named `key`, null or not.
+    std::optional<Value> locate(std::string_view key) const;
 
     Value value_;
+    // Records ask for their keys in wire order, so a search starts at the field after the last one
+    // found (a simdjson object iterator) and wraps round. `behind_` sums up the keys before that field
+    // in 128 bits, so a repeated key behind it, which must win, is noticed without looking back.
+    // Searching changes these, so one object view is not to be read from two threads at once.
+    alignas(8) mutable unsigned char cursor_[16];
+    mutable std::uint64_t behind_[2];
 };
 
 // Parses documents; reuse one instance (its buffers grow once). A parsed document and every view

@@ -89,7 +89,11 @@ QString fixed2(double value) {
             char out[32];
             char* o = out;
             if (j < 0) *o++ = '-';
-            o = std::to_chars(o, out + sizeof out, cents / 100).ptr;
+            // The point and two decimals always fit after the whole part (at most 16 digits here),
+            // whatever to_chars returns.
+            const auto whole = std::to_chars(o, out + sizeof out - 3, cents / 100);
+            Q_ASSERT(whole.ec == std::errc());
+            o = whole.ptr;
             *o++ = '.';
             *o++ = static_cast<char>('0' + cents % 100 / 10);
             *o++ = static_cast<char>('0' + cents % 10);

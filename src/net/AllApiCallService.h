@@ -29,7 +29,9 @@
 #include "model/tabListModelClass.h"
 #include "model/tabWiseSymbolListModelClass.h"
 #include "model/userRoleListModelClass.h"
+#include "model/tradeExcelDownloadModelClass.h"
 #include "net/ApiService.h"
+#include "net/Downloads.h"
 
 // One method per REST operation. Each takes the call's arguments, the caller's context and a
 // completion that receives the reply record, or nothing on any failure; the completion runs only
@@ -109,6 +111,27 @@ public:
     // Needs the own profile and its user id; without them nothing is sent and no reply comes.
     void setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,
                            QObject* context, Done<CommonModel> done);
+
+    // File downloads (src/net/calls/DownloadCalls.cpp, net/Downloads.h).
+    using TradeExcelDownloadModel = tradeExcelDownloadModelClass::TradeExcelDownloadModel;
+    // Downloads `address` (http or https only) into a private temporary directory, offers the save
+    // dialog and completes with the temporary file. `isFileDwonloading`: the caller handed over
+    // the download flag (set); cleared by Escape meanwhile, the download ends with nothing and no
+    // save dialog. `progress` gets the fraction received while the total is known. `dialog`: the
+    // progress dialog this download shows, closed when it ends. Every failure clears the handed-over
+    // flag, closes `dialog`, shows "Something Went Wrong." and completes with nothing.
+    void downloadFilefromUrl(const QString& address, const QString& extension, QObject* context,
+                             Done<QString> done, bool isFileDwonloading = false,
+                             std::function<void(double)> progress = {}, downloads::ProgressDialog dialog = {});
+    // Opens the modal progress dialog for `progress` and returns at once; the result closes it.
+    downloads::ProgressDialog showDownloadProgress(std::shared_ptr<Observable<double>> progress);
+    // Opens the progress dialog, asks for the spreadsheet of executed trades and downloads it.
+    // No reply closes the dialog, clears the handed-over flag and shows the error toast.
+    void TradeExcelDownloadCall(const QString& endDate, const std::optional<Num>& exchangeId, bool flag,
+                                const QString& startDate, const std::optional<Num>& symbolId,
+                                const std::optional<QString>& tradeStatusFilter, const QString& tradeTypeFilter,
+                                const std::optional<Num>& userId, QObject* context,
+                                Done<TradeExcelDownloadModel> done);
 
 protected:
     using Options = ApiService::CallOptions;

@@ -76,6 +76,14 @@ public:
 
     int inFlight() const { return inFlight_; }
 
+    // True when the address is the REST server's own scheme, host and port: the only place the
+    // session headers go.
+    bool sameOrigin(const QUrl& url) const;
+
+    // The status policy for a reply from the REST server that did not come through send() (a
+    // download): false when the reply is refused; a 401 or 403 may end the session.
+    bool acceptsStatus(int status) { return statusPolicy(status) == Verdict::Accept; }
+
 private:
     template <class R>
     static std::optional<R> readReply(const json::Object& root, const QString& path, bool logFailure) {
@@ -92,7 +100,6 @@ private:
     Verdict statusPolicy(int status);
     void finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler,
                 const CallOptions& options);
-    bool sameOrigin(const QUrl& url) const;
 
     AppCore& core_;
     QUrl base_;

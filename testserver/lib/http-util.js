@@ -3,6 +3,10 @@
 // A reply is {status, body, contentType, headers}: an object body goes out as JSON,
 // a string as is, an absent body as an empty one.
 function sendReply(res, reply) {
+  if (Array.isArray(reply.chunks)) {
+    sendChunked(res, reply);
+    return;
+  }
   const status = reply.status || 200;
   const headers = { ...(reply.headers || {}) };
   let payload = '';
@@ -19,6 +23,16 @@ function sendReply(res, reply) {
   headers['Content-Length'] = data.length;
   res.writeHead(status, headers);
   res.end(data);
+}
+
+// {status, chunks: [text, ...], contentType, headers}: no Content-Length, so node sends the body
+// with chunked transfer encoding, one chunk per piece (a download of unknown size).
+function sendChunked(res, reply) {
+  const headers = { ...(reply.headers || {}) };
+  headers['Content-Type'] = reply.contentType || 'application/octet-stream';
+  res.writeHead(reply.status || 200, headers);
+  for (const piece of reply.chunks) res.write(Buffer.from(String(piece), 'utf8'));
+  res.end();
 }
 
 function notFound() {

@@ -1,0 +1,155 @@
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "net/Connectivity.h"
+#include "net/SocketService.h"
+#include "support/FakeProbe.h"
+#include "support/TestServer.h"
+#include "support/TestSettings.h"
+#include "support/Wait.h"
+#include "ui/shell/SignInController.h"
+#include "ui/shell/SignInScreen.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/ToastHost.h"
+
+namespace {
+
+class FakeConnectivity : public ConnectivityProbe {
+public:
+    explicit FakeConnectivity(QList<ConnectionType> types) : types_(std::move(types)) {}
+    QList<ConnectionType> connectionTypes() override { return types_; }
+
+private:
+    QList<ConnectionType> types_;
+};
+
+class SignInTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        connectivity::setProbe(std::make_unique<FakeConnectivity>(QList<ConnectionType>{ConnectionType::Ethernet}));
+        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
+        app->start();
+        app->window().toasts().setAnimationsEnabled(false);
+        QObject::connect(&app->window().toasts(), &ToastHost::toastShown, &app->window(),
+                         [this](ToastCard* card) { toasts << card->request().message; });
+    }
+    void TearDown() override {
+        app.reset();
+        connectivity::setProbe(nullptr);
+    }
+
+    AppCore& core() { return app->core(); }
+    SignInScreen* screen() { return qobject_cast<SignInScreen*>(app->window().screen()); }
+
+    void type(const QString& user, const QString& password) {
+        ASSERT_NE(screen(), nullptr);
+        screen()->userNameField()->lineEdit()->setFocus();
+        QTest::keyClicks(screen()->userNameField()->lineEdit(), user);
+        QTest::keyClicks(screen()->passwordField()->lineEdit(), password);
+    }
+
+    bool reachesDashboard() {
+        return waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MyApp> app;
+    QStringList toasts;
+};
+
+TEST_F(SignInTest, EachRoleReachesTheMainWindowWithTheSessionFilled) {
+    struct Case {
+        const char* user;
+        std::int64_t role;
+    };
+    for (const Case& c : {Case{"client1", 4}, Case{"master1", 3}, Case{"admin1", 2}}) {
+        SCOPED_TRACE(c.user);
+        core().router().offAllNamed(routes::signIn);
+        type(c.user, "  Demo@123 ");
+        QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+        ASSERT_TRUE(reachesDashboard());
+        const MainState& state = core().state();
+        ASSERT_NE(state.ownProfile, nullptr);
+        EXPECT_EQ(state.ownProfile->role, Num::integer(c.role));
+        EXPECT_NE(state.constants, nullptr);
+        EXPECT_NE(state.serverSettings, nullptr);
+        EXPECT_EQ(state.isSocketConnect, true);
+        EXPECT_TRUE(state.signedInUserId.has_value());
+        EXPECT_TRUE(core().credentials().token().has_value());
+        EXPECT_EQ(core().store().intValue(storeKeys::userId), state.signedInUserId);
+        EXPECT_TRUE(core().store().contains(storeKeys::userData));
+        EXPECT_TRUE(waitUntil([&] { return core().state().isMarketSocketConnected(); }));
+        EXPECT_TRUE(waitUntil([&] { return !core().state().dropdownLists.arrExchange.empty(); }));
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.join("; ").toStdString();
+        // The password went without its surrounding blanks.
+        const auto login = server().requests("/api/v1/user/login");
+        ASSERT_FALSE(login.empty());
+        EXPECT_NE(login.back()["body"].get<std::string>().find(R"("password":"Demo@123")"), std::string::npos);
+        core().state().isLoggedOut = true;  // leave the stream closed between cases
+    }
+}
+
+TEST_F(SignInTest, ChecksComeFirstAndReturnInEitherFieldSignsIn) {
+    type("   ", "");
+    QTest::keyClick(screen()->userNameField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.last(), "Please Enter User Name.");
+
+    screen()->userNameField()->lineEdit()->clear();
+    type("client1", "");
+    QTest::keyClick(screen()->userNameField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }, 8000));
+    EXPECT_EQ(toasts.last(), "Please Enter Your password.");
+    EXPECT_TRUE(server().requests("/api/v1/user/login").empty());
+
+    QTest::keyClicks(screen()->passwordField()->lineEdit(), "Demo@123");
+    QTest::keyClick(screen()->passwordField()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(reachesDashboard());
+}
+
+TEST_F(SignInTest, AWrongPasswordShowsTheServersMessageAndLeavesTheButtonUsable) {
+    type("client1", "wrong");
+    QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }, 8000));
+    EXPECT_FALSE(toasts.last().isEmpty());
+    EXPECT_EQ(core().router().currentRoute(), routes::signIn);
+    EXPECT_FALSE(screen()->logInButton()->isLoading());
+}
+
+TEST_F(SignInTest, ARestrictedClientOnAVpnIsRefused) {
+    server().setState({{"vpnRestrictionForClient", 1}});
+    connectivity::setProbe(std::make_unique<FakeConnectivity>(QList<ConnectionType>{ConnectionType::Vpn}));
+    type("client1", "Demo@123");
+    QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }, 8000));
+    EXPECT_EQ(toasts.last(), "Please deactivate VPN for use this application");
+    EXPECT_EQ(core().router().currentRoute(), routes::signIn);
+    EXPECT_FALSE(core().state().signedInUserId.has_value());
+    EXPECT_FALSE(core().credentials().token().has_value());
+    EXPECT_TRUE(core().state().isSessionExpired);
+    EXPECT_FALSE(screen()->logInButton()->isLoading());
+
+    // A master is not bound by the client rule.
+    screen()->userNameField()->lineEdit()->clear();
+    screen()->passwordField()->lineEdit()->clear();
+    type("master1", "Demo@123");
+    QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+    EXPECT_TRUE(reachesDashboard());
+}
+
+TEST_F(SignInTest, A403OffersTheUpdateWindow) {
+    server().setState({{"nextLoginStatus", 403}});
+    type("client1", "Demo@123");
+    QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen()->updateWindow() != nullptr; }, 8000));
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_FALSE(screen()->logInButton()->isLoading());
+    EXPECT_FALSE(core().state().isSessionExpired) << "no forced logout on the sign-in window";
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+'use strict';
+
+const { ok, withSession } = require('../lib/session');
+
+// The trade spreadsheet's address and the files behind server-handed addresses. The files need no
+// session: they stand for a storage host the client reaches with a plain GET.
+
+const DEFAULT_SIZE = 4096;
+const MAX_SIZE = 10 * 1024 * 1024;
+const CHUNK = 1024;
+
+const TYPES = {
+  xlsx: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+  pdf: 'application/pdf',
+  zip: 'application/zip',
+};
+
+function contentTypeOf(name) {
+  const dot = name.lastIndexOf('.');
+  return (dot >= 0 && TYPES[name.slice(dot + 1).toLowerCase()]) || 'application/octet-stream';
+}
+
+function sizeOf(query) {
+  const n = Number.parseInt(query.size, 10);
+  return Number.isInteger(n) && n >= 0 ? Math.min(n, MAX_SIZE) : DEFAULT_SIZE;
+}
+
+// The file's bytes: the line "zoliq test file <name>\n" repeated and cut to the size (ASCII only,
+// so characters and bytes agree).
+function contentOf(name, size) {
+  const line = `zoliq test file ${name.replace(/[^\x20-\x7e]/g, '?')}\n`;
+  return line.repeat(Math.ceil(size / line.length) || 0).slice(0, size);
+}
+
+function tradeExcel({ state, localPort }) {
+  state.tradeExcelCount = (state.tradeExcelCount || 0) + 1;
+  const excelUrl = `http://127.0.0.1:${localPort}/downloads/trades-${state.tradeExcelCount}.xlsx`;
+  return ok('Excel generated successfully', { excelUrl });
+}
+
+function file({ path, query }) {
+  const name = path.slice('/downloads/'.length);
+  return { status: 200, body: contentOf(name, sizeOf(query)), contentType: contentTypeOf(name) };
+}
+
+function fileWithoutLength({ path, query }) {
+  const name = path.slice('/downloads/nolength/'.length);
+  const body = contentOf(name, sizeOf(query));
+  const chunks = [];
+  for (let i = 0; i < body.length; i += CHUNK) chunks.push(body.slice(i, i + CHUNK));
+  return { status: 200, chunks, contentType: contentTypeOf(name) };
+}
+
+module.exports = (router) => {
+  router.route('POST', '/api/v1/trade/list/excel', withSession(tradeExcel));
+  router.routePrefix('GET', '/downloads/nolength/', fileWithoutLength);
+  router.routePrefix('GET', '/downloads/', file);
+};
