@@ -8,6 +8,7 @@ const path = require('path');
 const { createApp } = require('./lib/app');
 const { createRestServer } = require('./lib/rest');
 const { startQuotes } = require('./lib/quotes');
+const { startEvents } = require('./lib/events');
 
 function fail(message) {
   process.stderr.write(`testserver: ${message}\n`);
@@ -59,6 +60,8 @@ async function main() {
   const quotes = await startQuotes({ host: opts.host, port: opts.quotePort, app });
   app.quotes = quotes;
   const rest = createRestServer(app);
+  // The event channel shares the REST port; attached before it listens.
+  app.events = startEvents({ httpServer: rest, app });
   const restPort = await listen(rest, opts.restPort, opts.host);
 
   const shutdown = () => {

@@ -42,6 +42,16 @@ void AppWindow::useFreeSize(QSize minimum, QSize initial) {
     resize(initial);
 }
 
+void AppWindow::useMainWindowSize() {
+    const QSize minimum(1280, 800);
+    setMinimumSize(minimum);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QScreen* display = QWidget::screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    const QRect frame = display ? display->availableGeometry() : QRect(QPoint(0, 0), minimum);
+    resize(QSize(frame.width(), frame.height() - 50).expandedTo(minimum));
+    move(frame.left() + (frame.width() - width()) / 2, frame.top());
+}
+
 void AppWindow::centreOnScreen() {
     QScreen* display = screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
     if (!display) return;

@@ -22,6 +22,9 @@ public:
     // The fixed sign-in size, or a free, resizable window.
     void useFixedSize(QSize size);
     void useFreeSize(QSize minimum, QSize initial);
+    // The main window: at least 1280 x 800, as wide as the screen and 50 less than its height,
+    // at the top centre.
+    void useMainWindowSize();
 
     void centreOnScreen();
 

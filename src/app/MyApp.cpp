@@ -7,6 +7,7 @@
 #include "net/DeviceInfo.h"
 #include "net/InternetProbe.h"
 #include "net/PublicIp.h"
+#include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "ui/shell/InternetCheck.h"
 #include "ui/widgets/DownloadProgressDialog.h"
@@ -28,6 +29,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     connect(&router, &Router::routeChanged, this, &MyApp::showRoute);
     internetCheck_->setQuoteStreamRecovery([] { SocketService::shared().recover(); });
     installDownloadDialogs();
+    SocketIOService::installSessionHooks(*core_);
     core_->sessionHooks().resetWindowState = [this] {
         window_->windowStack().closeAll();
         core_->state().resetWindowState();

@@ -4,6 +4,7 @@
 #include "core/AppCore.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/MarketWatchController.h"
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
 
@@ -22,10 +23,11 @@ std::vector<Page> pages() {
         {
             routes::dashboard,
             [](RouteScope& scope) {
+                scope.put(std::make_unique<MarketWatchController>());
                 scope.lazyPut<MainContainerController>([] { return std::make_unique<MainContainerController>(); });
             },
             [](AppCore& core) { return new MainContainerScreen(core.registry().find<MainContainerController>()); },
-            [](AppWindow& window) { window.useFreeSize({1024, 640}, {1280, 800}); },
+            [](AppWindow& window) { window.useMainWindowSize(); },
         },
     };
 }

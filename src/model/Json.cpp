@@ -25,6 +25,18 @@ dom::element elementOf(const unsigned char (&raw)[16]) {
 
 void store(unsigned char (&raw)[16], const dom::element& e) { std::memcpy(raw, static_cast<const void*>(&e), sizeof e); }
 
+using Item = dom::array::iterator;
+static_assert(sizeof(Item) == 16, "a list's walk holds one simdjson array iterator");
+static_assert(std::is_trivially_copyable_v<Item>);
+
+Item itemOf(const unsigned char (&raw)[16]) {
+    Item i;
+    std::memcpy(static_cast<void*>(&i), raw, sizeof i);
+    return i;
+}
+
+void store(unsigned char (&raw)[16], const Item& i) { std::memcpy(raw, static_cast<const void*>(&i), sizeof i); }
+
 using Field = dom::object::iterator;
 static_assert(sizeof(Field) == 16, "an object's search cursor holds one simdjson object iterator");
 static_assert(std::is_trivially_copyable_v<Field>);
@@ -49,12 +61,21 @@ unsigned keyBit(std::string_view key) {
     return static_cast<unsigned>((h * 0x9E3779B97F4A7C15u) >> 57);
 }
 
-// The keys of some fields, summed up: never says no for a key among them.
+// The keys of some fields, summed up: never says no for a key among them. Two words rather than an
+// array, so they stay in registers.
 struct KeyBits {
-    std::uint64_t bits[2] = {0, 0};
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
 
-    void add(unsigned bit) { bits[bit >> 6] |= std::uint64_t{1} << (bit & 63); }
-    bool mayHold(unsigned bit) const { return bits[bit >> 6] >> (bit & 63) & 1; }
+    void add(unsigned bit) {
+        const std::uint64_t one = std::uint64_t{1} << (bit & 63);
+        if (bit & 64) {
+            high |= one;
+        } else {
+            low |= one;
+        }
+    }
+    bool mayHold(unsigned bit) const { return ((bit & 64 ? high : low) >> (bit & 63)) & 1; }
 };
 
 const char* kindName(Kind k) {
@@ -200,9 +221,7 @@ Object Value::asObject() const {
 
 Array Value::asArray() const {
     if (elementOf(raw_).type() != dom::element_type::ARRAY) wrongKind("a list", kind());
-    Array a;
-    a.value_ = *this;
-    return a;
+    return Array(*this);
 }
 
 nlohmann::ordered_json Value::toOrderedJson() const {
@@ -243,15 +262,40 @@ nlohmann::ordered_json Value::toOrderedJson() const {
     return nullptr;
 }
 
+Array::Array(const Value& value) : value_(value), cursorIndex_(0) {
+    store(cursor_, elementOf(value_.raw_).get_array().value_unsafe().begin());
+}
+
 std::size_t Array::size() const { return elementOf(value_.raw_).get_array().value_unsafe().size(); }
 
+bool Array::step(std::size_t index, Value& item) const {
+    const dom::array items = elementOf(value_.raw_).get_array().value_unsafe();
+    const Item end = items.end();
+    Item it = items.begin();
+    std::size_t at = 0;
+    if (index >= cursorIndex_) {
+        it = itemOf(cursor_);
+        at = cursorIndex_;
+    }
+    for (; at < index && it != end; ++at) ++it;
+    if (it == end) return false;
+    store(cursor_, it);
+    cursorIndex_ = at;
+    store(item.raw_, *it);
+    return true;
+}
+
 Value Array::at(std::size_t index) const {
-    dom::element item;
-    if (elementOf(value_.raw_).get_array().value_unsafe().at(index).get(item))
-        throw ReadError("[" + std::to_string(index) + "]", "no such item");
     Value v;
-    store(v.raw_, item);
+    if (!step(index, v)) throw ReadError("[" + std::to_string(index) + "]", "no such item");
     return v;
+}
+
+Object Array::objectAt(std::size_t index) const {
+    Value v;
+    if (!step(index, v)) throw ReadError("[" + std::to_string(index) + "]", "no such item");
+    if (elementOf(v.raw_).type() != dom::element_type::OBJECT) wrongKind("an object", v.kind());
+    return Object(v);
 }
 
 std::optional<Num> lenientNumberOf(const Value& value) {
@@ -269,76 +313,91 @@ std::optional<Num> lenientNumberOf(const Value& value) {
     }
 }
 
-Object::Object(const Value& value) : value_(value), behind_{0, 0} {
+inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
     store(cursor_, elementOf(value_.raw_).get_object().value_unsafe().begin());
 }
 
-std::optional<Value> Object::locate(std::string_view key) const {
+// The usual case, kept small enough to be inlined into the readers below: the field at the cursor is
+// the one asked for, and no field before it may have the same key.
+// Inlined, `found` stays in registers: written to memory and then copied as a whole, the copy's load
+// would wait on the two halves just stored.
+[[gnu::always_inline]] inline bool Object::locate(std::string_view key, Value& found) const {
     const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
-    const Field first = fields.begin();
+    Field f = fieldOf(cursor_);
+    const Field end = fields.end();
+    if (f == end || f.key() != key) return search(key, found);
+    KeyBits behind{behind_[0], behind_[1]};
+    const unsigned bit = keyBit(key);
+    if (behind.mayHold(bit)) return search(key, found);
+    store(found.raw_, f.value());
+    behind.add(bit);
+    ++f;
+    const bool last = f == end;
+    store(cursor_, last ? fields.begin() : f);
+    behind_[0] = last ? 0 : behind.low;
+    behind_[1] = last ? 0 : behind.high;
+    return true;
+}
+
+bool Object::search(std::string_view key, Value& found) const {
+    const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
     const Field end = fields.end();
     const Field start = fieldOf(cursor_);
-    KeyBits behind;
-    behind.bits[0] = behind_[0];
-    behind.bits[1] = behind_[1];
+    const KeyBits behind{behind_[0], behind_[1]};
 
-    // The search goes on after `found`, which `passed` (the keys before it and its own) sums up.
-    auto settle = [&](Field found, const KeyBits& passed) {
-        Value v;
-        store(v.raw_, found.value());
-        ++found;
-        if (found == end) {
-            found = first;
-            behind_[0] = behind_[1] = 0;
-        } else {
-            behind_[0] = passed.bits[0];
-            behind_[1] = passed.bits[1];
-        }
-        store(cursor_, found);
-        return v;
+    // The search goes on after `at`; `passed` sums up the keys up to it.
+    auto settle = [&](Field at, const KeyBits& passed) {
+        store(found.raw_, at.value());
+        ++at;
+        const bool last = at == end;
+        store(cursor_, last ? fields.begin() : at);
+        behind_[0] = last ? 0 : passed.low;
+        behind_[1] = last ? 0 : passed.high;
+        return true;
     };
-    // The first field named `key` from `first` up to `stop`.
-    auto fromFirst = [&](Field stop) -> std::optional<Value> {
+    // The first field named `key` before `stop`.
+    auto fromFirst = [&](Field stop) {
         KeyBits passed;
-        for (Field f = first; f != stop; ++f) {
+        for (Field f = fields.begin(); f != stop; ++f) {
             const std::string_view k = f.key();
             passed.add(keyBit(k));
             if (k == key) return settle(f, passed);
         }
-        return std::nullopt;
+        return false;
     };
 
     KeyBits passed = behind;
     for (Field f = start; f != end; ++f) {
         const std::string_view k = f.key();
         const unsigned bit = keyBit(k);
-        if (k == key) {
-            // The first of repeated keys wins, as simdjson's at_key has it.
-            if (behind.mayHold(bit)) {
-                if (std::optional<Value> earlier = fromFirst(start)) return earlier;
-            }
-            passed.add(bit);
-            return settle(f, passed);
-        }
         passed.add(bit);
+        if (k != key) continue;
+        // The first of repeated keys wins, as with simdjson's at_key: look behind the cursor only when
+        // the key may be there.
+        if (behind.mayHold(bit) && fromFirst(start)) return true;
+        return settle(f, passed);
     }
     return fromFirst(start);
 }
 
-bool Object::contains(std::string_view key) const { return locate(key).has_value(); }
+bool Object::contains(std::string_view key) const {
+    Value ignored;
+    return locate(key, ignored);
+}
 
 std::optional<Value> Object::get(std::string_view key) const {
-    std::optional<Value> v = locate(key);
-    if (v && v->isNull()) return std::nullopt;
+    // Filled in place and returned by name: a copy of a value just written would stall on the load.
+    std::optional<Value> v(std::in_place);
+    if (!locate(key, *v) || elementOf(v->raw_).is_null()) v.reset();
     return v;
 }
 
 template <class F>
 auto Object::field(std::string_view key, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))> {
-    std::optional<Value> v = get(key);
-    if (!v) return std::nullopt;
+    Value v;
+    if (!locate(key, v) || elementOf(v.raw_).is_null()) return std::nullopt;
     try {
-        return read(*v);
+        return read(v);
     } catch (const ReadError& e) {
         throw e.under(key);
     }
@@ -348,8 +407,18 @@ std::optional<std::int64_t> Object::integer(std::string_view key) const {
     return field(key, [](const Value& v) { return v.asInteger(); });
 }
 
+// Every quote reads some twenty numbers: no detour through Value.
 std::optional<Num> Object::number(std::string_view key) const {
-    return field(key, [](const Value& v) { return v.asNumber(); });
+    Value v;
+    if (!locate(key, v)) return std::nullopt;
+    const dom::element e = elementOf(v.raw_);
+    switch (e.type()) {
+        case dom::element_type::NULL_VALUE: return std::nullopt;
+        case dom::element_type::INT64: return Num::integer(e.get_int64().value_unsafe());
+        case dom::element_type::UINT64: return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
+        case dom::element_type::DOUBLE: return Num::real(e.get_double().value_unsafe());
+        default: throw ReadError(std::string(key), std::string("expected a number, got ") + kindName(v.kind()));
+    }
 }
 
 std::optional<QString> Object::text(std::string_view key) const {
@@ -388,12 +457,44 @@ std::optional<nlohmann::ordered_json> Object::any(std::string_view key) const {
     return v->toOrderedJson();
 }
 
+bool Object::objectAt(std::string_view key, Object& out) const {
+    Value v;
+    if (!locate(key, v)) return false;
+    const dom::element e = elementOf(v.raw_);
+    if (e.is_null()) return false;
+    if (e.type() != dom::element_type::OBJECT)
+        throw ReadError(std::string(key), std::string("expected an object, got ") + kindName(v.kind()));
+    store(out.value_.raw_, e);
+    store(out.cursor_, e.get_object().value_unsafe().begin());
+    out.behind_[0] = out.behind_[1] = 0;
+    return true;
+}
+
+bool Object::arrayAt(std::string_view key, Array& out) const {
+    Value v;
+    if (!locate(key, v)) return false;
+    const dom::element e = elementOf(v.raw_);
+    if (e.is_null()) return false;
+    if (e.type() != dom::element_type::ARRAY)
+        throw ReadError(std::string(key), std::string("expected a list, got ") + kindName(v.kind()));
+    store(out.value_.raw_, e);
+    store(out.cursor_, e.get_array().value_unsafe().begin());
+    out.cursorIndex_ = 0;
+    return true;
+}
+
 std::optional<Object> Object::object(std::string_view key) const {
-    return field(key, [](const Value& v) { return v.asObject(); });
+    std::optional<Object> out;
+    Object o;
+    if (objectAt(key, o)) out = o;
+    return out;
 }
 
 std::optional<Array> Object::array(std::string_view key) const {
-    return field(key, [](const Value& v) { return v.asArray(); });
+    std::optional<Array> out;
+    Array a;
+    if (arrayAt(key, a)) out = a;
+    return out;
 }
 
 std::vector<nlohmann::ordered_json> Object::rawList(std::string_view key) const {

@@ -72,7 +72,27 @@ public:
 
 private:
     friend class Value;
+    friend class Object;
+    Array() = default;
+    explicit Array(const Value& value);
+    // The item as an object; throws ReadError (path empty) when it is another kind.
+    Object objectAt(std::size_t index) const;
+    // Item `index` into `item`; false past the end.
+    bool step(std::size_t index, Value& item) const;
+
     Value value_;
+    // Items are read in order: a walk goes on from the last item reached (a simdjson array iterator at
+    // `cursorIndex_`) instead of from the first. Like an object view, not for two threads at once.
+    alignas(8) mutable unsigned char cursor_[16];
+    mutable std::size_t cursorIndex_;
+};
+
+// Becomes an R by reading `object`: given to emplace, the R is built in its place instead of being moved
+// there (a move of a record just written stalls on loading what it stored).
+template <class R>
+struct ReadInPlace {
+    const Object& object;
+    operator R() const { return R::fromJson(object); }
 };
 
 // An optionally signed decimal integer, or a 0x hexadecimal one, white space around it ignored.
@@ -113,26 +133,29 @@ public:
 
     template <class R>
     std::optional<R> record(std::string_view key) const {
-        std::optional<Object> o = object(key);
-        if (!o) return std::nullopt;
+        std::optional<R> out;
+        Object o;
+        if (!objectAt(key, o)) return out;
         try {
-            return R::fromJson(*o);
+            out.emplace(ReadInPlace<R>{o});
         } catch (const ReadError& e) {
             throw e.under(key);
         }
+        return out;
     }
 
     // Absent gives an empty list; a non-array, or an item that is not an object or does not read, fails.
     template <class R>
     std::vector<R> list(std::string_view key) const {
         std::vector<R> rows;
-        std::optional<Array> items = array(key);
-        if (!items) return rows;
-        const std::size_t n = items->size();
+        Array items;
+        if (!arrayAt(key, items)) return rows;
+        const std::size_t n = items.size();
         rows.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             try {
-                rows.push_back(R::fromJson(items->at(i).asObject()));
+                const Object item = items.objectAt(i);
+                rows.emplace_back(ReadInPlace<R>{item});
             } catch (const ReadError& e) {
                 throw e.under(i).under(key);
             }
@@ -149,13 +172,21 @@ public:
 
 private:
     friend class Value;
+    friend class Array;
     friend class Parser;
+    Object() = default;
     explicit Object(const Value& value);
+    // The object or list under `key` into `out`; false when absent or null, ReadError naming the key
+    // when of another kind. Filling a view in place spares a copy of one just made.
+    bool objectAt(std::string_view key, Object& out) const;
+    bool arrayAt(std::string_view key, Array& out) const;
     // Reads `key` with `read`, naming the key in any error.
     template <class F>
     auto field(std::string_view key, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))>;
-    // The first field named `key`, null or not.
-    std::optional<Value> locate(std::string_view key) const;
+    // The first field named `key`, null or not, into `found`; false when there is none.
+    bool locate(std::string_view key, Value& found) const;
+    // The same when the field at the cursor is not the answer.
+    bool search(std::string_view key, Value& found) const;
 
     Value value_;
     // Records ask for their keys in wire order, so a search starts at the field after the last one

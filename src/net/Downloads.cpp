@@ -104,16 +104,28 @@ struct Downloader::Running {
     QUrl url;
     std::uint64_t generation = 0;
     bool withSessionHeaders = false;
-    bool refusedRedirect = false;
     bool diskError = false;
+    bool knownTotal = false;
+    int hops = 0;
     QString file;
     QString suggested;
     std::unique_ptr<QFile> out;
     QPointer<QNetworkReply> reply;
 
+    int status() const {
+        const QVariant v = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
+        return v.isValid() ? v.toInt() : 0;
+    }
+    bool isSuccess() const {
+        const int s = status();
+        return s >= 200 && s < 300;
+    }
+
+    // Only a success's body is the file; a redirect's or an error's is read and dropped.
     void write() {
-        if (!reply || diskError || !out) return;
+        if (!reply || !reply->isOpen()) return;
         const QByteArray chunk = reply->readAll();
+        if (diskError || !out || !out->isOpen() || !isSuccess()) return;
         if (out->write(chunk) != chunk.size()) {
             diskError = true;
             reply->abort();
@@ -173,32 +185,27 @@ void Downloader::start(Job job) {
         QTimer::singleShot(0, this, [this, run] { fail(run); });
         return;
     }
+    run->withSessionHeaders = ApiService::shared().sameOrigin(run->url);
+    send(run, run->url);
+}
 
-    ApiService& api = ApiService::shared();
-    QNetworkRequest request(run->url);
-    run->withSessionHeaders = api.sameOrigin(run->url);
+void Downloader::send(const std::shared_ptr<Running>& run, const QUrl& url) {
+    QNetworkRequest request(url);
     if (run->withSessionHeaders) {
-        for (const auto& [name, value] : api.headers()) request.setRawHeader(name, value);
+        for (const auto& [name, value] : ApiService::shared().headers()) request.setRawHeader(name, value);
     }
     request.setTransferTimeout(core_.settings().restTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
+    // Redirects are followed here, hop by hop, so every hop is checked before it is asked for.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply* reply = core_.network().get(request);
     run->reply = reply;
-    connect(reply, &QNetworkReply::redirected, this, [run](const QUrl& target) {
-        QNetworkReply* r = run->reply;
-        if (!r) return;
-        const QUrl next = r->url().resolved(target);
-        // A request that carries the session headers stays on the REST server (Qt would send them
-        // on); a plain one may go to any web address.
-        const bool allowed = run->withSessionHeaders ? ApiService::shared().sameOrigin(next) : isWebAddress(next);
-        if (allowed) {
-            emit r->redirectAllowed();
-        } else {
-            run->refusedRedirect = true;
-            r->abort();
-        }
+    connect(reply, &QNetworkReply::metaDataChanged, this, [run] {
+        if (!run->isSuccess()) return;
+        run->knownTotal = run->reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+        // No length from the server: the dialog spins, and no fraction is reported (Qt's last
+        // report of such a download, received over received, would be a made-up 1.0).
+        if (!run->knownTotal && run->job.dialog.value) run->job.dialog.value->set(unknownTotal);
     });
     connect(reply, &QNetworkReply::readyRead, this, [run] { run->write(); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, run](qint64 received, qint64 total) {
@@ -206,11 +213,7 @@ void Downloader::start(Job job) {
             if (run->reply) run->reply->abort();
             return;
         }
-        if (total <= 0) {
-            // No length from the server: a fraction would mean nothing.
-            if (run->job.dialog.value) run->job.dialog.value->set(unknownTotal);
-            return;
-        }
+        if (!run->isSuccess() || !run->knownTotal || total <= 0) return;
         const double fraction = static_cast<double>(received) / static_cast<double>(total);
         qCDebug(downloadLog).noquote() << QStringLiteral("value======>") + QString::number(fraction);
         if (run->job.progress && run->job.context) run->job.progress(fraction);
@@ -222,16 +225,35 @@ bool Downloader::sessionEnded(const Running& run) const {
     return core_.state().sessionGeneration != run.generation;
 }
 
+std::optional<QUrl> Downloader::redirectTarget(const Running& run) const {
+    QNetworkReply* reply = run.reply;
+    const int status = run.status();
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
+    const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (location.isEmpty()) return std::nullopt;
+    const QUrl target = reply->url().resolved(location);
+    // A request that carries the session headers stays on the REST server; a plain one may go to
+    // any web address. Never more than maxRedirects hops.
+    const bool allowed = run.withSessionHeaders ? ApiService::shared().sameOrigin(target) : isWebAddress(target);
+    if (!allowed || run.hops >= maxRedirects) return std::nullopt;
+    return target;
+}
+
 void Downloader::finished(const std::shared_ptr<Running>& run) {
     QNetworkReply* reply = run->reply;
     if (!reply) return;
     reply->deleteLater();
     run->write();
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    bool ok = !run->refusedRedirect && !run->diskError && reply->error() == QNetworkReply::NoError &&
-              status >= 200 && status < 300;
+    const int status = run->status();
+    if (!sessionEnded(*run) && reply->error() == QNetworkReply::NoError) {
+        if (const std::optional<QUrl> next = redirectTarget(*run)) {
+            ++run->hops;
+            send(run, *next);
+            return;
+        }
+    }
+    bool ok = !run->diskError && reply->error() == QNetworkReply::NoError && run->isSuccess();
     // The REST server's own replies pass its status policy (a 401 or 403 may end the session).
     if (!sessionEnded(*run) && run->withSessionHeaders && status != 0 &&
         !ApiService::shared().acceptsStatus(status)) {
@@ -248,6 +270,7 @@ void Downloader::finished(const std::shared_ptr<Running>& run) {
         // The session that asked is gone, and its windows with it: no dialog, toast or completion.
         run->removeFile();
         run->job.dialog.closeIfOpen();
+        emit ended();
         return;
     }
     if (!ok) {
@@ -288,15 +311,18 @@ void Downloader::offerSave(const std::shared_ptr<Running>& run) {
 void Downloader::fail(const std::shared_ptr<Running>& run) {
     run->removeFile();
     run->job.dialog.closeIfOpen();
-    if (sessionEnded(*run)) return;
+    if (sessionEnded(*run)) {
+        emit ended();
+        return;
+    }
     if (run->job.handsOverFlag) core_.state().isFileDwonloading.set(false);
     utilities::showErrorToast(failureMessage);
     complete(*run, std::nullopt);
 }
 
 void Downloader::complete(const Running& run, std::optional<QString> file) {
-    if (sessionEnded(run) || !run.job.context || !run.job.done) return;
-    run.job.done(std::move(file));
+    if (!sessionEnded(run) && run.job.context && run.job.done) run.job.done(std::move(file));
+    emit ended();
 }
 
 }  // namespace downloads

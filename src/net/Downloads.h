@@ -94,9 +94,15 @@ public:
     // The private directory of this run's downloads; empty when it cannot be made.
     QString directory();
 
+signals:
+    // A download has ended, whatever the outcome (after its completion, if any, has run).
+    void ended();
+
 private:
     struct Running;
 
+    void send(const std::shared_ptr<Running>& run, const QUrl& url);
+    std::optional<QUrl> redirectTarget(const Running& run) const;
     void fail(const std::shared_ptr<Running>& run);
     void finished(const std::shared_ptr<Running>& run);
     void offerSave(const std::shared_ptr<Running>& run);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -538,6 +539,26 @@ TEST_F(InputControlsTest, TheTextFieldReportsTapsChangesAndEnter) {
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(InputControlsTest, AFocusedFieldIsScrolledIntoViewWithRoomBelowIt) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* area = place(new QScrollArea, {20, 20, 400, 300});
+    auto* page = new QWidget;
+    page->resize(380, 1500);
+    auto* field = new CustomTextField(nullptr, true, false, CustomTextField::KeyboardType::text,
+                                      CustomTextField::InputAction::next, 64, "");
+    field->setParent(page);
+    field->setGeometry(0, 900, 380, 48);
+    area->setWidget(page);
+    field->editor()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->editorHasFocus(); }));
+    // 10 % of the 800-high window stays free below the field.
+    const int top = field->mapTo(area->viewport(), QPoint(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + field->height() + 80, area->viewport()->height());
+    EXPECT_GE(top + field->height() + 80, area->viewport()->height() - 2);
+}
+
 TEST_F(InputControlsTest, EnterWithoutADoneActionMovesTheFocusOn) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -582,6 +603,19 @@ TEST_F(InputControlsTest, TheButtonIsEightPercentOfTheWindowHighUnlessGivenAHeig
     window->resize(1280, 1000);
     ASSERT_TRUE(waitUntil([&] { return tall->height() == 80; }));
     EXPECT_EQ(fixed->height(), 40);
+}
+
+TEST_F(InputControlsTest, TheButtonTakesAllTheWidthItsParentAllows) {
+    auto* form = place(new QWidget, {20, 20, 300, 200});
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* button = new CustomButton(blue, false, {}, white, white, 14, "Save", {.buttonHeight = 40});
+    column->addWidget(button);
+    column->addStretch();
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    EXPECT_EQ(button->width(), 300);
+    form->resize(500, 200);
+    EXPECT_TRUE(waitUntil([&] { return button->width() == 500; }));
 }
 
 struct CornerCase {

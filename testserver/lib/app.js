@@ -23,6 +23,7 @@ function createApp({ fixturesDir, routesDir }) {
     log: [],
     queues: new Map(), // "METHOD /path" -> queued replies, oldest first
     quotes: null, // the quote port, set once it listens
+    events: null, // the event channel (Socket.IO on the REST port), set at start-up
 
     logRequest(entry) {
       app.log.push({ seq: app.log.length + 1, ...entry });
@@ -56,6 +57,7 @@ function createApp({ fixturesDir, routesDir }) {
       app.queues.clear();
       app.state = state;
       if (app.quotes) app.quotes.reset();
+      if (app.events) app.events.reset();
     },
   };
   return app;

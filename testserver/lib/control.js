@@ -26,6 +26,9 @@ function validateQueued(q) {
   }
   if (q.delayMs !== undefined && !(typeof q.delayMs === 'number' && q.delayMs >= 0)) return '"delayMs" must be a number >= 0';
   if (q.noAnswer !== undefined && typeof q.noAnswer !== 'boolean') return '"noAnswer" must be a boolean';
+  if (q.chunks !== undefined && !(Array.isArray(q.chunks) && q.chunks.every((c) => typeof c === 'string'))) {
+    return '"chunks" must be an array of strings';
+  }
   return null;
 }
 
@@ -65,6 +68,25 @@ function pushQuote(app, json) {
   if (id !== undefined && !app.quotes.hasConnection(id)) return bad('no such quote connection');
   const sent = hasText ? app.quotes.push(json.text, id) : app.quotes.pushQuote(json.quote, id);
   return { status: 200, body: { sent } };
+}
+
+function emitEvent(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  if (typeof json.room !== 'string' || json.room === '') return bad('"room" must be a non-empty string');
+  if (json.event !== undefined && (typeof json.event !== 'string' || json.event === '')) {
+    return bad('"event" must be a non-empty string');
+  }
+  if (json.data === undefined) return bad('"data" is required');
+  return { status: 200, body: { sent: app.events.emit(json.room, json.event ?? 'trade', json.data) } };
+}
+
+function socketPing(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  for (const key of ['pingInterval', 'pingTimeout']) {
+    const n = json[key];
+    if (n !== undefined && !(Number.isInteger(n) && n >= 50)) return bad(`"${key}" must be an integer >= 50`);
+  }
+  return { status: 200, body: app.events.setPing(json) };
 }
 
 function handleControl(app, { method, pathname, query, json, rawBody, remoteAddress }) {
@@ -120,6 +142,23 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       }
       return { status: 200, body: { intervalMs: app.quotes.setWalk(n) } };
     }
+    case 'GET /__control/events':
+      return { status: 200, body: { events: app.events.events() } };
+    case 'DELETE /__control/events':
+      app.events.clearEvents();
+      return { status: 200, body: { cleared: true } };
+    case 'POST /__control/emit':
+      return emitEvent(app, json);
+    case 'GET /__control/sockets':
+      return { status: 200, body: app.events.sockets() };
+    case 'POST /__control/drop-sockets': {
+      if (!isObject(json) || (json.mode !== 'transport' && json.mode !== 'disconnect')) {
+        return bad('"mode" must be "transport" or "disconnect"');
+      }
+      return { status: 200, body: { dropped: app.events.drop(json.mode) } };
+    }
+    case 'POST /__control/socket-ping':
+      return socketPing(app, json);
     default:
       return { status: 404, body: { error: 'unknown control path' } };
   }

@@ -1,10 +1,75 @@
 #pragma once
 
-#include "core/BaseController.h"
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
 
-// The main window's controller.
+#include "core/BaseController.h"
+#include "core/Debouncer.h"
+#include "model/Observable.h"
+
+class QKeyEvent;
+
+// The main window's controller: content and bars, the 5 s VPN check, the first-login password
+// prompt, the profile and constants refresh, the key dispatch with the close rule, and logout.
 class MainContainerController : public BaseController {
     Q_OBJECT
 public:
-    using BaseController::BaseController;
+    enum Content { MarketWatch = 0, Dashboard = 1, CreateUser = 2, NotificationSettings = 3 };
+    static inline const QString vpnMessage = QStringLiteral("Please deactivate VPN for use this application");
+
+    MainContainerController();
+    ~MainContainerController() override;
+
+    QStringList toolbarIcons;
+    Observable<bool> isStatusBarVisible{true};
+    Observable<bool> isToolBarVisible{false};
+    Observable<int> contentIndex{MarketWatch};
+    Debouncer keyDebouncer{300};
+    Debouncer typeAheadDebouncer{2000};
+    QTimer vpnCheckTimer;
+
+    void onInit() override;
+    void onClose() override;
+
+    void getOwnProfile();
+    void getConstantLisT();
+    // One run of the 5 s check (roles 3 and 4).
+    void checkVpn();
+
+    // Every key event of the program, presses and releases alike; never consumes it.
+    void handleKeyBoard(QKeyEvent* event);
+    // The close rule: closes one window, the top-most, 300 ms after the last call.
+    void onKeyHite();
+    // The close chain itself, run by the close rule.
+    void closeChain();
+
+    // Opens a named screen as the menus and the tool bar do.
+    void openWindow(const QString& name, bool tools);
+    // The function-key entries: nothing when that window is open; else close the open one and
+    // open this one 500 ms later.
+    void openWithFunctionKey(const QString& name, bool tools);
+    // Whether an entry outside File may act (no buy or sell window open in the market watch).
+    bool noOrderWindowOpen() const;
+
+    // File menu.
+    void reconnect();
+    void logout();
+
+    // Market watch and net position keys; their screens attach them.
+    std::function<void(QKeyEvent*)> handleMarketWatchKeyEvents;
+    std::function<void(QKeyEvent*)> handlePositionKeyEvent;
+
+signals:
+    void profileChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void escAction();
+    void showVpnDialog();
+
+    QPointer<QWidget> vpnDialog_;
+    bool listening_ = false;
 };

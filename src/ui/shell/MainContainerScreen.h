@@ -1,15 +1,56 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class MainContainerController;
+class MyMenuBar;
+class QLabel;
+class QStackedWidget;
+class Marquee;
 
-// The main window's content.
+// The main window: menu row, optional tool bar, the content view, optional status bar.
 class MainContainerScreen : public QWidget {
     Q_OBJECT
 public:
     explicit MainContainerScreen(MainContainerController* controller, QWidget* parent = nullptr);
 
+    MyMenuBar* menuBar() const { return menuBar_; }
+    QWidget* toolBar() const { return toolBar_; }
+    QWidget* statusBar() const { return statusBar_; }
+    QStackedWidget* content() const { return content_; }
+    QLabel* userLabel() const { return userLabel_; }
+    Marquee* banner() const { return banner_; }
+
 private:
+    void buildToolBar();
+    void refreshStatus();
+    void showContent(int index);
+
     MainContainerController* controller_;
+    MyMenuBar* menuBar_ = nullptr;
+    QWidget* toolBar_ = nullptr;
+    QWidget* statusBar_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QLabel* userLabel_ = nullptr;
+    Marquee* banner_ = nullptr;
+};
+
+// A line of text that always scrolls from right to left.
+class Marquee : public QWidget {
+    Q_OBJECT
+public:
+    explicit Marquee(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    // Pixels a second: fast for long messages.
+    int speed() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    qreal offset_ = 0;
+    class QTimer* timer_;
 };

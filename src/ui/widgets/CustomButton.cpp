@@ -88,8 +88,10 @@ bool CustomButton::showsFocusRing() const { return options_.focusKey && hasFocus
 bool CustomButton::isSweeping() const { return sweep_->state() == QAbstractAnimation::Running; }
 
 QSize CustomButton::sizeHint() const {
-    const qreal fallback = QFontMetricsF(font()).horizontalAdvance(text()) + 2 * ringWidth + 32;
-    return {static_cast<int>(std::ceil(windowShare::widthPercent(this, 100, fallback))), height()};
+    // The expanding width policy takes all the width the parent allows; the hint only keeps the title
+    // readable, so that a window sized to its content does not grow to the main window's width.
+    const qreal titleWidth = QFontMetricsF(poppinsMedium(titleSize_)).horizontalAdvance(text());
+    return {static_cast<int>(std::ceil(titleWidth + 2 * ringWidth + 32)), height()};
 }
 
 QSize CustomButton::minimumSizeHint() const { return {0, height()}; }

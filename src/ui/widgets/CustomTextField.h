@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 

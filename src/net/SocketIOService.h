@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+#include "net/socketio/SocketIoClient.h"
+
+class AppCore;
+namespace myUserListModelClass {
+struct UserData;
+}
+namespace constantModelClass {
+struct ConstantData;
+}
+
+// The event channel: a Socket.IO connection to the event server, opened at sign-in with the
+// constants' token. On every (re)connection it leaves and rejoins the user's room and joins the
+// role's announcement channel; the logouts leave the room and close it, the sign-in screen closes
+// it without leaving. Each sign-in gets a new socket; a released socket keeps no handler.
+class SocketIOService : public QObject {
+    Q_OBJECT
+public:
+    // Takes the "trade" event's argument as its JSON text.
+    using TradeHandler = std::function<void(const QByteArray& eventJson)>;
+
+    static inline const QString unsubscribeEvent = QStringLiteral("unsubscribe");
+    static inline const QString subscribeEvent = QStringLiteral("subscribe");
+    static inline const QString tradeEvent = QStringLiteral("trade");
+
+    // The run's holder (`MainState::socketIO`), created at first use with the event server's address.
+    static SocketIOService& shared();
+    static SocketIOService& of(AppCore& core);
+    // Fills the session's start, leave and release steps; they reach the holder only when it exists
+    // (start creates it).
+    static void installSessionHooks(AppCore& core);
+
+    explicit SocketIOService(AppCore& core, QObject* parent = nullptr);
+    ~SocketIOService() override;
+
+    // Opens a new channel with the held constants' token and installs the handlers. Without server
+    // constants (or with no usable address) nothing changes and the failure goes to the debug output.
+    SocketIOService& init();
+    // Leave and close: "unsubscribe" with the user's room, then disconnect and release.
+    void leaveAndClose();
+    // Close without leaving: disconnect and release.
+    void closeWithoutLeaving();
+
+    // The handler of the "trade" event; the latest one given is used by every socket.
+    void setTradeHandler(TradeHandler handler) { tradeHandler_ = std::move(handler); }
+
+    // The socket of the current session; none before init and after a release.
+    SocketIoClient* socket() const { return socket_; }
+
+    // The user's room: the parent user's name for an Admin (role 2), the own name otherwise.
+    static std::optional<QString> userRoom(const myUserListModelClass::UserData& profile);
+    // The role's announcement channel from the constants.
+    static std::optional<QString> announcementChannel(const myUserListModelClass::UserData& profile,
+                                                      const constantModelClass::ConstantData& constants);
+
+private:
+    void joinRooms(SocketIoClient& socket);
+    void release();
+
+    AppCore& core_;
+    QUrl address_;
+    QPointer<SocketIoClient> socket_;
+    TradeHandler tradeHandler_;
+};

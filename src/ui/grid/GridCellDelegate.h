@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class GridTableModel;
+struct GridCell;
+
+// Paints every body cell from one GridCell (so a cell is made once per paint, not once per role):
+// the background or the row's stripe, the text 2 above its place with an ellipsis, the image, the
+// underline, and a white vertical line at the right. Taps on images, underlined texts and user names
+// run their callbacks after the click has been handled.
+class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 25;
+    static constexpr int imageSize = 20;
+
+    // `toSource` maps a view index to the model's (through the sort proxy when there is one).
+    GridCellDelegate(GridTableModel& model, std::function<QModelIndex(const QModelIndex&)> toSource,
+                     QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // The stripe of a row at `viewRow` of the grid's current order.
+    static QColor stripe(int viewRow);
+    static QFont cellFont();
+    // The area the text of a cell in `rect` is laid out in.
+    static QRect textArea(const QRect& rect);
+
+private:
+    GridTableModel& model_;
+    std::function<QModelIndex(const QModelIndex&)> toSource_;
+};

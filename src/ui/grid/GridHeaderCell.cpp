@@ -1,0 +1,38 @@
+#include "ui/grid/GridHeaderCell.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+#include "ui/grid/GridAssets.h"
+
+namespace commonWidgets {
+
+HeaderCell gridHeaderTitleContainer(const QString& title, std::optional<HeaderImage> imageView) {
+    HeaderCell cell;
+    cell.text = title == QLatin1String("arrow") ? QString() : title;
+    cell.image = std::move(imageView);
+    cell.textColor = AppColors().mainText;
+    cell.font = poppinsSemiBold(13);
+    if (cell.image) cell.background = QColor::fromRgba(HeaderImage::tint);
+    return cell;
+}
+
+void paintHeaderCell(QPainter& painter, const QRect& rect, const HeaderCell& cell) {
+    painter.fillRect(rect, cell.background);
+    if (cell.image) {
+        const int side = HeaderImage::size;
+        const QRect target(rect.center().x() - side / 2 + 1, rect.center().y() - side / 2 + 1, side, side);
+        painter.drawPixmap(target, gridAssets::pixmap(cell.image->assetPath, side));
+        return;
+    }
+    if (cell.text.isEmpty()) return;
+    painter.setFont(cell.font);
+    painter.setPen(cell.textColor);
+    const QRect area = rect.adjusted(5, 0, -5, 0);
+    const QString shown = QFontMetrics(cell.font).elidedText(cell.text, Qt::ElideRight, area.width());
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+}  // namespace commonWidgets

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "core/Toasts.h"
+#include "model/Num.h"
+#include "model/Observable.h"
+#include "ui/grid/GridPaging.h"
+#include "ui/grid/GridRowModel.h"
+
+// One page of a list as the screen's request gives it.
+template <class Row>
+struct ListPage {
+    std::vector<Row> rows;
+    std::optional<std::int64_t> totalPage;
+    std::optional<std::int64_t> totalCount;
+};
+
+namespace listPages {
+
+inline std::optional<std::int64_t> count(const std::optional<std::int64_t>& n) { return n; }
+inline std::optional<std::int64_t> count(const std::optional<Num>& n) {
+    return n ? std::optional<std::int64_t>(n->toInt()) : std::nullopt;
+}
+
+// The page of a list reply (envelope::ListReply with paging metadata): nothing when no reply came or
+// its statusCode is not 200.
+template <class Reply>
+auto fromReply(std::optional<Reply> reply) -> std::optional<ListPage<typename decltype(Reply::data)::value_type>> {
+    using Row = typename decltype(Reply::data)::value_type;
+    if (!reply || !reply->isSuccess()) return std::nullopt;
+    ListPage<Row> page;
+    page.rows = std::move(reply->data);
+    if (reply->meta) {
+        page.totalPage = count(reply->meta->totalPage);
+        page.totalCount = count(reply->meta->totalCount);
+    }
+    return page;
+}
+
+}  // namespace listPages
+
+// The controller of a list screen: its rows (the grid's data source), the paging rules and the
+// selection by record id. A screen derives from it, names its column set and row id, and asks for a
+// page in requestPage; the grid frame (commonWidgets::customGridTable) does the rest.
+//
+//   class UserListController : public GridListController<UserData, qint64> { ...
+//       void requestPage(std::int64_t page, PageDone done) override {
+//           service.getChildUserListCall("", page, roleId, status, search, this,
+//               [done](auto reply) { done(listPages::fromReply(std::move(reply))); });
+//       }
+//   };
+template <class Row, class Key>
+class GridListController : public BaseController {
+public:
+    using Rows = GridRowModel<Row, Key>;
+    using Page = ListPage<Row>;
+    using PageDone = std::function<void(std::optional<Page>)>;
+
+    GridListController(GridColumnSet<Row> columns, typename Rows::KeyOf keyOf, QObject* parent = nullptr)
+        : BaseController(parent), rows(std::move(columns), std::move(keyOf)) {
+        rows.setLoadMoreHandler([this](std::function<void()> finished) { loadMore(std::move(finished)); });
+    }
+
+    // The grid's data source.
+    Rows rows;
+    GridPaging paging;
+    // The server's count of the whole list, for the record-count strip.
+    Observable<std::int64_t> totalRecord{0};
+
+    // View, Clear, Apply, a tab switch: page 1 with the current filters, in a new load generation, so
+    // a reply to any earlier load is ignored. The rows shown stay until the new page arrives, and
+    // stay on a failure. `busy` (isLoading when none is given) is raised until this load ends, on
+    // every outcome, superseded included.
+    void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
+
+    // The grid reached its end: the next page when the paging rules allow one. `finished` runs once
+    // the step ends, whatever its outcome.
+    void loadMore(std::function<void()> finished = {}) {
+        const std::optional<GridPaging::Ticket> ticket = paging.next();
+        if (!ticket) {
+            if (finished) finished();
+            return;
+        }
+        startLoad(*ticket, nullptr, std::move(finished));
+    }
+
+    // Runs `action` on the selected record, found by its id now; when no row holds it any more (or
+    // none was selected), shows `pleaseSelect` as a warning toast instead.
+    bool withSelected(const QString& pleaseSelect, const std::function<void(Row&)>& action) {
+        Row* row = rows.selectedRow();
+        if (!row) {
+            utilities::showWarningToast(pleaseSelect);
+            return false;
+        }
+        action(*row);
+        return true;
+    }
+
+protected:
+    // Asks for `page` with the screen's current filters (with `this` as the call's context); `done`
+    // gets the page, or nothing on any failure.
+    virtual void requestPage(std::int64_t page, PageDone done) = 0;
+    // The page of `ticket` is in: rows [firstRow, rows.rowCount()) are new.
+    virtual void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+        (void)ticket;
+        (void)firstRow;
+    }
+    // The load of `ticket` failed; the rows shown stay.
+    virtual void pageFailed(const GridPaging::Ticket& ticket) { (void)ticket; }
+
+private:
+    void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished) {
+        raise(busy);
+        requestPage(ticket.page, [this, ticket, busy, finished = std::move(finished)](std::optional<Page> page) {
+            lower(busy);
+            const bool current = paging.finish(ticket, page.has_value(), page ? page->totalPage : std::nullopt,
+                                               page ? page->totalCount : std::nullopt);
+            if (current) {
+                if (page) {
+                    const int firstRow = ticket.isFromPaging ? rows.rowCount() : 0;
+                    if (ticket.isFromPaging) {
+                        rows.appendRows(std::move(page->rows));
+                    } else {
+                        rows.setRows(std::move(page->rows));
+                    }
+                    totalRecord.set(paging.totalCount());
+                    pageLoaded(ticket, firstRow);
+                } else {
+                    pageFailed(ticket);
+                }
+                update();
+            }
+            if (finished) finished();
+        });
+    }
+
+    // Busy flags count their loads, so a superseded load lowers only its own share.
+    void raise(Observable<bool>* flag) {
+        if (!flag) return;
+        ++busyCounts_[flag];
+        flag->set(true);
+    }
+    void lower(Observable<bool>* flag) {
+        if (!flag) return;
+        int& count = busyCounts_[flag];
+        if (count > 0) --count;
+        if (count == 0) flag->set(false);
+    }
+
+    std::unordered_map<Observable<bool>*, int> busyCounts_;
+};

@@ -1,0 +1,39 @@
+#include "ui/grid/GridPaging.h"
+
+GridPaging::Ticket GridPaging::restart() {
+    ++generation_;
+    // A page still loading is not among the rows shown.
+    if (!loading_) {
+        pagesShown_ = currentPage_;
+    } else if (!ticketIsFirst_) {
+        pagesShown_ = currentPage_ - 1;
+    }
+    ticketIsFirst_ = true;
+    currentPage_ = 1;
+    loading_ = true;
+    return {generation_, currentPage_, false};
+}
+
+std::optional<GridPaging::Ticket> GridPaging::next() {
+    if (loading_ || totalPage_ <= 1 || currentPage_ >= totalPage_) return std::nullopt;
+    ++currentPage_;
+    loading_ = true;
+    ticketIsFirst_ = false;
+    return Ticket{generation_, currentPage_, true};
+}
+
+bool GridPaging::finish(const Ticket& ticket, bool succeeded, std::optional<std::int64_t> totalPage,
+                        std::optional<std::int64_t> totalCount) {
+    if (!isCurrent(ticket)) return false;
+    loading_ = false;
+    if (succeeded) {
+        if (totalPage) totalPage_ = *totalPage;
+        if (totalCount) totalCount_ = *totalCount;
+    } else if (ticket.isFromPaging) {
+        if (currentPage_ == ticket.page && currentPage_ > 1) --currentPage_;
+    } else {
+        // The rows shown stay, and so do the pages they came from.
+        currentPage_ = pagesShown_;
+    }
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "ui/grid/GridStrips.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+#include "ui/widgets/StatusViews.h"
+#include "ui/widgets/WindowShare.h"
+
+namespace {
+
+QColor stripColour() { return isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED); }
+QColor panelColour() { return isDarkModeNow() ? QColor(0xFF1C1C1C) : QColor(0xFFFEFFFE); }
+
+}  // namespace
+
+RecordCountStrip::RecordCountStrip(std::optional<double> bottomMargin, bool isRecordDisplay, std::int64_t totalRecord,
+                                   QWidget* parent)
+    : QWidget(parent), bottomMargin_(bottomMargin), display_(isRecordDisplay), total_(totalRecord) {
+    setObjectName(QStringLiteral("filterPanel"));
+    setFixedWidth(stripWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // The margin may follow the main window's height.
+    new windowShare::Follower(this, [this] { update(); });
+}
+
+void RecordCountStrip::setTotalRecord(std::int64_t total) {
+    if (total == total_) return;
+    total_ = total;
+    update();
+}
+
+QString RecordCountStrip::text() const {
+    return display_ ? QStringLiteral("Record : ") + QString::number(total_) : QString();
+}
+
+int RecordCountStrip::bottomMargin() const {
+    if (bottomMargin_) return static_cast<int>(std::lround(*bottomMargin_));
+    return static_cast<int>(std::lround(windowShare::heightPercent(this, 2)));
+}
+
+void RecordCountStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect box(0, 0, width(), std::max(0, height() - bottomMargin()));
+    p.fillRect(box, stripColour());
+    p.fillRect(QRect(box.left(), box.top(), 1, box.height()), AppColors().borderGrey);
+    p.fillRect(QRect(box.right(), box.top(), 1, box.height()), Qt::white);
+    p.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), Qt::white);
+    const QString shown = text();
+    if (shown.isEmpty()) return;
+    // A quarter turn counter-clockwise: the text reads from bottom to top, ending 10 above the foot.
+    const QFont font = poppinsMedium(12);
+    p.setFont(font);
+    p.setPen(AppColors().mainText);
+    const QFontMetrics metrics(font);
+    p.translate(box.width() / 2.0 + metrics.ascent() / 2.0 - metrics.descent() / 2.0, box.bottom() - 10);
+    p.rotate(-90);
+    p.drawText(QPointF(0, 0), shown);
+}
+
+ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("progressStrip"));
+    setFixedHeight(stripHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QWidget(this);
+    box->setFixedSize(40, 40);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(2, 2, 2, 2);
+    boxLayout->addWidget(new SpinnerIndicator(box), 0, Qt::AlignCenter);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+}
+
+void ProgressStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), panelColour());
+    p.fillRect(QRect(0, 0, width(), 1), panelColour());
+}
+
+namespace commonWidgets {
+
+RecordCountStrip* filterPanel(std::optional<double> bottomMargin, bool isRecordDisplay, std::int64_t totalRecord) {
+    return new RecordCountStrip(bottomMargin, isRecordDisplay, totalRecord);
+}
+
+ProgressStrip* buildProgressIndicator() { return new ProgressStrip; }
+
+}  // namespace commonWidgets
