@@ -11,6 +11,7 @@
 #include "net/SocketService.h"
 #include "ui/shell/InternetCheck.h"
 #include "ui/widgets/DownloadProgressDialog.h"
+#include "ui/widgets/Fonts.h"
 #include "ui/widgets/WindowStack.h"
 
 MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* parent)
@@ -20,6 +21,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
       window_(std::make_unique<AppWindow>()),
       internetCheck_(std::make_unique<InternetCheck>(*core_, *probe_)),
       pages_(Pages::pages()) {
+    fonts::loadBundledFonts();
     Router& router = core_->router();
     for (const Page& p : pages_) router.addRoute(p.name, p.binding);
     connect(&router, &Router::routeLeaving, this, [this] {
