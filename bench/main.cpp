@@ -1,7 +1,7 @@
 // Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
 // and, on the console, ends with each measured path as a multiple of the bare parse.
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
     // Qt sees no arguments, so it cannot take any of the benchmark's.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
+    // The grid benchmark shows widgets; without a display they go to the offscreen platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(qtArgc, qtArgv);
 
     const bool console = consoleFormat(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/AppWindow.h"
+#include "app/Screens.h"
 #include "core/AppCore.h"
 #include "net/DeviceInfo.h"
 #include "net/InternetProbe.h"
@@ -22,6 +23,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
       internetCheck_(std::make_unique<InternetCheck>(*core_, *probe_)),
       pages_(Pages::pages()) {
     fonts::loadBundledFonts();
+    registerScreens();
     Router& router = core_->router();
     for (const Page& p : pages_) router.addRoute(p.name, p.binding);
     connect(&router, &Router::routeLeaving, this, [this] {

@@ -9,6 +9,7 @@ BaseController* ControllerRegistry::putEntry(std::type_index type, std::unique_p
     }
     BaseController* raw = controller.get();
     entries_[type].instance = std::move(controller);
+    ++generation_;
     raw->onInit();
     return raw;
 }
@@ -16,6 +17,7 @@ BaseController* ControllerRegistry::putEntry(std::type_index type, std::unique_p
 bool ControllerRegistry::lazyPutEntry(std::type_index type, Factory factory) {
     if (entries_.count(type)) return false;
     entries_[type].factory = std::move(factory);
+    ++generation_;
     return true;
 }
 
@@ -31,6 +33,7 @@ BaseController* ControllerRegistry::findEntry(std::type_index type) {
         it = entries_.find(type);
         if (it == entries_.end() || !raw) return nullptr;
         it->second.instance = std::move(created);
+        ++generation_;
         raw->onInit();
         return raw;
     }
@@ -42,6 +45,7 @@ bool ControllerRegistry::removeType(std::type_index type) {
     if (it == entries_.end()) return false;
     std::unique_ptr<BaseController> instance = std::move(it->second.instance);
     entries_.erase(it);
+    ++generation_;
     if (instance) {
         instance->onClose();
         // The controller may be the one asking for its own removal: delete it once control returns.
@@ -59,6 +63,7 @@ void ControllerRegistry::clear() {
         if (it == entries_.end()) continue;
         std::unique_ptr<BaseController> instance = std::move(it->second.instance);
         entries_.erase(it);
+        ++generation_;
         if (instance) instance->onClose();
     }
 }

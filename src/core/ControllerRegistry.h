@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -54,6 +55,10 @@ public:
     bool isRegisteredType(std::type_index type) const { return entries_.count(type) != 0; }
     void clear();
 
+    // Changes whenever what isRegistered or find would answer may change: a registration, a lazy
+    // controller created, a removal, a clear. Answers kept from the same generation still hold.
+    std::uint64_t generation() const { return generation_; }
+
 private:
     struct Entry {
         std::unique_ptr<BaseController> instance;
@@ -65,4 +70,5 @@ private:
     BaseController* findEntry(std::type_index type);
 
     std::unordered_map<std::type_index, Entry> entries_;
+    std::uint64_t generation_ = 0;
 };

@@ -16,6 +16,7 @@ void MainState::resetWindowState() {
     tradeInfoPopupCount = 0;
     currentOpenedScreen = marketWatchScreen;
     isAllowDialogDragEvents.set(true);
+    isFileDwonloading.set(false);
     dropdownLists.resetServerLists();
 }
 

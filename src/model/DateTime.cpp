@@ -48,13 +48,15 @@ constexpr int daysInMonth(int y, int m) {
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-// A strict left-to-right reader of ASCII digits and marks.
+// A strict left-to-right reader of ASCII digits and marks, over UTF-16 or UTF-8: the forms read are
+// all ASCII, and neither encoding has an ASCII unit inside a character that is not ASCII.
+template <class Text>
 class Cursor {
 public:
-    explicit Cursor(QStringView text) : text_(text) {}
+    explicit Cursor(Text text) : text_(text) {}
 
-    bool atEnd() const { return pos_ == text_.size(); }
-    char16_t peek() const { return atEnd() ? u'\0' : text_[pos_].unicode(); }
+    bool atEnd() const { return pos_ == static_cast<qsizetype>(text_.size()); }
+    char16_t peek() const { return atEnd() ? u'\0' : unit(text_[pos_]); }
     bool take(char16_t c) {
         if (peek() != c) return false;
         ++pos_;
@@ -86,9 +88,57 @@ public:
     }
 
 private:
-    QStringView text_;
+    static char16_t unit(QChar c) { return c.unicode(); }
+    static char16_t unit(char c) { return static_cast<unsigned char>(c); }
+
+    Text text_;
     qsizetype pos_ = 0;
 };
+
+template <class Text>
+std::optional<DateTime> readIso(Text text) {
+    Cursor<Text> in(text);
+    int year = 0, month = 0, day = 0;
+    if (!in.digits(4, year) || !in.take(u'-') || !in.digits(2, month) || !in.take(u'-') || !in.digits(2, day))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, micros = 0;
+    bool hasZone = false;
+    int offsetSeconds = 0;
+    if (in.take(u'T') || in.take(u' ')) {
+        if (!in.digits(2, hour) || !in.take(u':') || !in.digits(2, minute)) return std::nullopt;
+        if (in.take(u':')) {
+            if (!in.digits(2, second)) return std::nullopt;
+            if (in.take(u'.') && !in.fraction(micros)) return std::nullopt;
+        }
+        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+
+        if (in.take(u'Z') || in.take(u'z')) {
+            hasZone = true;
+        } else if (in.peek() == u'+' || in.peek() == u'-') {
+            const int sign = in.take(u'-') ? -1 : 1;
+            if (sign > 0) in.take(u'+');
+            int offsetHours = 0, offsetMinutes = 0;
+            if (!in.digits(2, offsetHours)) return std::nullopt;
+            if (in.take(u':')) {
+                if (!in.digits(2, offsetMinutes)) return std::nullopt;
+            } else if (!in.atEnd() && !in.digits(2, offsetMinutes)) {
+                return std::nullopt;
+            }
+            if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
+            hasZone = true;
+            offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+        }
+    }
+    if (!in.atEnd()) return std::nullopt;
+
+    if (!hasZone)
+        return DateTime::fromFields(year, month, day, hour, minute, second, micros / 1000, micros % 1000, false);
+    const DateTime asIfUtc =
+        DateTime::fromFields(year, month, day, hour, minute, second, micros / 1000, micros % 1000, true);
+    return DateTime::fromEpochMicros(asIfUtc.epochMicros() - std::int64_t{offsetSeconds} * kMicrosPerSecond, true);
+}
 
 void appendPadded(QString& out, std::int64_t value, int width) {
     if (value < 0) {
@@ -157,47 +207,9 @@ int DateTime::second() const { return fields().second; }
 int DateTime::millisecond() const { return fields().millisecond; }
 int DateTime::microsecond() const { return fields().microsecond; }
 
-std::optional<DateTime> DateTime::parseIso(QStringView text) {
-    Cursor in(text);
-    int year = 0, month = 0, day = 0;
-    if (!in.digits(4, year) || !in.take(u'-') || !in.digits(2, month) || !in.take(u'-') || !in.digits(2, day))
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+std::optional<DateTime> DateTime::parseIso(QStringView text) { return readIso(text); }
 
-    int hour = 0, minute = 0, second = 0, micros = 0;
-    bool hasZone = false;
-    int offsetSeconds = 0;
-    if (in.take(u'T') || in.take(u' ')) {
-        if (!in.digits(2, hour) || !in.take(u':') || !in.digits(2, minute)) return std::nullopt;
-        if (in.take(u':')) {
-            if (!in.digits(2, second)) return std::nullopt;
-            if (in.take(u'.') && !in.fraction(micros)) return std::nullopt;
-        }
-        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-
-        if (in.take(u'Z') || in.take(u'z')) {
-            hasZone = true;
-        } else if (in.peek() == u'+' || in.peek() == u'-') {
-            const int sign = in.take(u'-') ? -1 : 1;
-            if (sign > 0) in.take(u'+');
-            int offsetHours = 0, offsetMinutes = 0;
-            if (!in.digits(2, offsetHours)) return std::nullopt;
-            if (in.take(u':')) {
-                if (!in.digits(2, offsetMinutes)) return std::nullopt;
-            } else if (!in.atEnd() && !in.digits(2, offsetMinutes)) {
-                return std::nullopt;
-            }
-            if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
-            hasZone = true;
-            offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
-        }
-    }
-    if (!in.atEnd()) return std::nullopt;
-
-    if (!hasZone) return fromFields(year, month, day, hour, minute, second, micros / 1000, micros % 1000, false);
-    const DateTime asIfUtc = fromFields(year, month, day, hour, minute, second, micros / 1000, micros % 1000, true);
-    return DateTime(asIfUtc.micros_ - std::int64_t{offsetSeconds} * kMicrosPerSecond, true);
-}
+std::optional<DateTime> DateTime::parseIso(std::string_view utf8) { return readIso(utf8); }
 
 QString DateTime::toIso() const {
     const Fields f = fields();

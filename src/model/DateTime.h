@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // An instant in epoch microseconds, marked UTC or local. The mark only decides which fields the
 // value shows (UTC or the machine's zone at that instant); the instant itself never moves.
@@ -24,6 +25,8 @@ public:
     // "yyyy-MM-dd", optionally followed by 'T' or ' ' and "HH:mm" or "HH:mm:ss[.f…]", then optionally
     // "Z" or an offset ±HH:MM, ±HHMM, ±HH. With a zone the result is UTC, without one local.
     static std::optional<DateTime> parseIso(QStringView text);
+    // The same read from UTF-8 bytes, as a JSON reader holds them.
+    static std::optional<DateTime> parseIso(std::string_view utf8);
     // "yyyy-MM-ddTHH:mm:ss.mmm", six fraction digits when there are microseconds, "Z" when UTC.
     QString toIso() const;
 

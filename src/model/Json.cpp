@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -48,6 +49,18 @@ Field fieldOf(const unsigned char (&raw)[16]) {
 }
 
 void store(unsigned char (&raw)[16], const Field& f) { std::memcpy(raw, static_cast<const void*>(&f), sizeof f); }
+
+// Keys are short: comparing them here is quicker than a call to memcmp.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Objects with no more fields than this are searched from their first field every time.
+constexpr std::size_t fewFields = 4;
 
 // One of 128 bits standing for a key, from its length and three of its bytes: cheap, and two different
 // keys rarely share one.
@@ -96,6 +109,50 @@ const char* kindName(Kind k) {
 }
 
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The texts last decoded by this thread's readers of recurring texts (an exchange, a symbol), one per
+// slot of a small table: an equal text shares their characters instead of being decoded and allocated
+// again. Per thread, so no lock; QString's shared characters may cross threads.
+class RecentTexts {
+public:
+    QString text(std::string_view utf8) {
+        // Empty text is left to QString, which decides null or empty; long text rarely recurs.
+        if (utf8.empty() || utf8.size() > longest) return qtext(utf8);
+        Slot& slot = slots_[slotOf(utf8)];
+        if (slot.utf8 != utf8) {
+            slot.utf8.assign(utf8);
+            slot.text = qtext(utf8);
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t slotCount = 256;
+    static constexpr std::size_t longest = 64;
+
+    static std::uint64_t load8(const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // From the length and the first and last eight bytes.
+    static std::size_t slotOf(std::string_view s) {
+        std::uint64_t h = s.size();
+        if (s.size() >= 8) {
+            h ^= load8(s.data()) ^ std::rotl(load8(s.data() + s.size() - 8), 29);
+        } else {
+            for (char c : s) h = h << 8 | static_cast<unsigned char>(c);
+        }
+        h *= 0x9E3779B97F4A7C15u;
+        return static_cast<std::size_t>(h >> 56);
+    }
+
+    struct Slot {
+        std::string utf8;
+        QString text;
+    };
+    std::array<Slot, slotCount> slots_;
+};
 
 std::string_view trimmed(std::string_view s) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -169,8 +226,10 @@ ReadError ReadError::under(std::size_t index) const {
     return ReadError(std::move(p), problem_);
 }
 
-Kind Value::kind() const {
-    switch (elementOf(raw_).type()) {
+namespace {
+
+Kind kindOf(const dom::element& e) {
+    switch (e.type()) {
         case dom::element_type::NULL_VALUE: return Kind::Null;
         case dom::element_type::BOOL: return Kind::Boolean;
         case dom::element_type::INT64: return Kind::Integer;
@@ -183,6 +242,10 @@ Kind Value::kind() const {
     }
     return Kind::Null;
 }
+
+}  // namespace
+
+Kind Value::kind() const { return kindOf(elementOf(raw_)); }
 
 std::int64_t Value::asInteger() const {
     const dom::element e = elementOf(raw_);
@@ -268,7 +331,8 @@ Array::Array(const Value& value) : value_(value), cursorIndex_(0) {
 
 std::size_t Array::size() const { return elementOf(value_.raw_).get_array().value_unsafe().size(); }
 
-bool Array::step(std::size_t index, Value& item) const {
+// Inlined where the item is used at once, for the same reason as Object::locate.
+[[gnu::always_inline]] inline bool Array::step(std::size_t index, Value& item) const {
     const dom::array items = elementOf(value_.raw_).get_array().value_unsafe();
     const Item end = items.end();
     Item it = items.begin();
@@ -294,8 +358,14 @@ Value Array::at(std::size_t index) const {
 Object Array::objectAt(std::size_t index) const {
     Value v;
     if (!step(index, v)) throw ReadError("[" + std::to_string(index) + "]", "no such item");
-    if (elementOf(v.raw_).type() != dom::element_type::OBJECT) wrongKind("an object", v.kind());
-    return Object(v);
+    // Only `e` from here on: `v` stays in registers, and the view is stored straight from them.
+    const dom::element e = elementOf(v.raw_);
+    if (e.type() != dom::element_type::OBJECT) wrongKind("an object", kindOf(e));
+    Object o;
+    store(o.value_.raw_, e);
+    store(o.cursor_, e.get_object().value_unsafe().begin());
+    o.behind_[0] = o.behind_[1] = 0;
+    return o;
 }
 
 std::optional<Num> lenientNumberOf(const Value& value) {
@@ -323,9 +393,20 @@ inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
 // would wait on the two halves just stored.
 [[gnu::always_inline]] inline bool Object::locate(std::string_view key, Value& found) const {
     const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
+    // A few fields are quicker to look through from the first than to keep a cursor over, and the
+    // first found is the first of its key.
+    if (fields.size() <= fewFields) {
+        for (Field f = fields.begin(), end = fields.end(); f != end; ++f) {
+            if (sameKey(f.key(), key)) {
+                store(found.raw_, f.value());
+                return true;
+            }
+        }
+        return false;
+    }
     Field f = fieldOf(cursor_);
     const Field end = fields.end();
-    if (f == end || f.key() != key) return search(key, found);
+    if (f == end || !sameKey(f.key(), key)) return search(key, found);
     KeyBits behind{behind_[0], behind_[1]};
     const unsigned bit = keyBit(key);
     if (behind.mayHold(bit)) return search(key, found);
@@ -361,7 +442,7 @@ bool Object::search(std::string_view key, Value& found) const {
         for (Field f = fields.begin(); f != stop; ++f) {
             const std::string_view k = f.key();
             passed.add(keyBit(k));
-            if (k == key) return settle(f, passed);
+            if (sameKey(k, key)) return settle(f, passed);
         }
         return false;
     };
@@ -371,7 +452,7 @@ bool Object::search(std::string_view key, Value& found) const {
         const std::string_view k = f.key();
         const unsigned bit = keyBit(k);
         passed.add(bit);
-        if (k != key) continue;
+        if (!sameKey(k, key)) continue;
         // The first of repeated keys wins, as with simdjson's at_key: look behind the cursor only when
         // the key may be there.
         if (behind.mayHold(bit) && fromFirst(start)) return true;
@@ -417,12 +498,21 @@ std::optional<Num> Object::number(std::string_view key) const {
         case dom::element_type::INT64: return Num::integer(e.get_int64().value_unsafe());
         case dom::element_type::UINT64: return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
         case dom::element_type::DOUBLE: return Num::real(e.get_double().value_unsafe());
-        default: throw ReadError(std::string(key), std::string("expected a number, got ") + kindName(v.kind()));
+        default: throw ReadError(std::string(key), std::string("expected a number, got ") + kindName(kindOf(e)));
     }
 }
 
 std::optional<QString> Object::text(std::string_view key) const {
     return field(key, [](const Value& v) { return v.asText(); });
+}
+
+std::optional<QString> Object::recurringText(std::string_view key) const {
+    thread_local RecentTexts recent;
+    return field(key, [](const Value& v) { return recent.text(v.asTextView()); });
+}
+
+std::optional<std::string_view> Object::textView(std::string_view key) const {
+    return field(key, [](const Value& v) { return v.asTextView(); });
 }
 
 std::optional<bool> Object::boolean(std::string_view key) const {
@@ -443,11 +533,11 @@ std::optional<std::int64_t> Object::lenientInteger(std::string_view key) const {
 }
 
 std::optional<DateTime> Object::dateTime(std::string_view key, EmptyDate empty) const {
-    std::optional<QString> t = text(key);
+    std::optional<std::string_view> t = textView(key);
     if (!t) return std::nullopt;
-    if (t->isEmpty() && empty == EmptyDate::IsAbsent) return std::nullopt;
+    if (t->empty() && empty == EmptyDate::IsAbsent) return std::nullopt;
     std::optional<DateTime> d = DateTime::parseIso(*t);
-    if (!d) throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + t->toStdString() + "\"");
+    if (!d) throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + std::string(*t) + "\"");
     return d;
 }
 
@@ -463,7 +553,7 @@ bool Object::objectAt(std::string_view key, Object& out) const {
     const dom::element e = elementOf(v.raw_);
     if (e.is_null()) return false;
     if (e.type() != dom::element_type::OBJECT)
-        throw ReadError(std::string(key), std::string("expected an object, got ") + kindName(v.kind()));
+        throw ReadError(std::string(key), std::string("expected an object, got ") + kindName(kindOf(e)));
     store(out.value_.raw_, e);
     store(out.cursor_, e.get_object().value_unsafe().begin());
     out.behind_[0] = out.behind_[1] = 0;
@@ -476,7 +566,7 @@ bool Object::arrayAt(std::string_view key, Array& out) const {
     const dom::element e = elementOf(v.raw_);
     if (e.is_null()) return false;
     if (e.type() != dom::element_type::ARRAY)
-        throw ReadError(std::string(key), std::string("expected a list, got ") + kindName(v.kind()));
+        throw ReadError(std::string(key), std::string("expected a list, got ") + kindName(kindOf(e)));
     store(out.value_.raw_, e);
     store(out.cursor_, e.get_array().value_unsafe().begin());
     out.cursorIndex_ = 0;

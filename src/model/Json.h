@@ -118,6 +118,11 @@ public:
     std::optional<std::int64_t> integer(std::string_view key) const;
     std::optional<Num> number(std::string_view key) const;
     std::optional<QString> text(std::string_view key) const;
+    // The same as text, for a text that recurs from document to document (an exchange, a symbol): it
+    // may share its characters with an equal text read before instead of being allocated again.
+    std::optional<QString> recurringText(std::string_view key) const;
+    // The text's UTF-8 bytes, valid as long as the document.
+    std::optional<std::string_view> textView(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
     // A JSON number as is; numeric text (decimal or 0x integer, else a real) as its number;
     // anything else nothing. Never fails.

@@ -9,13 +9,20 @@ namespace {
 
 Num price(const json::Object& o, std::string_view key) { return o.number(key).value_or(Num::real(0)); }
 
-QString textOrEmpty(const json::Object& o, std::string_view key) { return o.text(key).value_or(QString()); }
+// Names and symbols come again with every quote of their symbol.
+QString textOrEmpty(const json::Object& o, std::string_view key) { return o.recurringText(key).value_or(QString()); }
 
 // A date that does not read is no date; only a value that is not text fails.
 std::optional<DateTime> lenientDate(const json::Object& o, std::string_view key) {
-    std::optional<QString> text = o.text(key);
+    std::optional<std::string_view> text = o.textView(key);
     if (!text) return std::nullopt;
     return DateTime::parseIso(*text);
+}
+
+std::shared_ptr<const Depth> depthOf(const json::Object& o) {
+    std::optional<Depth> d = o.record<Depth>("depth");
+    if (!d) return nullptr;
+    return std::make_shared<const Depth>(std::move(*d));
 }
 
 }  // namespace
@@ -30,35 +37,37 @@ Depth Depth::fromJson(const json::Object& o) { return {o.list<Buy>("buy"), o.lis
 
 ordered_json Depth::toJson() const { return {{"buy", json::listToJson(buy)}, {"sell", json::listToJson(sell)}}; }
 
+// Each member is initialised straight from what reads it, in wire order, never assigned afterwards:
+// copying a value just returned would wait on the stores that wrote it.
 ScriptData ScriptData::fromJson(const json::Object& o) {
-    ScriptData s;
-    s.bid = price(o, "bid");
-    s.ask = price(o, "ask");
-    s.ch = price(o, "ch");
-    s.chp = price(o, "chp");
-    s.ltp = price(o, "ltp");
-    s.open = price(o, "open");
-    s.high = price(o, "high");
-    s.low = price(o, "low");
-    s.close = price(o, "close");
-    s.volume = o.number("volume");
-    s.oi = o.number("oi");
-    s.tbq = o.number("tbq");
-    s.tsq = o.number("tsq");
-    s.ts = o.number("ts");
-    s.ls = o.number("ls");
-    s.lc = o.number("lc");
-    s.uc = o.number("uc");
-    s.strikePrice = o.number("strikePrice");
-    s.expiry = lenientDate(o, "expiry");
-    s.exchange = textOrEmpty(o, "exchange");
-    s.name = textOrEmpty(o, "name");
-    s.masterName = textOrEmpty(o, "masterName");
-    s.instrumentType = textOrEmpty(o, "instrumentType");
-    s.symbol = textOrEmpty(o, "symbol");
-    if (std::optional<Depth> d = o.record<Depth>("depth")) s.depth = std::make_shared<const Depth>(std::move(*d));
-    s.ltt = lenientDate(o, "ltt");
-    return s;
+    return {
+        .bid = price(o, "bid"),
+        .ask = price(o, "ask"),
+        .ch = price(o, "ch"),
+        .chp = price(o, "chp"),
+        .ltp = price(o, "ltp"),
+        .open = price(o, "open"),
+        .high = price(o, "high"),
+        .low = price(o, "low"),
+        .close = price(o, "close"),
+        .volume = o.number("volume"),
+        .oi = o.number("oi"),
+        .tbq = o.number("tbq"),
+        .tsq = o.number("tsq"),
+        .ts = o.number("ts"),
+        .ls = o.number("ls"),
+        .lc = o.number("lc"),
+        .uc = o.number("uc"),
+        .strikePrice = o.number("strikePrice"),
+        .expiry = lenientDate(o, "expiry"),
+        .exchange = textOrEmpty(o, "exchange"),
+        .name = textOrEmpty(o, "name"),
+        .masterName = textOrEmpty(o, "masterName"),
+        .instrumentType = textOrEmpty(o, "instrumentType"),
+        .symbol = textOrEmpty(o, "symbol"),
+        .depth = depthOf(o),
+        .ltt = lenientDate(o, "ltt"),
+    };
 }
 
 ordered_json ScriptData::toJson() const {

@@ -137,17 +137,41 @@ void SocketService::addSymbolInSocket(const QString& name) {
 
 void SocketService::dispatch(const QString& text) { dispatch(text.toUtf8()); }
 
-void SocketService::dispatch(const QByteArray& utf8) {
+void SocketService::refreshReach() {
     ControllerRegistry& registry = core_.registry();
-    // Who is registered is decided once per message.
-    std::array<bool, quoteReceiverCount> registered{};
+    if (reachKnown_ && reachGeneration_ == registry.generation()) return;
     for (std::size_t i = 0; i < quoteReceiverCount; ++i)
-        registered[i] = receivers_[i].listen && registry.isRegisteredType(receivers_[i].type);
+        reach_[i] = {receivers_[i].listen && registry.isRegisteredType(receivers_[i].type), false, nullptr};
+    reachGeneration_ = registry.generation();
+    reachKnown_ = true;
+}
+
+BaseController* SocketService::controllerOf(std::size_t slot) {
+    // Checked before every call: a receiver may remove its own controller or another's (the registry
+    // deletes it later), and a removed controller is never called.
+    refreshReach();
+    Reach& reach = reach_[slot];
+    if (reach.found) return reach.controller;
+    ControllerRegistry& registry = core_.registry();
+    BaseController* controller = registry.findType(receivers_[slot].type);
+    // Creating a lazy controller (its factory may register others) is a change: kept only when nothing changed.
+    if (registry.generation() == reachGeneration_) {
+        reach.found = true;
+        reach.controller = controller;
+    }
+    return controller;
+}
+
+void SocketService::dispatch(const QByteArray& utf8) {
+    // Who is registered is decided once per message.
+    refreshReach();
+    std::array<bool, quoteReceiverCount> registered{};
+    for (std::size_t i = 0; i < quoteReceiverCount; ++i) registered[i] = reach_[i].registered;
 
     std::optional<Message> message;
     if (std::optional<json::Object> root = parser_.parseObject(utf8)) {
         try {
-            message = Message::fromJson(*root);
+            message.emplace(json::ReadInPlace<Message>{*root});
         } catch (const json::ReadError& e) {
             qCDebug(quoteLog) << "unreadable quote:" << e.what();
         }
@@ -165,8 +189,9 @@ void SocketService::dispatch(const QByteArray& utf8) {
     }
     for (std::size_t i = 0; i < quoteReceiverCount; ++i) {
         if (!registered[i]) continue;
-        BaseController* controller = registry.findType(receivers_[i].type);
-        if (!controller) continue;
+        BaseController* controller = controllerOf(i);
+        // Detached while this message was on its way.
+        if (!controller || !receivers_[i].listen) continue;
         try {
             receivers_[i].listen(controller, *message);
         } catch (const std::exception& e) {

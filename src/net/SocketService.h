@@ -7,6 +7,7 @@
 #include <QWebSocket>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <typeindex>
 
@@ -75,11 +76,16 @@ public:
     // Attaches a screen's listen operation to its place in the dispatch order.
     template <class C>
     void attachReceiver(QuoteReceiver slot, void (C::*listen)(Message)) {
-        receivers_[static_cast<std::size_t>(slot)] = {typeid(C), [listen](BaseController* c, Message m) {
-                                                          (static_cast<C*>(c)->*listen)(std::move(m));
+        // The screen's by-value parameter is its own copy, the only one made.
+        receivers_[static_cast<std::size_t>(slot)] = {typeid(C), [listen](BaseController* c, const Message& m) {
+                                                          (static_cast<C*>(c)->*listen)(m);
                                                       }};
+        reachKnown_ = false;
     }
-    void detachReceiver(QuoteReceiver slot) { receivers_[static_cast<std::size_t>(slot)] = {}; }
+    void detachReceiver(QuoteReceiver slot) {
+        receivers_[static_cast<std::size_t>(slot)] = {};
+        reachKnown_ = false;
+    }
 
     // Decodes one message and hands every receiver its own copy.
     void dispatch(const QString& text);
@@ -91,8 +97,20 @@ signals:
 private:
     struct Receiver {
         std::type_index type = typeid(void);
-        std::function<void(BaseController*, Message)> listen;
+        std::function<void(BaseController*, const Message&)> listen;
     };
+    // What the registry answered for a slot, kept while its generation holds, so a quote looks up no
+    // type. The controller is asked for at its first call (a lazy one is created then, not before).
+    struct Reach {
+        bool registered = false;
+        bool found = false;
+        BaseController* controller = nullptr;
+    };
+
+    // Asks the registry again when it changed since the answers were kept.
+    void refreshReach();
+    // The slot's controller now; nullptr when it has none (removed during this message, say).
+    BaseController* controllerOf(std::size_t slot);
 
     void onConnected(QWebSocket* channel);
     void onClosed(QWebSocket* channel);
@@ -103,4 +121,7 @@ private:
     QPointer<QWebSocket> channel_;
     json::Parser parser_;
     std::array<Receiver, quoteReceiverCount> receivers_;
+    std::array<Reach, quoteReceiverCount> reach_;
+    std::uint64_t reachGeneration_ = 0;
+    bool reachKnown_ = false;
 };

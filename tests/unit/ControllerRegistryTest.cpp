@@ -97,4 +97,33 @@ TEST_F(ControllerRegistryTest, ClearClosesEveryCreatedController) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "close b"), 1);
 }
 
+TEST_F(ControllerRegistryTest, TheGenerationChangesWithEveryAnswerThatMayChange) {
+    std::uint64_t seen = registry.generation();
+    auto changed = [&] {
+        const bool moved = registry.generation() != seen;
+        seen = registry.generation();
+        return moved;
+    };
+
+    registry.put(std::make_unique<ProbeController>("a"));
+    EXPECT_TRUE(changed()) << "put";
+    registry.put(std::make_unique<ProbeController>("again"));
+    EXPECT_FALSE(changed()) << "put of a type already held";
+    registry.find<ProbeController>();
+    EXPECT_FALSE(changed()) << "find of a created controller";
+
+    registry.lazyPut<OtherController>([] { return std::make_unique<OtherController>("lazy"); });
+    EXPECT_TRUE(changed()) << "lazy put";
+    registry.find<OtherController>();
+    EXPECT_TRUE(changed()) << "lazy creation";
+
+    registry.remove<ProbeController>();
+    EXPECT_TRUE(changed()) << "remove";
+    registry.remove<ProbeController>();
+    EXPECT_FALSE(changed()) << "remove of a type not held";
+
+    registry.clear();
+    EXPECT_TRUE(changed()) << "clear";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "model/DateTime.h"
 #include "support/Printers.h"
@@ -142,11 +143,27 @@ TEST(DateTimeTest, ParseIso) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::optional<DateTime> parsed = DateTime::parseIso(QString::fromUtf8(c.text));
+        // Read from the UTF-8 bytes, as the JSON reader does, it is the same.
+        EXPECT_EQ(DateTime::parseIso(std::string_view(c.text)), parsed);
         ASSERT_EQ(parsed.has_value(), c.expected.has_value());
         if (!parsed) continue;
         EXPECT_EQ(parsed->isUtc(), c.expected->isUtc());
         EXPECT_EQ(parsed->epochMicros(), c.expected->epochMicros());
     }
+}
+
+TEST(DateTimeTest, TextThatIsNotAsciiIsNoDateInEitherEncoding) {
+    // A no-break space, full-width digits, a character whose UTF-8 bytes are not ASCII.
+    for (const char* text : {"2024-03-31\xC2\xA0", "\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x94-03-31",
+                             "2024-03-31T20:15:30\xE2\x80\x8BZ", "2024\xE2\x80\x90" "03-31"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(DateTime::parseIso(QString::fromUtf8(text)));
+        EXPECT_FALSE(DateTime::parseIso(std::string_view(text)));
+    }
+    const std::string withNul("2024-03-31\0", 11);
+    EXPECT_FALSE(DateTime::parseIso(std::string_view(withNul)));
+    EXPECT_EQ(DateTime::parseIso(std::string_view("2024-03-31T20:15:30.5+05:30")),
+              DateTime::parseIso(u"2024-03-31T20:15:30.5+05:30"));
 }
 
 TEST(DateTimeTest, ToIsoRoundTrips) {

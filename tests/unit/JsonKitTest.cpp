@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "model/Json.h"
 #include "support/Printers.h"
@@ -174,6 +178,108 @@ TEST(JsonKitTest, ListsReadEveryRowOrFailWithThePathOfTheBadField) {
             EXPECT_EQ(e.path(), b.path);
         }
     }
+}
+
+// An object written field by field, and what a reader must get for each key: its first value.
+struct Fields {
+    std::vector<std::pair<std::string, int>> wire;
+
+    std::string document() const {
+        std::string doc = "{";
+        for (const auto& [key, value] : wire) {
+            if (doc.size() > 1) doc += ", ";
+            doc += "\"" + key + "\": " + (value < 0 ? std::string("null") : std::to_string(value));
+        }
+        return doc + "}";
+    }
+    // -2 for a key that is not there, -1 for null.
+    int expected(const std::string& key) const {
+        for (const auto& [k, value] : wire) {
+            if (k == key) return value;
+        }
+        return -2;
+    }
+};
+
+int readInt(const json::Object& o, const std::string& key) {
+    if (!o.contains(key)) return -2;
+    const std::optional<std::int64_t> got = o.integer(key);
+    return got ? static_cast<int>(*got) : -1;
+}
+
+TEST(JsonKitTest, ARepeatedKeyReadsAsItsFirstValueWhateverWasReadBefore) {
+    json::Parser parser;
+    const Fields f{{{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}, {"b", 5}, {"a", 6}}};
+    auto o = parser.parseObject(std::string_view(f.document()));
+    ASSERT_TRUE(o);
+    // In wire order, so every search goes on past the first "a" and "b".
+    for (const char* key : {"a", "b", "a", "c", "b", "a", "a", "c"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(o->integer(key), f.expected(key));
+    }
+    // The later values are never reached, from wherever the search starts.
+    const std::vector<std::string> keys = {"a", "b", "c", "d"};
+    std::vector<std::size_t> order = {0, 1, 2, 3, 0, 1, 2, 3};
+    std::sort(order.begin(), order.end());
+    do {
+        auto fresh = parser.parseObject(std::string_view(f.document()));
+        ASSERT_TRUE(fresh);
+        for (std::size_t i : order) ASSERT_EQ(readInt(*fresh, keys[i]), f.expected(keys[i])) << keys[i];
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(JsonKitTest, KeysReadInAnyOrderFindTheirFields) {
+    json::Parser parser;
+    // Enough keys, some repeated and some null, for their 128-bit summary to mistake one for another.
+    Fields f;
+    for (int i = 0; i < 60; ++i) f.wire.push_back({"k" + std::to_string(i), i % 7 == 3 ? -1 : i});
+    for (int i = 0; i < 60; i += 3) f.wire.push_back({"k" + std::to_string(i * 7 % 60), 100 + i});
+    std::vector<std::string> keys;
+    for (int i = 0; i < 64; ++i) keys.push_back("k" + std::to_string(i));  // k60 and on are missing
+
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        auto o = parser.parseObject(std::string_view(f.document()));
+        ASSERT_TRUE(o);
+        // Runs in order, with skips, steps back and repeats, as different readers do.
+        std::size_t at = random() % keys.size();
+        for (int read = 0; read < 200; ++read) {
+            switch (random() % 4) {
+                case 0: at = random() % keys.size(); break;
+                case 1: at = (at + 1 + random() % 3) % keys.size(); break;
+                default: at = (at + 1) % keys.size(); break;
+            }
+            ASSERT_EQ(readInt(*o, keys[at]), f.expected(keys[at])) << keys[at];
+        }
+    }
+}
+
+TEST(JsonKitTest, NestedObjectsAndListItemsReadInAnyOrder) {
+    json::Parser parser;
+    auto o = parser.parseObject(std::string_view(
+        R"({"x": 1, "inner": {"y": 2, "x": 3}, "list": [10, {"z": 1}, 12, 13], "x": 9, "after": true})"));
+    ASSERT_TRUE(o);
+    const json::Object inner = *o->object("inner");
+    EXPECT_EQ(inner.integer("x"), 3);
+    EXPECT_EQ(o->integer("x"), 1);
+    EXPECT_EQ(inner.integer("y"), 2);
+    EXPECT_EQ(o->boolean("after"), true);
+    EXPECT_EQ(o->integer("x"), 1);
+
+    const json::Array list = *o->array("list");
+    ASSERT_EQ(list.size(), 4u);
+    for (std::size_t i : {3u, 0u, 2u, 2u, 1u, 3u, 0u}) {
+        SCOPED_TRACE(i);
+        const json::Value item = list.at(i);
+        if (i == 1) {
+            EXPECT_EQ(item.asObject().integer("z"), 1);
+        } else {
+            EXPECT_EQ(item.asInteger(), static_cast<std::int64_t>(10 + i));
+        }
+    }
+    EXPECT_THROW(list.at(4), json::ReadError);
+    EXPECT_EQ(list.at(3).asInteger(), 13);
 }
 
 TEST(JsonKitTest, PlainListsAndValuesHeldAsReceived) {

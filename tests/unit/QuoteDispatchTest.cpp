@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "core/AppCore.h"
 #include "net/SocketService.h"
 #include "support/Printers.h"
@@ -12,6 +15,8 @@ namespace {
 using Message = SocketService::Message;
 
 std::vector<std::string> heard;
+// What a receiver does once it has heard a quote (closing a window, say), by its number.
+std::map<int, std::function<void()>> afterHearing;
 
 template <int N>
 class Receiver : public BaseController {
@@ -21,6 +26,7 @@ public:
         last = std::move(m);
         // Receivers own their copy: changing it must not reach the others.
         if (last->data) last->data->symbol = "changed by " + QString::number(N);
+        if (auto then = afterHearing.find(N); then != afterHearing.end()) then->second();
     }
     std::optional<Message> last;
 };
@@ -29,6 +35,7 @@ class QuoteDispatchTest : public testing::Test {
 protected:
     void SetUp() override {
         heard.clear();
+        afterHearing.clear();
         core = std::make_unique<AppCore>(testSettings(dir));
         stream = &SocketService::shared();
         stream->attachReceiver(QuoteReceiver::MarketWatch, &Receiver<3>::listen);
@@ -84,6 +91,73 @@ TEST_F(QuoteDispatchTest, AReceiverWithoutItsScreenCostsNothing) {
     core->registry().put(std::make_unique<Receiver<3>>());
     stream->dispatch(QString(quote));
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(QuoteDispatchTest, AControllerRemovedDuringAMessageHearsNoMoreOfIt) {
+    core->registry().put(std::make_unique<Receiver<1>>());
+    core->registry().put(std::make_unique<Receiver<3>>());
+    QPointer<Receiver<12>> later = core->registry().put(std::make_unique<Receiver<12>>());
+    // The first receiver closes a later one's window, the second its own.
+    afterHearing[1] = [this] { core->registry().remove<Receiver<12>>(); };
+    afterHearing[3] = [this] { core->registry().remove<Receiver<3>>(); };
+
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 1", "receiver 3"}));
+    ASSERT_FALSE(later.isNull()) << "deleted later, so a stale pointer would still be called";
+    EXPECT_FALSE(later->last);
+
+    heard.clear();
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 1"}));
+}
+
+TEST_F(QuoteDispatchTest, AControllerRegisteredDuringAMessageHearsFromTheNextOne) {
+    core->registry().put(std::make_unique<Receiver<1>>());
+    afterHearing[1] = [this] { core->registry().put(std::make_unique<Receiver<7>>()); };
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 1"}));
+
+    heard.clear();
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 1", "receiver 7"}));
+}
+
+TEST_F(QuoteDispatchTest, AScreenOpenedAgainIsReachedAsItsNewController) {
+    Receiver<3>* first = core->registry().put(std::make_unique<Receiver<3>>());
+    stream->dispatch(QString(quote));
+    EXPECT_TRUE(first->last);
+
+    core->registry().remove<Receiver<3>>();
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 3"}));
+
+    Receiver<3>* second = core->registry().put(std::make_unique<Receiver<3>>());
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 3", "receiver 3"}));
+    EXPECT_TRUE(second->last);
+}
+
+TEST_F(QuoteDispatchTest, ALazyControllerIsCreatedByTheFirstQuoteThatReads) {
+    int created = 0;
+    core->registry().lazyPut<Receiver<3>>([&] {
+        ++created;
+        return std::make_unique<Receiver<3>>();
+    });
+    stream->dispatch(QString("not json"));
+    EXPECT_EQ(created, 0);
+    stream->dispatch(QString(quote));
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 3", "receiver 3"}));
+}
+
+TEST_F(QuoteDispatchTest, AReceiverAttachedLaterIsReachedFromTheNextMessage) {
+    core->registry().put(std::make_unique<Receiver<9>>());
+    stream->dispatch(QString(quote));
+    EXPECT_TRUE(heard.empty());
+    stream->attachReceiver(QuoteReceiver::PositionPopUp, &Receiver<9>::listen);
+    stream->dispatch(QString(quote));
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 9"}));
 }
 
 TEST(QuoteSubscriptionTest, MessagesAreCompactJsonInListOrder) {

@@ -105,8 +105,8 @@ void SocketIoClient::onFrame(QWebSocket* ws, const QString& text) {
             engineOpen_ = true;
             // The server pings every pingInterval and gives up pingTimeout after a ping unanswered;
             // no ping within both together means the transport is gone.
-            heartbeatTimer_.setInterval(static_cast<int>(std::min<std::int64_t>(
-                info->pingInterval + info->pingTimeout, std::numeric_limits<int>::max())));
+            heartbeatTimer_.setInterval(static_cast<int>(
+                std::min<std::int64_t>(info->pingInterval + info->pingTimeout, std::numeric_limits<int>::max())));
             heartbeatTimer_.start();
             sendFrame(socketio::connectFrame(options_.auth));
             return;

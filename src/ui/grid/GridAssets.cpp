@@ -1,5 +1,6 @@
 #include "ui/grid/GridAssets.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -56,7 +57,8 @@ QPixmap drawn(const QString& assetPath, int size) {
     } else if (name == QLatin1String("cp.png")) {
         p.setPen(Qt::NoPen);
         p.setBrush(colors.primaryBlue);
-        for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(size * (0.25 + 0.25 * i), size * 0.5), size * 0.08, size * 0.08);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(size * (0.25 + 0.25 * i), size * 0.5), size * 0.08, size * 0.08);
     } else {
         p.setPen(QPen(colors.borderGrey, 1));
         p.drawRect(box);
@@ -68,6 +70,13 @@ QPixmap drawn(const QString& assetPath, int size) {
 
 QPixmap pixmap(const QString& assetPath, int size) {
     static QHash<QString, QPixmap> cache;
+    static const bool clearedAtExit = [] {
+        // Pixmaps must not outlive the application object.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QObject::destroyed, [] { cache.clear(); });
+        return true;
+    }();
+    (void)clearedAtExit;
     const QString key = assetPath + QLatin1Char('@') + QString::number(size);
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QPixmap image;

@@ -2,9 +2,12 @@
 
 bool GridCell::takesTaps() const {
     switch (kind) {
-        case Kind::Image: return true;
-        case Kind::Text: return isUnderlined;
-        case Kind::UserNames: return isClickable;
+        case Kind::Image:
+            return true;
+        case Kind::Text:
+            return isUnderlined;
+        case Kind::UserNames:
+            return isClickable;
     }
     return false;
 }

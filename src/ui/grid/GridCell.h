@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,7 +28,7 @@ struct GridCell {
     QColor textColor = QColor(0xFF000000);
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool isUnderlined = false;
-    QString strImage;                   // image cells: the asset path
+    QString strImage;  // image cells: the asset path
     std::function<void()> onClickImage;
     std::function<void()> onClickValue;  // underlined text only
 

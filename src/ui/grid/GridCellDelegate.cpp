@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
@@ -31,25 +32,35 @@ int alignedLeft(const QRect& area, int textWidth, Qt::Alignment alignment) {
 
 GridCellDelegate::GridCellDelegate(GridTableModel& model, std::function<QModelIndex(const QModelIndex&)> toSource,
                                    QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), toSource_(std::move(toSource)) {}
+    : QStyledItemDelegate(parent), model_(model), toSource_(std::move(toSource)), font_(cellFont()), metrics_(font_) {}
 
 QColor GridCellDelegate::stripe(int viewRow) {
     if (viewRow % 2 == 0) return QColor(0xFFEBECED);
     return isDarkModeNow() ? QColor(0xFF1C1C1C) : QColor(0xFFFEFFFE);
 }
 
-QFont GridCellDelegate::cellFont() {
-    static const QFont font = poppinsRegular(12);
-    return font;
-}
+QFont GridCellDelegate::cellFont() { return poppinsRegular(12); }
 
 QRect GridCellDelegate::textArea(const QRect& rect) { return rect.adjusted(5, 4, -5, 0); }
+
+const GridCellDelegate::Prepared& GridCellDelegate::prepared(const QString& text) const {
+    // Bounded: live values bring new texts all the time.
+    constexpr qsizetype most = 8192;
+    if (auto it = prepared_.constFind(text); it != prepared_.constEnd()) return *it;
+    if (prepared_.size() >= most) prepared_.clear();
+    Prepared entry;
+    entry.text.setTextFormat(Qt::PlainText);
+    entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    entry.text.setText(text);
+    entry.text.prepare(QTransform(), font_);
+    entry.width = static_cast<int>(std::ceil(entry.text.size().width()));
+    return *prepared_.insert(text, std::move(entry));
+}
 
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QModelIndex source = toSource_(index);
     const GridCell cell = model_.cellAt(source.row(), source.column());
     const QRect rect = option.rect;
-    painter->save();
     painter->fillRect(rect, cell.background.value_or(stripe(index.row())));
     if (option.state & QStyle::State_Selected) painter->fillRect(rect, QColor(33, 115, 253, 48));
 
@@ -58,31 +69,39 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                            imageSize);
         painter->drawPixmap(target, gridAssets::pixmap(cell.strImage, imageSize));
     } else if (!cell.text.isEmpty()) {
-        const QFont font = cellFont();
-        const QFontMetrics metrics(font);
+        const QFontMetrics& metrics = metrics_;
         const QRect area = textArea(rect);
-        const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, area.width());
-        painter->setFont(font);
-        painter->setPen(cell.kind == GridCell::Kind::UserNames ? QColor(Qt::black) : cell.textColor);
-        const int vertical = cell.alignment & Qt::AlignVCenter ? Qt::AlignVCenter : Qt::AlignTop;
-        const int horizontal = cell.alignment & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignLeft);
-        painter->drawText(area.translated(0, -liftedBy), horizontal | vertical | Qt::TextSingleLine, shown);
+        const QColor color = cell.kind == GridCell::Kind::UserNames ? QColor(Qt::black) : cell.textColor;
+        painter->setFont(font_);
+        painter->setPen(color);
+        const bool middle = cell.alignment & Qt::AlignVCenter;
+        const int top = middle ? area.top() + (area.height() - metrics.height()) / 2 : area.top();
+        int width = 0;
+        const Prepared& text = prepared(cell.text);
+        if (text.width <= area.width()) {
+            width = text.width;
+            painter->drawStaticText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy), text.text);
+        } else {
+            // Too long for its column: cut with an ellipsis (rare, so laid out afresh).
+            const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, area.width());
+            width = metrics.horizontalAdvance(shown);
+            painter->drawText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy + metrics.ascent()),
+                              shown);
+        }
         if (cell.isUnderlined) {
-            const int width = metrics.horizontalAdvance(shown);
-            const int left = alignedLeft(area, width, cell.alignment);
-            const int top = vertical == Qt::AlignVCenter ? area.top() + (area.height() - metrics.height()) / 2 : area.top();
+            // At the glyphs' own place, so the letters stand above their underline.
             const int y = top + metrics.ascent() + metrics.underlinePos();
-            painter->fillRect(QRect(left, y, width, std::max(1, metrics.lineWidth())), painter->pen().color());
+            painter->fillRect(
+                QRect(alignedLeft(area, width, cell.alignment), y, width, std::max(1, metrics.lineWidth())), color);
         }
     }
     painter->fillRect(QRect(rect.right() - 1, rect.top(), 2, rect.height()), Qt::white);
-    painter->restore();
 }
 
 QSize GridCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QModelIndex source = toSource_(index);
     const GridCell cell = model_.cellAt(source.row(), source.column());
-    const int width = cell.isImage() ? imageSize + 44 : QFontMetrics(cellFont()).horizontalAdvance(cell.text) + 10;
+    const int width = cell.isImage() ? imageSize + 44 : metrics_.horizontalAdvance(cell.text) + 10;
     (void)option;
     return {width, rowHeight};
 }
@@ -102,7 +121,7 @@ bool GridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
         later(context, cell.onClickImage);
         return false;
     }
-    const QFontMetrics metrics(cellFont());
+    const QFontMetrics& metrics = metrics_;
     const QRect area = textArea(option.rect);
     if (!area.contains(at)) return false;
     if (cell.kind == GridCell::Kind::Text) {

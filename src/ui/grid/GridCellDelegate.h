@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
-
 #include <functional>
 
 class GridTableModel;
@@ -33,6 +36,17 @@ public:
     static QRect textArea(const QRect& rect);
 
 private:
+    // A cell text laid out once: most cells show the same text from one paint to the next, and laying
+    // text out is most of what a paint costs.
+    struct Prepared {
+        QStaticText text;
+        int width = 0;
+    };
+    const Prepared& prepared(const QString& text) const;
+
     GridTableModel& model_;
     std::function<QModelIndex(const QModelIndex&)> toSource_;
+    QFont font_;
+    QFontMetrics metrics_;
+    mutable QHash<QString, Prepared> prepared_;
 };

@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +17,7 @@
 #include "core/TextStyles.h"
 #include "ui/grid/GridCellDelegate.h"
 #include "ui/grid/GridHeaderView.h"
+#include "ui/grid/GridSortModel.h"
 #include "ui/grid/GridStrips.h"
 #include "ui/grid/GridTableModel.h"
 
@@ -52,15 +52,12 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
 
     view_->setHorizontalHeader(header_);
     if (options_.isSortingAvailable) {
-        proxy_ = new QSortFilterProxyModel(this);
-        proxy_->setSourceModel(&model_);
-        proxy_->setSortRole(GridTableModel::SortRole);
-        proxy_->setDynamicSortFilter(true);
+        proxy_ = new GridSortModel(model_, this);
         view_->setModel(proxy_);
     } else {
         view_->setModel(&model_);
     }
-    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    header_->setSortIndicator(sortColumn_, sortOrder_);
     delegate_ = new GridCellDelegate(
         model_, [this](const QModelIndex& index) { return proxy_ ? proxy_->mapToSource(index) : index; }, view_);
     view_->setItemDelegate(delegate_);
@@ -99,6 +96,13 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     });
     connect(&model_.selection(), &GridSelection::changed, this, &GridFrame::reselect);
     connect(&controller, &BaseController::rebuildRequested, this, &GridFrame::applyLayout);
+    if (proxy_) {
+        connect(&model_, &GridTableModel::changesFlushed, this, [this](int first, int last) {
+            if (sortColumn_ >= first && sortColumn_ <= last) proxy_->resortIfNeeded(model_.lastFlushedRows());
+        });
+        connect(&model_, &QAbstractItemModel::rowsInserted, this, &GridFrame::resort);
+        connect(&model_, &QAbstractItemModel::modelReset, this, &GridFrame::resort);
+    }
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });
 
     if (QScrollBar* follower = options_.scrollController) {
@@ -152,12 +156,11 @@ QStringList GridFrame::layoutTitles() const {
 }
 
 double GridFrame::fitWidth(const GridColumn& column) const {
-    const double content = column.headerImage
-                               ? HeaderImage::size
-                               : QFontMetrics(poppinsSemiBold(13)).horizontalAdvance(column.name) +
-                                     (options_.isSortingAvailable && column.allowSorting
-                                          ? GridHeaderView::sortIconSize + 4
-                                          : 0);
+    const double content =
+        column.headerImage
+            ? HeaderImage::size
+            : QFontMetrics(poppinsSemiBold(13)).horizontalAdvance(column.name) +
+                  (options_.isSortingAvailable && column.allowSorting ? GridHeaderView::sortIconSize + 4 : 0);
     return content + 2 * column.autoFitPadding;
 }
 
@@ -171,7 +174,14 @@ void GridFrame::applyLayout() {
     QStringList have = model_.columnTitles();
     wanted.sort();
     have.sort();
-    if (wanted != have) model_.setColumnTitles(titles);
+    if (wanted != have) {
+        model_.setColumnTitles(titles);
+        // Column numbers changed meaning: the rows go back to the model's order.
+        sortColumn_ = -1;
+        sortOrder_ = Qt::AscendingOrder;
+        header_->setSortIndicator(sortColumn_, sortOrder_);
+        if (proxy_) proxy_->sortBy(-1, sortOrder_);
+    }
 
     // The k-th layout item of a title is the k-th model column of that title.
     QHash<QString, QList<int>> unused;
@@ -303,6 +313,8 @@ void GridFrame::resizeFinished() {
 }
 
 void GridFrame::sectionClicked(int logical) {
+    // QHeaderView turns its own sort mark on every click; the grid's sort state is kept here.
+    header_->setSortIndicator(sortColumn_, sortOrder_);
     const GridHeaderView::Section* section = header_->sectionAt(logical);
     if (!section) return;
     if (section->cell.image) {
@@ -312,10 +324,14 @@ void GridFrame::sectionClicked(int logical) {
         return;
     }
     if (!proxy_ || !section->sortable) return;
-    const bool ascendingNow = header_->sortIndicatorSection() == logical && header_->sortIndicatorOrder() == Qt::AscendingOrder;
-    const Qt::SortOrder order = ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder;
-    header_->setSortIndicator(logical, order);
-    proxy_->sort(logical, order);
+    sortOrder_ = sortColumn_ == logical && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortColumn_ = logical;
+    header_->setSortIndicator(sortColumn_, sortOrder_);
+    proxy_->sortBy(sortColumn_, sortOrder_);
+}
+
+void GridFrame::resort() {
+    if (proxy_ && sortColumn_ >= 0) proxy_->sortBy(sortColumn_, sortOrder_);
 }
 
 void GridFrame::userSelected() {

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -12,10 +11,10 @@
 
 class GridCellDelegate;
 class GridHeaderView;
+class GridSortModel;
 class GridTableModel;
 class ProgressStrip;
 class QScrollBar;
-class QSortFilterProxyModel;
 class QTableView;
 
 struct GridFrameOptions {
@@ -59,7 +58,7 @@ public:
     GridHeaderView* header() const { return header_; }
     GridTableModel& model() const { return model_; }
     // The sort proxy between model and view; nullptr when sorting is not available.
-    QSortFilterProxyModel* sortModel() const { return proxy_; }
+    GridSortModel* sortModel() const { return proxy_; }
     ProgressStrip* progressStrip() const { return strip_; }
     bool isLoadingMore() const { return loadingMore_; }
 
@@ -84,6 +83,7 @@ private:
     void resizeStarted();
     void resizeFinished();
     void sectionClicked(int logical);
+    void resort();
     void userSelected();
     void reselect();
     void maybeLoadMore();
@@ -97,13 +97,15 @@ private:
     GridFrameOptions options_;
     QTableView* view_;
     GridHeaderView* header_;
-    QSortFilterProxyModel* proxy_ = nullptr;
+    GridSortModel* proxy_ = nullptr;
     GridCellDelegate* delegate_;
     ProgressStrip* strip_;
     bool applying_ = false;
     bool selecting_ = false;
     bool resizing_ = false;
     bool loadingMore_ = false;
+    int sortColumn_ = -1;  // none until a header is tapped
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList appliedCustomOrder_;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHeaderView>
-
 #include <functional>
 #include <vector>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
-
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,7 +79,7 @@ public:
     // View, Clear, Apply, a tab switch: page 1 with the current filters, in a new load generation, so
     // a reply to any earlier load is ignored. The rows shown stay until the new page arrives, and
     // stay on a failure. `busy` (isLoading when none is given) is raised until this load ends, on
-    // every outcome, superseded included.
+    // every outcome; a load superseded by a newer one ends at once, busy state and all.
     void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
 
     // The grid reached its end: the next page when the paging rules allow one. `finished` runs once
@@ -118,43 +118,57 @@ protected:
     virtual void pageFailed(const GridPaging::Ticket& ticket) { (void)ticket; }
 
 private:
+    // A load of the current generation that has not ended yet.
+    struct Pending {
+        GridPaging::Ticket ticket;
+        Observable<bool>* busy = nullptr;
+        std::function<void()> finished;
+    };
+
     void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished) {
-        raise(busy);
-        requestPage(ticket.page, [this, ticket, busy, finished = std::move(finished)](std::optional<Page> page) {
-            lower(busy);
-            const bool current = paging.finish(ticket, page.has_value(), page ? page->totalPage : std::nullopt,
-                                               page ? page->totalCount : std::nullopt);
-            if (current) {
-                if (page) {
-                    const int firstRow = ticket.isFromPaging ? rows.rowCount() : 0;
-                    if (ticket.isFromPaging) {
-                        rows.appendRows(std::move(page->rows));
-                    } else {
-                        rows.setRows(std::move(page->rows));
-                    }
-                    totalRecord.set(paging.totalCount());
-                    pageLoaded(ticket, firstRow);
+        if (!ticket.isFromPaging) {
+            // A new generation supersedes every load still running: their busy states and load-more
+            // steps end now, and their replies will be ignored.
+            for (const std::shared_ptr<Pending>& old : pending_) end(*old, busy);
+            pending_.clear();
+        }
+        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished)});
+        pending_.push_back(load);
+        if (busy) busy->set(true);
+        requestPage(ticket.page, [this, load](std::optional<Page> page) {
+            const auto at = std::find(pending_.begin(), pending_.end(), load);
+            if (at == pending_.end()) return;
+            pending_.erase(at);
+            const GridPaging::Ticket& loaded = load->ticket;
+            paging.finish(loaded, page.has_value(), page ? page->totalPage : std::nullopt,
+                          page ? page->totalCount : std::nullopt);
+            if (page) {
+                const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
+                if (loaded.isFromPaging) {
+                    rows.appendRows(std::move(page->rows));
                 } else {
-                    pageFailed(ticket);
+                    rows.setRows(std::move(page->rows));
                 }
-                update();
+                totalRecord.set(paging.totalCount());
+                pageLoaded(loaded, firstRow);
+            } else {
+                pageFailed(loaded);
             }
-            if (finished) finished();
+            end(*load, nullptr);
+            update();
         });
     }
 
-    // Busy flags count their loads, so a superseded load lowers only its own share.
-    void raise(Observable<bool>* flag) {
-        if (!flag) return;
-        ++busyCounts_[flag];
-        flag->set(true);
-    }
-    void lower(Observable<bool>* flag) {
-        if (!flag) return;
-        int& count = busyCounts_[flag];
-        if (count > 0) --count;
-        if (count == 0) flag->set(false);
+    // Ends a load's busy state (unless `keep`, which the next load raises again) and its step.
+    static void end(Pending& load, Observable<bool>* keep) {
+        if (load.busy && load.busy != keep) load.busy->set(false);
+        load.busy = nullptr;
+        if (load.finished) {
+            const std::function<void()> finished = std::move(load.finished);
+            load.finished = nullptr;
+            finished();
+        }
     }
 
-    std::unordered_map<Observable<bool>*, int> busyCounts_;
+    std::vector<std::shared_ptr<Pending>> pending_;
 };

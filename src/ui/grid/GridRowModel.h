@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -144,9 +143,7 @@ public:
         if (!key.isValid() || !key.template canConvert<Key>()) return std::nullopt;
         return key.template value<Key>();
     }
-    void select(const std::optional<Key>& key) {
-        selection().setKey(key ? QVariant::fromValue(*key) : QVariant());
-    }
+    void select(const std::optional<Key>& key) { selection().setKey(key ? QVariant::fromValue(*key) : QVariant()); }
     // The selected record, when it is still among the rows.
     Row* selectedRow() {
         const std::optional<Key> key = selectedKey();

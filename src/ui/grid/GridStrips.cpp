@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "core/AppColors.h"

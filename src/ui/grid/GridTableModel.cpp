@@ -21,16 +21,22 @@ int GridTableModel::columnCount(const QModelIndex& parent) const {
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     switch (role) {
-        case Qt::DisplayRole: return cellAt(index.row(), index.column()).text;
-        case Qt::TextAlignmentRole: return QVariant::fromValue(cellAt(index.row(), index.column()).alignment);
-        case Qt::ForegroundRole: return cellAt(index.row(), index.column()).textColor;
+        case Qt::DisplayRole:
+            return cellAt(index.row(), index.column()).text;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(cellAt(index.row(), index.column()).alignment);
+        case Qt::ForegroundRole:
+            return cellAt(index.row(), index.column()).textColor;
         case Qt::BackgroundRole: {
             const GridCell cell = cellAt(index.row(), index.column());
             return cell.background ? QVariant(*cell.background) : QVariant();
         }
-        case SortRole: return sortValueAt(index.row(), index.column());
-        case KeyRole: return keyAt(index.row());
-        default: return {};
+        case SortRole:
+            return sortValueAt(index.row(), index.column());
+        case KeyRole:
+            return keyAt(index.row());
+        default:
+            return {};
     }
 }
 
@@ -83,10 +89,13 @@ void GridTableModel::markChanged(int row, int firstColumn, int lastColumn) {
 void GridTableModel::flushChanges() {
     flushTimer_.stop();
     if (dirtyRows_.empty()) return;
-    std::vector<int> rows;
+    std::vector<int>& rows = flushedRows_;
+    rows.clear();
     rows.swap(dirtyRows_);
     std::sort(rows.begin(), rows.end());
     const int count = rowCount();
+    int firstColumn = columnCount();
+    int lastColumn = -1;
     std::size_t i = 0;
     while (i < rows.size()) {
         const int first = rows[i];
@@ -96,8 +105,11 @@ void GridTableModel::flushChanges() {
         const int last = rows[j - 1];
         for (std::size_t k = i; k < j; ++k) dirtySpan_[rows[k]] = {-1, -1};
         if (last < count) emit dataChanged(index(first, span.first), index(last, span.second));
+        firstColumn = std::min(firstColumn, span.first);
+        lastColumn = std::max(lastColumn, span.second);
         i = j;
     }
+    emit changesFlushed(firstColumn, lastColumn);
 }
 
 void GridTableModel::handleLoadMoreRows(std::function<void()> finished) {

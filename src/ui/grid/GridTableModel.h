@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -74,6 +73,8 @@ public:
     // changed columns. Runs by itself on the next turn of the event loop.
     void flushChanges();
     int pendingChangeCount() const { return static_cast<int>(dirtyRows_.size()); }
+    // The rows the last flush announced, in order (valid while changesFlushed is emitted and after).
+    const std::vector<int>& lastFlushedRows() const { return flushedRows_; }
 
     // The grid's selection, which the controller's actions read.
     GridSelection& selection() { return selection_; }
@@ -85,6 +86,10 @@ public:
     void setLoadMoreHandler(LoadMore handler) { loadMore_ = std::move(handler); }
     void handleLoadMoreRows(std::function<void()> finished);
 
+signals:
+    // A flush has announced changes to cells of columns [firstColumn, lastColumn].
+    void changesFlushed(int firstColumn, int lastColumn);
+
 protected:
     // The titles changed: a row model binds its column set to the new columns here.
     virtual void columnTitlesChanged() {}
@@ -95,6 +100,7 @@ private:
     QStringList titles_;
     QHash<QString, int> titleIndex_;
     std::vector<int> dirtyRows_;
+    std::vector<int> flushedRows_;
     std::vector<std::pair<int, int>> dirtySpan_;  // per row: first and last changed column, -1 clean
     QTimer flushTimer_;
     GridSelection selection_;

@@ -21,8 +21,8 @@ QString firstLineOf(const QString& path) {
 
 PackageInfo PackageInfo::fromBuildVersion(const QString& appVersion) {
     PackageInfo info;
-    info.appName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("ZOLIQ")
-                                                                 : QCoreApplication::applicationName();
+    info.appName =
+        QCoreApplication::applicationName().isEmpty() ? QStringLiteral("ZOLIQ") : QCoreApplication::applicationName();
     info.packageName = QStringLiteral("zoliq");
     const QString text = appVersion.trimmed();
     const qsizetype plus = text.indexOf(QLatin1Char('+'));

@@ -48,6 +48,22 @@ QPixmap logo() {
     return pm;
 }
 
+// A one-line text that ends in an ellipsis, with the whole text as its tip, when the window is too
+// narrow for it.
+class ElidedLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 QFrame* rule(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
@@ -80,6 +96,7 @@ void AboutUsPopUpScreen::vBuilder() {
         column->addStretch();
     }
     osDetails_->setText(c->osDetails);
+    osDetails_->setToolTip(c->osDetails);
     version_->setText(versionText(c->appInfo));
 }
 
@@ -90,10 +107,14 @@ QWidget* AboutUsPopUpScreen::versionView() {
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
     left->addWidget(text(QStringLiteral("Operating System"), poppinsExtraBold(30), view, QStringLiteral("osHeading")));
-    osDetails_ = text(QString(), poppinsSemiBold(22), view, QStringLiteral("osDetails"));
+    osDetails_ = new ElidedLine(view);
+    osDetails_->setObjectName(QStringLiteral("osDetails"));
+    osDetails_->setTextFormat(Qt::PlainText);
+    osDetails_->setFont(poppinsSemiBold(22));
+    osDetails_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     left->addWidget(osDetails_);
-    row->addLayout(left);
-    row->addStretch();
+    row->addLayout(left, 1);
+    row->addSpacing(10);
     auto* image = new QLabel(view);
     image->setObjectName(QStringLiteral("aboutLogo"));
     image->setFixedSize(logoWidth, logoHeight);
@@ -107,7 +128,8 @@ QWidget* AboutUsPopUpScreen::componentView() {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(20, 0, 20, 0);
     column->setSpacing(0);
-    column->addWidget(text(QStringLiteral("Components"), poppinsExtraBold(30), view, QStringLiteral("componentsHeading")));
+    column->addWidget(
+        text(QStringLiteral("Components"), poppinsExtraBold(30), view, QStringLiteral("componentsHeading")));
 
     auto* box = new QFrame(view);
     box->setObjectName(QStringLiteral("componentBox"));
@@ -127,8 +149,8 @@ QWidget* AboutUsPopUpScreen::componentView() {
     for (int r = 0; r < 2; ++r) {
         for (int col = 0; col < 3; ++col) {
             QLabel* cell = text(rows[r][col], font, box, QStringLiteral("componentCell_%1_%2").arg(r).arg(col));
-            // The notice keeps its own width on the second row.
-            if (r == 0 || col < 2) cell->setFixedWidth(widths[col]);
+            // At least the column's share; a longer version or notice widens its column, never cut.
+            cell->setMinimumWidth(widths[col]);
             if (r == 1 && col == 1) version_ = cell;
             grid->addWidget(cell, r, col * 2);
             if (col < 2) grid->addWidget(rule(box), r, col * 2 + 1);

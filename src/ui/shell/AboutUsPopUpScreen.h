@@ -9,6 +9,7 @@ class QLabel;
 
 // The About window: the operating system, the logo and the program as a component with its version.
 class AboutUsPopUpScreen : public BaseView<AboutUsPopUpController> {
+    Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("About");
     static inline const QString componentName = QStringLiteral("ZOLIQ");

@@ -39,9 +39,9 @@ void ChangePasswordScreen::buildContent(ChangePasswordController* c) {
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(8);
     column->addWidget(popUpFunctions::headerViewContent(title, {.closeClick = [this] {
-                                                                    if (ChangePasswordController* now = controller())
-                                                                        now->closeClick();
-                                                                }}));
+                                                            if (ChangePasswordController* now = controller())
+                                                                now->closeClick();
+                                                        }}));
     column->addSpacing(4);
 
     current_ = passwordField(&c->currentPasswordController, &c->currentPasswordFocus,
@@ -57,9 +57,12 @@ void ChangePasswordScreen::buildContent(ChangePasswordController* c) {
     column->addStretch();
 
     const AppColors colors;
-    save_ = new CustomButton(colors.primaryBlue, c->isLoading(), [this] {
-        if (ChangePasswordController* now = controller()) now->callForChangePassword();
-    }, colors.lightBlue, Qt::white, 14, QStringLiteral("Save"), {.buttonHeight = qreal(40)}, this);
+    save_ = new CustomButton(
+        colors.primaryBlue, c->isLoading(),
+        [this] {
+            if (ChangePasswordController* now = controller()) now->callForChangePassword();
+        },
+        colors.lightBlue, Qt::white, 14, QStringLiteral("Save"), {.buttonHeight = qreal(40)}, this);
     save_->setObjectName(QStringLiteral("saveButton"));
     save_->setFixedSize(120, 40);
     column->addWidget(save_, 0, Qt::AlignCenter);

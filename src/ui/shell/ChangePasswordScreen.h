@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <cstdint>
 
 #include "ui/shell/ChangePasswordController.h"
@@ -12,6 +11,7 @@ class CustomTextField;
 
 // The change-password window: current (own password only), new and confirmation fields and Save.
 class ChangePasswordScreen : public BaseView<ChangePasswordController> {
+    Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("Change Password");
     static constexpr int windowWidth = 420;

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "core/AppColors.h"
@@ -129,9 +128,8 @@ QColor DashboardScreen::amountColor(const std::optional<Num>& amount) {
 std::vector<std::vector<DashboardScreen::Row>> DashboardScreen::listsOf(
     const std::optional<DashboardController::DashboardData>& data) {
     if (!data) return std::vector<std::vector<Row>>(8);
-    return {rowsOf(data->top5ProfitUser),   rowsOf(data->top5LossUser),
-            rowsOf(data->top5ProfitSymbol), rowsOf(data->top5LossSymbol),
-            rowsOf(data->top5ProfitMaster), rowsOf(data->top5LossMaster),
+    return {rowsOf(data->top5ProfitUser),           rowsOf(data->top5LossUser),          rowsOf(data->top5ProfitSymbol),
+            rowsOf(data->top5LossSymbol),           rowsOf(data->top5ProfitMaster),      rowsOf(data->top5LossMaster),
             rowsOf(data->top5WeekWiseProfitMaster), rowsOf(data->top5WeekWiseLossMaster)};
 }
 
@@ -147,15 +145,12 @@ void DashboardScreen::vBuilder() {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 20);
         column->setSpacing(0);
-        column->addWidget(popUpFunctions::headerViewContent(title, {.closeClick = [] {
-                                                                        if (!AppCore::exists()) return;
-                                                                        auto* main = AppCore::current()
-                                                                                         .registry()
-                                                                                         .find<MainContainerController>();
-                                                                        if (main)
-                                                                            main->contentIndex.set(
-                                                                                MainContainerController::MarketWatch);
-                                                                    }}));
+        column->addWidget(popUpFunctions::headerViewContent(
+            title, {.closeClick = [] {
+                if (!AppCore::exists()) return;
+                auto* main = AppCore::current().registry().find<MainContainerController>();
+                if (main) main->contentIndex.set(MainContainerController::MarketWatch);
+            }}));
     }
     if (body_) {
         // Out of the tree at once, so nothing finds the old lists; deleted once control returns.
@@ -243,7 +238,8 @@ QWidget* DashboardScreen::list(const QString& cardTitle, const QString& kind, co
         column->addWidget(utilities::dataNotFoundView(emptyText, view));
         return view;
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) column->addWidget(valueContentForSymbol(rows[i], static_cast<int>(i)));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        column->addWidget(valueContentForSymbol(rows[i], static_cast<int>(i)));
     return view;
 }
 
@@ -275,8 +271,10 @@ QWidget* DashboardScreen::titleBox(const QString& text) {
 }
 
 QWidget* DashboardScreen::valueContentForSymbol(const Row& row, int index) {
-    auto* line = new FillBox(index % 2 == 0 ? QColor(Qt::white) : bandGrey);
+    const QColor ground = index % 2 == 0 ? QColor(Qt::white) : bandGrey;
+    auto* line = new FillBox(ground);
     line->setObjectName(QStringLiteral("dashboardRow"));
+    line->setProperty("ground", ground);
     line->setFixedHeight(25);
     auto* halves = new QHBoxLayout(line);
     halves->setContentsMargins(0, 0, 0, 0);

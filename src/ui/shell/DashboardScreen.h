@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -15,6 +14,7 @@
 // "Top Masters", "Top Week Wise Masters"), each with a "PROFIT" and a "LOSS" list. Its close button
 // brings the market watch back.
 class DashboardScreen : public BaseView<DashboardController> {
+    Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("Dashboard");
     static inline const QString emptyText = QStringLiteral("Data not found");

@@ -12,6 +12,7 @@
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
+#include "ui/shell/DashboardController.h"
 #include "ui/shell/MarketWatchController.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/FloatingDialog.h"
@@ -51,6 +52,8 @@ void MainContainerController::onInit() {
     toolbarIcons = {QStringLiteral("watch"), QStringLiteral("adding"), QStringLiteral("addRed"), QStringLiteral("market")};
     if (role != 4 && role != 5) toolbarIcons << QStringLiteral("userAdd") << QStringLiteral("searchColor");
     BaseController::onInit();
+    // Live as long as the main window, so the dashboard keeps its lists when hidden.
+    popUpFunctions::registerController<DashboardController>();
     vpnCheckTimer.start();
     getOwnProfile();
     getConstantLisT();
@@ -79,6 +82,7 @@ void MainContainerController::onClose() {
     }
     vpnCheckTimer.stop();
     keyDebouncer.cancel();
+    core().registry().remove<DashboardController>();
     popUpFunctions::setCloseRule(nullptr);
     BaseController::onClose();
 }
@@ -214,7 +218,9 @@ void MainContainerController::closeChain() {
     if (state.plSummaryPopupCount > 0) return closeAnd([&] { --state.plSummaryPopupCount; });
     if (state.isFileDwonloading()) {
         state.isFileDwonloading.set(false);
-        closeTopWindow();
+        // The progress dialog, wherever it stands; the top window when there is none by that name.
+        WindowStack* stack = WindowStack::current();
+        if (stack && !stack->closeNamed(QStringLiteral("downloadProgress"))) stack->closeTop();
         return;
     }
     // The open report window: it goes with its controller.

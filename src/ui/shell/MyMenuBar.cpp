@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/TextStyles.h"
+#include "ui/shell/DashboardController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/PopUpFunctions.h"
@@ -56,6 +57,8 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
     }});
     if (role != 4) {
         top.push_back({QStringLiteral("Dashboard"), {}, guarded([c] {
+                           if (auto* dashboard = AppCore::current().registry().find<DashboardController>())
+                               dashboard->getDashboardList();
                            c->contentIndex.set(MainContainerController::Dashboard);
                            c->contentIndex.refresh();
                        }),

@@ -7,6 +7,8 @@
 #include <optional>
 #include <typeindex>
 
+class QWidget;
+
 // The screens that open over the main window by name, as each screen's area registers them. The
 // menus, the tool bar and the function keys open what is registered here; a name without a screen
 // yet opens nothing. The close rule finds the controller to remove by the same name.
@@ -30,7 +32,7 @@ std::optional<std::type_index> controllerFor(const QString& name);
 // settings), as each area registers them; an index without a view shows an empty area.
 namespace contentViews {
 
-using Factory = std::function<class QWidget*()>;
+using Factory = std::function<QWidget*()>;
 void add(int index, Factory factory);
 Factory find(int index);
 

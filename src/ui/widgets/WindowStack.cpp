@@ -48,6 +48,16 @@ bool WindowStack::closeTop() {
     return true;
 }
 
+bool WindowStack::closeNamed(const QString& name) {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (*it && (*it)->options().name == name) {
+            closeLayer(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
 void WindowStack::closeAll() {
     while (closeTop()) {
     }

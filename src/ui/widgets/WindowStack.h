@@ -46,6 +46,8 @@ public:
     // Closes the pop-up showing `content` (or one of its children); false when none does.
     bool close(QWidget* content);
     bool closeTop();
+    // Closes the top-most pop-up of that name; false when none is open.
+    bool closeNamed(const QString& name);
     void closeAll();
 
     QWidget* topMost() const;

@@ -1,0 +1,136 @@
+#include "ui/widgets/CheckListDropDown.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QListWidget>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/AppColors.h"
+#include "ui/grid/GridAssets.h"
+
+namespace {
+constexpr int boxSize = 15;
+}
+
+CheckListDropDown::CheckListDropDown(Source source, DropDownStyle style, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), style_(std::move(style)) {
+    setObjectName(QStringLiteral("checkListDropDown"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(style_.width, std::max(style_.boxHeight, style_.buttonHeight));
+    refresh();
+}
+
+CheckListDropDown::~CheckListDropDown() { closeMenu(); }
+
+QSize CheckListDropDown::sizeHint() const { return {style_.width, std::max(style_.boxHeight, style_.buttonHeight)}; }
+
+void CheckListDropDown::refresh() {
+    shown_ = source_.closedText ? source_.closedText() : QString();
+    update();
+    if (isMenuOpen()) updateRows();
+}
+
+void CheckListDropDown::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const FocusBorder& border = commonWidgets::commonFocusBorder();
+    const bool focused = hasFocus() || isMenuOpen();
+    const qreal line = focused ? border.focusedWidth : border.enabledWidth;
+    const QRectF face = QRectF(0, (height() - style_.buttonHeight) / 2.0, width(), style_.buttonHeight)
+                            .adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    p.setPen(QPen(focused ? border.focusedColor : border.enabledColor, line));
+    p.setBrush(border.fill);
+    p.drawRoundedRect(face, border.radius, border.radius);
+    const QRect arrow(width() - 24, static_cast<int>(face.center().y()) - 10, 20, 20);
+    p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, 20));
+    const QRect textRect(8, static_cast<int>(face.top()), arrow.left() - 10, static_cast<int>(face.height()));
+    p.setFont(style_.buttonFont);
+    p.setPen(AppColors().mainText);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(style_.buttonFont).elidedText(shown_, Qt::ElideRight, textRect.width()));
+}
+
+void CheckListDropDown::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    openMenu();
+}
+
+void CheckListDropDown::openMenu() {
+    if (menu_) return;
+    auto* menu = new QFrame;
+    menu->setObjectName(QStringLiteral("checkListMenu"));
+    menu->setStyleSheet(
+        QStringLiteral("#checkListMenu { background: white; border: 1px solid #9B9BAD; border-radius: 4px; }"));
+    auto* column = new QVBoxLayout(menu);
+    column->setContentsMargins(1, 1, 1, 1);
+    list_ = new QListWidget(menu);
+    list_->setObjectName(QStringLiteral("checkList"));
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setFont(style_.itemFont);
+    list_->setIconSize(QSize(boxSize, boxSize));
+    list_->setLayoutDirection(Qt::LeftToRight);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (list_) toggleRow(list_->row(item));
+    });
+    column->addWidget(list_);
+    menu_ = menu;
+    fillList();
+    QPointer<CheckListDropDown> self(this);
+    openAnchoredPopup(this, menu, QStringLiteral("checkList"), [self] {
+        if (!self) return;
+        self->menu_ = nullptr;
+        self->list_ = nullptr;
+        self->update();
+    });
+    update();
+}
+
+void CheckListDropDown::closeMenu() {
+    if (menu_) closeAnchoredPopup(menu_);
+}
+
+void CheckListDropDown::fillList() {
+    if (!list_) return;
+    items_ = source_.items ? source_.items() : std::vector<Item>();
+    list_->clear();
+    int height = 0;
+    for (const Item& item : items_) {
+        auto* row = new QListWidgetItem(item.text, list_);
+        row->setSizeHint(QSize(width() - 4, item.hidden ? 0 : style_.itemHeight));
+        row->setHidden(item.hidden);
+        if (!item.hidden) height += style_.itemHeight;
+    }
+    updateRows();
+    menu_->setFixedSize(width(), std::min(height + 2, style_.menuMaxHeight));
+}
+
+void CheckListDropDown::updateRows() {
+    if (!list_) return;
+    const std::vector<Item> fresh = source_.items ? source_.items() : std::vector<Item>();
+    if (fresh.size() != items_.size()) {
+        fillList();
+        return;
+    }
+    items_ = fresh;
+    for (int i = 0; i < list_->count(); ++i) {
+        const Item& item = items_[i];
+        QListWidgetItem* row = list_->item(i);
+        row->setText(item.text);
+        row->setHidden(item.hidden);
+        row->setIcon(item.busy ? QIcon()
+                               : QIcon(gridAssets::pixmap(
+                                     item.checked ? gridAssets::checkBoxSelected : gridAssets::checkBox, boxSize)));
+    }
+}
+
+void CheckListDropDown::toggleRow(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    if (items_[index].busy || items_[index].hidden) return;
+    if (source_.toggle) source_.toggle(index);
+    refresh();
+}

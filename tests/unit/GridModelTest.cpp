@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <optional>
+#include <vector>
+
+#include "support/Printers.h"
+#include "ui/grid/GridPaging.h"
+#include "ui/grid/GridRowModel.h"
+
+namespace {
+
+struct Quote {
+    QString symbol;
+    double ltp = 0;
+    double bid = 0;
+    int qty = 0;
+};
+
+GridColumnSet<Quote> quoteColumns() {
+    auto text = [](const QString& t) {
+        return commonWidgets::gridBodyItemContainer(t, std::nullopt, Qt::black, Qt::AlignLeft);
+    };
+    return {
+        {"SYMBOL", [text](const Quote& q) { return text(q.symbol); }},
+        {"LTP", [text](const Quote& q) { return text(QString::number(q.ltp)); },
+         [](const Quote& q) { return QVariant(q.ltp); }},
+        {"BID", [text](const Quote& q) { return text(QString::number(q.bid)); }},
+        {"QTY", [text](const Quote& q) { return text(QString::number(q.qty)); }},
+    };
+}
+
+using QuoteRows = GridRowModel<Quote, QString>;
+
+std::unique_ptr<QuoteRows> makeRows(int count) {
+    auto rows =
+        std::make_unique<QuoteRows>(quoteColumns(), [](const Quote& q) { return std::optional<QString>(q.symbol); });
+    rows->setColumnTitles({"SYMBOL", "LTP", "BID", "QTY", "UNKNOWN"});
+    std::vector<Quote> list;
+    for (int i = 0; i < count; ++i) list.push_back({QStringLiteral("S%1").arg(i), 100.0 + i, 99.0 + i, i});
+    rows->setRows(std::move(list));
+    return rows;
+}
+
+// One dataChanged as (first row, first column, last row, last column).
+using Range = std::tuple<int, int, int, int>;
+
+std::vector<Range> ranges(const QSignalSpy& spy) {
+    std::vector<Range> out;
+    for (const QList<QVariant>& args : spy) {
+        const auto from = args[0].value<QModelIndex>();
+        const auto to = args[1].value<QModelIndex>();
+        out.emplace_back(from.row(), from.column(), to.row(), to.column());
+    }
+    return out;
+}
+
+TEST(GridModelTest, CellsComeFromTheColumnSetByTitle) {
+    auto rows = makeRows(3);
+    EXPECT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->columnCount(), 5);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), "S1");
+    EXPECT_EQ(rows->index(1, 1).data().toString(), "101");
+    EXPECT_EQ(rows->index(1, 1).data(GridTableModel::SortRole), QVariant(101.0)) << "a sort value of its own";
+    EXPECT_EQ(rows->index(1, 2).data(GridTableModel::SortRole), QVariant("100")) << "otherwise the text";
+    EXPECT_EQ(rows->index(1, 4).data().toString(), "") << "a title the set does not know is empty";
+    EXPECT_EQ(rows->index(2, 0).data(GridTableModel::KeyRole).toString(), "S2");
+    EXPECT_EQ(rows->headerData(3, Qt::Horizontal).toString(), "QTY");
+}
+
+TEST(GridModelTest, UpdatesAreAnnouncedOncePerFlushForTheChangedCellsOnly) {
+    auto rows = makeRows(10);
+    QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(rows.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(rows.get(), &QAbstractItemModel::layoutChanged);
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QStringList>> updates;  // symbol, changed titles
+        std::vector<Range> expected;
+    };
+    const Case cases[] = {
+        {"one cell", {{"S3", {"LTP"}}}, {{3, 1, 3, 1}}},
+        {"two cells of a row", {{"S3", {"LTP", "QTY"}}}, {{3, 1, 3, 3}}},
+        {"the same row twice", {{"S3", {"LTP"}}, {"S3", {"BID"}}}, {{3, 1, 3, 2}}},
+        {"neighbours alike merge", {{"S5", {"LTP"}}, {"S4", {"LTP"}}, {"S6", {"LTP"}}}, {{4, 1, 6, 1}}},
+        {"neighbours unlike stay apart", {{"S4", {"LTP"}}, {"S5", {"BID"}}}, {{4, 1, 4, 1}, {5, 2, 5, 2}}},
+        {"far apart", {{"S9", {"LTP"}}, {"S0", {"LTP"}}}, {{0, 1, 0, 1}, {9, 1, 9, 1}}},
+        {"no titles: the whole row", {{"S2", {}}}, {{2, 0, 2, 4}}},
+        {"an unknown id changes nothing", {{"NOPE", {"LTP"}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changed.clear();
+        for (const auto& [symbol, titles] : c.updates)
+            rows->updateRow(
+                symbol, [](Quote& q) { q.ltp += 1; }, titles);
+        EXPECT_TRUE(changed.isEmpty()) << "nothing before the flush";
+        rows->flushChanges();
+        EXPECT_EQ(ranges(changed), c.expected);
+        EXPECT_EQ(rows->pendingChangeCount(), 0);
+    }
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 0);
+}
+
+TEST(GridModelTest, TheFlushRunsByItselfOnTheNextTurnOfTheEventLoop) {
+    auto rows = makeRows(5);
+    QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);
+    for (int i = 0; i < 100; ++i) rows->updateRow("S1", [](Quote& q) { q.ltp += 1; }, {"LTP"});
+    EXPECT_EQ(rows->pendingChangeCount(), 1);
+    ASSERT_TRUE(changed.wait(1000));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(rows->index(1, 1).data().toString(), "201");
+}
+
+TEST(GridModelTest, RowsAreFoundByIdAfterInsertsRemovalsAndPages) {
+    auto rows = makeRows(3);
+    rows->updateRow("S2", [](Quote& q) { q.qty = 7; }, {"QTY"});
+    QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);
+    rows->insertRow(0, {"NEW", 1, 1, 1});
+    EXPECT_EQ(changed.count(), 1) << "pending changes go out while their row numbers hold";
+    EXPECT_EQ(ranges(changed).front(), Range(2, 3, 2, 3));
+    EXPECT_EQ(rows->rowOf("NEW"), 0);
+    EXPECT_EQ(rows->rowOf("S2"), 3);
+    rows->appendRows({{"S3", 0, 0, 0}, {"S4", 0, 0, 0}});
+    EXPECT_EQ(rows->rowOf("S4"), 5);
+    EXPECT_TRUE(rows->removeRow("S0"));
+    EXPECT_FALSE(rows->removeRow("S0"));
+    EXPECT_EQ(rows->rowOf("S4"), 4);
+    EXPECT_EQ(rows->rowOf("S0"), -1);
+    EXPECT_EQ(rows->rowOfKey(QVariant("S3")), 3);
+    EXPECT_EQ(rows->rowOfKey(QVariant()), -1);
+}
+
+TEST(GridModelTest, TheSelectionIsARecordIdAndFollowsItsRow) {
+    auto rows = makeRows(4);
+    rows->select(QString("S2"));
+    ASSERT_NE(rows->selectedRow(), nullptr);
+    EXPECT_EQ(rows->selectedRow()->symbol, "S2");
+    rows->insertRow(0, {"TOP", 0, 0, 0});
+    EXPECT_EQ(rows->selectedRow()->symbol, "S2");
+    rows->setRows({{"S9", 0, 0, 0}});
+    EXPECT_EQ(rows->selectedRow(), nullptr) << "gone with its record";
+    EXPECT_EQ(rows->selectedKey(), std::optional<QString>("S2")) << "the id is still held";
+    rows->setRows({{"S2", 0, 0, 0}});
+    EXPECT_EQ(rows->selectedRow()->symbol, "S2") << "and found again when it comes back";
+}
+
+TEST(GridModelTest, ColumnTitlesResetTheModelOnlyWhenTheyChange) {
+    auto rows = makeRows(2);
+    QSignalSpy resets(rows.get(), &QAbstractItemModel::modelReset);
+    rows->setColumnTitles({"SYMBOL", "LTP", "BID", "QTY", "UNKNOWN"});
+    EXPECT_EQ(resets.count(), 0);
+    rows->setColumnTitles({"QTY", "SYMBOL"});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(rows->index(1, 0).data().toString(), "1");
+    EXPECT_EQ(rows->columnOf("SYMBOL"), 1);
+    EXPECT_EQ(rows->columnOf("LTP"), -1);
+}
+
+// The paging rules, step by step.
+TEST(GridPagingTest, PagesFollowTheRules) {
+    enum class Op { Restart, Next, Finish, FinishFailed };
+    struct Step {
+        Op op;
+        int ticket = -1;  // for Finish: which earlier ticket (index among those given out)
+        std::int64_t totalPage = 0;
+        bool expectTicket = true;  // for Restart/Next
+        std::int64_t page = 0;     // expected page of the ticket, or currentPage after a finish
+        bool applied = true;       // for Finish: the reply counts
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"one page never pages",
+         {{Op::Restart, -1, 0, true, 1}, {Op::Finish, 0, 1, true, 1}, {Op::Next, -1, 0, false}}},
+        {"pages up to the last and no further",
+         {{Op::Restart, -1, 0, true, 1},
+          {Op::Finish, 0, 3, true, 1},
+          {Op::Next, -1, 0, true, 2},
+          {Op::Next, -1, 0, false},  // a load runs
+          {Op::Finish, 1, 3, true, 2},
+          {Op::Next, -1, 0, true, 3},
+          {Op::Finish, 2, 3, true, 3},
+          {Op::Next, -1, 0, false}}},
+        {"a failed page is asked for again",
+         {{Op::Restart, -1, 0, true, 1},
+          {Op::Finish, 0, 3, true, 1},
+          {Op::Next, -1, 0, true, 2},
+          {Op::FinishFailed, 1, 0, true, 1},
+          {Op::Next, -1, 0, true, 2},
+          {Op::Finish, 2, 3, true, 2}}},
+        {"a reply of an older generation is ignored",
+         {{Op::Restart, -1, 0, true, 1},
+          {Op::Restart, -1, 0, true, 1},
+          {Op::Finish, 0, 5, true, 1, false},
+          {Op::Next, -1, 0, false},  // the newer load still runs
+          {Op::Finish, 1, 2, true, 1},
+          {Op::Next, -1, 0, true, 2}}},
+        {"a reload while a page loads drops that page",
+         {{Op::Restart, -1, 0, true, 1},
+          {Op::Finish, 0, 4, true, 1},
+          {Op::Next, -1, 0, true, 2},
+          {Op::Restart, -1, 0, true, 1},
+          {Op::Finish, 1, 4, true, 1, false},
+          {Op::FinishFailed, 2, 0, true, 1}}},
+        {"a failed reload keeps the pages shown",
+         {{Op::Restart, -1, 0, true, 1},
+          {Op::Finish, 0, 4, true, 1},
+          {Op::Next, -1, 0, true, 2},
+          {Op::Finish, 1, 4, true, 2},
+          {Op::Restart, -1, 0, true, 1},
+          {Op::FinishFailed, 2, 0, true, 2},
+          {Op::Next, -1, 0, true, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridPaging paging;
+        std::vector<GridPaging::Ticket> tickets;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& s = c.steps[i];
+            switch (s.op) {
+                case Op::Restart:
+                case Op::Next: {
+                    const std::optional<GridPaging::Ticket> t =
+                        s.op == Op::Restart ? std::optional(paging.restart()) : paging.next();
+                    ASSERT_EQ(t.has_value(), s.expectTicket);
+                    if (!t) break;
+                    EXPECT_EQ(t->page, s.page);
+                    EXPECT_TRUE(paging.isPageLoading());
+                    tickets.push_back(*t);
+                    break;
+                }
+                case Op::Finish:
+                case Op::FinishFailed: {
+                    const bool ok = s.op == Op::Finish;
+                    EXPECT_EQ(paging.finish(tickets.at(s.ticket), ok, ok ? std::optional(s.totalPage) : std::nullopt),
+                              s.applied);
+                    EXPECT_EQ(paging.currentPage(), s.page);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
