@@ -50,6 +50,9 @@ Field fieldOf(const unsigned char (&raw)[16]) {
 
 void store(unsigned char (&raw)[16], const Field& f) { std::memcpy(raw, static_cast<const void*>(&f), sizeof f); }
 
+// The field after `f`, with simdjson's step inlined here: called once per key read.
+[[gnu::flatten]] inline void next(Field& f) { ++f; }
+
 // Keys are short: comparing them here is quicker than a call to memcmp.
 bool sameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -58,9 +61,6 @@ bool sameKey(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-// Objects with no more fields than this are searched from their first field every time.
-constexpr std::size_t fewFields = 4;
 
 // One of 128 bits standing for a key, from its length and three of its bytes: cheap, and two different
 // keys rarely share one.
@@ -393,17 +393,6 @@ inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
 // would wait on the two halves just stored.
 [[gnu::always_inline]] inline bool Object::locate(std::string_view key, Value& found) const {
     const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
-    // A few fields are quicker to look through from the first than to keep a cursor over, and the
-    // first found is the first of its key.
-    if (fields.size() <= fewFields) {
-        for (Field f = fields.begin(), end = fields.end(); f != end; ++f) {
-            if (sameKey(f.key(), key)) {
-                store(found.raw_, f.value());
-                return true;
-            }
-        }
-        return false;
-    }
     Field f = fieldOf(cursor_);
     const Field end = fields.end();
     if (f == end || !sameKey(f.key(), key)) return search(key, found);
@@ -412,7 +401,7 @@ inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
     if (behind.mayHold(bit)) return search(key, found);
     store(found.raw_, f.value());
     behind.add(bit);
-    ++f;
+    next(f);
     const bool last = f == end;
     store(cursor_, last ? fields.begin() : f);
     behind_[0] = last ? 0 : behind.low;

@@ -12,6 +12,11 @@
 
 #include <atomic>
 
+#include <QLoggingCategory>
+
+// Off by default, like the other debug output of the program.
+Q_LOGGING_CATEGORY(dbLog, "zoliq.db", QtWarningMsg)
+
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
@@ -75,13 +80,13 @@ std::optional<std::int64_t> flagOf(const QVariant& v) {
 
 bool run(QSqlQuery& query) {
     if (query.exec()) return true;
-    qDebug().noquote() << "Database error:" << query.lastError().text();
+    qCDebug(dbLog).noquote() << "Database error:" << query.lastError().text();
     return false;
 }
 
 bool run(QSqlQuery& query, const QString& statement) {
     if (query.exec(statement)) return true;
-    qDebug().noquote() << "Database error:" << query.lastError().text();
+    qCDebug(dbLog).noquote() << "Database error:" << query.lastError().text();
     return false;
 }
 
@@ -89,7 +94,7 @@ bool run(QSqlQuery& query, const QString& statement) {
 template <class F>
 void inTransaction(QSqlDatabase& db, F&& body) {
     if (!db.transaction()) {
-        qDebug().noquote() << "Database error:" << db.lastError().text();
+        qCDebug(dbLog).noquote() << "Database error:" << db.lastError().text();
         return;
     }
     if (body() && db.commit()) return;
@@ -126,7 +131,7 @@ void DbService::initDatabase(int tabCount, const std::optional<QString>& userId)
     if (!userId || !isPlainFileName(*userId)) return;
     if (!QDir().mkpath(directory_)) return;
     const QString path = QDir(directory_).filePath(*userId);
-    qDebug().noquote() << "pathaaaaaaa : " + path;
+    qCDebug(dbLog).noquote() << "pathaaaaaaa : " + path;
     open(path);
     if (isOpen()) fileName_ = *userId;
 }
@@ -161,12 +166,12 @@ void DbService::deleteOlderVersionDatabases() {
         QSqlDatabase::removeDatabase(probeName);
 
         if (!version) {
-            qDebug().noquote() << "Failed to open or process database: " + name + ". Error: " + error;
+            qCDebug(dbLog).noquote() << "Failed to open or process database: " + name + ". Error: " + error;
             continue;
         }
-        qDebug().noquote() << "Database: " + name + " | Version: " + QString::number(*version);
+        qCDebug(dbLog).noquote() << "Database: " + name + " | Version: " + QString::number(*version);
         if (*version >= schemaVersion) continue;
-        qDebug().noquote() << "Deleting database: " + name + " (Old Version: " + QString::number(*version) + ")";
+        qCDebug(dbLog).noquote() << "Deleting database: " + name + " (Old Version: " + QString::number(*version) + ")";
         QFile::remove(path);
     }
 }
@@ -190,9 +195,9 @@ void DbService::open(const QString& path) {
             QSqlQuery query(db);
             // Reading the version also tells a database from a file that is none.
             usable = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
-            if (!usable) qDebug().noquote() << "Database error:" << query.lastError().text();
+            if (!usable) qCDebug(dbLog).noquote() << "Database error:" << query.lastError().text();
         } else {
-            qDebug().noquote() << "Database error:" << db.lastError().text();
+            qCDebug(dbLog).noquote() << "Database error:" << db.lastError().text();
         }
     }
     if (!usable) {

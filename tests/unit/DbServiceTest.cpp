@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
+#include <QLoggingCategory>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -105,6 +107,8 @@ TEST_F(DbServiceTest, ANewUserFileHasEveryTableAndVersion16) {
 }
 
 TEST_F(DbServiceTest, CleanUpDeletesOnlyFilesBelowVersion16) {
+    // The clean-up's report is debug output, off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("zoliq.db.debug=true"));
     QDir().mkpath(folder());
     makeDatabase(file("15"), 15);
     makeDatabase(file("16"), 16);

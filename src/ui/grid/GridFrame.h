@@ -44,6 +44,8 @@ struct GridFrameOptions {
 //   and the row of that id is selected again after a reload.
 // - At the end of the rows (and on a further scroll down there), the model's load-more runs with the
 //   progress strip shown over the last rows until it ends.
+// - Sorting (isSortingAvailable): a header tap sorts by the column's sort value, ascending then
+//   descending; live changes re-sort once per batch, and only when a changed row left its place.
 class GridFrame : public QWidget {
     Q_OBJECT
 public:
