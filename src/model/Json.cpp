@@ -50,9 +50,6 @@ Field fieldOf(const unsigned char (&raw)[16]) {
 
 void store(unsigned char (&raw)[16], const Field& f) { std::memcpy(raw, static_cast<const void*>(&f), sizeof f); }
 
-// The field after `f`, with simdjson's step inlined here: called once per key read.
-[[gnu::flatten]] inline void next(Field& f) { ++f; }
-
 // Keys are short: comparing them here is quicker than a call to memcmp.
 bool sameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -401,7 +398,7 @@ inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
     if (behind.mayHold(bit)) return search(key, found);
     store(found.raw_, f.value());
     behind.add(bit);
-    next(f);
+    ++f;
     const bool last = f == end;
     store(cursor_, last ? fields.begin() : f);
     behind_[0] = last ? 0 : behind.low;

@@ -77,9 +77,8 @@ public:
     template <class C>
     void attachReceiver(QuoteReceiver slot, void (C::*listen)(Message)) {
         // The screen's by-value parameter is its own copy, the only one made.
-        receivers_[static_cast<std::size_t>(slot)] = {typeid(C), [listen](BaseController* c, const Message& m) {
-                                                          (static_cast<C*>(c)->*listen)(m);
-                                                      }};
+        receivers_[static_cast<std::size_t>(slot)] = {
+            typeid(C), [listen](BaseController* c, const Message& m) { (static_cast<C*>(c)->*listen)(m); }};
         reachKnown_ = false;
     }
     void detachReceiver(QuoteReceiver slot) {

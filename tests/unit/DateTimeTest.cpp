@@ -153,9 +153,10 @@ TEST(DateTimeTest, ParseIso) {
 }
 
 TEST(DateTimeTest, TextThatIsNotAsciiIsNoDateInEitherEncoding) {
-    // A no-break space, full-width digits, a character whose UTF-8 bytes are not ASCII.
-    for (const char* text : {"2024-03-31\xC2\xA0", "\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x94-03-31",
-                             "2024-03-31T20:15:30\xE2\x80\x8BZ", "2024\xE2\x80\x90" "03-31"}) {
+    // A no-break space, full-width digits, a zero-width space, a hyphen that is not ASCII.
+    const char* const texts[] = {"2024-03-31\xC2\xA0", "\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x94-03-31",
+                                 "2024-03-31T20:15:30\xE2\x80\x8BZ", "2024\u201003-31"};
+    for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(DateTime::parseIso(QString::fromUtf8(text)));
         EXPECT_FALSE(DateTime::parseIso(std::string_view(text)));

@@ -282,6 +282,36 @@ TEST(JsonKitTest, NestedObjectsAndListItemsReadInAnyOrder) {
     EXPECT_EQ(list.at(3).asInteger(), 13);
 }
 
+TEST(JsonKitTest, RecurringTextsReadAsTextDoes) {
+    json::Parser parser;
+    std::vector<std::string> values = {"", "MCX", "GOLD 31DEC", "a\u00e9\u20ac", std::string(100, 'x'), "null"};
+    for (int i = 0; i < 600; ++i) values.push_back("SYM" + std::to_string(i) + "FUT");
+    // Twice over, so the second round meets what the first one left behind.
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& value : values) {
+            SCOPED_TRACE(value);
+            const std::string doc = "{\"v\": \"" + value + "\"}";
+            auto o = parser.parseObject(std::string_view(doc));
+            ASSERT_TRUE(o);
+            const std::optional<QString> shared = o->recurringText("v");
+            const std::optional<QString> plain = o->text("v");
+            ASSERT_TRUE(shared && plain);
+            EXPECT_EQ(*shared, *plain);
+            EXPECT_EQ(shared->isNull(), plain->isNull());
+        }
+    }
+    auto o = parser.parseObject(std::string_view(R"({"n": null, "i": 1})"));
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->recurringText("n"));
+    EXPECT_FALSE(o->recurringText("missing"));
+    try {
+        o->recurringText("i");
+        ADD_FAILURE() << "expected a read error";
+    } catch (const json::ReadError& e) {
+        EXPECT_EQ(e.path(), "i");
+    }
+}
+
 TEST(JsonKitTest, PlainListsAndValuesHeldAsReceived) {
     json::Parser parser;
     auto o = parser.parseObject(std::string_view(

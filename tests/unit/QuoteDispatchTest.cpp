@@ -97,10 +97,14 @@ TEST_F(QuoteDispatchTest, AControllerRemovedDuringAMessageHearsNoMoreOfIt) {
     core->registry().put(std::make_unique<Receiver<1>>());
     core->registry().put(std::make_unique<Receiver<3>>());
     QPointer<Receiver<12>> later = core->registry().put(std::make_unique<Receiver<12>>());
+    // A first message, so every controller has been reached once already.
+    stream->dispatch(QString(quote));
+    later->last.reset();
+
     // The first receiver closes a later one's window, the second its own.
+    heard.clear();
     afterHearing[1] = [this] { core->registry().remove<Receiver<12>>(); };
     afterHearing[3] = [this] { core->registry().remove<Receiver<3>>(); };
-
     stream->dispatch(QString(quote));
     EXPECT_EQ(heard, (std::vector<std::string>{"receiver 1", "receiver 3"}));
     ASSERT_FALSE(later.isNull()) << "deleted later, so a stale pointer would still be called";
