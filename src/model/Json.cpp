@@ -573,46 +573,38 @@ std::optional<Array> Object::array(std::string_view key) const {
     return out;
 }
 
-std::vector<nlohmann::ordered_json> Object::rawList(std::string_view key) const {
-    std::vector<nlohmann::ordered_json> out;
-    std::optional<Array> items = array(key);
+namespace {
+
+// Every item of the list at `key` read with `read`; absent gives an empty list, and an item that
+// does not read fails naming its place.
+template <class T, class F>
+std::vector<T> readItems(std::optional<Array> items, std::string_view key, F read) {
+    std::vector<T> out;
     if (!items) return out;
     const std::size_t n = items->size();
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(items->at(i).toOrderedJson());
+    for (std::size_t i = 0; i < n; ++i) {
+        try {
+            out.push_back(read(items->at(i)));
+        } catch (const ReadError& e) {
+            throw e.under(i).under(key);
+        }
+    }
     return out;
+}
+
+}  // namespace
+
+std::vector<nlohmann::ordered_json> Object::rawList(std::string_view key) const {
+    return readItems<nlohmann::ordered_json>(array(key), key, [](const Value& v) { return v.toOrderedJson(); });
 }
 
 std::vector<std::int64_t> Object::integerList(std::string_view key) const {
-    std::vector<std::int64_t> out;
-    std::optional<Array> items = array(key);
-    if (!items) return out;
-    const std::size_t n = items->size();
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        try {
-            out.push_back(items->at(i).asInteger());
-        } catch (const ReadError& e) {
-            throw e.under(i).under(key);
-        }
-    }
-    return out;
+    return readItems<std::int64_t>(array(key), key, [](const Value& v) { return v.asInteger(); });
 }
 
 std::vector<QString> Object::textList(std::string_view key) const {
-    std::vector<QString> out;
-    std::optional<Array> items = array(key);
-    if (!items) return out;
-    const std::size_t n = items->size();
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        try {
-            out.push_back(items->at(i).asText());
-        } catch (const ReadError& e) {
-            throw e.under(i).under(key);
-        }
-    }
-    return out;
+    return readItems<QString>(array(key), key, [](const Value& v) { return v.asText(); });
 }
 
 struct Parser::Impl {
