@@ -1,16 +1,16 @@
 // What one quote costs on its way from the stream to the grids, against the bare parse of it.
 
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
-
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <simdjson.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -160,6 +160,19 @@ void BM_parse_and_read_quote(benchmark::State& state) {
     countBytes(state, message);
 }
 BENCHMARK(BM_parse_and_read_quote)->ComputeStatistics("min", fastest);
+
+// Reading the record from a document parsed once: the decode's own cost.
+void BM_read_parsed_quote(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    const std::optional<json::Object> root = parser.parseObject(message);
+    for (auto _ : state) {
+        Message quote = Message::fromJson(*root);
+        benchmark::DoNotOptimize(quote);
+    }
+    countBytes(state, message);
+}
+BENCHMARK(BM_read_parsed_quote)->ComputeStatistics("min", fastest);
 
 // A decoded quote taken into the watch: find, copy in place, notify.
 void BM_watch_apply_decoded(benchmark::State& state) {

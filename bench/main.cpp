@@ -1,15 +1,15 @@
 // Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
 // and, on the console, ends with each measured path as a multiple of the bare parse.
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+#include <unistd.h>
+
+#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <simdjson.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "QuoteBook.h"
@@ -31,6 +31,7 @@ const std::vector<Budget> budgets = {
     {"BM_parse_kit_object", 0},
     {"BM_parse_and_find_every_key", 0},
     {"BM_parse_and_read_quote", 0},
+    {"BM_read_parsed_quote", 0},
     {"BM_watch_apply_decoded", 0},
     {"BM_watch_quote", 2},
     {"BM_dispatch_watch_only", 0},

@@ -24,7 +24,9 @@ dom::element elementOf(const unsigned char (&raw)[16]) {
     return e;
 }
 
-void store(unsigned char (&raw)[16], const dom::element& e) { std::memcpy(raw, static_cast<const void*>(&e), sizeof e); }
+void store(unsigned char (&raw)[16], const dom::element& e) {
+    std::memcpy(raw, static_cast<const void*>(&e), sizeof e);
+}
 
 using Item = dom::array::iterator;
 static_assert(sizeof(Item) == 16, "a list's walk holds one simdjson array iterator");
@@ -90,13 +92,20 @@ struct KeyBits {
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::Null: return "null";
-        case Kind::Boolean: return "a boolean";
-        case Kind::Integer: return "an integer";
-        case Kind::Real: return "a real number";
-        case Kind::Text: return "a text";
-        case Kind::Array: return "a list";
-        case Kind::Object: return "an object";
+        case Kind::Null:
+            return "null";
+        case Kind::Boolean:
+            return "a boolean";
+        case Kind::Integer:
+            return "an integer";
+        case Kind::Real:
+            return "a real number";
+        case Kind::Text:
+            return "a text";
+        case Kind::Array:
+            return "a list";
+        case Kind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -227,15 +236,23 @@ namespace {
 
 Kind kindOf(const dom::element& e) {
     switch (e.type()) {
-        case dom::element_type::NULL_VALUE: return Kind::Null;
-        case dom::element_type::BOOL: return Kind::Boolean;
-        case dom::element_type::INT64: return Kind::Integer;
+        case dom::element_type::NULL_VALUE:
+            return Kind::Null;
+        case dom::element_type::BOOL:
+            return Kind::Boolean;
+        case dom::element_type::INT64:
+            return Kind::Integer;
         // Beyond the signed range there is no integer to hold it in: it is read as a real.
-        case dom::element_type::UINT64: return Kind::Real;
-        case dom::element_type::DOUBLE: return Kind::Real;
-        case dom::element_type::STRING: return Kind::Text;
-        case dom::element_type::ARRAY: return Kind::Array;
-        case dom::element_type::OBJECT: return Kind::Object;
+        case dom::element_type::UINT64:
+            return Kind::Real;
+        case dom::element_type::DOUBLE:
+            return Kind::Real;
+        case dom::element_type::STRING:
+            return Kind::Text;
+        case dom::element_type::ARRAY:
+            return Kind::Array;
+        case dom::element_type::OBJECT:
+            return Kind::Object;
     }
     return Kind::Null;
 }
@@ -253,10 +270,14 @@ std::int64_t Value::asInteger() const {
 Num Value::asNumber() const {
     const dom::element e = elementOf(raw_);
     switch (e.type()) {
-        case dom::element_type::INT64: return Num::integer(e.get_int64().value_unsafe());
-        case dom::element_type::UINT64: return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
-        case dom::element_type::DOUBLE: return Num::real(e.get_double().value_unsafe());
-        default: wrongKind("a number", kind());
+        case dom::element_type::INT64:
+            return Num::integer(e.get_int64().value_unsafe());
+        case dom::element_type::UINT64:
+            return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
+        case dom::element_type::DOUBLE:
+            return Num::real(e.get_double().value_unsafe());
+        default:
+            wrongKind("a number", kind());
     }
 }
 
@@ -287,11 +308,16 @@ Array Value::asArray() const {
 nlohmann::ordered_json Value::toOrderedJson() const {
     const dom::element e = elementOf(raw_);
     switch (e.type()) {
-        case dom::element_type::NULL_VALUE: return nullptr;
-        case dom::element_type::BOOL: return e.get_bool().value_unsafe();
-        case dom::element_type::INT64: return std::int64_t(e.get_int64().value_unsafe());
-        case dom::element_type::UINT64: return std::uint64_t(e.get_uint64().value_unsafe());
-        case dom::element_type::DOUBLE: return e.get_double().value_unsafe();
+        case dom::element_type::NULL_VALUE:
+            return nullptr;
+        case dom::element_type::BOOL:
+            return e.get_bool().value_unsafe();
+        case dom::element_type::INT64:
+            return std::int64_t(e.get_int64().value_unsafe());
+        case dom::element_type::UINT64:
+            return std::uint64_t(e.get_uint64().value_unsafe());
+        case dom::element_type::DOUBLE:
+            return e.get_double().value_unsafe();
         case dom::element_type::STRING: {
             const std::string_view s = e.get_string().value_unsafe();
             return std::string(s);
@@ -368,7 +394,8 @@ Object Array::objectAt(std::size_t index) const {
 std::optional<Num> lenientNumberOf(const Value& value) {
     switch (value.kind()) {
         case Kind::Integer:
-        case Kind::Real: return value.asNumber();
+        case Kind::Real:
+            return value.asNumber();
         case Kind::Text: {
             const std::string_view text = trimmed(value.asTextView());
             if (auto i = parseIntegerText(text)) return Num::integer(*i);
@@ -376,7 +403,8 @@ std::optional<Num> lenientNumberOf(const Value& value) {
             return std::nullopt;
         }
         // The text form of these is never a number.
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -474,18 +502,73 @@ std::optional<std::int64_t> Object::integer(std::string_view key) const {
     return field(key, [](const Value& v) { return v.asInteger(); });
 }
 
-// Every quote reads some twenty numbers: no detour through Value.
+namespace {
+
+using Tape = simdjson::internal::tape_ref;
+static_assert(sizeof(Tape) == sizeof(dom::element), "an element is its place on the tape");
+
+Tape tapeOf(const dom::element& e) {
+    Tape t;
+    std::memcpy(static_cast<void*>(&t), static_cast<const void*>(&e), sizeof t);
+    return t;
+}
+
+dom::element elementAt(const void* document, std::uint32_t place) {
+    const Tape t(static_cast<const dom::document*>(document), place);
+    dom::element e;
+    std::memcpy(static_cast<void*>(&e), static_cast<const void*>(&t), sizeof e);
+    return e;
+}
+
+// The place after the value at `place`: one word on, two for a number, or where an object's or a
+// list's opening word says it ends.
+std::size_t after(const std::uint64_t* tape, std::size_t place) {
+    const std::uint64_t word = tape[place];
+    const char type = static_cast<char>(word >> 56);
+    const bool nested = type == '{' || type == '[';
+    const bool number = type == 'l' || type == 'd' || type == 'u';
+    return nested ? std::uint32_t(word) : place + 1 + number;
+}
+
+// A number that is not a plain int64_t or double: null, an integer beyond the signed range, or not
+// a number at all. Kept apart so the usual path needs no stack frame.
+[[gnu::noinline]] std::optional<Num> unusualNumber(const dom::element& e, std::string_view key) {
+    switch (e.type()) {
+        case dom::element_type::NULL_VALUE:
+            return std::nullopt;
+        case dom::element_type::INT64:
+            return Num::integer(e.get_int64().value_unsafe());
+        case dom::element_type::UINT64:
+            return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
+        case dom::element_type::DOUBLE:
+            return Num::real(e.get_double().value_unsafe());
+        default:
+            throw ReadError(std::string(key), std::string("expected a number, got ") + kindName(kindOf(e)));
+    }
+}
+
+// Every quote reads some forty numbers, so they are read straight off the tape (a type word, then the
+// number's 64 bits) without the element's type dispatch: integer or real is picked, not branched on.
+[[gnu::always_inline]] inline std::optional<Num> numberAt(const std::uint64_t* word, const dom::element& e,
+                                                          std::string_view key) {
+    const char type = static_cast<char>(word[0] >> 56);
+    if (type == 'd' || type == 'l') [[likely]]
+        return Num::fromBits(type == 'l', word[1]);
+    return unusualNumber(e, key);
+}
+
+QString recentText(std::string_view utf8) {
+    thread_local RecentTexts recent;
+    return recent.text(utf8);
+}
+
+}  // namespace
+
 std::optional<Num> Object::number(std::string_view key) const {
     Value v;
     if (!locate(key, v)) return std::nullopt;
-    const dom::element e = elementOf(v.raw_);
-    switch (e.type()) {
-        case dom::element_type::NULL_VALUE: return std::nullopt;
-        case dom::element_type::INT64: return Num::integer(e.get_int64().value_unsafe());
-        case dom::element_type::UINT64: return Num::real(static_cast<double>(e.get_uint64().value_unsafe()));
-        case dom::element_type::DOUBLE: return Num::real(e.get_double().value_unsafe());
-        default: throw ReadError(std::string(key), std::string("expected a number, got ") + kindName(kindOf(e)));
-    }
+    const Tape t = tapeOf(elementOf(v.raw_));
+    return numberAt(t.doc->tape.get() + t.json_index, elementOf(v.raw_), key);
 }
 
 std::optional<QString> Object::text(std::string_view key) const {
@@ -493,8 +576,7 @@ std::optional<QString> Object::text(std::string_view key) const {
 }
 
 std::optional<QString> Object::recurringText(std::string_view key) const {
-    thread_local RecentTexts recent;
-    return field(key, [](const Value& v) { return recent.text(v.asTextView()); });
+    return field(key, [](const Value& v) { return recentText(v.asTextView()); });
 }
 
 std::optional<std::string_view> Object::textView(std::string_view key) const {
@@ -533,30 +615,43 @@ std::optional<nlohmann::ordered_json> Object::any(std::string_view key) const {
     return v->toOrderedJson();
 }
 
-bool Object::objectAt(std::string_view key, Object& out) const {
-    Value v;
-    if (!locate(key, v)) return false;
-    const dom::element e = elementOf(v.raw_);
+namespace {
+
+// `e` as an object view into `out`: false when null, ReadError naming `key` when of another kind.
+bool objectView(const dom::element& e, std::string_view key, unsigned char (&value)[16], unsigned char (&cursor)[16],
+                std::uint64_t (&behind)[2]) {
     if (e.is_null()) return false;
     if (e.type() != dom::element_type::OBJECT)
         throw ReadError(std::string(key), std::string("expected an object, got ") + kindName(kindOf(e)));
-    store(out.value_.raw_, e);
-    store(out.cursor_, e.get_object().value_unsafe().begin());
-    out.behind_[0] = out.behind_[1] = 0;
+    store(value, e);
+    store(cursor, e.get_object().value_unsafe().begin());
+    behind[0] = behind[1] = 0;
     return true;
+}
+
+bool arrayView(const dom::element& e, std::string_view key, unsigned char (&value)[16], unsigned char (&cursor)[16],
+               std::size_t& cursorIndex) {
+    if (e.is_null()) return false;
+    if (e.type() != dom::element_type::ARRAY)
+        throw ReadError(std::string(key), std::string("expected a list, got ") + kindName(kindOf(e)));
+    store(value, e);
+    store(cursor, e.get_array().value_unsafe().begin());
+    cursorIndex = 0;
+    return true;
+}
+
+}  // namespace
+
+bool Object::objectAt(std::string_view key, Object& out) const {
+    Value v;
+    if (!locate(key, v)) return false;
+    return objectView(elementOf(v.raw_), key, out.value_.raw_, out.cursor_, out.behind_);
 }
 
 bool Object::arrayAt(std::string_view key, Array& out) const {
     Value v;
     if (!locate(key, v)) return false;
-    const dom::element e = elementOf(v.raw_);
-    if (e.is_null()) return false;
-    if (e.type() != dom::element_type::ARRAY)
-        throw ReadError(std::string(key), std::string("expected a list, got ") + kindName(kindOf(e)));
-    store(out.value_.raw_, e);
-    store(out.cursor_, e.get_array().value_unsafe().begin());
-    out.cursorIndex_ = 0;
-    return true;
+    return arrayView(elementOf(v.raw_), key, out.value_.raw_, out.cursor_, out.cursorIndex_);
 }
 
 std::optional<Object> Object::object(std::string_view key) const {
@@ -605,6 +700,160 @@ std::vector<std::int64_t> Object::integerList(std::string_view key) const {
 
 std::vector<QString> Object::textList(std::string_view key) const {
     return readItems<QString>(array(key), key, [](const Value& v) { return v.asText(); });
+}
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "key words are little-endian");
+static_assert(simdjson::SIMDJSON_PADDING >= 16);
+
+// Whether the document's key `key` is `want`. Keys of up to sixteen bytes are compared as two words
+// loaded from the document's string buffer: the buffer has simdjson's padding after its last text, so
+// the load stays inside it, and the bytes past the key are masked off. No branch but for long keys.
+bool isKey(std::string_view key, const KeyText& want) {
+    // Two scalars, not an array: copied into an array they went through the stack.
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, key.data(), sizeof low);
+    std::memcpy(&high, key.data() + 8, sizeof high);
+    const bool same = (key.size() == want.name.size()) &
+                      ((((low & want.masks[0]) ^ want.words[0]) | ((high & want.masks[1]) ^ want.words[1])) == 0);
+    if (want.name.size() > 16) [[unlikely]]
+        return same && sameKey(key, want.name);
+    return same;
+}
+
+}  // namespace
+
+namespace {
+
+// The key at tape word `word`.
+std::string_view keyAt(const std::uint8_t* texts, std::uint64_t word) {
+    const std::uint8_t* text = texts + (word & simdjson::internal::JSON_VALUE_MASK);
+    std::uint32_t length;
+    std::memcpy(&length, text, sizeof length);
+    return {reinterpret_cast<const char*>(text + sizeof length), length};
+}
+
+}  // namespace
+
+// The walk reads simdjson's tape (its documented layout) rather than going through its object
+// iterator: a field is a key's text word and then its value, which is one word, two for a number,
+// or runs to the place its opening word names for an object or a list.
+// Fields are compared with the key the record expects next (the one after the last found) before
+// the whole list: a server writes its keys in one order, so the walk seldom looks further.
+void FieldSet::gather(const Object& o, std::size_t count) {
+    const Tape object = tapeOf(elementOf(o.value_.raw_));
+    gather(Place{object.doc, static_cast<std::uint32_t>(object.json_index)}, count);
+}
+
+void FieldSet::gather(Place object, std::size_t count) {
+    const auto* document = static_cast<const dom::document*>(object.document);
+    const std::uint64_t* tape = document->tape.get();
+    const std::uint8_t* texts = document->string_buf.get();
+    const std::uint32_t open = object.index;
+    const std::uint32_t close = std::uint32_t(tape[open]) - 1;
+    document_ = document;
+    tape_ = tape;
+
+    std::uint64_t found = 0;
+    std::size_t next = 0;
+    for (std::uint32_t i = open + 1; i < close;) {
+        const std::string_view key = keyAt(texts, tape[i]);
+        const std::uint32_t value = i + 1;
+        i = static_cast<std::uint32_t>(after(tape, value));
+
+        std::size_t at = next;
+        if (at >= count || !isKey(key, keys_[at])) {
+            for (at = 0; at < count && !isKey(key, keys_[at]); ++at) {
+            }
+            if (at == count) continue;
+        }
+        next = at + 1;
+        const std::uint64_t bit = std::uint64_t{1} << at;
+        if (found & bit) continue;  // the first of repeated keys wins
+        found |= bit;
+        places_[at] = value;
+    }
+    found_ = found;
+}
+
+void FieldSet::startItems(const Array& items) {
+    const Tape list = tapeOf(elementOf(items.value_.raw_));
+    document_ = list.doc;
+    tape_ = list.doc->tape.get();
+    item_ = static_cast<std::uint32_t>(list.json_index + 1);
+    itemsEnd_ = std::uint32_t(list.doc->tape[list.json_index]) - 1;
+    found_ = 0;
+}
+
+bool FieldSet::nextItem(std::size_t count) {
+    if (item_ >= itemsEnd_) return false;
+    const std::uint64_t* tape = static_cast<const dom::document*>(document_)->tape.get();
+    const std::uint32_t item = item_;
+    if (static_cast<char>(tape[item] >> 56) != '{') wrongKind("an object", kindOf(elementAt(document_, item)));
+    item_ = static_cast<std::uint32_t>(after(tape, item));
+    gather(Place{document_, item}, count);
+    return true;
+}
+
+bool FieldSet::valueAt(std::size_t at, Value& out) const {
+    if (!found(at)) return false;
+    const dom::element e = elementAt(document_, places_[at]);
+    if (e.is_null()) return false;
+    store(out.raw_, e);
+    return true;
+}
+
+template <class F>
+auto FieldSet::field(std::size_t at, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))> {
+    Value v;
+    if (!valueAt(at, v)) return std::nullopt;
+    try {
+        return read(v);
+    } catch (const ReadError& e) {
+        throw e.under(keys_[at].name);
+    }
+}
+
+std::optional<Num> FieldSet::otherNumber(std::size_t at) const {
+    return unusualNumber(elementAt(document_, places_[at]), keys_[at].name);
+}
+
+std::optional<QString> FieldSet::text(std::size_t at) const {
+    return field(at, [](const Value& v) { return v.asText(); });
+}
+
+std::optional<QString> FieldSet::recurringText(std::size_t at) const {
+    return field(at, [](const Value& v) { return recentText(v.asTextView()); });
+}
+
+std::optional<std::string_view> FieldSet::textView(std::size_t at) const {
+    return field(at, [](const Value& v) { return v.asTextView(); });
+}
+
+std::optional<bool> FieldSet::boolean(std::size_t at) const {
+    return field(at, [](const Value& v) { return v.asBoolean(); });
+}
+
+bool FieldSet::objectAt(std::size_t at, Object& out) const {
+    if (!found(at)) return false;
+    return objectView(elementAt(document_, places_[at]), keys_[at].name, out.value_.raw_, out.cursor_, out.behind_);
+}
+
+bool FieldSet::objectAt(std::size_t at, Place& out) const {
+    if (!found(at)) return false;
+    const dom::element e = elementAt(document_, places_[at]);
+    if (e.is_null()) return false;
+    if (e.type() != dom::element_type::OBJECT)
+        throw ReadError(std::string(keys_[at].name), std::string("expected an object, got ") + kindName(kindOf(e)));
+    out = Place{document_, places_[at]};
+    return true;
+}
+
+bool FieldSet::arrayAt(std::size_t at, Array& out) const {
+    if (!found(at)) return false;
+    return arrayView(elementAt(document_, places_[at]), keys_[at].name, out.value_.raw_, out.cursor_, out.cursorIndex_);
 }
 
 struct Parser::Impl {

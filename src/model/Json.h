@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/DateTime.h"
@@ -62,6 +64,7 @@ private:
     friend class Object;
     friend class Array;
     friend class Parser;
+    friend class FieldSet;
     alignas(8) unsigned char raw_[16];
 };
 
@@ -73,10 +76,15 @@ public:
 private:
     friend class Value;
     friend class Object;
+    friend class FieldSet;
     Array() = default;
     explicit Array(const Value& value);
     // The item as an object; throws ReadError (path empty) when it is another kind.
     Object objectAt(std::size_t index) const;
+    // Every item read as an R; an item that is not an object or does not read fails, naming its place
+    // under `key`.
+    template <class R>
+    std::vector<R> records(std::string_view key) const;
     // Item `index` into `item`; false past the end.
     bool step(std::size_t index, Value& item) const;
 
@@ -152,20 +160,9 @@ public:
     // Absent gives an empty list; a non-array, or an item that is not an object or does not read, fails.
     template <class R>
     std::vector<R> list(std::string_view key) const {
-        std::vector<R> rows;
         Array items;
-        if (!arrayAt(key, items)) return rows;
-        const std::size_t n = items.size();
-        rows.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            try {
-                const Object item = items.objectAt(i);
-                rows.emplace_back(ReadInPlace<R>{item});
-            } catch (const ReadError& e) {
-                throw e.under(i).under(key);
-            }
-        }
-        return rows;
+        if (!arrayAt(key, items)) return {};
+        return items.records<R>(key);
     }
 
     // Items copied as received.
@@ -179,6 +176,7 @@ private:
     friend class Value;
     friend class Array;
     friend class Parser;
+    friend class FieldSet;
     Object() = default;
     explicit Object(const Value& value);
     // The object or list under `key` into `out`; false when absent or null, ReadError naming the key
@@ -201,6 +199,195 @@ private:
     alignas(8) mutable unsigned char cursor_[16];
     mutable std::uint64_t behind_[2];
 };
+
+// A key as Fields compares it: its first sixteen bytes also as two words, so that most keys compare
+// in one go instead of byte by byte.
+struct KeyText {
+    std::string_view name;
+    std::uint64_t words[2] = {0, 0};  // little-endian, zero after the end
+    std::uint64_t masks[2] = {0, 0};  // the bytes of the key in those words
+
+    consteval explicit KeyText(std::string_view key) : name(key) {
+        for (std::size_t i = 0; i < key.size() && i < 16; ++i) {
+            words[i / 8] |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * (i % 8));
+            masks[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+        }
+    }
+};
+
+// The keys a record reads through Fields, in the order the server writes them.
+template <std::size_t N>
+class Keys {
+    static_assert(N <= 64, "one bit of a word per key");
+
+public:
+    consteval Keys(const std::array<std::string_view, N>& names) : Keys(names, std::make_index_sequence<N>()) {}
+
+    // A key's place in the list; naming one that is not there does not compile.
+    consteval std::size_t operator()(std::string_view key) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (texts_[i].name == key) return i;
+        }
+        throw "not one of the keys";
+    }
+
+    const KeyText* texts() const { return texts_.data(); }
+
+private:
+    template <std::size_t... I>
+    consteval Keys(const std::array<std::string_view, N>& names, std::index_sequence<I...>)
+        : texts_{KeyText(names[I])...} {}
+
+    std::array<KeyText, N> texts_;
+};
+
+// The fields of one object that a record reads, all found in one walk in wire order instead of one
+// search per key: for records read in bulk, a quote and its depth levels. A field is asked for by its
+// place in the record's Keys. The rules are Object's: absent or null is nothing, a value of the wrong
+// kind fails naming its key, and the first of repeated keys wins.
+class FieldSet {
+public:
+    FieldSet(const FieldSet&) = delete;
+    FieldSet& operator=(const FieldSet&) = delete;
+
+    // Inline: a quote reads some forty numbers. The document's tape holds a type word ('l' an int64_t,
+    // 'd' a double) followed by the number's 64 bits; anything else goes the long way.
+    std::optional<Num> number(std::size_t at) const {
+        if (!found(at)) return std::nullopt;
+        const std::uint64_t* word = tape_ + places_[at];
+        const char type = static_cast<char>(word[0] >> 56);
+        if (type == 'd' || type == 'l') [[likely]]
+            return Num::fromBits(type == 'l', word[1]);
+        return otherNumber(at);
+    }
+    std::optional<QString> text(std::size_t at) const;
+    // See Object::recurringText.
+    std::optional<QString> recurringText(std::size_t at) const;
+    std::optional<std::string_view> textView(std::size_t at) const;
+    std::optional<bool> boolean(std::size_t at) const;
+
+    template <class R>
+    std::optional<R> record(std::size_t at) const;
+
+    template <class R>
+    std::vector<R> list(std::size_t at) const {
+        Array items;
+        if (!arrayAt(at, items)) return {};
+        return items.records<R>(keys_[at].name);
+    }
+
+    // Where an object starts in its document.
+    struct Place {
+        const void* document;
+        std::uint32_t index;
+    };
+
+protected:
+    FieldSet(const KeyText* keys, std::uint32_t* places) : keys_(keys), places_(places) {}
+    void gather(const Object& o, std::size_t count);
+    void gather(Place object, std::size_t count);
+    // The items of a list, read one after another by nextItem.
+    void startItems(const Array& items);
+    // Gathers the next item, which must be an object (ReadError, path empty, if not); false past the end.
+    bool nextItem(std::size_t count);
+
+private:
+    bool found(std::size_t at) const { return (found_ >> at) & 1; }
+    std::optional<Num> otherNumber(std::size_t at) const;
+    // The field's value when found and not null.
+    bool valueAt(std::size_t at, Value& out) const;
+    template <class F>
+    auto field(std::size_t at, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))>;
+    bool objectAt(std::size_t at, Object& out) const;
+    bool objectAt(std::size_t at, Place& out) const;
+    bool arrayAt(std::size_t at, Array& out) const;
+
+    const KeyText* keys_;
+    std::uint32_t* places_;  // each found field's value: its place in the document
+    const void* document_ = nullptr;
+    const std::uint64_t* tape_ = nullptr;  // the document's
+    std::uint64_t found_ = 0;              // bit i: keys_[i] was found
+    std::uint32_t item_ = 0;               // the next item of a list walk, and the list's end
+    std::uint32_t itemsEnd_ = 0;
+};
+
+template <std::size_t N>
+class Fields : public FieldSet {
+public:
+    Fields(const Object& o, const Keys<N>& keys) : FieldSet(keys.texts(), places_) { gather(o, N); }
+    Fields(Place object, const Keys<N>& keys) : FieldSet(keys.texts(), places_) { gather(object, N); }
+    // Empty until next() reads the first item of `items`.
+    Fields(const Array& items, const Keys<N>& keys) : FieldSet(keys.texts(), places_) { startItems(items); }
+
+    bool next() { return nextItem(N); }
+
+private:
+    std::uint32_t places_[N];  // only those found are written
+};
+
+// A record read from its fields in one walk: it names its `keys` and reads them in `fromFields`.
+// The kit reads such records, in lists above all, without making an object view for each.
+template <class R>
+concept ReadsFields = requires(const FieldSet& f) {
+    R::keys.texts();
+    { R::fromFields(f) } -> std::same_as<R>;
+};
+
+template <class R>
+struct ReadFieldsInPlace {
+    const FieldSet& fields;
+    operator R() const { return R::fromFields(fields); }
+};
+
+template <class R>
+std::optional<R> FieldSet::record(std::size_t at) const {
+    std::optional<R> out;
+    if constexpr (ReadsFields<R>) {
+        Place place;
+        if (!objectAt(at, place)) return out;
+        try {
+            const Fields inner(place, R::keys);
+            out.emplace(ReadFieldsInPlace<R>{inner});
+        } catch (const ReadError& e) {
+            throw e.under(keys_[at].name);
+        }
+    } else {
+        Object o;
+        if (!objectAt(at, o)) return out;
+        try {
+            out.emplace(ReadInPlace<R>{o});
+        } catch (const ReadError& e) {
+            throw e.under(keys_[at].name);
+        }
+    }
+    return out;
+}
+
+template <class R>
+std::vector<R> Array::records(std::string_view key) const {
+    std::vector<R> rows;
+    const std::size_t n = size();
+    rows.reserve(n);
+    if constexpr (ReadsFields<R>) {
+        Fields item(*this, R::keys);
+        std::size_t i = 0;
+        try {
+            for (; item.next(); ++i) rows.emplace_back(ReadFieldsInPlace<R>{item});
+        } catch (const ReadError& e) {
+            throw e.under(i).under(key);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            try {
+                const Object item = objectAt(i);
+                rows.emplace_back(ReadInPlace<R>{item});
+            } catch (const ReadError& e) {
+                throw e.under(i).under(key);
+            }
+        }
+    }
+    return rows;
+}
 
 // Parses documents; reuse one instance (its buffers grow once). A parsed document and every view
 // into it stay valid until the next parse.

@@ -7,66 +7,75 @@ using nlohmann::ordered_json;
 
 namespace {
 
-Num price(const json::Object& o, std::string_view key) { return o.number(key).value_or(Num::real(0)); }
+Num price(const json::FieldSet& f, std::size_t at) { return f.number(at).value_or(Num::real(0)); }
 
 // Names and symbols come again with every quote of their symbol.
-QString textOrEmpty(const json::Object& o, std::string_view key) { return o.recurringText(key).value_or(QString()); }
+QString textOrEmpty(const json::FieldSet& f, std::size_t at) { return f.recurringText(at).value_or(QString()); }
 
 // A date that does not read is no date; only a value that is not text fails.
-std::optional<DateTime> lenientDate(const json::Object& o, std::string_view key) {
-    std::optional<std::string_view> text = o.textView(key);
+std::optional<DateTime> lenientDate(const json::FieldSet& f, std::size_t at) {
+    std::optional<std::string_view> text = f.textView(at);
     if (!text) return std::nullopt;
     return DateTime::parseIso(*text);
 }
 
-std::shared_ptr<const Depth> depthOf(const json::Object& o) {
-    std::optional<Depth> d = o.record<Depth>("depth");
+std::shared_ptr<const Depth> depthOf(const json::FieldSet& f, std::size_t at) {
+    std::optional<Depth> d = f.record<Depth>(at);
     if (!d) return nullptr;
     return std::make_shared<const Depth>(std::move(*d));
 }
 
 }  // namespace
 
-Buy Buy::fromJson(const json::Object& o) { return {o.number("orders"), o.number("price"), o.number("quantity")}; }
+Buy Buy::fromFields(const json::FieldSet& f) {
+    return {f.number(keys("orders")), f.number(keys("price")), f.number(keys("quantity"))};
+}
+
+Buy Buy::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 ordered_json Buy::toJson() const {
     return {{"orders", orNull(orders)}, {"price", orNull(price)}, {"quantity", orNull(quantity)}};
 }
 
-Depth Depth::fromJson(const json::Object& o) { return {o.list<Buy>("buy"), o.list<Buy>("sell")}; }
+Depth Depth::fromFields(const json::FieldSet& f) { return {f.list<Buy>(keys("buy")), f.list<Buy>(keys("sell"))}; }
+
+Depth Depth::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 ordered_json Depth::toJson() const { return {{"buy", json::listToJson(buy)}, {"sell", json::listToJson(sell)}}; }
 
 // Each member is initialised straight from what reads it, in wire order, never assigned afterwards:
 // copying a value just returned would wait on the stores that wrote it.
-ScriptData ScriptData::fromJson(const json::Object& o) {
+ScriptData ScriptData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
+
+ScriptData ScriptData::fromFields(const json::FieldSet& f) {
+    constexpr const auto& k = keys;
     return {
-        .bid = price(o, "bid"),
-        .ask = price(o, "ask"),
-        .ch = price(o, "ch"),
-        .chp = price(o, "chp"),
-        .ltp = price(o, "ltp"),
-        .open = price(o, "open"),
-        .high = price(o, "high"),
-        .low = price(o, "low"),
-        .close = price(o, "close"),
-        .volume = o.number("volume"),
-        .oi = o.number("oi"),
-        .tbq = o.number("tbq"),
-        .tsq = o.number("tsq"),
-        .ts = o.number("ts"),
-        .ls = o.number("ls"),
-        .lc = o.number("lc"),
-        .uc = o.number("uc"),
-        .strikePrice = o.number("strikePrice"),
-        .expiry = lenientDate(o, "expiry"),
-        .exchange = textOrEmpty(o, "exchange"),
-        .name = textOrEmpty(o, "name"),
-        .masterName = textOrEmpty(o, "masterName"),
-        .instrumentType = textOrEmpty(o, "instrumentType"),
-        .symbol = textOrEmpty(o, "symbol"),
-        .depth = depthOf(o),
-        .ltt = lenientDate(o, "ltt"),
+        .bid = price(f, k("bid")),
+        .ask = price(f, k("ask")),
+        .ch = price(f, k("ch")),
+        .chp = price(f, k("chp")),
+        .ltp = price(f, k("ltp")),
+        .open = price(f, k("open")),
+        .high = price(f, k("high")),
+        .low = price(f, k("low")),
+        .close = price(f, k("close")),
+        .volume = f.number(k("volume")),
+        .oi = f.number(k("oi")),
+        .tbq = f.number(k("tbq")),
+        .tsq = f.number(k("tsq")),
+        .ts = f.number(k("ts")),
+        .ls = f.number(k("ls")),
+        .lc = f.number(k("lc")),
+        .uc = f.number(k("uc")),
+        .strikePrice = f.number(k("strikePrice")),
+        .expiry = lenientDate(f, k("expiry")),
+        .exchange = textOrEmpty(f, k("exchange")),
+        .name = textOrEmpty(f, k("name")),
+        .masterName = textOrEmpty(f, k("masterName")),
+        .instrumentType = textOrEmpty(f, k("instrumentType")),
+        .symbol = textOrEmpty(f, k("symbol")),
+        .depth = depthOf(f, k("depth")),
+        .ltt = lenientDate(f, k("ltt")),
     };
 }
 
@@ -120,16 +129,19 @@ void ScriptData::copyObject(const ScriptData& other) {
     lc = other.lc;
     uc = other.uc;
     expiry = other.expiry;
-    exchange = other.exchange;
-    name = other.name;
-    symbol = other.symbol;
+    // Texts of one symbol are usually shared already; assigning them anyway costs two atomic counts.
+    if (!exchange.isSharedWith(other.exchange)) exchange = other.exchange;
+    if (!name.isSharedWith(other.name)) name = other.name;
+    if (!symbol.isSharedWith(other.symbol)) symbol = other.symbol;
     depth = other.depth;
     tickTime = other.tickTime;
 }
 
-GetScriptFromSocket GetScriptFromSocket::fromJson(const json::Object& o) {
-    return {o.boolean("status"), o.text("message"), o.record<ScriptData>("data")};
+GetScriptFromSocket GetScriptFromSocket::fromFields(const json::FieldSet& f) {
+    return {f.boolean(keys("status")), f.text(keys("message")), f.record<ScriptData>(keys("data"))};
 }
+
+GetScriptFromSocket GetScriptFromSocket::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 ordered_json GetScriptFromSocket::toJson() const {
     return {{"status", orNull(status)}, {"message", orNull(message)}, {"data", orNull(data)}};

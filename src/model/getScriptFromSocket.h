@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +19,8 @@ struct Buy {
     std::optional<Num> price;
     std::optional<Num> quantity;
 
+    static constexpr json::Keys<3> keys{{"orders", "price", "quantity"}};
+    static Buy fromFields(const json::FieldSet& f);
     static Buy fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };
@@ -28,6 +29,8 @@ struct Depth {
     std::vector<Buy> buy;
     std::vector<Buy> sell;
 
+    static constexpr json::Keys<2> keys{{"buy", "sell"}};
+    static Depth fromFields(const json::FieldSet& f);
     static Depth fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };
@@ -63,6 +66,34 @@ struct ScriptData {
     std::optional<DateTime> ltt;
     std::optional<DateTime> tickTime;  // set by the market watch, never on the wire
 
+    // In the order the stream writes them.
+    static constexpr json::Keys<26> keys{{"bid",
+                                          "ask",
+                                          "ch",
+                                          "chp",
+                                          "ltp",
+                                          "open",
+                                          "high",
+                                          "low",
+                                          "close",
+                                          "volume",
+                                          "oi",
+                                          "tbq",
+                                          "tsq",
+                                          "ts",
+                                          "ls",
+                                          "lc",
+                                          "uc",
+                                          "strikePrice",
+                                          "expiry",
+                                          "exchange",
+                                          "name",
+                                          "masterName",
+                                          "instrumentType",
+                                          "symbol",
+                                          "depth",
+                                          "ltt"}};
+    static ScriptData fromFields(const json::FieldSet& f);
     static ScriptData fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 
@@ -83,6 +114,8 @@ struct GetScriptFromSocket {
     // Receivers act only on a message whose status is true.
     bool isLive() const { return status == true; }
 
+    static constexpr json::Keys<3> keys{{"status", "message", "data"}};
+    static GetScriptFromSocket fromFields(const json::FieldSet& f);
     static GetScriptFromSocket fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };

@@ -246,9 +246,15 @@ TEST(JsonKitTest, KeysReadInAnyOrderFindTheirFields) {
         std::size_t at = random() % keys.size();
         for (int read = 0; read < 200; ++read) {
             switch (random() % 4) {
-                case 0: at = random() % keys.size(); break;
-                case 1: at = (at + 1 + random() % 3) % keys.size(); break;
-                default: at = (at + 1) % keys.size(); break;
+                case 0:
+                    at = random() % keys.size();
+                    break;
+                case 1:
+                    at = (at + 1 + random() % 3) % keys.size();
+                    break;
+                default:
+                    at = (at + 1) % keys.size();
+                    break;
             }
             ASSERT_EQ(readInt(*o, keys[at]), f.expected(keys[at])) << keys[at];
         }
@@ -280,6 +286,135 @@ TEST(JsonKitTest, NestedObjectsAndListItemsReadInAnyOrder) {
     }
     EXPECT_THROW(list.at(4), json::ReadError);
     EXPECT_EQ(list.at(3).asInteger(), 13);
+}
+
+// Keys of every length class the one-walk reader compares differently: short, exactly eight and
+// sixteen bytes, longer than sixteen, and ones that are prefixes of others.
+constexpr json::Keys<11> walkKeys{{"ch", "chp", "exchange", "exchanges", "sixteenBytesKey!", "sixteenBytesKey!!",
+                                   "aKeyLongerThanSixteenBytes", "aKeyLongerThanSixteenBytez", "", "v", "x"}};
+
+// What a read gave, as text: the value, "absent" or "fails <path>".
+template <class Read>
+std::string outcome(Read read) {
+    try {
+        const auto got = read();
+        if (!got) return "absent";
+        if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, Num>) {
+            return showNum(*got);
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, QString>) {
+            return "text " + got->toStdString() + (got->isNull() ? " (null)" : "");
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, std::string_view>) {
+            return "view " + std::string(*got);
+        } else {
+            return *got ? "true" : "false";
+        }
+    } catch (const json::ReadError& e) {
+        return "fails " + e.path();
+    }
+}
+
+TEST(JsonKitTest, FieldsReadInOneWalkWhatNamedLookUpsRead) {
+    // Values of every kind, nested ones included, so the walk must step over them whole.
+    const std::vector<std::string> values = {
+        "1",    "-5", "2.5",         "18446744073709551615", "-0.0", "\"text\"", "\"\"", "\"chp\"", "true", "false",
+        "null", "{}", "{\"ch\": 1}", "[1, {\"chp\": [2]}]",  "[]"};
+    std::vector<std::string> pool;
+    for (const json::KeyText& key : std::vector<json::KeyText>(walkKeys.texts(), walkKeys.texts() + 11))
+        pool.emplace_back(key.name);
+    // Keys the record does not read, some close to ones it does.
+    for (const char* other : {"c", "chq", "exchangf", "sixteenBytesKey?", "aKeyLongerThanSixteenBytesX", "V", "xx"})
+        pool.emplace_back(other);
+
+    std::mt19937 random(11);
+    json::Parser parser;
+    for (int round = 0; round < 400; ++round) {
+        std::string doc = "{";
+        const int count = static_cast<int>(random() % 14);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) doc += ", ";
+            doc += "\"" + pool[random() % pool.size()] + "\": " + values[random() % values.size()];
+        }
+        doc += "}";
+        SCOPED_TRACE(doc);
+        auto named = parser.parseObject(std::string_view(doc));
+        ASSERT_TRUE(named);
+        const json::Fields f(*named, walkKeys);
+        for (std::size_t at = 0; at < 11; ++at) {
+            const std::string key(walkKeys.texts()[at].name);
+            SCOPED_TRACE(key);
+            EXPECT_EQ(outcome([&] { return f.number(at); }), outcome([&] { return named->number(key); }));
+            EXPECT_EQ(outcome([&] { return f.text(at); }), outcome([&] { return named->text(key); }));
+            EXPECT_EQ(outcome([&] { return f.recurringText(at); }), outcome([&] { return named->text(key); }));
+            EXPECT_EQ(outcome([&] { return f.textView(at); }), outcome([&] { return named->textView(key); }));
+            EXPECT_EQ(outcome([&] { return f.boolean(at); }), outcome([&] { return named->boolean(key); }));
+        }
+    }
+}
+
+// A record read through Fields, in a list and as a nested record.
+struct Level {
+    std::optional<Num> price;
+    std::optional<Num> quantity;
+
+    static constexpr json::Keys<2> keys{{"price", "quantity"}};
+    static Level fromFields(const json::FieldSet& f) { return {f.number(keys("price")), f.number(keys("quantity"))}; }
+};
+
+struct Book {
+    std::vector<Level> levels;
+    std::optional<Level> best;
+
+    static constexpr json::Keys<2> keys{{"levels", "best"}};
+    static Book fromFields(const json::FieldSet& f) {
+        return {f.list<Level>(keys("levels")), f.record<Level>(keys("best"))};
+    }
+    static Book fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
+};
+
+TEST(JsonKitTest, RecordsReadThroughFieldsFailWithThePathOfTheBadField) {
+    static_assert(json::ReadsFields<Level> && !json::ReadsFields<Row>);
+    json::Parser parser;
+    auto good = parser.parseObject(std::string_view(
+        R"({"book": {"best": {"quantity": 3, "price": 1.5}, "levels": [{"price": 1}, {}, {"quantity": null, "price": 2, "price": 9}]}})"));
+    ASSERT_TRUE(good);
+    const std::optional<Book> book = good->record<Book>("book");
+    ASSERT_TRUE(book && book->best);
+    EXPECT_EQ(book->best->price, Num::real(1.5));
+    EXPECT_EQ(book->best->quantity, Num::integer(3));
+    ASSERT_EQ(book->levels.size(), 3u);
+    EXPECT_EQ(book->levels[0].price, Num::integer(1));
+    EXPECT_FALSE(book->levels[1].price);
+    EXPECT_EQ(book->levels[2].price, Num::integer(2));
+    EXPECT_FALSE(book->levels[2].quantity);
+
+    auto empty = parser.parseObject(std::string_view(R"({"book": {"levels": null, "best": null}})"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->record<Book>("book")->levels.empty());
+    EXPECT_FALSE(empty->record<Book>("book")->best);
+
+    struct Bad {
+        const char* doc;
+        const char* path;
+    };
+    const Bad bad[] = {
+        {R"({"book": {"levels": [{"price": 1}, {"price": "2"}]}})", "book.levels[1].price"},
+        {R"({"book": {"levels": [{"price": 1}, [2]]}})", "book.levels[1]"},
+        {R"({"book": {"levels": [7]}})", "book.levels[0]"},
+        {R"({"book": {"levels": {"price": 1}}})", "book.levels"},
+        {R"({"book": {"best": [1]}})", "book.best"},
+        {R"({"book": {"best": {"quantity": true}}})", "book.best.quantity"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.doc);
+        auto o = parser.parseObject(std::string_view(b.doc));
+        ASSERT_TRUE(o);
+        try {
+            o->record<Book>("book");
+            ADD_FAILURE() << "expected a read error";
+        } catch (const json::ReadError& e) {
+            EXPECT_EQ(e.path(), b.path);
+        }
+    }
 }
 
 TEST(JsonKitTest, RecurringTextsReadAsTextDoes) {
