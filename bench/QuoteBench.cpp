@@ -304,3 +304,27 @@ void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
 BENCHMARK(BM_dispatch_twelve_receivers_from_text)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+namespace {
+void BM_zz_read_depth_only(benchmark::State& state) {
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    const std::optional<json::Object> root = parser.parseObject(message);
+    const json::Object data = *root->object("data");
+    for (auto _ : state) {
+        auto d = data.record<getScriptFromSocket::Depth>("depth");
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_zz_read_depth_only);
+void BM_zz_alloc_only(benchmark::State& state) {
+    for (auto _ : state) {
+        getScriptFromSocket::Depth d;
+        d.buy.reserve(5);
+        d.sell.reserve(5);
+        auto p = std::make_shared<const getScriptFromSocket::Depth>(std::move(d));
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_zz_alloc_only);
+}  // namespace

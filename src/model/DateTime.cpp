@@ -213,24 +213,25 @@ namespace {
 
 // The form the servers write, "2026-12-31T09:15:00.000Z", read at fixed places: quotes carry two.
 std::optional<DateTime> readUsualIso(std::string_view t) {
-    if (t.size() != 24 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != '.' ||
-        t[23] != 'Z')
-        return std::nullopt;
-    static constexpr int digitPlaces[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22};
-    int d[std::size(digitPlaces)];
-    for (std::size_t i = 0; i < std::size(digitPlaces); ++i) {
-        d[i] = t[static_cast<std::size_t>(digitPlaces[i])] - '0';
-        if (d[i] < 0 || d[i] > 9) return std::nullopt;
-    }
-    const int year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
-    const int month = d[4] * 10 + d[5];
-    const int day = d[6] * 10 + d[7];
-    const int hour = d[8] * 10 + d[9];
-    const int minute = d[10] * 10 + d[11];
-    const int second = d[12] * 10 + d[13];
-    const int millisecond = d[14] * 100 + d[15] * 10 + d[16];
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
+    if (t.size() != 24) return std::nullopt;
+    // Checked all together rather than one branch a character.
+    bool wrong = (t[4] != '-') | (t[7] != '-') | (t[10] != 'T') | (t[13] != ':') | (t[16] != ':') | (t[19] != '.') |
+                 (t[23] != 'Z');
+    auto digit = [&](std::size_t i) {
+        const unsigned v = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+        wrong |= v > 9;
+        return static_cast<int>(v);
+    };
+    auto two = [&](std::size_t i) { return digit(i) * 10 + digit(i + 1); };
+    const int year = two(0) * 100 + two(2);
+    const int month = two(5);
+    const int day = two(8);
+    const int hour = two(11);
+    const int minute = two(14);
+    const int second = two(17);
+    const int millisecond = digit(20) * 100 + two(21);
+    wrong |= (month < 1) | (month > 12) | (day < 1) | (hour > 23) | (minute > 59) | (second > 59);
+    if (wrong || day > daysInMonth(year, month)) return std::nullopt;
     return DateTime::fromFields(year, month, day, hour, minute, second, millisecond, 0, true);
 }
 

@@ -524,10 +524,13 @@ dom::element elementAt(const void* document, std::uint32_t place) {
 // list's opening word says it ends.
 std::size_t after(const std::uint64_t* tape, std::size_t place) {
     const std::uint64_t word = tape[place];
-    const char type = static_cast<char>(word >> 56);
-    const bool nested = type == '{' || type == '[';
-    const bool number = type == 'l' || type == 'd' || type == 'u';
-    return nested ? std::uint32_t(word) : place + 1 + number;
+    const unsigned type = static_cast<unsigned>(word >> 56);
+    if ((type | 0x20) == '{') [[unlikely]]  // '{' or '['
+        return std::uint32_t(word);
+    // Bit (type % 64) is set for 'd', 'l' and 'u', and for no other type of the tape.
+    constexpr std::uint64_t numbers =
+        std::uint64_t{1} << ('d' % 64) | std::uint64_t{1} << ('l' % 64) | std::uint64_t{1} << ('u' % 64);
+    return place + 1 + ((numbers >> (type % 64)) & 1);
 }
 
 // A number that is not a plain int64_t or double: null, an integer beyond the signed range, or not
@@ -705,21 +708,23 @@ std::vector<QString> Object::textList(std::string_view key) const {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "key words are little-endian");
-static_assert(simdjson::SIMDJSON_PADDING >= 16);
+static_assert(simdjson::SIMDJSON_PADDING >= 24);
 
-// Whether the document's key `key` is `want`. Keys of up to sixteen bytes are compared as two words
-// loaded from the document's string buffer: the buffer has simdjson's padding after its last text, so
-// the load stays inside it, and the bytes past the key are masked off. No branch but for long keys.
-bool isKey(std::string_view key, const KeyText& want) {
-    // Two scalars, not an array: copied into an array they went through the stack.
-    std::uint64_t low;
-    std::uint64_t high;
-    std::memcpy(&low, key.data(), sizeof low);
-    std::memcpy(&high, key.data() + 8, sizeof high);
-    const bool same = (key.size() == want.name.size()) &
-                      ((((low & want.masks[0]) ^ want.words[0]) | ((high & want.masks[1]) ^ want.words[1])) == 0);
-    if (want.name.size() > 16) [[unlikely]]
-        return same && sameKey(key, want.name);
+// Whether the document's key text at `text` (its length, then its bytes) is `want`. The words are
+// loaded from the document's string buffer, which has simdjson's padding after its last text, so
+// the loads stay inside it; what lies past the key is masked off.
+bool isKey(const std::uint8_t* text, const KeyText& want) {
+    std::uint64_t head;
+    std::uint64_t body;
+    std::memcpy(&head, text, sizeof head);
+    std::memcpy(&body, text + 8, sizeof body);
+    const bool same = (((head & want.masks[0]) ^ want.words[0]) | ((body & want.masks[1]) ^ want.words[1])) == 0;
+    if (want.name.size() > 12) [[unlikely]] {
+        std::uint64_t tail;
+        std::memcpy(&tail, text + 16, sizeof tail);
+        if (want.name.size() <= 20) return same && ((tail & want.masks[2]) ^ want.words[2]) == 0;
+        return same && sameKey({reinterpret_cast<const char*>(text + 4), want.name.size()}, want.name);
+    }
     return same;
 }
 
@@ -727,12 +732,9 @@ bool isKey(std::string_view key, const KeyText& want) {
 
 namespace {
 
-// The key at tape word `word`.
-std::string_view keyAt(const std::uint8_t* texts, std::uint64_t word) {
-    const std::uint8_t* text = texts + (word & simdjson::internal::JSON_VALUE_MASK);
-    std::uint32_t length;
-    std::memcpy(&length, text, sizeof length);
-    return {reinterpret_cast<const char*>(text + sizeof length), length};
+// The text of the key at tape word `word`: its length, then its bytes.
+const std::uint8_t* keyAt(const std::uint8_t* texts, std::uint64_t word) {
+    return texts + (word & simdjson::internal::JSON_VALUE_MASK);
 }
 
 }  // namespace
@@ -747,24 +749,20 @@ void FieldSet::gather(const Object& o, std::size_t count) {
     gather(Place{object.doc, static_cast<std::uint32_t>(object.json_index)}, count);
 }
 
-void FieldSet::gather(Place object, std::size_t count) {
-    const auto* document = static_cast<const dom::document*>(object.document);
-    const std::uint64_t* tape = document->tape.get();
-    const std::uint8_t* texts = document->string_buf.get();
-    const std::uint32_t open = object.index;
+[[gnu::always_inline]] inline void FieldSet::walk(std::uint32_t open, std::size_t count) {
+    const std::uint64_t* tape = tape_;
+    const std::uint8_t* texts = texts_;
     const std::uint32_t close = std::uint32_t(tape[open]) - 1;
-    document_ = document;
-    tape_ = tape;
-
     std::uint64_t found = 0;
     std::size_t next = 0;
     for (std::uint32_t i = open + 1; i < close;) {
-        const std::string_view key = keyAt(texts, tape[i]);
+        const std::uint8_t* key = keyAt(texts, tape[i]);
         const std::uint32_t value = i + 1;
         i = static_cast<std::uint32_t>(after(tape, value));
 
+        // After the last key `next` is the one that matches nothing.
         std::size_t at = next;
-        if (at >= count || !isKey(key, keys_[at])) {
+        if (!isKey(key, keys_[at])) {
             for (at = 0; at < count && !isKey(key, keys_[at]); ++at) {
             }
             if (at == count) continue;
@@ -778,10 +776,19 @@ void FieldSet::gather(Place object, std::size_t count) {
     found_ = found;
 }
 
+void FieldSet::gather(Place object, std::size_t count) {
+    const auto* document = static_cast<const dom::document*>(object.document);
+    document_ = document;
+    tape_ = document->tape.get();
+    texts_ = document->string_buf.get();
+    walk(object.index, count);
+}
+
 void FieldSet::startItems(const Array& items) {
     const Tape list = tapeOf(elementOf(items.value_.raw_));
     document_ = list.doc;
     tape_ = list.doc->tape.get();
+    texts_ = list.doc->string_buf.get();
     item_ = static_cast<std::uint32_t>(list.json_index + 1);
     itemsEnd_ = std::uint32_t(list.doc->tape[list.json_index]) - 1;
     found_ = 0;
@@ -793,7 +800,7 @@ bool FieldSet::nextItem(std::size_t count) {
     const std::uint32_t item = item_;
     if (static_cast<char>(tape[item] >> 56) != '{') wrongKind("an object", kindOf(elementAt(document_, item)));
     item_ = static_cast<std::uint32_t>(after(tape, item));
-    gather(Place{document_, item}, count);
+    walk(item, count);
     return true;
 }
 
@@ -821,14 +828,18 @@ std::optional<Num> FieldSet::otherNumber(std::size_t at) const {
 }
 
 std::optional<QString> FieldSet::text(std::size_t at) const {
-    return field(at, [](const Value& v) { return v.asText(); });
+    const std::optional<std::string_view> view = textView(at);
+    if (!view) return std::nullopt;
+    return qtext(*view);
 }
 
 std::optional<QString> FieldSet::recurringText(std::size_t at) const {
-    return field(at, [](const Value& v) { return recentText(v.asTextView()); });
+    const std::optional<std::string_view> view = textView(at);
+    if (!view) return std::nullopt;
+    return recentText(*view);
 }
 
-std::optional<std::string_view> FieldSet::textView(std::size_t at) const {
+std::optional<std::string_view> FieldSet::otherTextView(std::size_t at) const {
     return field(at, [](const Value& v) { return v.asTextView(); });
 }
 

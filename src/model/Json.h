@@ -6,6 +6,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -83,8 +84,8 @@ private:
     Object objectAt(std::size_t index) const;
     // Every item read as an R; an item that is not an object or does not read fails, naming its place
     // under `key`.
-    template <class R>
-    std::vector<R> records(std::string_view key) const;
+    template <class R, class List = std::vector<R>>
+    List records(std::string_view key) const;
     // Item `index` into `item`; false past the end.
     bool step(std::size_t index, Value& item) const;
 
@@ -200,18 +201,28 @@ private:
     mutable std::uint64_t behind_[2];
 };
 
-// A key as Fields compares it: its first sixteen bytes also as two words, so that most keys compare
-// in one go instead of byte by byte.
+// A key as Fields compares it with a key of the document, held there as a 4-byte length and then
+// its bytes: the first eight of those as one word (length and four bytes), the next sixteen as two,
+// each with the mask of what counts in it, so that most keys compare in a word or two.
 struct KeyText {
     std::string_view name;
-    std::uint64_t words[2] = {0, 0};  // little-endian, zero after the end
-    std::uint64_t masks[2] = {0, 0};  // the bytes of the key in those words
+    std::uint64_t words[3] = {0, 0, 0};  // little-endian
+    std::uint64_t masks[3] = {0, 0, 0};
 
     consteval explicit KeyText(std::string_view key) : name(key) {
-        for (std::size_t i = 0; i < key.size() && i < 16; ++i) {
-            words[i / 8] |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * (i % 8));
-            masks[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+        words[0] = key.size() & 0xFFFFFFFFu;
+        masks[0] = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < key.size() && i < 20; ++i) {
+            const std::size_t byte = i + 4;
+            words[byte / 8] |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * (byte % 8));
+            masks[byte / 8] |= std::uint64_t{0xFF} << (8 * (byte % 8));
         }
+    }
+    // Matches no key: a length no text has.
+    static consteval KeyText none() {
+        KeyText k("");
+        k.words[0] = 0xFFFFFFFFu;
+        return k;
     }
 };
 
@@ -231,14 +242,15 @@ public:
         throw "not one of the keys";
     }
 
+    // N of them and then one that matches no key.
     const KeyText* texts() const { return texts_.data(); }
 
 private:
     template <std::size_t... I>
     consteval Keys(const std::array<std::string_view, N>& names, std::index_sequence<I...>)
-        : texts_{KeyText(names[I])...} {}
+        : texts_{KeyText(names[I])..., KeyText::none()} {}
 
-    std::array<KeyText, N> texts_;
+    std::array<KeyText, N + 1> texts_;
 };
 
 // The fields of one object that a record reads, all found in one walk in wire order instead of one
@@ -263,18 +275,35 @@ public:
     std::optional<QString> text(std::size_t at) const;
     // See Object::recurringText.
     std::optional<QString> recurringText(std::size_t at) const;
-    std::optional<std::string_view> textView(std::size_t at) const;
+    // Inline too: a quote reads seven texts. A text's tape word holds where its length (four bytes)
+    // and then its bytes lie in the document's texts.
+    std::optional<std::string_view> textView(std::size_t at) const {
+        if (!found(at)) return std::nullopt;
+        const std::uint64_t word = tape_[places_[at]];
+        if (static_cast<char>(word >> 56) == '"') [[likely]] {
+            const std::uint8_t* text = texts_ + (word & 0x00FF'FFFF'FFFF'FFFFu);
+            std::uint32_t length;
+            std::memcpy(&length, text, sizeof length);
+            return std::string_view(reinterpret_cast<const char*>(text + sizeof length), length);
+        }
+        return otherTextView(at);
+    }
     std::optional<bool> boolean(std::size_t at) const;
 
     template <class R>
     std::optional<R> record(std::size_t at) const;
 
-    template <class R>
-    std::vector<R> list(std::size_t at) const {
+    // Into a std::vector, or another list type with reserve and emplace_back.
+    template <class R, class List = std::vector<R>>
+    List list(std::size_t at) const {
         Array items;
         if (!arrayAt(at, items)) return {};
-        return items.records<R>(keys_[at].name);
+        return items.records<R, List>(keys_[at].name);
     }
+
+    // A record shared by whoever holds it, made in its place.
+    template <class R>
+    std::shared_ptr<const R> sharedRecord(std::size_t at) const;
 
     // Where an object starts in its document.
     struct Place {
@@ -293,7 +322,10 @@ protected:
 
 private:
     bool found(std::size_t at) const { return (found_ >> at) & 1; }
+    // The fields of the object opening at tape word `open`.
+    void walk(std::uint32_t open, std::size_t count);
     std::optional<Num> otherNumber(std::size_t at) const;
+    std::optional<std::string_view> otherTextView(std::size_t at) const;
     // The field's value when found and not null.
     bool valueAt(std::size_t at, Value& out) const;
     template <class F>
@@ -306,8 +338,9 @@ private:
     std::uint32_t* places_;  // each found field's value: its place in the document
     const void* document_ = nullptr;
     const std::uint64_t* tape_ = nullptr;  // the document's
-    std::uint64_t found_ = 0;              // bit i: keys_[i] was found
-    std::uint32_t item_ = 0;               // the next item of a list walk, and the list's end
+    const std::uint8_t* texts_ = nullptr;
+    std::uint64_t found_ = 0;  // bit i: keys_[i] was found
+    std::uint32_t item_ = 0;   // the next item of a list walk, and the list's end
     std::uint32_t itemsEnd_ = 0;
 };
 
@@ -364,10 +397,23 @@ std::optional<R> FieldSet::record(std::size_t at) const {
 }
 
 template <class R>
-std::vector<R> Array::records(std::string_view key) const {
-    std::vector<R> rows;
+std::shared_ptr<const R> FieldSet::sharedRecord(std::size_t at) const {
+    static_assert(ReadsFields<R>);
+    Place place;
+    if (!objectAt(at, place)) return nullptr;
+    try {
+        const Fields inner(place, R::keys);
+        return std::make_shared<const R>(ReadFieldsInPlace<R>{inner});
+    } catch (const ReadError& e) {
+        throw e.under(keys_[at].name);
+    }
+}
+
+template <class R, class List>
+List Array::records(std::string_view key) const {
+    List rows;
     const std::size_t n = size();
-    rows.reserve(n);
+    rows.reserve(static_cast<decltype(rows.size())>(n));
     if constexpr (ReadsFields<R>) {
         Fields item(*this, R::keys);
         std::size_t i = 0;
@@ -446,8 +492,9 @@ nlohmann::ordered_json orNull(const std::optional<T>& value) {
 }
 
 // A list written through its rows' writers, in order.
-template <class R>
-nlohmann::ordered_json listToJson(const std::vector<R>& rows) {
+template <class Rows>
+nlohmann::ordered_json rangeToJson(const Rows& rows) {
+    using R = std::decay_t<decltype(*std::begin(rows))>;
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const R& row : rows) {
         if constexpr (requires(const R& r) { r.toJson(); }) {
@@ -459,6 +506,11 @@ nlohmann::ordered_json listToJson(const std::vector<R>& rows) {
         }
     }
     return out;
+}
+
+template <class R>
+nlohmann::ordered_json listToJson(const std::vector<R>& rows) {
+    return rangeToJson(rows);
 }
 
 }  // namespace json

@@ -19,12 +19,6 @@ std::optional<DateTime> lenientDate(const json::FieldSet& f, std::size_t at) {
     return DateTime::parseIso(*text);
 }
 
-std::shared_ptr<const Depth> depthOf(const json::FieldSet& f, std::size_t at) {
-    std::optional<Depth> d = f.record<Depth>(at);
-    if (!d) return nullptr;
-    return std::make_shared<const Depth>(std::move(*d));
-}
-
 }  // namespace
 
 Buy Buy::fromFields(const json::FieldSet& f) {
@@ -37,11 +31,13 @@ ordered_json Buy::toJson() const {
     return {{"orders", orNull(orders)}, {"price", orNull(price)}, {"quantity", orNull(quantity)}};
 }
 
-Depth Depth::fromFields(const json::FieldSet& f) { return {f.list<Buy>(keys("buy")), f.list<Buy>(keys("sell"))}; }
+Depth Depth::fromFields(const json::FieldSet& f) {
+    return {f.list<Buy, Levels>(keys("buy")), f.list<Buy, Levels>(keys("sell"))};
+}
 
 Depth Depth::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
-ordered_json Depth::toJson() const { return {{"buy", json::listToJson(buy)}, {"sell", json::listToJson(sell)}}; }
+ordered_json Depth::toJson() const { return {{"buy", json::rangeToJson(buy)}, {"sell", json::rangeToJson(sell)}}; }
 
 // Each member is initialised straight from what reads it, in wire order, never assigned afterwards:
 // copying a value just returned would wait on the stores that wrote it.
@@ -74,7 +70,7 @@ ScriptData ScriptData::fromFields(const json::FieldSet& f) {
         .masterName = textOrEmpty(f, k("masterName")),
         .instrumentType = textOrEmpty(f, k("instrumentType")),
         .symbol = textOrEmpty(f, k("symbol")),
-        .depth = depthOf(f, k("depth")),
+        .depth = f.sharedRecord<Depth>(k("depth")),
         .ltt = lenientDate(f, k("ltt")),
     };
 }

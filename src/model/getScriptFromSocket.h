@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,8 +27,10 @@ struct Buy {
 };
 
 struct Depth {
-    std::vector<Buy> buy;
-    std::vector<Buy> sell;
+    // Five levels a side is what the stream sends: held inline, so a depth is one allocation.
+    using Levels = QVarLengthArray<Buy, 5>;
+    Levels buy;
+    Levels sell;
 
     static constexpr json::Keys<2> keys{{"buy", "sell"}};
     static Depth fromFields(const json::FieldSet& f);

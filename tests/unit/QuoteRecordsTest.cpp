@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/getScriptFromSocket.h"
 #include "support/Printers.h"
 
@@ -8,9 +10,9 @@ namespace {
 using getScriptFromSocket::GetScriptFromSocket;
 using getScriptFromSocket::ScriptData;
 
-std::optional<GetScriptFromSocket> read(const char* text) {
+std::optional<GetScriptFromSocket> read(const std::string& text) {
     json::Parser parser;
-    return parser.read<GetScriptFromSocket>(QByteArray(text));
+    return parser.read<GetScriptFromSocket>(QByteArray::fromStdString(text));
 }
 
 TEST(QuoteRecordsTest, AnEmptyQuoteHasZeroPricesAndNothingElse) {
@@ -76,6 +78,24 @@ TEST(QuoteRecordsTest, DepthSidesDefaultToEmpty) {
     EXPECT_EQ(m->data->depth->buy[0].price, Num::real(10.5));
     EXPECT_EQ(m->data->depth->buy[0].orders, Num::integer(2));
     EXPECT_TRUE(m->data->depth->sell.empty());
+
+    // More levels than a side holds inline, and levels with keys out of order or repeated.
+    std::string levels;
+    for (int i = 0; i < 8; ++i) {
+        if (i) levels += ",";
+        levels +=
+            i % 2 ? R"({"quantity": )" + std::to_string(i) + R"(, "price": 1.5, "orders": 1, "quantity": 99})"
+                  : R"({"orders": 1, "price": )" + std::to_string(i) + R"(, "quantity": )" + std::to_string(i) + "}";
+    }
+    const auto deep = read(R"({"data": {"depth": {"sell": [)" + levels + R"(]}}})");
+    ASSERT_TRUE(deep && deep->data && deep->data->depth);
+    const auto& sell = deep->data->depth->sell;
+    ASSERT_EQ(sell.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sell[i].quantity, Num::integer(i));
+        EXPECT_EQ(sell[i].price, i % 2 ? Num::real(1.5) : Num::integer(i));
+    }
 }
 
 TEST(QuoteRecordsTest, CopyObjectKeepsTheRowsOwnFields) {
@@ -107,16 +127,18 @@ TEST(QuoteRecordsTest, CopyObjectKeepsTheRowsOwnFields) {
 }
 
 TEST(QuoteRecordsTest, WritersKeepKeyOrderAndAWrittenQuoteReadsBackEqual) {
-    const char* text = R"({"status":true,"message":"ok","data":{"bid":1.5,"ask":2,"ch":0.0,"chp":0.0,"ltp":0.0,)"
-                       R"("open":0.0,"high":0.0,"low":0.0,"close":0.0,"volume":10,"oi":null,"tbq":null,"tsq":null,)"
-                       R"("ts":null,"ls":null,"lc":null,"uc":null,"strikePrice":null,)"
-                       R"("expiry":"2024-12-26T00:00:00.000Z","exchange":"NSE","name":"N","masterName":"",)"
-                       R"("instrumentType":"","symbol":"NIFTY","depth":{"buy":[{"orders":1,"price":null,"quantity":3}],)"
-                       R"("sell":[]},"ltt":null}})";
+    const char* text =
+        R"({"status":true,"message":"ok","data":{"bid":1.5,"ask":2,"ch":0.0,"chp":0.0,"ltp":0.0,)"
+        R"("open":0.0,"high":0.0,"low":0.0,"close":0.0,"volume":10,"oi":null,"tbq":null,"tsq":null,)"
+        R"("ts":null,"ls":null,"lc":null,"uc":null,"strikePrice":null,)"
+        R"("expiry":"2024-12-26T00:00:00.000Z","exchange":"NSE","name":"N","masterName":"",)"
+        R"("instrumentType":"","symbol":"NIFTY","depth":{"buy":[{"orders":1,"price":null,"quantity":3}],)"
+        R"("sell":[]},"ltt":null}})";
     const auto m = read(text);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->toJson().dump(), text);
-    const ScriptData clone = ScriptData::fromJson(*json::Parser().parseObject(QByteArray::fromStdString(m->data->toJson().dump())));
+    const ScriptData clone =
+        ScriptData::fromJson(*json::Parser().parseObject(QByteArray::fromStdString(m->data->toJson().dump())));
     EXPECT_EQ(clone.toJson().dump(), m->data->toJson().dump());
     EXPECT_FALSE(clone.tickTime);
 }
