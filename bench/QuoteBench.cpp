@@ -89,36 +89,10 @@ void BM_parse_kit_object(benchmark::State& state) {
 }
 BENCHMARK(BM_parse_kit_object)->ComputeStatistics("min", fastest);
 
-// Parse and look up every key the record reads, in wire order, converting nothing: what finding the
-// fields costs apart from turning them into values.
+// Parse and find every field the record reads, as its reader does (one walk an object), converting
+// nothing: what finding the fields costs apart from turning them into values.
 void BM_parse_and_find_every_key(benchmark::State& state) {
-    static constexpr std::string_view quoteKeys[] = {"bid",
-                                                     "ask",
-                                                     "ch",
-                                                     "chp",
-                                                     "ltp",
-                                                     "open",
-                                                     "high",
-                                                     "low",
-                                                     "close",
-                                                     "volume",
-                                                     "oi",
-                                                     "tbq",
-                                                     "tsq",
-                                                     "ts",
-                                                     "ls",
-                                                     "lc",
-                                                     "uc",
-                                                     "strikePrice",
-                                                     "expiry",
-                                                     "exchange",
-                                                     "name",
-                                                     "masterName",
-                                                     "instrumentType",
-                                                     "symbol",
-                                                     "depth",
-                                                     "ltt"};
-    static constexpr std::string_view levelKeys[] = {"orders", "price", "quantity"};
+    using namespace getScriptFromSocket;
     const QByteArray message = bench::quoteMessage();
     json::Parser parser;
     for (auto _ : state) {
@@ -127,17 +101,17 @@ void BM_parse_and_find_every_key(benchmark::State& state) {
             state.SkipWithError("the quote does not parse");
             break;
         }
-        benchmark::DoNotOptimize(root->get("status"));
-        benchmark::DoNotOptimize(root->get("message"));
+        const json::Fields top(*root, GetScriptFromSocket::keys);
+        benchmark::DoNotOptimize(&top);
         const json::Object data = *root->object("data");
-        for (std::string_view key : quoteKeys) benchmark::DoNotOptimize(data.get(key));
+        const json::Fields quote(data, ScriptData::keys);
+        benchmark::DoNotOptimize(&quote);
         const json::Object depth = *data.object("depth");
+        const json::Fields sides(depth, Depth::keys);
+        benchmark::DoNotOptimize(&sides);
         for (std::string_view side : {std::string_view("buy"), std::string_view("sell")}) {
-            const json::Array levels = *depth.array(side);
-            for (std::size_t i = 0; i < levels.size(); ++i) {
-                const json::Object level = levels.at(i).asObject();
-                for (std::string_view key : levelKeys) benchmark::DoNotOptimize(level.get(key));
-            }
+            json::Fields level(*depth.array(side), Buy::keys);
+            while (level.next()) benchmark::DoNotOptimize(&level);
         }
     }
     countBytes(state, message);
@@ -303,28 +277,4 @@ void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
 }
 BENCHMARK(BM_dispatch_twelve_receivers_from_text)->ComputeStatistics("min", fastest);
 
-}  // namespace
-
-namespace {
-void BM_zz_read_depth_only(benchmark::State& state) {
-    const QByteArray message = bench::quoteMessage();
-    json::Parser parser;
-    const std::optional<json::Object> root = parser.parseObject(message);
-    const json::Object data = *root->object("data");
-    for (auto _ : state) {
-        auto d = data.record<getScriptFromSocket::Depth>("depth");
-        benchmark::DoNotOptimize(d);
-    }
-}
-BENCHMARK(BM_zz_read_depth_only);
-void BM_zz_alloc_only(benchmark::State& state) {
-    for (auto _ : state) {
-        getScriptFromSocket::Depth d;
-        d.buy.reserve(5);
-        d.sell.reserve(5);
-        auto p = std::make_shared<const getScriptFromSocket::Depth>(std::move(d));
-        benchmark::DoNotOptimize(p);
-    }
-}
-BENCHMARK(BM_zz_alloc_only);
 }  // namespace
