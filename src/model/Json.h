@@ -248,7 +248,13 @@ public:
 private:
     template <std::size_t... I>
     consteval Keys(const std::array<std::string_view, N>& names, std::index_sequence<I...>)
-        : texts_{KeyText(names[I])..., KeyText::none()} {}
+        : texts_{KeyText(names[I])..., KeyText::none()} {
+        for (std::size_t i = 0; i < N; ++i) {
+            for (std::size_t j = i + 1; j < N; ++j) {
+                if (names[i] == names[j]) throw "a key listed twice";
+            }
+        }
+    }
 
     std::array<KeyText, N + 1> texts_;
 };
