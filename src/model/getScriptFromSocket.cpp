@@ -39,10 +39,10 @@ Depth Depth::fromJson(const json::Object& o) { return fromFields(json::Fields(o,
 
 ordered_json Depth::toJson() const { return {{"buy", json::rangeToJson(buy)}, {"sell", json::rangeToJson(sell)}}; }
 
-// Each member is initialised straight from what reads it, in wire order, never assigned afterwards:
-// copying a value just returned would wait on the stores that wrote it.
 ScriptData ScriptData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
+// Each member is initialised straight from what reads it, in wire order, never assigned afterwards:
+// copying a value just returned would wait on the stores that wrote it.
 ScriptData ScriptData::fromFields(const json::FieldSet& f) {
     constexpr const auto& k = keys;
     return {
