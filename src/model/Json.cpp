@@ -728,10 +728,6 @@ bool isKey(const std::uint8_t* text, const KeyText& want) {
     return same;
 }
 
-}  // namespace
-
-namespace {
-
 // The text of the key at tape word `word`: its length, then its bytes.
 const std::uint8_t* keyAt(const std::uint8_t* texts, std::uint64_t word) {
     return texts + (word & simdjson::internal::JSON_VALUE_MASK);
