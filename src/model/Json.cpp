@@ -13,44 +13,28 @@ namespace json {
 
 namespace dom = simdjson::dom;
 
-static_assert(sizeof(dom::element) == 16, "a value view holds one simdjson element");
-static_assert(std::is_trivially_copyable_v<dom::element>);
-
 namespace {
 
-dom::element elementOf(const unsigned char (&raw)[16]) {
-    dom::element e;
-    std::memcpy(static_cast<void*>(&e), raw, sizeof e);
-    return e;
+// The views hold simdjson's 16-byte handles (an element, a list's or an object's iterator) as bytes,
+// so that no header needs simdjson.
+template <class T>
+T fromBytes(const unsigned char (&raw)[16]) {
+    static_assert(sizeof(T) == 16 && std::is_trivially_copyable_v<T>);
+    T t;
+    std::memcpy(static_cast<void*>(&t), raw, sizeof t);
+    return t;
 }
 
-void store(unsigned char (&raw)[16], const dom::element& e) {
-    std::memcpy(raw, static_cast<const void*>(&e), sizeof e);
+template <class T>
+void store(unsigned char (&raw)[16], const T& t) {
+    static_assert(sizeof(T) == 16 && std::is_trivially_copyable_v<T>);
+    std::memcpy(raw, static_cast<const void*>(&t), sizeof t);
 }
+
+dom::element elementOf(const unsigned char (&raw)[16]) { return fromBytes<dom::element>(raw); }
 
 using Item = dom::array::iterator;
-static_assert(sizeof(Item) == 16, "a list's walk holds one simdjson array iterator");
-static_assert(std::is_trivially_copyable_v<Item>);
-
-Item itemOf(const unsigned char (&raw)[16]) {
-    Item i;
-    std::memcpy(static_cast<void*>(&i), raw, sizeof i);
-    return i;
-}
-
-void store(unsigned char (&raw)[16], const Item& i) { std::memcpy(raw, static_cast<const void*>(&i), sizeof i); }
-
 using Field = dom::object::iterator;
-static_assert(sizeof(Field) == 16, "an object's search cursor holds one simdjson object iterator");
-static_assert(std::is_trivially_copyable_v<Field>);
-
-Field fieldOf(const unsigned char (&raw)[16]) {
-    Field f;
-    std::memcpy(static_cast<void*>(&f), raw, sizeof f);
-    return f;
-}
-
-void store(unsigned char (&raw)[16], const Field& f) { std::memcpy(raw, static_cast<const void*>(&f), sizeof f); }
 
 // Keys are short: comparing them here is quicker than a call to memcmp.
 bool sameKey(std::string_view a, std::string_view b) {
@@ -361,7 +345,7 @@ std::size_t Array::size() const { return elementOf(value_.raw_).get_array().valu
     Item it = items.begin();
     std::size_t at = 0;
     if (index >= cursorIndex_) {
-        it = itemOf(cursor_);
+        it = fromBytes<Item>(cursor_);
         at = cursorIndex_;
     }
     for (; at < index && it != end; ++at) ++it;
@@ -418,7 +402,7 @@ inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
 // would wait on the two halves just stored.
 [[gnu::always_inline]] inline bool Object::locate(std::string_view key, Value& found) const {
     const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
-    Field f = fieldOf(cursor_);
+    Field f = fromBytes<Field>(cursor_);
     const Field end = fields.end();
     if (f == end || !sameKey(f.key(), key)) return search(key, found);
     KeyBits behind{behind_[0], behind_[1]};
@@ -437,7 +421,7 @@ inline Object::Object(const Value& value) : value_(value), behind_{0, 0} {
 bool Object::search(std::string_view key, Value& found) const {
     const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
     const Field end = fields.end();
-    const Field start = fieldOf(cursor_);
+    const Field start = fromBytes<Field>(cursor_);
     const KeyBits behind{behind_[0], behind_[1]};
 
     // The search goes on after `at`; `passed` sums up the keys up to it.
@@ -507,17 +491,10 @@ namespace {
 using Tape = simdjson::internal::tape_ref;
 static_assert(sizeof(Tape) == sizeof(dom::element), "an element is its place on the tape");
 
-Tape tapeOf(const dom::element& e) {
-    Tape t;
-    std::memcpy(static_cast<void*>(&t), static_cast<const void*>(&e), sizeof t);
-    return t;
-}
+Tape tapeOf(const dom::element& e) { return std::bit_cast<Tape>(e); }
 
 dom::element elementAt(const void* document, std::uint32_t place) {
-    const Tape t(static_cast<const dom::document*>(document), place);
-    dom::element e;
-    std::memcpy(static_cast<void*>(&e), static_cast<const void*>(&t), sizeof e);
-    return e;
+    return std::bit_cast<dom::element>(Tape(static_cast<const dom::document*>(document), place));
 }
 
 // The place after the value at `place`: one word on, two for a number, or where an object's or a
