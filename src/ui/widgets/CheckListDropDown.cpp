@@ -35,18 +35,7 @@ void CheckListDropDown::refresh() {
 
 void CheckListDropDown::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const FocusBorder& border = commonWidgets::commonFocusBorder();
-    const bool focused = hasFocus() || isMenuOpen();
-    const qreal line = focused ? border.focusedWidth : border.enabledWidth;
-    const QRectF face = QRectF(0, (height() - style_.buttonHeight) / 2.0, width(), style_.buttonHeight)
-                            .adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    p.setPen(QPen(focused ? border.focusedColor : border.enabledColor, line));
-    p.setBrush(border.fill);
-    p.drawRoundedRect(face, border.radius, border.radius);
-    const QRect arrow(width() - 24, static_cast<int>(face.center().y()) - 10, 20, 20);
-    p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, 20));
-    const QRect textRect(8, static_cast<int>(face.top()), arrow.left() - 10, static_cast<int>(face.height()));
+    const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen());
     p.setFont(style_.buttonFont);
     p.setPen(AppColors().mainText);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

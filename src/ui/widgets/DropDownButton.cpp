@@ -23,14 +23,31 @@ const FocusBorder& commonFocusBorder() {
     return border;
 }
 
+QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused) {
+    constexpr int arrowSize = 20;
+    constexpr int textInset = 8;
+    p.setRenderHint(QPainter::Antialiasing);
+    const FocusBorder& border = commonFocusBorder();
+    const qreal line = focused ? border.focusedWidth : border.enabledWidth;
+    const QRectF face = QRectF(0, (widget.height() - height) / 2.0, widget.width(), height)
+                            .adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    p.setPen(QPen(focused ? border.focusedColor : border.enabledColor, line));
+    p.setBrush(border.fill);
+    p.drawRoundedRect(face, border.radius, border.radius);
+
+    const QRect arrow(widget.width() - arrowSize - 4, static_cast<int>(face.center().y()) - arrowSize / 2, arrowSize,
+                      arrowSize);
+    p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, arrowSize));
+    return QRect(textInset, static_cast<int>(face.top()), arrow.left() - textInset - 2,
+                 static_cast<int>(face.height()));
+}
+
 }  // namespace commonWidgets
 
 namespace {
 
 constexpr int searchBandHeight = 50;
 constexpr int searchBoxHeight = 30;
-constexpr int arrowSize = 20;
-constexpr int textInset = 8;
 
 }  // namespace
 
@@ -95,22 +112,7 @@ QSize DropDownButton::sizeHint() const { return {style_.width, std::max(style_.b
 
 void DropDownButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const FocusBorder& border = commonWidgets::commonFocusBorder();
-    const bool focused = hasFocus() || isMenuOpen();
-    const qreal line = focused ? border.focusedWidth : border.enabledWidth;
-    const QRectF face = QRectF(0, (height() - style_.buttonHeight) / 2.0, width(), style_.buttonHeight)
-                            .adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    p.setPen(QPen(focused ? border.focusedColor : border.enabledColor, line));
-    p.setBrush(border.fill);
-    p.drawRoundedRect(face, border.radius, border.radius);
-
-    const QRect arrow(width() - arrowSize - 4, static_cast<int>(face.center().y()) - arrowSize / 2, arrowSize,
-                      arrowSize);
-    p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, arrowSize));
-
-    const QRect textRect(textInset, static_cast<int>(face.top()), arrow.left() - textInset - 2,
-                         static_cast<int>(face.height()));
+    const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen());
     const QFont font = showsHint() ? style_.hintFont : style_.buttonFont;
     p.setFont(font);
     p.setPen(showsHint() ? AppColors().hintGrey : AppColors().mainText);

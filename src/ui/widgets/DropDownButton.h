@@ -25,9 +25,14 @@ struct FocusBorder {
     qreal radius = 4;
 };
 
+class QPainter;
+
 namespace commonWidgets {
 // One decoration, made at its first use and shared from then on.
 const FocusBorder& commonFocusBorder();
+// A closed drop-down's face on `widget`: the decorated box, `height` high and centred, with the arrow
+// at its right end. Gives the rectangle left for the text.
+QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused);
 }  // namespace commonWidgets
 
 // How a drop-down looks.
