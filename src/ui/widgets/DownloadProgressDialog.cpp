@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
-
 #include <algorithm>
 
 #include "core/AppColors.h"
@@ -13,22 +12,13 @@
 #include "net/Downloads.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/SaveFileDialog.h"
+#include "ui/widgets/StatusViews.h"
 #include "ui/widgets/WindowStack.h"
 
 // The circular indicator: an arc filled clockwise from the top, or spinning when the size is unknown.
 class ProgressRing : public QWidget {
 public:
-    explicit ProgressRing(QWidget* parent) : QWidget(parent), spin_(new QVariantAnimation(this)) {
-        setFixedSize(40, 40);
-        spin_->setStartValue(0.0);
-        spin_->setEndValue(360.0);
-        spin_->setDuration(1000);
-        spin_->setLoopCount(-1);
-        connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            angle_ = v.toReal();
-            update();
-        });
-    }
+    explicit ProgressRing(QWidget* parent) : QWidget(parent), spin_(endlessTurn(this, angle_)) { setFixedSize(40, 40); }
 
     void setFraction(double fraction) {
         fraction_ = std::clamp(fraction, 0.0, 1.0);

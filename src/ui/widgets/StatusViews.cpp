@@ -9,16 +9,21 @@
 #include "core/TextStyles.h"
 #include "ui/widgets/Dialogs.h"
 
-SpinnerIndicator::SpinnerIndicator(QWidget* parent) : QWidget(parent), spin_(new QVariantAnimation(this)) {
-    setFixedSize(sizeHint());
-    spin_->setStartValue(0.0);
-    spin_->setEndValue(360.0);
-    spin_->setDuration(1000);
-    spin_->setLoopCount(-1);
-    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        angle_ = v.toReal();
-        update();
+QVariantAnimation* endlessTurn(QWidget* owner, qreal& angle) {
+    auto* turn = new QVariantAnimation(owner);
+    turn->setStartValue(0.0);
+    turn->setEndValue(360.0);
+    turn->setDuration(1000);
+    turn->setLoopCount(-1);
+    QObject::connect(turn, &QVariantAnimation::valueChanged, owner, [owner, &angle](const QVariant& v) {
+        angle = v.toReal();
+        owner->update();
     });
+    return turn;
+}
+
+SpinnerIndicator::SpinnerIndicator(QWidget* parent) : QWidget(parent), spin_(endlessTurn(this, angle_)) {
+    setFixedSize(sizeHint());
 }
 
 void SpinnerIndicator::paintEvent(QPaintEvent*) {

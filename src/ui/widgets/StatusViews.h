@@ -20,3 +20,7 @@ private:
     QVariantAnimation* spin_;
     qreal angle_ = 0;
 };
+
+// One turn a second without end, for the spinning indicators: each step sets `angle` (degrees) and
+// repaints `owner`. Not started.
+QVariantAnimation* endlessTurn(QWidget* owner, qreal& angle);
