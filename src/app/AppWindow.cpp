@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/widgets/ToastHost.h"
@@ -53,8 +54,12 @@ void AppWindow::useMainWindowSize() {
 }
 
 void AppWindow::centreOnScreen() {
-    QScreen* display = screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    QScreen* display = QWidget::screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
     if (!display) return;
     const QRect area = display->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void AppWindow::centreLater(int delayMs) {
+    QTimer::singleShot(delayMs, this, [this] { centreOnScreen(); });
 }

@@ -27,6 +27,8 @@ public:
     void useMainWindowSize();
 
     void centreOnScreen();
+    // Centres the window once the window system has placed it after a change of size.
+    void centreLater(int delayMs);
 
 private:
     QVBoxLayout* layout_;

@@ -1,10 +1,10 @@
 #include "app/MyApp.h"
 
-#include <QTimer>
-
 #include "app/AppWindow.h"
 #include "app/Screens.h"
 #include "core/AppCore.h"
+#include "model/Json.h"
+#include "model/tableColumnsModelClass.h"
 #include "net/DeviceInfo.h"
 #include "net/InternetProbe.h"
 #include "net/PublicIp.h"
@@ -52,7 +52,10 @@ void MyApp::start() {
     AppCore& core = *core_;
     MainState& state = core.state();
 
-    // 1. The key-value store opened with the core.
+    // 1. The key-value store opened with the core. The built-in screen-title list is read once;
+    // nothing keeps it.
+    json::Parser().read<tableColumnsModelClass::ScreenTitleModel>(
+        QByteArray::fromRawData(const_string::screenTitles.data(), qsizetype(const_string::screenTitles.size())));
     // 2. Public address, not awaited.
     apiService::getMyIP(core.network(), core.settings().publicIpUrl, this, [&state](std::optional<QString> ip) {
         if (ip) state.publicIp = *ip;
@@ -64,7 +67,7 @@ void MyApp::start() {
     });
     // 4. The window, centred once the window system has placed it.
     window_->show();
-    QTimer::singleShot(core.settings().windowCentreDelayMs, window_.get(), [this] { window_->centreOnScreen(); });
+    window_->centreLater(core.settings().windowCentreDelayMs);
     // 5. Theme.
     state.isDarkMode = core.store().boolValue(storeKeys::isDarkMode).value_or(false);
     // 6. The internet check, for the whole run.

@@ -18,6 +18,9 @@ std::vector<Page> pages() {
             [](AppCore& core) { return new SignInScreen(core.registry().find<SignInController>()); },
             [](AppWindow& window) {
                 window.useFixedSize({SignInScreen::windowWidth, SignInScreen::windowHeight});
+                // Every way back to sign-in (start, logout, forced logout) puts the small window in the
+                // middle again, not where the main window's corner was.
+                window.centreLater(AppCore::current().settings().windowCentreDelayMs);
             },
         },
         {

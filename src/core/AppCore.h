@@ -22,7 +22,7 @@ inline const QString dashboard = QStringLiteral("/DashbaordScreen");
 // What the session's end needs of the live channels and the window layer; each is filled by the
 // part that owns the thing to close, and does nothing until then.
 struct SessionHooks {
-    std::function<void()> closeQuoteStream;   // close code 1000, when open
+    std::function<void()> closeQuoteStream;   // close code 1000 when open; no reconnect after
     std::function<void()> leaveEventChannel;  // "unsubscribe" the user's room, disconnect, release
     std::function<void()> resetWindowState;   // open-window name, window flags and counters, shared lists
     std::function<void()> startEventChannel;  // sign-in: a new event socket for the session

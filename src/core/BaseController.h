@@ -40,6 +40,8 @@ public:
 
     // Set while the screen loads.
     Observable<bool> isLoading{false};
+    // Whether the market watch shows its column titles.
+    Observable<bool> columnTitleFlag{true};
 
     virtual bool isFilterOpen() const { return isFilterOpen_; }
     virtual void setIsFilterOpen(bool open) { isFilterOpen_ = open; }
@@ -50,6 +52,10 @@ public:
     // after the screen closed fills a list nobody shows instead of a freed one.
     std::shared_ptr<std::vector<allSymbolListModelClass::GlobalSymbolData>> arrSymbol =
         std::make_shared<std::vector<allSymbolListModelClass::GlobalSymbolData>>();
+
+    // The search text a filter panel's user drop-down hands over, so the screen can empty it; none
+    // until then. Not owned.
+    Observable<QString>* userSearchController = nullptr;
 
     // The grid's columns in display order, filled by screenColumnData::getColumnListFromDB.
     std::vector<ColumnItem> columnList;

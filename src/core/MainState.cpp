@@ -20,6 +20,47 @@ void MainState::resetWindowState() {
     dropdownLists.resetServerLists();
 }
 
+namespace {
+
+// The flag or count of a kind; null for kinds without one.
+struct KindState {
+    bool* flag = nullptr;
+    int* count = nullptr;
+};
+
+KindState stateOf(MainState& s, MainState::WindowKind kind) {
+    using K = MainState::WindowKind;
+    switch (kind) {
+        case K::ChangePassword: return {&s.isChangePasswordPopupOpen};
+        case K::LeverageUpdate: return {&s.isLeverageUpdatePopupOpen};
+        case K::AccountLimit: return {&s.isAccountLimitPopupOpen};
+        case K::UserDetail: return {&s.isUserDetailPopupOpen};
+        case K::PLSummaryRow: return {&s.isPLSummaryRowPopupOpen};
+        case K::Alert: return {&s.isAlertPopupOpen};
+        case K::Settlement: return {nullptr, &s.settlementPopupCount};
+        case K::OpenPosition: return {nullptr, &s.openPositionPopupCount};
+        case K::PLSummary: return {nullptr, &s.plSummaryPopupCount};
+        case K::TradeInfo: return {nullptr, &s.tradeInfoPopupCount};
+        case K::Report:
+        case K::DownloadProgress:
+        case K::Other: return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+void MainState::windowsOfKindChanged(WindowKind kind, int open) {
+    const KindState k = stateOf(*this, kind);
+    if (k.flag) *k.flag = open > 0;
+    if (k.count) *k.count = open;
+}
+
+void MainState::reportWindowsChanged(const std::optional<QString>& topReport) {
+    isGeneralPopupOpen = topReport.has_value();
+    currentOpenedScreen = topReport.value_or(marketWatchScreen);
+}
+
 int MainState::addSocketInterface(QuoteCallback callback) {
     const int handle = ++lastSocketInterfaceHandle_;
     arrSocketInterface.push_back({handle, std::move(callback)});

@@ -92,6 +92,29 @@ struct MainState {
     // Lowered by a grid while a column edge is dragged: floating windows do not move meanwhile.
     Observable<bool> isAllowDialogDragEvents{true};
 
+    // The windows the close chain tells apart, each with its flag or count above. Only the window
+    // stack writes them, when such a window opens and in its close hook, whichever way it closes.
+    enum class WindowKind {
+        Other,
+        ChangePassword,
+        LeverageUpdate,
+        AccountLimit,
+        UserDetail,
+        PLSummaryRow,
+        Settlement,
+        OpenPosition,
+        PLSummary,
+        DownloadProgress,
+        Report,
+        Alert,
+        TradeInfo,
+    };
+    // `open`: how many windows of that kind are open now.
+    void windowsOfKindChanged(WindowKind kind, int open);
+    // The report windows still open after one opened or closed: the top-most one's open-screen name,
+    // or none.
+    void reportWindowsChanged(const std::optional<QString>& topReport);
+
     // Back to no window open (logout, forced logout, sign-in).
     void resetWindowState();
 

@@ -19,6 +19,10 @@ struct Settings {
     int restTimeoutMs = 300'000;
     int internetCheckIntervalMs = 2000;
     int windowCentreDelayMs = 100;
+    // The waits between quote-stream reconnect attempts during an outage: the first, doubled per
+    // failure up to the last.
+    int quoteRetryInitialMs = 2000;
+    int quoteRetryMaxMs = 30'000;
     // The keychain is only written where a secret service can answer; tests keep the token in memory.
     bool useKeychain = true;
     // Where the key-value store lives; empty means the program's own configuration folder.

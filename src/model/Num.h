@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 // A JSON number as it arrived: an integer (no fraction, no exponent) or a real.
 class Num {
@@ -14,9 +15,16 @@ public:
 
     constexpr bool isInteger() const { return isInteger_; }
     constexpr bool isReal() const { return !isInteger_; }
-    // The integer as received; for a real, the value truncated toward zero.
+    // The integer as received; for a real, the value truncated toward zero, NaN as 0 and a real
+    // beyond the integer range as the nearest end of it (a cast of those would be undefined).
     constexpr std::int64_t toInt() const {
-        return isInteger_ ? static_cast<std::int64_t>(bits_) : static_cast<std::int64_t>(std::bit_cast<double>(bits_));
+        if (isInteger_) return static_cast<std::int64_t>(bits_);
+        const double value = std::bit_cast<double>(bits_);
+        if (value != value) return 0;
+        // -2^63 converts exactly; 2^63 is already one past the largest integer.
+        if (value >= 0x1p63) return std::numeric_limits<std::int64_t>::max();
+        if (value < -0x1p63) return std::numeric_limits<std::int64_t>::min();
+        return static_cast<std::int64_t>(value);
     }
     constexpr double toDouble() const {
         return isInteger_ ? static_cast<double>(static_cast<std::int64_t>(bits_)) : std::bit_cast<double>(bits_);

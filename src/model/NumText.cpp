@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 #include <system_error>
 
 namespace numText {
@@ -105,8 +104,10 @@ QString fixed2(double value) {
     char buffer[330];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     Q_ASSERT(ec == std::errc());
+    // A negative zero is no amount below zero: it shows as "0.00". A true negative that rounds to
+    // zero keeps its sign ("-0.00"), so the text agrees with the red of a negative amount.
     const char* begin = buffer;
-    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)) == "-0.00") ++begin;
+    if (value == 0 && *begin == '-') ++begin;
     return QString::fromLatin1(begin, end - begin);
 }
 

@@ -11,7 +11,8 @@ namespace numText {
 // with a point or an exponent ("2450.0", "1.5", "1e+21", "1.5e-7"), "NaN", "Infinity", "-Infinity".
 QString asReceived(const Num& n);
 
-// Two decimals, the exact binary value rounded to nearest, ties away from zero; never "-0.00".
+// Two decimals, the exact binary value rounded to nearest, ties away from zero. A value below zero
+// keeps its sign even when it rounds to zero (-0.004 -> "-0.00"); a negative zero shows as "0.00".
 QString fixed2(double value);
 // An integer prints exactly, even past 2^53.
 QString fixed2(const Num& n);

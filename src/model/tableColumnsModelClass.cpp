@@ -37,4 +37,21 @@ ordered_json ColumnItem::toJson() const {
             {"isSelected", isSelected ? 1 : 0}};
 }
 
+ScreenTitleItem ScreenTitleItem::fromJson(const json::Object& o) {
+    ScreenTitleItem item;
+    item.name = o.text("name");
+    item.id = o.text("id");
+    return item;
+}
+
+ordered_json ScreenTitleItem::toJson() const { return {{"name", orNull(name)}, {"id", orNull(id)}}; }
+
+ScreenTitleModel ScreenTitleModel::fromJson(const json::Object& o) {
+    ScreenTitleModel model;
+    model.screen = o.list<ScreenTitleItem>("screen");
+    return model;
+}
+
+ordered_json ScreenTitleModel::toJson() const { return {{"screen", json::listToJson(screen)}}; }
+
 }  // namespace tableColumnsModelClass

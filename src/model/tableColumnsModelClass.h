@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "model/Json.h"
 
@@ -41,4 +43,29 @@ struct ColumnItem {
     }
 };
 
+// One entry of the screen-title list.
+struct ScreenTitleItem {
+    std::optional<QString> name;
+    std::optional<QString> id;
+
+    static ScreenTitleItem fromJson(const json::Object& o);
+    nlohmann::ordered_json toJson() const;
+};
+
+// The screen-title list: {"screen": [{"name": ..., "id": ...}, ...]}.
+struct ScreenTitleModel {
+    std::vector<ScreenTitleItem> screen;
+
+    // "screen" absent or null reads as an empty list.
+    static ScreenTitleModel fromJson(const json::Object& o);
+    nlohmann::ordered_json toJson() const;
+};
+
 }  // namespace tableColumnsModelClass
+
+namespace const_string {
+
+// The built-in screen-title list, in its map form.
+inline constexpr std::string_view screenTitles = R"({"screen":[{"name":"Login History","id":"1"}]})";
+
+}  // namespace const_string

@@ -93,15 +93,19 @@ void ApiService::send(Method method, const QString& path, std::optional<nlohmann
             [this, reply, generation, guard, handler = std::move(handler), options = std::move(options)] {
                 --inFlight_;
                 reply->deleteLater();
-                if (!guard) return;
-                finish(reply, generation, handler, options);
+                // The status policy and the on-arrival steps run also for a caller that is gone;
+                // only its completion is skipped.
+                finish(reply, generation, guard, handler, options);
             });
 }
 
-void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler,
-                        const CallOptions& options) {
+void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
+                        const RootHandler& handler, const CallOptions& options) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
+    const auto complete = [&](const json::Object* root) {
+        if (context) handler(root);
+    };
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -109,21 +113,22 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const Ro
     if (status == 0) {
         // No network, refused, timed out: nothing arrived.
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << reply->errorString();
-        handler(nullptr);
+        complete(nullptr);
         return;
     }
     if (options.onArrival) options.onArrival();
     if (statusPolicy(status) == Verdict::Reject) {
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: status" << status;
         // After a forced logout the screen that asked is gone with its session.
-        if (generation == core_.state().sessionGeneration) handler(nullptr);
+        if (generation == core_.state().sessionGeneration) complete(nullptr);
         return;
     }
+    if (!context) return;
     const QByteArray body = reply->readAll();
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     std::optional<json::Object> root = parser_.parseObject(body);
     if (!root && options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply is not a JSON object";
-    handler(root ? &*root : nullptr);
+    complete(root ? &*root : nullptr);
 }
 
 ApiService::Verdict ApiService::statusPolicy(int status) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -98,8 +99,8 @@ private:
 
     enum class Verdict { Accept, Reject };
     Verdict statusPolicy(int status);
-    void finish(QNetworkReply* reply, std::uint64_t generation, const RootHandler& handler,
-                const CallOptions& options);
+    void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
+                const RootHandler& handler, const CallOptions& options);
 
     AppCore& core_;
     QUrl base_;

@@ -29,7 +29,44 @@ void loadRoles(bool admin, QObject* context, std::function<void()> done) {
     }
 }
 
+// The newest load of each screen's symbol list, while one is on its way: a screen that picks another
+// exchange before the last list came wants the newest one only. Numbers are never reused, and an entry
+// goes with the newest load's completion, whether it ran or was dropped, so a list that is gone keeps
+// no entry.
+std::unordered_map<const SymbolList*, std::uint64_t>& newestScreenListLoads() {
+    static std::unordered_map<const SymbolList*, std::uint64_t> loads;
+    return loads;
+}
+
+class ScreenListLoad {
+public:
+    explicit ScreenListLoad(std::shared_ptr<SymbolList> screenList)
+        : list(std::move(screenList)), generation_(++lastGeneration_) {
+        newestScreenListLoads()[list.get()] = generation_;
+    }
+    ~ScreenListLoad() {
+        auto& loads = newestScreenListLoads();
+        if (const auto it = loads.find(list.get()); it != loads.end() && it->second == generation_) loads.erase(it);
+    }
+    ScreenListLoad(const ScreenListLoad&) = delete;
+    ScreenListLoad& operator=(const ScreenListLoad&) = delete;
+
+    bool isNewest() const {
+        const auto& loads = newestScreenListLoads();
+        const auto it = loads.find(list.get());
+        return it != loads.end() && it->second == generation_;
+    }
+
+    const std::shared_ptr<SymbolList> list;
+
+private:
+    static inline std::uint64_t lastGeneration_ = 0;
+    const std::uint64_t generation_;
+};
+
 }  // namespace
+
+std::size_t screenListsLoading() { return newestScreenListLoads().size(); }
 
 AllApiCallService& service() {
     static AllApiCallService instance;
@@ -73,18 +110,23 @@ void getExchangeList(QObject* context, std::function<void()> done) {
 
 void getScriptList(QObject* context, std::function<void(bool)> done, std::shared_ptr<SymbolList> arrSymbol,
                    std::optional<Num> exchangeId) {
-    // A screen that picks another exchange before the last list came wants the newest one only.
-    static std::unordered_map<const SymbolList*, std::uint64_t> screenGenerations;
-    const std::uint64_t generation = arrSymbol ? ++screenGenerations[arrSymbol.get()] : ++lists().scriptGeneration;
+    std::shared_ptr<ScreenListLoad> load;
+    std::uint64_t generation = 0;
+    if (arrSymbol) {
+        load = std::make_shared<ScreenListLoad>(std::move(arrSymbol));
+    } else {
+        generation = ++lists().scriptGeneration;
+    }
     service().allSymbolListCall(
         QString(), exchangeId, context,
-        [generation, arrSymbol, done = std::move(done)](std::optional<AllApiCallService::AllSymbolListModel> reply) {
-            if (arrSymbol) {
-                if (generation != screenGenerations[arrSymbol.get()]) return;
-                arrSymbol->clear();
+        [generation, load, done = std::move(done)](std::optional<AllApiCallService::AllSymbolListModel> reply) {
+            if (load) {
+                if (!load->isNewest()) return;
+                SymbolList& screenList = *load->list;
+                screenList.clear();
                 if (reply) {
-                    *arrSymbol = std::move(reply->data);
-                    arrSymbol->insert(arrSymbol->begin(), allSymbol());
+                    screenList = std::move(reply->data);
+                    screenList.insert(screenList.begin(), allSymbol());
                 }
             } else {
                 SharedLists& shared = lists();

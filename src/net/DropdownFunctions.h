@@ -28,6 +28,8 @@ void getExchangeList(QObject* context, std::function<void()> done = {});
 // shared list as it was.
 void getScriptList(QObject* context, std::function<void(bool replied)> done = {},
                    std::shared_ptr<SymbolList> arrSymbol = nullptr, std::optional<Num> exchangeId = std::nullopt);
+// How many screens' symbol lists have a load on its way.
+std::size_t screenListsLoading();
 
 // Every user, "ALL" first; with no reply the list holds only "ALL".
 void getUserList(QObject* context, std::function<void()> done = {});

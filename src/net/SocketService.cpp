@@ -2,17 +2,21 @@
 
 #include <QLoggingCategory>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QWebSocket>
 
 #include <exception>
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "net/socketio/SocketIoPacket.h"
 
 Q_LOGGING_CATEGORY(quoteLog, "zoliq.quotes", QtWarningMsg)
 
 namespace {
 constexpr int reconnectDelayMs = 2000;
+// Spreads the attempts of many terminals after one back-end restart.
+constexpr double retryJitter = 0.2;
 }
 
 SocketService& SocketService::shared() {
@@ -23,7 +27,14 @@ SocketService& SocketService::shared() {
 
 SocketService::SocketService(AppCore& core, QObject* parent)
     : QObject(parent), core_(core), bouncer_(reconnectDelayMs) {
-    core.sessionHooks().closeQuoteStream = [this] { closeStream(); };
+    core.sessionHooks().closeQuoteStream = [this] {
+        stopReconnecting();
+        closeStream();
+    };
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] {
+        if (wantsLivePrices()) reconnect();
+    });
 }
 
 SocketService::~SocketService() {
@@ -43,7 +54,16 @@ void SocketService::dropChannel() {
 }
 
 void SocketService::connectSocket(std::function<void(bool)> done) {
+    open([done = std::move(done)](bool established, const QString& error) {
+        if (!established) utilities::showWarningToast(error);
+        if (done) done(established);
+    });
+}
+
+void SocketService::open(std::function<void(bool, const QString&)> done) {
     dropChannel();
+    // Nothing is open while the new channel connects.
+    core_.state().isMarketSocketConnected.set(false);
     auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     channel_ = channel;
 
@@ -51,17 +71,17 @@ void SocketService::connectSocket(std::function<void(bool)> done) {
     const std::optional<QString> token = core_.credentials().token();
     request.setRawHeader("Authorization", "Bearer " + (token ? token->toUtf8() : QByteArray("null")));
 
-    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
-    auto finish = [pending](bool ok) {
+    auto pending = std::make_shared<std::function<void(bool, const QString&)>>(std::move(done));
+    auto finish = [pending](bool ok, const QString& error) {
         if (*pending) {
             auto f = std::move(*pending);
             *pending = nullptr;
-            f(ok);
+            f(ok, error);
         }
     };
     connect(channel, &QWebSocket::connected, this, [this, channel, finish] {
         onConnected(channel);
-        finish(true);
+        finish(true, {});
     });
     connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, channel, finish](QAbstractSocket::SocketError) {
         if (channel != channel_) return;
@@ -69,12 +89,10 @@ void SocketService::connectSocket(std::function<void(bool)> done) {
             core_.state().isMarketSocketConnected.set(false);
             return;
         }
-        // Opening failed: say why once (a refused handshake reports more than one error), and leave
-        // it to the user or the next recovery.
+        // Opening failed: report it once (a refused handshake reports more than one error).
         if (channel->property("failed").toBool()) return;
         channel->setProperty("failed", true);
-        utilities::showWarningToast(channel->errorString());
-        finish(false);
+        finish(false, channel->errorString());
     });
     channel->open(request);
 }
@@ -89,6 +107,8 @@ void SocketService::onConnected(QWebSocket* channel) {
 
 void SocketService::onClosed(QWebSocket* channel) {
     if (channel != channel_) return;
+    // Whoever ended it, the prices on screen are no longer live.
+    core_.state().isMarketSocketConnected.set(false);
     if (core_.state().isLoggedOut) return;
     closeStream();
     bouncer_.run([this] { reconnect(); });
@@ -100,14 +120,56 @@ void SocketService::closeStream() {
 }
 
 void SocketService::reconnect() {
-    connectSocket([this](bool established) {
-        if (established) subscribeAll();
+    retryTimer_.stop();
+    open([this](bool established, const QString& error) {
+        if (established) {
+            failedAttempts_ = 0;
+            outageWarned_ = false;
+            subscribeAll();
+            return;
+        }
+        // One warning per outage: the attempts after it fail the same way and say nothing new.
+        if (!outageWarned_) utilities::showWarningToast(error);
+        outageWarned_ = retryLater();
     });
 }
 
+bool SocketService::wantsLivePrices() const {
+    const MainState& state = core_.state();
+    return state.isSignedIn() && state.isSocketConnect.value_or(false);
+}
+
+bool SocketService::retryLater() {
+    if (!wantsLivePrices()) return false;
+    const Settings& settings = core_.settings();
+    const int delay = socketio::reconnectDelayMs(failedAttempts_, settings.quoteRetryInitialMs, settings.quoteRetryMaxMs,
+                                                 retryJitter, QRandomGenerator::global()->generateDouble());
+    ++failedAttempts_;
+    qCDebug(quoteLog) << "quote stream attempt" << failedAttempts_ << "failed; next in" << delay << "ms";
+    retryTimer_.start(delay);
+    return true;
+}
+
 void SocketService::recover() {
+    // The network is back: the next attempt comes 2 s from now, and the waits start short again.
+    retryTimer_.stop();
+    failedAttempts_ = 0;
     closeStream();
     bouncer_.run([this] { reconnect(); });
+}
+
+void SocketService::restartReconnecting() {
+    stopReconnecting();
+    reconnect();
+}
+
+void SocketService::stopReconnecting() {
+    bouncer_.cancel();
+    retryTimer_.stop();
+    failedAttempts_ = 0;
+    outageWarned_ = false;
+    // An attempt still connecting must not open a stream for a session that has ended.
+    if (channel_ && !channel_->property("established").toBool()) dropChannel();
 }
 
 void SocketService::connectScript(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <array>
@@ -37,7 +38,9 @@ inline constexpr std::size_t quoteReceiverCount = 12;
 
 // The quote stream: one WebSocket to the quote server, the subscription messages, the dispatch of
 // each quote to the pop-up callbacks and then to the registered screens, and the reconnect 2 s
-// after the stream ends while a session is signed in.
+// after the stream ends while a session is signed in. A reconnect that fails is tried again with a
+// growing wait while the session is signed in with its quote-stream switch set, so a short back-end
+// restart does not leave frozen prices on screen; one warning per outage.
 class SocketService : public QObject {
     Q_OBJECT
 public:
@@ -64,10 +67,19 @@ public:
 
     // Closes the channel's sending side (code 1000) when one is held.
     void closeStream();
-    // Connect, then the whole list.
+    // Connect, then the whole list. A failure warns once per outage and, while the session is signed
+    // in with its quote-stream switch set, is tried again after a wait that doubles up to the settings'
+    // maximum.
     void reconnect();
     // What the internet check does when the network is back: close and reconnect once, 2 s later.
     void recover();
+    // File > Reconnect while disconnected: a fresh outage (its own warning), tried at once.
+    void restartReconnecting();
+    // The session ended: nothing pending, no attempt after this.
+    void stopReconnecting();
+    bool isRetryPending() const { return retryTimer_.isActive(); }
+    // Failed attempts of the current outage.
+    int failedAttempts() const { return failedAttempts_; }
 
     Debouncer& bouncer() { return bouncer_; }
     bool isOpen() const;
@@ -111,12 +123,20 @@ private:
     // The slot's controller now; nullptr when it has none (removed during this message, say).
     BaseController* controllerOf(std::size_t slot);
 
+    // Opens a new channel; `done` learns whether it was established and, if not, why.
+    void open(std::function<void(bool established, const QString& error)> done);
     void onConnected(QWebSocket* channel);
     void onClosed(QWebSocket* channel);
     void dropChannel();
+    // Schedules the next attempt when the session still wants live prices; false when it does not.
+    bool retryLater();
+    bool wantsLivePrices() const;
 
     AppCore& core_;
     Debouncer bouncer_;
+    QTimer retryTimer_;
+    int failedAttempts_ = 0;
+    bool outageWarned_ = false;
     QPointer<QWebSocket> channel_;
     json::Parser parser_;
     std::array<Receiver, quoteReceiverCount> receivers_;

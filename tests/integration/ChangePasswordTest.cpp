@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -14,6 +15,7 @@
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/Fonts.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -29,6 +31,8 @@ class ChangePasswordTest : public StandInTest {
 protected:
     void SetUp() override {
         StandInTest::SetUp();
+        // Laid out in the faces the program shows.
+        fonts::loadBundledFonts();
         Settings settings = testSettings(dir, &server());
         settings.restTimeoutMs = 1000;
         core = std::make_unique<AppCore>(settings);
@@ -320,6 +324,32 @@ TEST_F(ChangePasswordTest, OwnAndAnotherUsersWindowsDifferInHeightAndFields) {
     }
 }
 
+TEST_F(ChangePasswordTest, EveryRowShowsItsWholeLabelAndHintInsideTheWindow) {
+    for (const std::int64_t userId : {std::int64_t{-1}, client1Id}) {
+        SCOPED_TRACE(userId);
+        ChangePasswordScreen* screen = open(userId);
+        ASSERT_NE(screen, nullptr);
+        QWidget* frame = stack().topMost();
+        std::vector<CustomTextField*> fields = {screen->newPasswordField(), screen->confirmPasswordField()};
+        if (userId == -1) fields.insert(fields.begin(), screen->currentPasswordField());
+        for (CustomTextField* field : fields) {
+            SCOPED_TRACE(field->lineEdit()->hint().toStdString());
+            ASSERT_TRUE(field->isVisible());
+            EXPECT_EQ(field->lineEdit()->shownHint(), field->lineEdit()->hint());
+            EXPECT_TRUE(frame->rect().contains(QRect(field->mapTo(frame, QPoint(0, 0)), field->size())));
+            // The row's label, whole (on two lines where it must, no word broken) and inside the window too.
+            auto* label = field->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_TRUE(frame->rect().contains(QRect(label->mapTo(frame, QPoint(0, 0)), label->size())));
+        }
+        EXPECT_TRUE(frame->rect().contains(
+            QRect(screen->saveButton()->mapTo(frame, QPoint(0, 0)), screen->saveButton()->size())));
+        stack().closeAll();
+    }
+}
+
 TEST_F(ChangePasswordTest, TheCloseButtonRefusesOnlyWhileTheOwnPasswordMustChange) {
     struct Case {
         const char* name;
@@ -395,6 +425,20 @@ TEST_F(ChangePasswordTest, TheOpenFlagAndTheControllerFollowTheWindowWhicheverWa
         EXPECT_FALSE(core->state().isChangePasswordPopupOpen);
         EXPECT_FALSE(controllerRegistered());
     }
+}
+
+TEST_F(ChangePasswordTest, AViewDestroyedWhileAFieldHasTheFocusRunsNoFocusHandler) {
+    ChangePasswordScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    ChangePasswordController* c = core->registry().find<ChangePasswordController>();
+    ASSERT_NE(c, nullptr);
+    type(screen->newPasswordField(), "x");
+    ASSERT_TRUE(waitUntil([&] { return c->newPasswordFocus(); }));
+    // The fields drop the focus as they go, when the view has already stopped being one: nothing may
+    // read it then, so the controller keeps what it last heard.
+    delete screen;
+    EXPECT_TRUE(c->newPasswordFocus());
+    EXPECT_FALSE(c->currentPasswordFocus());
 }
 
 TEST_F(ChangePasswordTest, AClickOutsideDoesNotCloseTheWindow) {

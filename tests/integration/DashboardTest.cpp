@@ -141,6 +141,7 @@ TEST(DashboardAmounts, TwoDecimalsNoGroupingColouredBySign) {
         {Num::real(0.0), "0.00", blue},
         {Num::real(-0.5), "-0.50", red},
         {Num::real(-0.004), "-0.00", red},
+        {Num::real(-0.0), "0.00", blue},
         {Num::real(1234567.891), "1234567.89", blue},
         {Num::real(0.125), "0.13", blue},
         {Num::integer(9007199254740993), "9007199254740993.00", blue},

@@ -13,6 +13,9 @@
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
+#include "ui/shell/AboutUsPopUpController.h"
+#include "ui/shell/ChangePasswordController.h"
+#include "ui/shell/ChangePasswordScreen.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MarketWatchController.h"
@@ -22,6 +25,7 @@
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
@@ -37,6 +41,7 @@ public:
 // Stand-ins for the report windows the menus open.
 class TradesLike : public BaseController {};
 class PendingLike : public BaseController {};
+class AlertLike : public BaseController {};
 
 void addTestWindow(const QString& name, std::type_index type, std::function<void()> registerIt) {
     windowEntries::add(name, {[registerIt, type](const QString& title, bool tools) {
@@ -60,7 +65,9 @@ protected:
         auto fake = std::make_unique<FakeConnectivity>();
         connectivityProbe = fake.get();
         connectivity::setProbe(std::move(fake));
-        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
+        auto fakeProbe = std::make_unique<FakeProbe>();
+        probe = fakeProbe.get();
+        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::move(fakeProbe));
         app->start();
         app->window().toasts().setAnimationsEnabled(false);
         QObject::connect(&app->window().toasts(), &ToastHost::toastShown, &app->window(),
@@ -103,6 +110,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
     FakeConnectivity* connectivityProbe = nullptr;
+    FakeProbe* probe = nullptr;
     QStringList toasts;
 };
 
@@ -162,26 +170,280 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     EXPECT_EQ(stack().count(), 0);
 }
 
-TEST_F(MainWindowTest, EscClosesTheTopMostPopUpFirst) {
+// One window of a mixed stack, opened through its opener, and what shows that it is open.
+struct ChainWindow {
+    enum Kind { Trades, About, ChangePassword, Settlement, OpenPosition, PLSummary, Alert, Download };
+    Kind kind;
+    const char* label;
+};
+
+TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheState) {
+    using K = ChainWindow::Kind;
+    struct Case {
+        const char* name;
+        std::vector<ChainWindow> stack;          // bottom first
+        std::vector<const char*> closeOrder;  // one label per Esc
+    };
+    const Case cases[] = {
+        {"report, counted windows, About and an alert",
+         {{K::Trades, "trades"}, {K::Settlement, "settlement1"}, {K::OpenPosition, "position"}, {K::About, "about"},
+          {K::Settlement, "settlement2"}, {K::Alert, "alert"}},
+         {"alert", "settlement2", "settlement1", "position", "about", "trades"}},
+        {"change password, summary and a download over About over a report",
+         {{K::Trades, "trades"}, {K::About, "about"}, {K::PLSummary, "summary"}, {K::ChangePassword, "password"},
+          {K::Download, "download"}},
+         {"password", "summary", "download", "about", "trades"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn("master1");
+        MainState& state = core().state();
+        std::map<std::string, QPointer<QWidget>> windows;
+        std::map<std::string, K> kinds;
+        for (const ChainWindow& w : c.stack) {
+            QWidget* before = stack().topMost();
+            switch (w.kind) {
+                case K::Trades: controller()->openWindow("Trades", true); break;
+                case K::About: windowEntries::find("About")->open("About", false); break;
+                case K::ChangePassword: popUpFunctions::showChangePasswordPopUp(); break;
+                case K::Settlement:
+                case K::OpenPosition:
+                case K::PLSummary: {
+                    const auto kind = w.kind == K::Settlement     ? MainState::WindowKind::Settlement
+                                      : w.kind == K::OpenPosition ? MainState::WindowKind::OpenPosition
+                                                                  : MainState::WindowKind::PLSummary;
+                    popUpFunctions::showPopup(new QWidget, {.name = w.label,
+                                                            .width = popUpFunctions::Length::widthPercent(85),
+                                                            .height = popUpFunctions::Length::heightPercent(60),
+                                                            .clearBarrier = true,
+                                                            .kind = kind});
+                    break;
+                }
+                case K::Alert:
+                    popUpFunctions::registerController<AlertLike>();
+                    popUpFunctions::showPopup(new QWidget, {.name = "Trade Details",
+                                                            .width = popUpFunctions::Length::px(300),
+                                                            .height = popUpFunctions::Length::px(235),
+                                                            .clearBarrier = true,
+                                                            .controller = typeid(AlertLike),
+                                                            .kind = MainState::WindowKind::Alert});
+                    break;
+                case K::Download:
+                    state.isFileDwonloading.set(true);
+                    DownloadProgressDialog::open(std::make_shared<Observable<double>>(0.0));
+                    break;
+            }
+            ASSERT_NE(stack().topMost(), before) << w.label;
+            windows[w.label] = stack().topMost();
+            kinds[w.label] = w.kind;
+        }
+
+        auto openCount = [&](K kind) {
+            int n = 0;
+            for (const auto& [label, widget] : windows) n += kinds[label] == kind && widget && stack().isOpen(widget);
+            return n;
+        };
+        auto checkState = [&] {
+            EXPECT_EQ(state.settlementPopupCount, openCount(K::Settlement));
+            EXPECT_EQ(state.openPositionPopupCount, openCount(K::OpenPosition));
+            EXPECT_EQ(state.plSummaryPopupCount, openCount(K::PLSummary));
+            EXPECT_EQ(state.isAlertPopupOpen, openCount(K::Alert) > 0);
+            EXPECT_EQ(state.isChangePasswordPopupOpen, openCount(K::ChangePassword) > 0);
+            EXPECT_EQ(state.isFileDwonloading(), openCount(K::Download) > 0);
+            const bool trades = openCount(K::Trades) > 0;
+            EXPECT_EQ(state.isGeneralPopupOpen, trades);
+            EXPECT_EQ(state.currentOpenedScreen, trades ? "Trades" : "Market Watch");
+            EXPECT_EQ(core().registry().isRegistered<TradesLike>(), trades);
+            EXPECT_EQ(core().registry().isRegistered<AboutUsPopUpController>(), openCount(K::About) > 0);
+            EXPECT_EQ(core().registry().isRegistered<ChangePasswordController>(), openCount(K::ChangePassword) > 0);
+            EXPECT_EQ(core().registry().isRegistered<AlertLike>(), openCount(K::Alert) > 0);
+        };
+        checkState();
+
+        int left = stack().count();
+        for (const char* expected : c.closeOrder) {
+            SCOPED_TRACE(expected);
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return stack().count() < left; }, 2000));
+            // One window per Esc, and the one the chain names.
+            QTest::qWait(800);
+            EXPECT_EQ(stack().count(), left - 1);
+            left = stack().count();
+            EXPECT_FALSE(windows[expected] && stack().isOpen(windows[expected]));
+            checkState();
+        }
+        EXPECT_EQ(stack().count(), 0);
+        press(Qt::Key_Escape);  // nothing left: harmless
+        QTest::qWait(800);
+        EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
+        EXPECT_TRUE(core().registry().isRegistered<MainContainerController>());
+        controller()->logout();
+        QTest::qWait(50);
+    }
+}
+
+TEST_F(MainWindowTest, EscPassesTheNoInternetDialogBy) {
     signIn("master1");
-    MainState& state = core().state();
-    press(Qt::Key_F8);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }));
-    ++state.settlementPopupCount;
-    popUpFunctions::showPopup(new QWidget, {.name = "settlement", .width = popUpFunctions::Length::px(200),
-                                            .height = popUpFunctions::Length::px(100)});
+    probe->outcome = ProbeOutcome::SocketError;
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 4000));
+    controller()->openWindow("Trades", true);
     ASSERT_EQ(stack().count(), 2);
-
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }));
-    EXPECT_EQ(state.settlementPopupCount, 0);
-    EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
-
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
     EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
-    EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
+    press(Qt::Key_Escape);
+    QTest::qWait(900);
+    EXPECT_EQ(stack().count(), 1) << "the no-internet dialog goes only with the network's return";
+    probe->outcome = ProbeOutcome::Reachable;
+    EXPECT_TRUE(waitUntil([&] { return stack().count() == 0; }, 4000));
+}
+
+TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse) {
+    signIn("master1");
+    const MainState& state = core().state();
+    controller()->openWindow("Pending Orders", true);
+    auto tradeInfo = [] {
+        return popUpFunctions::showPopup(new QWidget, {.name = "Update Trade",
+                                                       .width = popUpFunctions::Length::px(500),
+                                                       .height = popUpFunctions::Length::heightPercent(71),
+                                                       .box = {.white = true},
+                                                       .tapOutsideCloses = true,
+                                                       .kind = MainState::WindowKind::TradeInfo});
+    };
+    QPointer<QWidget> first = tradeInfo();
+    QPointer<QWidget> second = tradeInfo();
+    ASSERT_EQ(state.tradeInfoPopupCount, 2);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 1; }, 2000));
+    QTest::qWait(800);
+    EXPECT_FALSE(second && stack().isOpen(second));
+    EXPECT_TRUE(stack().isOpen(first));
+    EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
+    EXPECT_TRUE(core().registry().isRegistered<PendingLike>());
+
+    // A tap outside closes one too, and the count follows.
+    QTest::mouseClick(stack().topMost()->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(state.tradeInfoPopupCount, 0);
+    EXPECT_EQ(stack().count(), 1);
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
+    EXPECT_FALSE(core().registry().isRegistered<PendingLike>());
+}
+
+TEST_F(MainWindowTest, OneEscOverAnAlertClosesTheAlertOnly) {
+    signIn("master1");
+    controller()->openWindow("Trades", true);
+    popUpFunctions::showPopup(new QWidget, {.name = "IP Alert Trades",
+                                            .width = popUpFunctions::Length::px(300),
+                                            .height = popUpFunctions::Length::px(500),
+                                            .kind = MainState::WindowKind::Alert});
+    ASSERT_TRUE(core().state().isAlertPopupOpen);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &app->window();
+    QTest::keyPress(target, Qt::Key_Escape);
+    EXPECT_EQ(stack().count(), 1) << "the alert goes at the press";
+    EXPECT_FALSE(core().state().isAlertPopupOpen);
+    QTest::keyRelease(target, Qt::Key_Escape);
+    QTest::qWait(900);
+    EXPECT_EQ(stack().count(), 1) << "the release does not reach the report beneath";
+    EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
+}
+
+TEST_F(MainWindowTest, AReportOverAnotherHandsTheOpenScreenBack) {
+    signIn("master1");
+    const MainState& state = core().state();
+    controller()->openWindow("Trades", true);
+    controller()->openWindow("Pending Orders", true);  // a plain menu entry opens over the open one
+    ASSERT_EQ(stack().count(), 2);
+    EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
+    EXPECT_EQ(state.currentOpenedScreen, "Trades");
+    EXPECT_TRUE(state.isGeneralPopupOpen);
+    EXPECT_FALSE(core().registry().isRegistered<PendingLike>());
+    EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
+    // F8 sees Trades open and does nothing.
+    press(Qt::Key_F8);
+    QTest::qWait(800);
+    EXPECT_EQ(stack().count(), 1);
+}
+
+// Every window flag, count and shared list of a session, as none open and none loaded.
+void expectNoSessionLeft(const MainState& state) {
     EXPECT_FALSE(state.isGeneralPopupOpen);
+    EXPECT_FALSE(state.isAlertPopupOpen);
+    EXPECT_FALSE(state.isUserDetailPopupOpen);
+    EXPECT_FALSE(state.isPLSummaryRowPopupOpen);
+    EXPECT_FALSE(state.isChangePasswordPopupOpen);
+    EXPECT_FALSE(state.isLeverageUpdatePopupOpen);
+    EXPECT_FALSE(state.isAccountLimitPopupOpen);
+    EXPECT_EQ(state.settlementPopupCount, 0);
+    EXPECT_EQ(state.openPositionPopupCount, 0);
+    EXPECT_EQ(state.plSummaryPopupCount, 0);
+    EXPECT_EQ(state.tradeInfoPopupCount, 0);
+    EXPECT_FALSE(state.isFileDwonloading());
+    EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
+    EXPECT_TRUE(state.dropdownLists.arrExchange.empty());
+    EXPECT_TRUE(state.dropdownLists.arrAllScript.empty());
+    EXPECT_TRUE(state.dropdownLists.arrUserList.empty());
+    EXPECT_TRUE(state.dropdownLists.arrLeverageList.empty());
+    EXPECT_TRUE(state.dropdownLists.arrStatuslist.empty());
+}
+
+TEST_F(MainWindowTest, LogoutAndForcedLogoutLeaveNoWindowStateOrListBehind) {
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "forced logout" : "logout");
+        signIn("admin1");
+        MainState& state = core().state();
+        ASSERT_TRUE(waitUntil([&] { return !state.dropdownLists.arrExchange.empty(); }));
+        controller()->openWindow("Trades", true);
+        for (auto kind : {MainState::WindowKind::Settlement, MainState::WindowKind::OpenPosition,
+                          MainState::WindowKind::PLSummary, MainState::WindowKind::Alert,
+                          MainState::WindowKind::PLSummaryRow, MainState::WindowKind::UserDetail,
+                          MainState::WindowKind::LeverageUpdate, MainState::WindowKind::AccountLimit}) {
+            popUpFunctions::showPopup(new QWidget, {.name = "w", .kind = kind});
+        }
+        popUpFunctions::showChangePasswordPopUp(7);
+        state.isFileDwonloading.set(true);
+        DownloadProgressDialog::open(std::make_shared<Observable<double>>(0.5));
+        ASSERT_EQ(state.settlementPopupCount, 1);
+        ASSERT_TRUE(state.isAccountLimitPopupOpen);
+
+        if (forced) {
+            server().send("POST", "/__control/expire-tokens", "{}");
+            dropdownFunctions::service().profileInfoCall(&core(), [](auto) {});
+            ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }));
+        } else {
+            controller()->logout();
+        }
+        EXPECT_EQ(stack().count(), 0);
+        expectNoSessionLeft(state);
+        EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
+        EXPECT_FALSE(core().registry().isRegistered<ChangePasswordController>());
+        QTest::qWait(50);
+    }
+}
+
+TEST_F(MainWindowTest, SignInStartsFromNoWindowStateAndNoLists) {
+    MainState& state = core().state();
+    // What a session that ended badly could leave behind.
+    state.isGeneralPopupOpen = true;
+    state.isAlertPopupOpen = true;
+    state.settlementPopupCount = 2;
+    state.tradeInfoPopupCount = 1;
+    state.currentOpenedScreen = "Trades";
+    state.dropdownLists.arrUserList.resize(3);
+    const std::uint64_t users = state.dropdownLists.userGeneration;
+    signIn("client1");
+    EXPECT_GT(state.dropdownLists.userGeneration, users) << "a reply for the old list is dropped";
+    EXPECT_FALSE(state.isGeneralPopupOpen);
+    EXPECT_FALSE(state.isAlertPopupOpen);
+    EXPECT_EQ(state.settlementPopupCount, 0);
+    EXPECT_EQ(state.tradeInfoPopupCount, 0);
+    EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
+    EXPECT_NE(state.dropdownLists.arrUserList.size(), 3u);
 }
 
 TEST_F(MainWindowTest, LogoutReturnsToSignInWithEverythingClosed) {
@@ -245,6 +507,28 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheUserAndTheBanMessage) {
     EXPECT_EQ(mainScreen()->banner()->speed(), 5);
     mainScreen()->banner()->setText(QString(80, 'x'));
     EXPECT_EQ(mainScreen()->banner()->speed(), 30);
+}
+
+class UserListLike : public BaseController {};
+
+TEST_F(MainWindowTest, SearchUserGoesByTheUserListsNameSoClosingItRemovesThatController) {
+    auto registerIt = [] { popUpFunctions::registerController<UserListLike>(); };
+    addTestWindow("User List", typeid(UserListLike), registerIt);
+    addTestWindow("Search User", typeid(UserListLike), registerIt);
+    signIn("master1");
+    QAction* searchUser = mainScreen()->menuBar()->findAction({"Users", "Search User"});
+    ASSERT_NE(searchUser, nullptr);
+    searchUser->trigger();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(core().state().currentOpenedScreen, "User List");
+    EXPECT_TRUE(core().state().isGeneralPopupOpen);
+    EXPECT_TRUE(core().registry().isRegistered<UserListLike>());
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
+    EXPECT_FALSE(core().registry().isRegistered<UserListLike>());
+    EXPECT_EQ(core().state().currentOpenedScreen, "Market Watch");
+    EXPECT_FALSE(core().state().isGeneralPopupOpen);
 }
 
 }  // namespace

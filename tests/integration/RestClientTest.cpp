@@ -259,6 +259,49 @@ TEST_F(RestClientTest, NoCompletionReachesAContextThatIsGone) {
     EXPECT_FALSE(completed);
 }
 
+TEST_F(RestClientTest, TheStatusPolicyRunsForACallerThatIsGone) {
+    // A window that closed while its call was on its way: the refusal still ends the session.
+    queue("test/echo", {{"status", 401}, {"body", {{"statusCode", 401}}}, {"delayMs", 100}});
+    bool completed = false;
+    {
+        QObject closedWindow;
+        calls.echoCall("x", 1, &closedWindow, [&](std::optional<EchoModel>) { completed = true; });
+    }
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(core->router().currentRoute(), routes::signIn);
+    EXPECT_TRUE(core->state().isSessionExpired);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "Your access token has been expired.");
+}
+
+TEST_F(RestClientTest, OnArrivalClearingRunsForACallerThatIsGone) {
+    struct Case {
+        const char* name;
+        std::function<void(QObject*)> call;
+        nlohmann::json reply;
+    };
+    const Case cases[] = {
+        {"settings", [&](QObject* c) { calls.settingsCall(c, [](auto) {}); },
+         {{"method", "GET"}, {"path", "/api/v1/settings"}, {"status", 200}, {"delayMs", 100},
+          {"body", {{"statusCode", 200}}}}},
+        {"logout", [&](QObject* c) { calls.logoutCall(c, [](auto) {}); },
+         {{"method", "POST"}, {"path", "/api/v1/user/logout"}, {"status", 500}, {"delayMs", 100},
+          {"body", "<html>down</html>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->state().ownProfile = std::make_shared<myUserListModelClass::UserData>();
+        server().queue(c.reply);
+        {
+            QObject closedWindow;
+            c.call(&closedWindow);
+        }
+        ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+        EXPECT_FALSE(core->state().ownProfile);
+    }
+}
+
 TEST_F(RestClientTest, ACallWithoutAnAnswerEndsAtTheTimeOut) {
     queue("test/echo", {{"noAnswer", true}});
     const Outcome out = echo();

@@ -68,6 +68,48 @@ TEST_F(SharedListsTest, AScreensSymbolListIsRefilledInPlace) {
     EXPECT_TRUE(lists().arrAllScript.empty()) << "the shared list is another list";
 }
 
+TEST_F(SharedListsTest, OnlyTheNewestLoadOfAScreensListCountsAndNoLoadOutlivesItsList) {
+    auto symbols = [](int id, const char* name) {
+        return nlohmann::json{{"status", 200},
+                              {"body", {{"statusCode", 200}, {"data", {{{"symbolId", id}, {"symbolName", name}}}}}}};
+    };
+    auto screenList = std::make_shared<dropdownFunctions::SymbolList>();
+    // The first answer comes last: it is dropped, and neither load leaves anything behind.
+    nlohmann::json slow = symbols(1, "GOLD");
+    slow["delayMs"] = 300;
+    queue("symbol/list", slow);
+    queue("symbol/list", symbols(2, "SILVER"));
+    std::vector<int> finished;
+    settle([&] {
+        dropdownFunctions::getScriptList(
+            &context, [&](bool) { finished.push_back(1); }, screenList, Num::integer(1));
+        dropdownFunctions::getScriptList(
+            &context, [&](bool) { finished.push_back(2); }, screenList, Num::integer(2));
+        EXPECT_EQ(dropdownFunctions::screenListsLoading(), 1u);
+    });
+    EXPECT_EQ(finished, std::vector<int>({2}));
+    ASSERT_EQ(screenList->size(), 2u);
+    EXPECT_EQ((*screenList)[1].symbolName, std::optional<QString>("SILVER"));
+    EXPECT_EQ(dropdownFunctions::screenListsLoading(), 0u);
+
+    // A screen that closes while its list loads: the list and its load go together.
+    std::weak_ptr<dropdownFunctions::SymbolList> gone;
+    {
+        auto closing = std::make_shared<QObject>();
+        auto list = std::make_shared<dropdownFunctions::SymbolList>();
+        gone = list;
+        queue("symbol/list", symbols(3, "CRUDE"));
+        dropdownFunctions::getScriptList(
+            closing.get(), [&](bool) { finished.push_back(3); }, std::move(list));
+        EXPECT_EQ(dropdownFunctions::screenListsLoading(), 1u);
+    }
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+    QTest::qWait(5);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(dropdownFunctions::screenListsLoading(), 0u);
+    EXPECT_EQ(finished, std::vector<int>({2}));
+}
+
 TEST_F(SharedListsTest, UserListsAndSearches) {
     queue("user/list", {{"status", 500}, {"body", "x"}, {"contentType", "text/plain"}});
     settle([&] { dropdownFunctions::getUserList(&context); });

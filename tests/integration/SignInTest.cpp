@@ -1,15 +1,19 @@
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "net/Connectivity.h"
+#include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "support/FakeProbe.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
+#include "ui/shell/MainContainerController.h"
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/widgets/CustomButton.h"
@@ -150,6 +154,63 @@ TEST_F(SignInTest, A403OffersTheUpdateWindow) {
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_FALSE(screen()->logInButton()->isLoading());
     EXPECT_FALSE(core().state().isSessionExpired) << "no forced logout on the sign-in window";
+}
+
+// ---- what a new user meets first ----
+
+TEST_F(SignInTest, TheUserNameFieldHasTheFocusAndTabNeverReachesTheCloseIcon) {
+    ASSERT_NE(screen(), nullptr);
+    QWidget* userName = screen()->userNameField()->lineEdit();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == userName; }));
+    // Typing right away fills the name.
+    QTest::keyClicks(QApplication::focusWidget(), "client1");
+    EXPECT_EQ(core().registry().find<SignInController>()->userNameController(), "client1");
+
+    auto* close = screen()->findChild<QToolButton*>("closeProgram");
+    ASSERT_NE(close, nullptr);
+    QList<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached.first(), screen()->passwordField()->lineEdit());
+    EXPECT_TRUE(reached.contains(screen()->logInButton()));
+    EXPECT_TRUE(reached.contains(userName)) << "Tab goes round the fields and the button";
+    EXPECT_FALSE(reached.contains(close)) << "Space on a focused close icon would end the program";
+}
+
+// The window's middle is the middle of the screen's free area.
+bool isCentred(const QWidget& window) {
+    const QRect area = window.screen()->availableGeometry();
+    const QPoint offset = window.frameGeometry().center() - area.center();
+    return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+}
+
+TEST_F(SignInTest, TheSignInWindowIsCentredAfterLogoutAndAfterTheForcedLogout) {
+    AppWindow& window = app->window();
+    ASSERT_TRUE(waitUntil([&] { return isCentred(window); }));
+
+    type("master1", "Demo@123");
+    QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+    ASSERT_TRUE(reachesDashboard());
+    ASSERT_FALSE(isCentred(window)) << "the main window sits at the top of the screen";
+    core().registry().find<MainContainerController>()->logout();
+    ASSERT_EQ(core().router().currentRoute(), routes::signIn);
+    EXPECT_EQ(window.size(), QSize(400, 490));
+    EXPECT_TRUE(waitUntil([&] { return isCentred(window); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return screen() && QApplication::focusWidget() == screen()->userNameField()->lineEdit(); }));
+
+    // Forced out by the server: the same window, in the same place.
+    type("master1", "Demo@123");
+    QTest::mouseClick(screen()->logInButton(), Qt::LeftButton);
+    ASSERT_TRUE(reachesDashboard());
+    ASSERT_FALSE(isCentred(window));
+    server().send("POST", "/__control/expire-tokens", "{}");
+    dropdownFunctions::service().profileInfoCall(&core(), [](auto) {});
+    ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }, 8000));
+    EXPECT_EQ(window.size(), QSize(400, 490));
+    EXPECT_TRUE(waitUntil([&] { return isCentred(window); }));
 }
 
 }  // namespace

@@ -1,8 +1,29 @@
+#include <QNetworkRequest>
+#include <QWebSocket>
+
 #include "support/TestServer.h"
+#include "support/Wait.h"
 
 namespace {
 
-class TestServerTest : public StandInTest {};
+class TestServerTest : public StandInTest {
+protected:
+    // Whether the quote port lets a handshake with this token through.
+    bool opensQuotes(const QString& token) {
+        QWebSocket socket;
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/data").arg(server().quotePort())));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        bool ended = false;
+        QObject::connect(&socket, &QWebSocket::connected, [&] { ended = true; });
+        QObject::connect(&socket, &QWebSocket::disconnected, [&] { ended = true; });
+        QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [&] { ended = true; });
+        socket.open(request);
+        waitUntil([&] { return ended; });
+        const bool open = socket.state() == QAbstractSocket::ConnectedState;
+        socket.abort();
+        return open;
+    }
+};
 
 TEST_F(TestServerTest, TheLogKeepsRawHeadersAndBodiesInArrivalOrder) {
     const QByteArray body = R"({"b":1,"a":"x"})";
@@ -51,6 +72,36 @@ TEST_F(TestServerTest, ResetForgetsQueuedRepliesAndTheLog) {
     EXPECT_TRUE(server().requests().empty());
     EXPECT_EQ(server().send("GET", "/ip").status, 200);
     EXPECT_EQ(server().setState(nlohmann::json::object()), nlohmann::json::object());
+}
+
+TEST_F(TestServerTest, AnOutageRefusesNewConnectionsUntilItEndsAndKeepsTheState) {
+    server().acceptToken("kept");
+    const auto login = server().send("POST", "/api/v1/user/login", R"({"userName":"admin1","password":"Demo@123"})");
+    ASSERT_EQ(login.json()["statusCode"], 200);
+    const std::string token = login.json()["meta"]["token"];
+    ASSERT_TRUE(opensQuotes("kept"));
+    server().clearRequests();
+
+    server().outage(20000, {.rest = true, .quotes = true, .events = true});
+    const auto outage = server().send("GET", "/__control/outage").json()["outage"];
+    EXPECT_EQ(outage["rest"], true);
+    EXPECT_EQ(outage["quotes"], true);
+    EXPECT_EQ(outage["events"], true);
+    EXPECT_GT(outage["remainingMs"], 0);
+    ASSERT_TRUE(waitUntil([&] { return !server().quoteConnections()[0]["open"].get<bool>(); }))
+        << "the open quote connection is dropped";
+    EXPECT_EQ(server().send("GET", "/ip").status, 0) << "a call gets no answer";
+    EXPECT_TRUE(server().requests().empty()) << "and is not logged";
+    EXPECT_FALSE(opensQuotes("kept"));
+    EXPECT_EQ(server().quoteRefused(), 1);
+    EXPECT_EQ(server().quoteConnections().size(), 1u);
+
+    server().outage(0, {});
+    EXPECT_EQ(server().send("GET", "/ip").status, 200);
+    const auto tokens = server().send("POST", "/__control/tokens", "{}").json()["tokens"];
+    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), "kept"), 1);
+    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), token), 1) << "sessions outlive the outage";
+    EXPECT_TRUE(opensQuotes("kept"));
 }
 
 }  // namespace

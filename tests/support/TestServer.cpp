@@ -145,6 +145,17 @@ void TestServer::dropQuotes(const char* mode) const {
          QByteArray::fromStdString(nlohmann::json({{"mode", mode}}).dump()));
 }
 
+int TestServer::quoteRefused() const {
+    const nlohmann::json answer = send("GET", QStringLiteral("/__control/quote-connections")).json();
+    return answer.is_object() ? answer.value("refused", 0) : 0;
+}
+
+void TestServer::outage(int ms, Outage services) const {
+    const nlohmann::json body = {
+        {"ms", ms}, {"rest", services.rest}, {"quotes", services.quotes}, {"events", services.events}};
+    send("POST", QStringLiteral("/__control/outage"), QByteArray::fromStdString(body.dump()));
+}
+
 TestServer* StandInTest::server_ = nullptr;
 QString StandInTest::startError_;
 

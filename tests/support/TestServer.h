@@ -53,6 +53,17 @@ public:
     std::vector<std::string> quoteMessages(int connection = 0) const;
     void pushQuoteText(const QByteArray& text) const;
     void dropQuotes(const char* mode) const;  // "close" (code 1000) or "terminate" (no close frame)
+    // Opening attempts the quote port turned away (a bad token, an outage) since the reset.
+    int quoteRefused() const;
+
+    // Takes the named services down for `ms` (0 ends an outage now): their connections drop and new
+    // ones are refused meanwhile; all state is kept.
+    struct Outage {
+        bool rest = false;
+        bool quotes = false;
+        bool events = false;
+    };
+    void outage(int ms, Outage services) const;
 
 private:
     std::unique_ptr<QProcess> process_;

@@ -129,7 +129,6 @@ TEST_F(AboutTest, AClickOutsideClosesItAndLeavesTheWindowFlagsAlone) {
 }
 
 TEST_F(AboutTest, TheCloseButtonRunsTheCloseRule) {
-    state().isGeneralPopupOpen = true;
     int rulesRun = 0;
     popUpFunctions::setCloseRule([&] {
         ++rulesRun;
@@ -142,7 +141,6 @@ TEST_F(AboutTest, TheCloseButtonRunsTheCloseRule) {
     QTest::mouseClick(close, Qt::LeftButton);
     popUpFunctions::setCloseRule(nullptr);
     EXPECT_EQ(rulesRun, 1);
-    EXPECT_FALSE(state().isGeneralPopupOpen);
     EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(core->registry().isRegistered<AboutUsPopUpController>());
 }

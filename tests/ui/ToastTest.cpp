@@ -1,14 +1,19 @@
 #include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
 
 #include "support/UiFixture.h"
 #include "support/Wait.h"
 #include "core/Toasts.h"
+#include "ui/widgets/Fonts.h"
 
 namespace {
 
 class ToastTest : public UiFixture {
 protected:
     void SetUp() override {
+        // Cut and laid out in the faces the program shows.
+        fonts::loadBundledFonts();
         UiFixture::SetUp();
         toasts().setDisplayMs(150);
     }
@@ -88,11 +93,19 @@ TEST_F(ToastTest, CardSizesByKind) {
     EXPECT_EQ(toasts().visibleToast()->size(), QSize(1280 * 25 / 100, 50));
     ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
 
-    utilities::showWarningToast(QString("word ").repeated(200));
+    utilities::showWarningToast("Please select a user.");
     const QSize warning = toasts().visibleToast()->size();
     EXPECT_EQ(warning.width(), 1280 * 25 / 100);
     EXPECT_GE(warning.height(), 50);
     EXPECT_LE(warning.height(), 100);
+    ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
+
+    // Six lines need more than 100: the card grows to hold them instead of cutting them.
+    utilities::showWarningToast(QString("word ").repeated(200));
+    ToastCard* tall = toasts().visibleToast();
+    EXPECT_EQ(tall->width(), 1280 * 25 / 100);
+    EXPECT_EQ(tall->shownText().split('\n').size(), 6);
+    EXPECT_GE(tall->height(), tall->findChild<QLabel*>()->sizeHint().height());
 }
 
 TEST_F(ToastTest, LongMessagesAreCutAtTheLineLimit) {
@@ -109,6 +122,77 @@ TEST_F(ToastTest, LongMessagesAreCutAtTheLineLimit) {
 
     utilities::showWarningToast(message, {.isFromTop = true});
     EXPECT_EQ(toasts().visibleToast()->shownText().split('\n').size(), 3);
+}
+
+// The lines shown, without a closing ellipsis; whether there was one.
+std::pair<QStringList, bool> shownLines(const QString& shown) {
+    QString text = shown;
+    const bool elided = text.endsWith(QChar(0x2026));
+    if (elided) text.chop(1);
+    return {text.split('\n'), elided};
+}
+
+TEST_F(ToastTest, TextsAreWrappedAtWordsAndFitTheirCard) {
+    const QString sentence =
+        "The order could not be placed because the market for this symbol is closed "
+        "until tomorrow morning, please try again when it opens or contact your master";
+    const QString tenLines = "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten";
+    const QString longWord = QString("x").repeated(120);
+    const QString messages[] = {"Something Went Wrong.",   "Saved",  sentence,
+                                sentence + " " + sentence, tenLines, longWord};
+
+    struct Variant {
+        const char* name;
+        std::function<void(const QString&)> show;
+        int lineLimit;
+    };
+    const Variant variants[] = {
+        {"bottom warning", [](const QString& m) { utilities::showWarningToast(m); }, 6},
+        {"bottom error", [](const QString& m) { utilities::showErrorToast(m); }, 6},
+        {"bottom success", [](const QString& m) { utilities::showSuccessToast(m); }, 6},
+        {"top warning", [](const QString& m) { utilities::showWarningToast(m, {.isFromTop = true}); }, 3},
+        {"top error", [](const QString& m) { utilities::showErrorToast(m, {.isFromTop = true}); }, 3},
+    };
+    toasts().setDisplayMs(1);
+    for (const Variant& v : variants) {
+        for (const QString& message : messages) {
+            SCOPED_TRACE(std::string(v.name) + ": " + message.left(30).toStdString());
+            ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
+            v.show(message);
+            ToastCard* card = toasts().visibleToast();
+            ASSERT_NE(card, nullptr);
+            card->layout()->activate();
+            auto* label = card->findChild<QLabel*>("toastMessage");
+            ASSERT_NE(label, nullptr);
+            const QFontMetrics metrics(label->font());
+            const auto [lines, elided] = shownLines(card->shownText());
+
+            // Within the card, whole lines only, none wider than its box.
+            EXPECT_TRUE(card->rect().contains(label->geometry()));
+            EXPECT_LE(label->sizeHint().height(), label->height());
+            EXPECT_LE(metrics.height() * int(lines.size()), label->contentsRect().height());
+            for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width());
+            EXPECT_LE(lines.size(), v.lineLimit);
+            EXPECT_EQ(elided, lines.size() == v.lineLimit && card->shownText().size() < message.size());
+
+            // Broken between words: the words come in order, a word is cut only by the ellipsis, and a
+            // word wider than the box is the only one broken inside.
+            if (message == longWord) continue;
+            const QStringList words = message.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            const QStringList shownWords = lines.join(' ').split(' ', Qt::SkipEmptyParts);
+            ASSERT_LE(shownWords.size(), words.size());
+            for (qsizetype i = 0; i < shownWords.size(); ++i) {
+                if (elided && i == shownWords.size() - 1) {
+                    EXPECT_TRUE(words[i].startsWith(shownWords[i])) << shownWords[i].toStdString();
+                } else {
+                    EXPECT_EQ(shownWords[i], words[i]);
+                }
+            }
+            if (!elided) {
+                EXPECT_EQ(shownWords.size(), words.size());
+            }
+        }
+    }
 }
 
 TEST_F(ToastTest, ServerTextIsShownAsPlainText) {

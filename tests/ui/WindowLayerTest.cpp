@@ -74,9 +74,8 @@ TEST_F(WindowLayerTest, DraggingMovesTheWindowUnlessAColumnIsBeingResized) {
 
 TEST_F(WindowLayerTest, CountsAndFlagsFollowTheWindowsReallyOpen) {
     auto settlement = [&] {
-        ++state().settlementPopupCount;
         popUpFunctions::Popup p = sized(200, 100);
-        p.onClose = [this] { --state().settlementPopupCount; };
+        p.kind = MainState::WindowKind::Settlement;
         return open(p);
     };
     FloatingDialog* first = settlement();
@@ -118,16 +117,22 @@ TEST_F(WindowLayerTest, TheReportFrameTakesItsShareOfTheMainWindow) {
     ASSERT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
     EXPECT_EQ(frame->size(), QSize(1216, 640));
 
+    state().currentOpenedScreen = "User List";
     auto* search = qobject_cast<FloatingDialog*>(
         popUpFunctions::generalContainerPopup("Search User", new QWidget, {.width = Length::widthPercent(30)}));
     ASSERT_TRUE(waitUntil([&] { return search->isPlaced(); }));
     EXPECT_EQ(search->width(), 384);
 
-    // The title bar's close button closes like Esc: the top window, and the flags go back.
+    // The title bar's close button closes like Esc: the top window; the open screen is the report
+    // still open beneath, then none.
     auto* close = search->findChild<QToolButton*>("closeButton");
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_EQ(stack().count(), 1);
+    EXPECT_TRUE(state().isGeneralPopupOpen);
+    EXPECT_EQ(state().currentOpenedScreen, "Trades");
+    QTest::mouseClick(frame->findChild<QToolButton*>("closeButton"), Qt::LeftButton);
+    EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(state().isGeneralPopupOpen);
     EXPECT_EQ(state().currentOpenedScreen, "Market Watch");
 }

@@ -72,6 +72,18 @@ TEST_F(BaseControllerTest, StartsWithTheFilterPanelOpenAndNothingSelected) {
     EXPECT_TRUE(controller->gridColumns.empty());
     ASSERT_TRUE(controller->arrSymbol);
     EXPECT_TRUE(controller->arrSymbol->empty());
+    EXPECT_TRUE(controller->columnTitleFlag());
+    EXPECT_EQ(controller->userSearchController, nullptr);
+}
+
+TEST_F(BaseControllerTest, TheColumnTitleFlagTellsItsListenersOfAChange) {
+    std::vector<bool> heard;
+    controller->columnTitleFlag.listen(controller, [&](bool shown) { heard.push_back(shown); });
+    controller->columnTitleFlag.set(true);
+    controller->columnTitleFlag.set(false);
+    controller->columnTitleFlag.set(false);
+    controller->columnTitleFlag.set(true);
+    EXPECT_EQ(heard, std::vector<bool>({false, true}));
 }
 
 TEST_F(BaseControllerTest, RefreshViewRenumbersStoresTheLayoutAndRebuilds) {

@@ -239,6 +239,35 @@ TEST(ColumnItemRecord, IsIdentifiedByScreenAndTitleAlone) {
     EXPECT_EQ(otherScreen.toString(), "SYMBOL");
 }
 
+// ---- the screen-title list ----
+
+TEST(ScreenTitleList, ReadsItsItemsAndAnAbsentOrNullListAsEmpty) {
+    using tableColumnsModelClass::ScreenTitleModel;
+    json::Parser parser;
+    auto readModel = [&](std::string_view text) {
+        const std::optional<json::Object> o = parser.parseObject(text);
+        if (!o) throw std::runtime_error("bad test JSON");
+        return ScreenTitleModel::fromJson(*o);
+    };
+    EXPECT_TRUE(readModel("{}").screen.empty());
+    EXPECT_TRUE(readModel(R"({"screen": null})").screen.empty());
+    EXPECT_TRUE(readModel(R"({"screen": []})").screen.empty());
+
+    const ScreenTitleModel builtIn = readModel(const_string::screenTitles);
+    ASSERT_EQ(builtIn.screen.size(), 1u);
+    EXPECT_EQ(builtIn.screen[0].name, std::optional<QString>("Login History"));
+    EXPECT_EQ(builtIn.screen[0].id, std::optional<QString>("1"));
+
+    const ScreenTitleModel two = readModel(R"({"screen": [{"name": "Trades", "id": "2"}, {"id": "3"}]})");
+    ASSERT_EQ(two.screen.size(), 2u);
+    EXPECT_EQ(two.screen[1].name, std::nullopt);
+    EXPECT_EQ(two.screen[1].id, std::optional<QString>("3"));
+    // Written in the shape it was read from, an absent text as null.
+    EXPECT_EQ(two.toJson().dump(), R"({"screen":[{"name":"Trades","id":"2"},{"name":null,"id":"3"}]})");
+    EXPECT_EQ(builtIn.toJson().dump(), std::string(const_string::screenTitles));
+    EXPECT_EQ(ScreenTitleModel{}.toJson().dump(), R"({"screen":[]})");
+}
+
 // ---- the merge with the stored layout ----
 
 class ColumnMerge : public testing::Test {

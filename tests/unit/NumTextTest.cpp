@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/Json.h"
 #include "model/NumText.h"
 #include "support/Printers.h"
 
@@ -76,8 +77,12 @@ TEST(NumTextTest, Fixed2RoundsTheExactBinaryValueWithTiesAwayFromZero) {
         {2.5, "2.50"},
         {0, "0.00"},
         {-0.0, "0.00"},
-        {-0.001, "0.00"},
-        {-0.004999, "0.00"},
+        // Below zero keeps its sign after rounding; a negative zero is no amount below zero.
+        {-0.001, "-0.00"},
+        {-0.004, "-0.00"},
+        {-0.004999, "-0.00"},
+        {-1e-300, "-0.00"},
+        {0.004, "0.00"},
         {-0.006, "-0.01"},
         {1234567.891, "1234567.89"},
         // Past 2^53 every double is an integer.
@@ -115,9 +120,55 @@ TEST(NumTextTest, Fixed2OfANum) {
         {Num::integer(9007199254740993), "9007199254740993.00"},  // 2^53 + 1: no trip through double
         {Num::real(0.125), "0.13"},
         {Num::real(2.675), "2.67"},
+        {Num::real(-0.004), "-0.00"},
+        {Num::real(-0.0), "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(numText::fixed2(c.value), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(NumTest, ToIntConvertsEveryRealDefined) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        Num value;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {Num::real(2.9), 2},
+        {Num::real(-2.9), -2},
+        {Num::real(-0.0), 0},
+        {Num::real(kNaN), 0},
+        {Num::real(-kNaN), 0},
+        {Num::real(1e300), most},
+        {Num::real(-1e300), least},
+        {Num::real(kInf), most},
+        {Num::real(-kInf), least},
+        // The range's ends: 2^63 is just past it, -2^63 is its first value.
+        {Num::real(0x1p63), most},
+        {Num::real(-0x1p63), least},
+        {Num::real(0x1.8p62), std::int64_t{3} << 61},
+        {Num::integer(least), least},
+        {Num::integer(most), most},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toDouble());
+        EXPECT_EQ(c.value.toInt(), c.expected);
+    }
+}
+
+TEST(NumTest, ServerValuesOutsideTheIntegerRangeReadDefined) {
+    json::Parser parser;
+    const std::optional<json::Object> o =
+        parser.parseObject(std::string_view(R"({"role": 1e300, "count": "NaN", "low": -1e300})"));
+    ASSERT_TRUE(o.has_value());
+    const std::optional<Num> role = o->number("role");
+    const std::optional<Num> count = o->lenientNumber("count");
+    const std::optional<Num> low = o->number("low");
+    ASSERT_TRUE(role && count && low);
+    EXPECT_EQ(role->toInt(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(count->toInt(), 0);
+    EXPECT_EQ(low->toInt(), std::numeric_limits<std::int64_t>::min());
 }

@@ -4,6 +4,7 @@ const fs = require('fs');
 const path = require('path');
 const { Router } = require('./router');
 const { createState } = require('./state');
+const { createOutage } = require('./outage');
 
 // Every routes/*.js exports (router) => { router.route(...) } for its own domain.
 function loadRoutes(router, routesDir) {
@@ -24,6 +25,8 @@ function createApp({ fixturesDir, routesDir }) {
     queues: new Map(), // "METHOD /path" -> queued replies, oldest first
     quotes: null, // the quote port, set once it listens
     events: null, // the event channel (Socket.IO on the REST port), set at start-up
+    rest: null, // the REST port's own connections, set at start-up
+    outage: createOutage(),
 
     logRequest(entry) {
       app.log.push({ seq: app.log.length + 1, ...entry });
@@ -50,9 +53,19 @@ function createApp({ fixturesDir, routesDir }) {
       return q;
     },
 
+    // Drops the connections of the services it takes down; new ones are refused until it ends.
+    startOutage(ms, kinds) {
+      app.outage.start(ms, kinds);
+      if (app.outage.isDown('quotes') && app.quotes) app.quotes.drop('terminate');
+      if (app.outage.isDown('events') && app.events) app.events.drop('transport');
+      if (app.outage.isDown('rest') && app.rest) app.rest.dropConnections();
+      return app.outage.describe();
+    },
+
     reset() {
       // Build first so a broken fixture leaves the old state in place.
       const state = createState(fixturesDir);
+      app.outage.end();
       app.clearLog();
       app.queues.clear();
       app.state = state;

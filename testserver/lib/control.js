@@ -1,5 +1,7 @@
 'use strict';
 
+const { OUTAGE_KINDS } = require('./outage');
+
 // Test-side control of the REST port under /__control/. These requests never enter the log.
 
 function isLoopback(address) {
@@ -89,6 +91,15 @@ function socketPing(app, json) {
   return { status: 200, body: app.events.setPing(json) };
 }
 
+function startOutage(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  if (!(Number.isInteger(json.ms) && json.ms >= 0)) return bad('"ms" must be an integer >= 0');
+  for (const key of OUTAGE_KINDS) {
+    if (json[key] !== undefined && typeof json[key] !== 'boolean') return bad(`"${key}" must be a boolean`);
+  }
+  return { status: 200, body: { outage: app.startOutage(json.ms, json) } };
+}
+
 function handleControl(app, { method, pathname, query, json, rawBody, remoteAddress }) {
   if (!isLoopback(remoteAddress)) return { status: 403, body: { error: 'loopback only' } };
 
@@ -121,7 +132,7 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
     case 'POST /__control/expire-tokens':
       return { status: 200, body: { expired: expireTokens(app.state) } };
     case 'GET /__control/quote-connections':
-      return { status: 200, body: { connections: app.quotes.connections() } };
+      return { status: 200, body: { connections: app.quotes.connections(), refused: app.quotes.refused() } };
     case 'GET /__control/quote-messages':
       return { status: 200, body: { messages: app.quotes.messages() } };
     case 'DELETE /__control/quote-messages':
@@ -159,6 +170,10 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
     }
     case 'POST /__control/socket-ping':
       return socketPing(app, json);
+    case 'POST /__control/outage':
+      return startOutage(app, json);
+    case 'GET /__control/outage':
+      return { status: 200, body: { outage: app.outage.describe() } };
     default:
       return { status: 404, body: { error: 'unknown control path' } };
   }

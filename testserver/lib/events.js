@@ -16,6 +16,8 @@ function startEvents({ httpServer, app }) {
     serveClient: false,
     pingInterval: DEFAULT_PING_INTERVAL,
     pingTimeout: DEFAULT_PING_TIMEOUT,
+    // During an outage a new connection is refused at its handshake.
+    allowRequest: (req, callback) => callback(null, !app.outage.isDown('events')),
   });
 
   let sockets = []; // in connect order, disconnected ones kept until reset

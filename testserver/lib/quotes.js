@@ -164,14 +164,23 @@ function startQuotes({ host, port, app }) {
     path: '/data',
     verifyClient: ({ req }) => {
       const token = bearerToken(req);
-      return token !== undefined && app.state.tokens.has(token);
+      if (token !== undefined && app.state.tokens.has(token)) return true;
+      refused += 1;
+      return false;
     },
+  });
+  // During an outage a new connection is closed as soon as it is made, before any reply.
+  server.on('connection', (socket) => {
+    if (!app.outage.isDown('quotes')) return;
+    refused += 1;
+    socket.destroy();
   });
 
   let connections = []; // in connect order, closed ones kept until reset
   let messages = [];
   let symbols = new Map(); // name -> walk state, shared by all connections
   let nextId = 1;
+  let refused = 0; // opening attempts turned away: a bad token, or an outage
   let walkTimer = null;
   let walkInterval = 0;
 
@@ -233,6 +242,9 @@ function startQuotes({ host, port, app }) {
     messages() {
       return messages;
     },
+    refused() {
+      return refused;
+    },
     clearMessages() {
       messages = [];
     },
@@ -263,6 +275,7 @@ function startQuotes({ host, port, app }) {
       messages = [];
       symbols = new Map();
       nextId = 1;
+      refused = 0;
     },
   };
 

@@ -52,7 +52,27 @@ async function answer(app, req, res, rawBody) {
 }
 
 function createRestServer(app) {
+  // Sockets that carried a REST call (control requests and the event channel's upgrades are not
+  // among them), so an outage can drop them.
+  const callSockets = new Set();
+  app.rest = {
+    dropConnections() {
+      for (const socket of callSockets) socket.destroy();
+      callSockets.clear();
+    },
+  };
   return http.createServer((req, res) => {
+    if (!isControlPath(splitUrl(req.url).pathname)) {
+      // Down: the connection closes without an answer, and the request is not logged.
+      if (app.outage.isDown('rest')) {
+        req.socket.destroy();
+        return;
+      }
+      if (!callSockets.has(req.socket)) {
+        callSockets.add(req.socket);
+        req.socket.once('close', () => callSockets.delete(req.socket));
+      }
+    }
     const chunks = [];
     req.on('data', (chunk) => chunks.push(chunk));
     req.on('end', () => {

@@ -9,7 +9,6 @@
 
 void ChangePasswordController::onInit() {
     BaseController::onInit();
-    core().state().isChangePasswordPopupOpen = true;
     update();
 }
 
@@ -62,7 +61,6 @@ void ChangePasswordController::callForChangePassword() {
             // Without a window to close, the controller still goes.
             ControllerRegistry& registry = core().registry();
             if (registry.find<ChangePasswordController>() == this) registry.remove<ChangePasswordController>();
-            state.isChangePasswordPopupOpen = false;
             utilities::showSuccessToast(message);
             update();
         });

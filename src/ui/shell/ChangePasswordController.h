@@ -35,7 +35,6 @@ public:
 
     bool isOwnPassword() const { return selectedUserId == -1; }
 
-    // Raises isChangePasswordPopupOpen.
     void onInit() override;
 
     // The message of the first failed check, or the empty text.

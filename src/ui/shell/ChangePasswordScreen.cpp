@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/WindowShare.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace {
@@ -24,6 +27,12 @@ ChangePasswordScreen::ChangePasswordScreen(QWidget* parent) : BaseView(parent) {
     setObjectName(QStringLiteral("ChangePasswordScreen"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#ChangePasswordScreen { background: %1; }").arg(AppColors().lightGrey2.name()));
+}
+
+ChangePasswordScreen::~ChangePasswordScreen() {
+    // The fields give up the focus as they go, after this view has stopped being one: the handler
+    // must not see that.
+    disconnect(focusFollower_);
 }
 
 void ChangePasswordScreen::vBuilder() {
@@ -67,9 +76,11 @@ void ChangePasswordScreen::buildContent(ChangePasswordController* c) {
     save_->setFixedSize(120, 40);
     column->addWidget(save_, 0, Qt::AlignCenter);
     c->isLoading.listen(save_, [this](bool busy) { save_->setLoading(busy); });
+    new windowShare::Follower(this, [this] { fitFields(); });
+    fitFields();
 
     // Each field's focus flag follows the keyboard focus.
-    connect(qApp, &QApplication::focusChanged, this, [this] {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this] {
         if (ChangePasswordController* now = controller()) {
             now->currentPasswordFocus.set(current_->editorHasFocus());
             now->newPasswordFocus.set(new_->editorHasFocus());
@@ -104,17 +115,29 @@ CustomTextField* ChangePasswordScreen::passwordField(Observable<QString>* text, 
 QWidget* ChangePasswordScreen::fieldRow(const QString& label, CustomTextField* field) {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 20, 0);
+    layout->setContentsMargins(10, 0, 20, 0);
     layout->setSpacing(20);
-    layout->addStretch();
     auto* text = new QLabel(label, row);
     text->setTextFormat(Qt::PlainText);
     text->setFont(poppinsRegular(12));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().labelText.name()));
-    layout->addWidget(text);
+    // Against its field, in the room the field leaves: a label too long for it goes on two lines.
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setWordWrap(true);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(text, 1);
     field->setParent(row);
     layout->addWidget(field);
     return row;
+}
+
+void ChangePasswordScreen::fitFields() {
+    // A field is as wide as its whole hint needs, and never narrower than the usual width. The
+    // insets around the text follow the main window, so this runs again when it resizes.
+    for (CustomTextField* field : {current_, new_, confirm_}) {
+        const int whole = field->lineEdit()->wholeHintWidth() + field->leftInset() + field->rightInset();
+        field->setFixedWidth(std::max(fieldWidth, whole));
+    }
 }
 
 namespace popUpFunctions {
@@ -133,13 +156,8 @@ void showChangePasswordPopUp(std::int64_t selectedUserId) {
     popup.clearBarrier = true;
     popup.tapOutsideCloses = false;
     popup.controller = typeid(ChangePasswordController);
-    popup.onClose = [] {
-        if (AppCore::exists()) AppCore::current().state().isChangePasswordPopupOpen = false;
-    };
-    if (!showPopup(view, std::move(popup))) {
-        AppCore::current().registry().remove<ChangePasswordController>();
-        AppCore::current().state().isChangePasswordPopupOpen = false;
-    }
+    popup.kind = MainState::WindowKind::ChangePassword;
+    if (!showPopup(view, std::move(popup))) AppCore::current().registry().remove<ChangePasswordController>();
 }
 
 }  // namespace popUpFunctions

@@ -19,6 +19,7 @@ public:
     static constexpr int otherUserHeight = 210;
 
     explicit ChangePasswordScreen(QWidget* parent = nullptr);
+    ~ChangePasswordScreen() override;
 
     CustomTextField* currentPasswordField() const { return current_; }
     CustomTextField* newPasswordField() const { return new_; }
@@ -32,6 +33,7 @@ protected:
 private:
     void buildContent(ChangePasswordController* c);
     QWidget* fieldRow(const QString& label, CustomTextField* field);
+    void fitFields();
     CustomTextField* passwordField(Observable<QString>* text, Observable<bool>* focus, const QString& hint,
                                    const QString& name);
 
@@ -40,6 +42,7 @@ private:
     CustomTextField* confirm_ = nullptr;
     CustomButton* save_ = nullptr;
     QWidget* currentRow_ = nullptr;
+    QMetaObject::Connection focusFollower_;
 };
 
 namespace popUpFunctions {

@@ -115,10 +115,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : BaseView(parent) {
 
 QString DashboardScreen::amountText(const std::optional<Num>& amount) {
     if (!amount || !std::isfinite(amount->toDouble())) return {};
-    QString text = numText::fixed2(*amount);
-    // The shared two-decimal form drops the sign of a negative zero; here the sign matches the colour.
-    if (amount->toDouble() < 0 && !text.startsWith(QLatin1Char('-'))) text.prepend(QLatin1Char('-'));
-    return text;
+    return numText::fixed2(*amount);
 }
 
 QColor DashboardScreen::amountColor(const std::optional<Num>& amount) {

@@ -27,8 +27,8 @@ public:
 
     explicit DashboardScreen(QWidget* parent = nullptr);
 
-    // Two decimals, no grouping; a negative amount keeps its minus sign even when it rounds to zero
-    // ("-0.00"); empty when there is no amount or it is not finite.
+    // Two decimals, no grouping (a negative amount that rounds to zero reads "-0.00"); empty when
+    // there is no amount or it is not finite.
     static QString amountText(const std::optional<Num>& amount);
     // Red below zero, blue otherwise; the colour follows the amount, not its rounded text.
     static QColor amountColor(const std::optional<Num>& amount);

@@ -63,6 +63,7 @@ void InternetCheck::showDialog(WindowStack& stack) {
     PopupOptions options;
     options.name = QStringLiteral("noInternet");
     options.dismissOnOutsideClick = false;
+    options.closesOnEscape = false;
     options.barrierColor = Qt::transparent;
     // The window may outlive this check.
     options.onClose = [self = QPointer<InternetCheck>(this)] {

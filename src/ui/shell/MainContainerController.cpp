@@ -14,6 +14,7 @@
 #include "net/SocketService.h"
 #include "ui/shell/DashboardController.h"
 #include "ui/shell/MarketWatchController.h"
+#include "ui/shell/VpnCheck.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
@@ -26,10 +27,6 @@ constexpr int vpnCheckIntervalMs = 5000;
 constexpr int unmuteToastsMs = 2000;
 
 AllApiCallService& service() { return dropdownFunctions::service(); }
-
-void closeTopWindow() {
-    if (WindowStack* stack = WindowStack::current()) stack->closeTop();
-}
 
 std::int64_t ownRole() {
     const auto& profile = AppCore::current().state().ownProfile;
@@ -68,6 +65,8 @@ void MainContainerController::onInit() {
     });
     qApp->installEventFilter(this);
     listening_ = true;
+    streamListener_ = core().state().isMarketSocketConnected.listen(this, [this](bool) { followLivePrices(); });
+    followLivePrices();
     // The close button of report windows runs this window's close rule.
     popUpFunctions::setCloseRule([self = QPointer<MainContainerController>(this)] {
         if (self) self->onKeyHite();
@@ -82,9 +81,18 @@ void MainContainerController::onClose() {
     }
     vpnCheckTimer.stop();
     keyDebouncer.cancel();
+    core().state().isMarketSocketConnected.unlisten(streamListener_);
+    livePricesDisconnected.set(false);
     core().registry().remove<DashboardController>();
     popUpFunctions::setCloseRule(nullptr);
     BaseController::onClose();
+}
+
+void MainContainerController::followLivePrices() {
+    const MainState& state = core().state();
+    // With the switch off the stream is never opened on purpose: nothing to warn about.
+    livePricesDisconnected.set(state.isSignedIn() && state.isSocketConnect.value_or(false) &&
+                               !state.isMarketSocketConnected());
 }
 
 void MainContainerController::getOwnProfile() {
@@ -113,44 +121,11 @@ void MainContainerController::getConstantLisT() {
 void MainContainerController::checkVpn() {
     const std::int64_t role = ownRole();
     if (role != 3 && role != 4) return;
-    MainState& state = core().state();
     if (connectivity::isVpnOrOther(connectivity::probe().connectionTypes())) {
-        if (state.isVpnDialogOpen) return;
-        const auto* rules = state.serverSettings.get();
-        if (!rules) return;
-        // The client rule is looked at first; one dialog at most.
-        if ((rules->restrictsClientVpn() && role == 4) || (rules->restrictsMasterVpn() && role == 3)) {
-            state.isVpnDialogOpen = true;
-            showVpnDialog();
-        }
+        vpnCheck::VPNConnectivity();
         return;
     }
-    if (state.isVpnDialogOpen) {
-        if (vpnDialog_ && WindowStack::current()) WindowStack::current()->close(vpnDialog_);
-        state.isVpnDialogOpen = false;
-    }
-}
-
-void MainContainerController::showVpnDialog() {
-    WindowStack* stack = WindowStack::current();
-    if (!stack) return;
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("vpnPanel"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#vpnPanel { background: white; border-radius: 10px; }"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(15, 15, 15, 15);
-    auto* text = new QLabel(vpnMessage, panel);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(poppinsMedium(14));
-    layout->addWidget(text);
-    PopupOptions options;
-    options.name = QStringLiteral("vpn");
-    options.dismissOnOutsideClick = false;
-    options.onClose = [self = QPointer<MainContainerController>(this)] {
-        if (self && AppCore::exists()) AppCore::current().state().isVpnDialogOpen = false;
-    };
-    vpnDialog_ = stack->open(new FloatingDialog(panel, {.isDialog = true}), std::move(options));
+    if (core().state().isVpnDialogOpen) vpnCheck::closeDialog();
 }
 
 bool MainContainerController::eventFilter(QObject* watched, QEvent* event) {
@@ -167,11 +142,20 @@ bool MainContainerController::eventFilter(QObject* watched, QEvent* event) {
 void MainContainerController::handleKeyBoard(QKeyEvent* event) {
     MainState& state = core().state();
     const bool escape = event->key() == Qt::Key_Escape;
-    if (escape && state.isAlertPopupOpen) {
-        closeTopWindow();
-        state.isAlertPopupOpen = false;
-        if (auto type = windowEntries::controllerFor(QStringLiteral("Trade Details"))) core().registry().removeType(*type);
+    const bool press = event->type() == QEvent::KeyPress;
+    if (escape && !press && swallowEscapeRelease_) {
+        // The press closed an alert; its release must not go on to close what lies beneath.
+        swallowEscapeRelease_ = false;
         return;
+    }
+    if (escape && press) swallowEscapeRelease_ = false;
+    if (escape && state.isAlertPopupOpen) {
+        WindowStack* stack = WindowStack::current();
+        // The alert's close hook lowers the flag and removes its controller.
+        if (stack && stack->closeKind(MainState::WindowKind::Alert)) {
+            swallowEscapeRelease_ = press;
+            return;
+        }
     }
     if (contentIndex() == MarketWatch && state.currentOpenedScreen == MainState::marketWatchScreen) {
         if (handleMarketWatchKeyEvents) {
@@ -189,6 +173,12 @@ void MainContainerController::handleKeyBoard(QKeyEvent* event) {
 
 void MainContainerController::escAction() {
     update();
+    const MainState& state = core().state();
+    if (state.currentOpenedScreen == QLatin1String("Pending Orders") && state.tradeInfoPopupCount > 0) {
+        // A trade-info window over Pending Orders goes first, and alone.
+        if (WindowStack* stack = WindowStack::current(); stack && stack->closeKind(MainState::WindowKind::TradeInfo))
+            return;
+    }
     onKeyHite();
 }
 
@@ -197,38 +187,34 @@ void MainContainerController::onKeyHite() {
 }
 
 void MainContainerController::closeChain() {
+    using Kind = MainState::WindowKind;
     MainState& state = core().state();
-    ControllerRegistry& registry = core().registry();
-    auto closeAnd = [](const std::function<void()>& after) {
-        closeTopWindow();
-        after();
+    WindowStack* stack = WindowStack::current();
+    if (!stack) return;
+    // Each step closes the window its flag or count describes, wherever it stands; the window's close
+    // hook lowers the flag or count and removes the controller its opener registered.
+    const std::pair<bool, Kind> steps[] = {
+        {state.isChangePasswordPopupOpen, Kind::ChangePassword},
+        {state.isLeverageUpdatePopupOpen, Kind::LeverageUpdate},
+        {state.isAccountLimitPopupOpen, Kind::AccountLimit},
+        {state.isUserDetailPopupOpen, Kind::UserDetail},
+        {state.isPLSummaryRowPopupOpen, Kind::PLSummaryRow},
+        {state.settlementPopupCount > 0, Kind::Settlement},
+        {state.openPositionPopupCount > 0, Kind::OpenPosition},
+        {state.plSummaryPopupCount > 0, Kind::PLSummary},
     };
-    if (state.isChangePasswordPopupOpen) {
-        return closeAnd([&] {
-            if (auto type = windowEntries::controllerFor(QStringLiteral("Change Password"))) registry.removeType(*type);
-            state.isChangePasswordPopupOpen = false;
-        });
+    for (const auto& [open, kind] : steps) {
+        if (open && stack->closeKind(kind)) return;
     }
-    if (state.isLeverageUpdatePopupOpen) return closeAnd([&] { state.isLeverageUpdatePopupOpen = false; });
-    if (state.isAccountLimitPopupOpen) return closeAnd([&] { state.isAccountLimitPopupOpen = false; });
-    if (state.isUserDetailPopupOpen) return closeAnd([&] { state.isUserDetailPopupOpen = false; });
-    if (state.isPLSummaryRowPopupOpen) return closeAnd([&] { state.isPLSummaryRowPopupOpen = false; });
-    if (state.settlementPopupCount > 0) return closeAnd([&] { --state.settlementPopupCount; });
-    if (state.openPositionPopupCount > 0) return closeAnd([&] { --state.openPositionPopupCount; });
-    if (state.plSummaryPopupCount > 0) return closeAnd([&] { --state.plSummaryPopupCount; });
     if (state.isFileDwonloading()) {
+        // The running download then skips its save dialog.
         state.isFileDwonloading.set(false);
-        // The progress dialog, wherever it stands; the top window when there is none by that name.
-        WindowStack* stack = WindowStack::current();
-        if (stack && !stack->closeNamed(QStringLiteral("downloadProgress"))) stack->closeTop();
+        stack->closeKind(Kind::DownloadProgress);
         return;
     }
-    // The open report window: it goes with its controller.
-    const QString name = state.currentOpenedScreen;
-    closeTopWindow();
-    state.isGeneralPopupOpen = false;
-    if (auto type = windowEntries::controllerFor(name)) registry.removeType(*type);
-    state.currentOpenedScreen = MainState::marketWatchScreen;
+    // The top-most window Esc may close; a report window takes its controller and the open-screen
+    // name with it (its close hook).
+    stack->closeTopOnEscape();
     update();
 }
 
@@ -241,9 +227,11 @@ void MainContainerController::openWindow(const QString& name, bool tools) {
     const windowEntries::Entry* entry = windowEntries::find(name);
     if (!entry || !entry->open) return;
     MainState& state = core().state();
-    state.isGeneralPopupOpen = true;
     state.currentOpenedScreen = name;
     entry->open(name, tools);
+    // The open-screen name and isGeneralPopupOpen describe the report windows really open, also when
+    // the entry opened none.
+    if (WindowStack* stack = WindowStack::current()) stack->publish(MainState::WindowKind::Report);
 }
 
 void MainContainerController::openWithFunctionKey(const QString& name, bool tools) {
@@ -262,9 +250,8 @@ void MainContainerController::reconnect() {
         state.isMarketSocketConnected.set(false);
         return;
     }
-    stream.connectSocket([&stream](bool established) {
-        if (established) stream.subscribeAll();
-    });
+    // Connects at once and sends the whole list; a failure starts a fresh outage, tried again.
+    stream.restartReconnecting();
 }
 
 void MainContainerController::logout() {
@@ -274,7 +261,10 @@ void MainContainerController::logout() {
     service().logoutCall(&app, [](std::optional<AllApiCallService::CommonModel>) {});
     state.isLoggedOut = true;
     state.arrSymbolNames.clear();
-    if (state.socket) state.socket->closeStream();
+    if (state.socket) {
+        state.socket->stopReconnecting();
+        state.socket->closeStream();
+    }
     if (const auto& leave = app.sessionHooks().leaveEventChannel) leave();
     app.db().closeDatabase();
     state.isMarketSocketConnected.set(false);

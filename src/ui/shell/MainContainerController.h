@@ -16,7 +16,6 @@ class MainContainerController : public BaseController {
     Q_OBJECT
 public:
     enum Content { MarketWatch = 0, Dashboard = 1, CreateUser = 2, NotificationSettings = 3 };
-    static inline const QString vpnMessage = QStringLiteral("Please deactivate VPN for use this application");
 
     MainContainerController();
     ~MainContainerController() override;
@@ -25,6 +24,8 @@ public:
     Observable<bool> isStatusBarVisible{true};
     Observable<bool> isToolBarVisible{false};
     Observable<int> contentIndex{MarketWatch};
+    // The status bar's warning: signed in, the session uses the quote stream, and the stream is down.
+    Observable<bool> livePricesDisconnected{false};
     Debouncer keyDebouncer{300};
     Debouncer typeAheadDebouncer{2000};
     QTimer vpnCheckTimer;
@@ -39,7 +40,7 @@ public:
 
     // Every key event of the program, presses and releases alike; never consumes it.
     void handleKeyBoard(QKeyEvent* event);
-    // The close rule: closes one window, the top-most, 300 ms after the last call.
+    // The close rule: closes one window, 300 ms after the last call.
     void onKeyHite();
     // The close chain itself, run by the close rule.
     void closeChain();
@@ -68,8 +69,10 @@ protected:
 
 private:
     void escAction();
-    void showVpnDialog();
 
-    QPointer<QWidget> vpnDialog_;
+    void followLivePrices();
+
     bool listening_ = false;
+    int streamListener_ = 0;
+    bool swallowEscapeRelease_ = false;
 };

@@ -122,6 +122,13 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     userLabel_->setFont(poppinsMedium(12));
     userLabel_->setStyleSheet(QStringLiteral("color: black;"));
     infoRow->addWidget(userLabel_);
+    // Beside the user name, so a frozen price is never taken for a live one.
+    livePricesLabel_ = new QLabel(QStringLiteral("Live prices disconnected"), info);
+    livePricesLabel_->setObjectName(QStringLiteral("livePricesDisconnected"));
+    livePricesLabel_->setFont(poppinsMedium(12));
+    livePricesLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().red.name()));
+    livePricesLabel_->setContentsMargins(12, 0, 0, 0);
+    infoRow->addWidget(livePricesLabel_);
     infoRow->addStretch();
     auto* version = new QLabel(QStringLiteral("v1.0.0"), info);
     version->setFont(poppinsMedium(12));
@@ -141,6 +148,8 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     c->contentIndex.listen(this, [this](int index) { showContent(index); });
     c->isStatusBarVisible.listen(this, [this](bool shown) { statusBar_->setVisible(shown); });
     c->isToolBarVisible.listen(this, [this](bool shown) { toolBar_->setVisible(shown); });
+    c->livePricesDisconnected.listen(this, [this](bool down) { livePricesLabel_->setVisible(down); });
+    livePricesLabel_->setVisible(c->livePricesDisconnected());
     connect(c, &MainContainerController::profileChanged, this, [this] {
         menuBar_->rebuild();
         refreshStatus();

@@ -20,6 +20,8 @@ public:
     QWidget* statusBar() const { return statusBar_; }
     QStackedWidget* content() const { return content_; }
     QLabel* userLabel() const { return userLabel_; }
+    // "Live prices disconnected", shown only while the controller says so.
+    QLabel* livePricesLabel() const { return livePricesLabel_; }
     Marquee* banner() const { return banner_; }
 
 private:
@@ -33,6 +35,7 @@ private:
     QWidget* statusBar_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QLabel* userLabel_ = nullptr;
+    QLabel* livePricesLabel_ = nullptr;
     Marquee* banner_ = nullptr;
 };
 

@@ -13,6 +13,9 @@ bool in(std::int64_t role, std::initializer_list<std::int64_t> roles) {
     return std::find(roles.begin(), roles.end(), role) != roles.end();
 }
 
+// A menu takes "&" as the mark of a mnemonic; labels such as "Profit & Loss" show it as written.
+QString shownAsWritten(QString label) { return label.replace(QLatin1Char('&'), QLatin1String("&&")); }
+
 }  // namespace
 
 MyMenuBar::MyMenuBar(MainContainerController* controller, QWidget* parent) : QMenuBar(parent), controller_(controller) {
@@ -143,18 +146,18 @@ void MyMenuBar::rebuild() {
     const bool manualOrder = profile && profile->manualOrder == 1;
     for (const MenuEntry& entry : menusFor(controller_, role, manualOrder)) {
         if (entry.children.empty()) {
-            QAction* leaf = addAction(entry.label);
+            QAction* leaf = addAction(shownAsWritten(entry.label));
             connect(leaf, &QAction::triggered, this, [f = entry.action] { if (f) f(); });
             continue;
         }
-        QMenu* menu = addMenu(entry.label);
+        QMenu* menu = addMenu(shownAsWritten(entry.label));
         menu->setFont(poppinsMedium(12));
         for (const MenuEntry& child : entry.children) add(menu, child);
     }
 }
 
 void MyMenuBar::add(QMenu* menu, const MenuEntry& entry) {
-    QAction* action = menu->addAction(entry.label);
+    QAction* action = menu->addAction(shownAsWritten(entry.label));
     if (!entry.shortcut.isEmpty()) {
         action->setShortcut(entry.shortcut);
         // The function keys work while a window is open over the main window.
@@ -166,11 +169,11 @@ void MyMenuBar::add(QMenu* menu, const MenuEntry& entry) {
 QAction* MyMenuBar::findAction(const QStringList& path) const {
     if (path.isEmpty()) return nullptr;
     for (QAction* top : actions()) {
-        if (top->text() != path.first()) continue;
+        if (top->text() != shownAsWritten(path.first())) continue;
         if (path.size() == 1) return top;
         if (!top->menu()) return nullptr;
         for (QAction* child : top->menu()->actions()) {
-            if (child->text() == path.at(1)) return child;
+            if (child->text() == shownAsWritten(path.at(1))) return child;
         }
     }
     return nullptr;

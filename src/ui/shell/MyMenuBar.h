@@ -29,7 +29,7 @@ public:
     // Builds the menus again (the role may have arrived with the profile).
     void rebuild();
 
-    // The action of a leaf by its path, e.g. {"View", "Trades"}; nullptr when absent.
+    // The action of a leaf by its labels' path, e.g. {"Report", "Profit & Loss"}; nullptr when absent.
     QAction* findAction(const QStringList& path) const;
 
 private:

@@ -77,6 +77,8 @@ SignInScreen::SignInScreen(SignInController* controller, QWidget* parent) : QWid
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from field to field and the button, not to the page around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     outer->addWidget(scroll);
@@ -92,6 +94,8 @@ SignInScreen::SignInScreen(SignInController* controller, QWidget* parent) : QWid
     close->setObjectName(QStringLiteral("closeProgram"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
+    // A key must not end the program: the icon is for the mouse only.
+    close->setFocusPolicy(Qt::NoFocus);
     close->setIcon(icons::pixmap(icons::Kind::Close, 18));
     connect(close, &QToolButton::clicked, this, [] { QApplication::exit(0); });
     column->addWidget(close, 0, Qt::AlignRight);
@@ -151,6 +155,15 @@ SignInScreen::SignInScreen(SignInController* controller, QWidget* parent) : QWid
     connect(c, &SignInController::updateFinished, this, [this] {
         if (updateWindow_ && WindowStack::current()) WindowStack::current()->close(updateWindow_);
     });
+}
+
+void SignInScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The user types the name first.
+    if (!focusGiven_ && userName_) {
+        focusGiven_ = true;
+        userName_->lineEdit()->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 bool SignInScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -27,6 +27,7 @@ public:
     void showUpdateBuildPopup();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -39,4 +40,5 @@ private:
     QLabel* environment_ = nullptr;
     QLabel* eye_ = nullptr;
     QPointer<QWidget> updateWindow_;
+    bool focusGiven_ = false;
 };

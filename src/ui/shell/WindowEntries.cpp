@@ -1,5 +1,7 @@
 #include "ui/shell/WindowEntries.h"
 
+#include "core/AppCore.h"
+
 namespace windowEntries {
 
 namespace {
@@ -9,7 +11,21 @@ std::map<QString, Entry>& entries() {
 }
 }  // namespace
 
-void add(const QString& name, Entry entry) { entries()[name] = std::move(entry); }
+void add(const QString& name, Entry entry) {
+    const QString recorded = openScreenName(name);
+    if (recorded != name && entry.open) {
+        entry.open = [recorded, open = std::move(entry.open)](const QString& title, bool tools) {
+            if (AppCore::exists()) AppCore::current().state().currentOpenedScreen = recorded;
+            open(title, tools);
+        };
+    }
+    entries()[name] = std::move(entry);
+}
+
+QString openScreenName(const QString& name) {
+    if (name == QLatin1String("Search User")) return QStringLiteral("User List");
+    return name;
+}
 
 const Entry* find(const QString& name) {
     auto it = entries().find(name);

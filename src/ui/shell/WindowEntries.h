@@ -21,8 +21,14 @@ struct Entry {
     std::type_index controller = typeid(void);
 };
 
+// An entry whose window goes by another open-screen name (openScreenName) records that name when it
+// opens, after the caller recorded the entry's own.
 void add(const QString& name, Entry entry);
 const Entry* find(const QString& name);
+// The open-screen name a window records while it is open: its own, except "Search User", which is a
+// view of the user list and records "User List", so the close rule removes the user list's controller
+// it registered.
+QString openScreenName(const QString& name);
 // The controller the close rule removes for an open-screen name.
 std::optional<std::type_index> controllerFor(const QString& name);
 

@@ -126,18 +126,31 @@ void FormattedLineEdit::setHint(const QString& hint, const QFont& font, const QC
     update();
 }
 
+QRect FormattedLineEdit::hintArea() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // QLineEdit keeps 2 pixels left and right and 1 above and below its text.
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins())
+        .adjusted(2, 1, -2, -1);
+}
+
+int FormattedLineEdit::wholeHintWidth() const {
+    // In whole pixels above the text's fractional width, which eliding compares against.
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(hintFont_).horizontalAdvance(hint_)));
+    return text + width() - hintArea().width();
+}
+
+QString FormattedLineEdit::shownHint() const {
+    return QFontMetrics(hintFont_).elidedText(hint_, Qt::ElideRight, hintArea().width());
+}
+
 void FormattedLineEdit::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     if (!text().isEmpty() || hint_.isEmpty()) return;
     QPainter p(this);
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    // QLineEdit keeps 2 pixels left and right and 1 above and below its text.
-    const QRect area = style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                           .marginsRemoved(textMargins())
-                           .adjusted(2, 1, -2, -1);
-    drawHint(p, area, hint_, hintFont_, hintColor_, Qt::AlignLeft | Qt::AlignVCenter);
+    drawHint(p, hintArea(), hint_, hintFont_, hintColor_, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 FormattedTextEdit::FormattedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {

@@ -51,6 +51,10 @@ public:
 
     QString hint() const { return hint_; }
     void setHint(const QString& hint, const QFont& font, const QColor& color);
+    // The hint as drawn at the present width: cut with an ellipsis when it does not fit.
+    QString shownHint() const;
+    // The width at which the whole hint shows.
+    int wholeHintWidth() const;
 
 signals:
     // The text changed; `byUser` when typed, pasted, cut or undone rather than set by the program.
@@ -60,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect hintArea() const;
+
     class Formatter;
     Formatter* formatter_;
     int maxChars_ = 0;

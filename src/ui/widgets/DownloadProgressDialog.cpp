@@ -116,6 +116,7 @@ std::function<void()> DownloadProgressDialog::open(std::shared_ptr<Observable<do
     auto* frame = new FloatingDialog(new DownloadProgressDialog(std::move(progress)), {.isDialog = true});
     PopupOptions options;
     options.name = popupName;
+    options.kind = MainState::WindowKind::DownloadProgress;
     options.dismissOnOutsideClick = false;
     options.barrierColor = QColor(0, 0, 0, 64);
     stack->open(frame, std::move(options));

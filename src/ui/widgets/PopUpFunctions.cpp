@@ -110,6 +110,10 @@ QWidget* showPopup(QWidget* view, Popup popup) {
     options.barrierColor = popup.clearBarrier ? QColor(Qt::transparent) : QColor(0, 0, 0, 138);
     options.onClose = std::move(popup.onClose);
     options.controller = popup.controller;
+    options.kind = popup.kind;
+    // A report window is known by the open-screen name its caller recorded just before.
+    if (popup.kind == MainState::WindowKind::Report && AppCore::exists())
+        options.openScreen = AppCore::current().state().currentOpenedScreen;
     return stack->open(frame, std::move(options));
 }
 
@@ -164,7 +168,6 @@ QWidget* headerViewContent(const QString& title, HeaderOptions options) {
             closeClick();
             return;
         }
-        if (AppCore::exists()) AppCore::current().state().isGeneralPopupOpen = false;
         runCloseRule();
     });
     row->addWidget(close);
@@ -189,12 +192,7 @@ QWidget* generalContainerPopup(const QString& title, QWidget* screen, GeneralOpt
     popup.height = Length::heightPercent(80);
     popup.box = {.rounded = true, .white = true};
     popup.controller = options.controller;
-    popup.onClose = [] {
-        if (!AppCore::exists()) return;
-        MainState& state = AppCore::current().state();
-        state.isGeneralPopupOpen = false;
-        state.currentOpenedScreen = MainState::marketWatchScreen;
-    };
+    popup.kind = MainState::WindowKind::Report;
     return showPopup(content, std::move(popup));
 }
 

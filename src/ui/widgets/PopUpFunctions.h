@@ -8,6 +8,7 @@
 #include <typeindex>
 
 #include "core/AppCore.h"
+#include "core/MainState.h"
 
 class QWidget;
 
@@ -42,8 +43,10 @@ struct Popup {
     bool tapOutsideCloses = false;
     // Registered by the opener; it goes when the last window showing it closes.
     std::optional<std::type_index> controller;
-    // The window's flags and counts, put back when it closes, whichever way.
+    // Runs once when the window closes, whichever way.
     std::function<void()> onClose;
+    // What the window is to the close chain: its flag or count follows the window (WindowStack).
+    MainState::WindowKind kind = MainState::WindowKind::Other;
 };
 
 // Shows `view` in a floating window over the main window; returns the window's frame.
@@ -64,8 +67,8 @@ struct HeaderOptions {
     bool isFilterIconHide = false;
 };
 
-// The title bar of most windows; its close button runs `closeClick`, or else clears
-// isGeneralPopupOpen and runs the main window's close rule.
+// The title bar of most windows; its close button runs `closeClick`, or else the main window's
+// close rule, as Esc does.
 QWidget* headerViewContent(const QString& title, HeaderOptions options = {});
 
 struct GeneralOptions {
@@ -80,8 +83,8 @@ struct GeneralOptions {
 };
 
 // The report-window frame: title bar and screen in a white box, 95 % x 80 % of the main window,
-// over the dimmed barrier; a tap outside does not close it. The caller has set currentOpenedScreen
-// and isGeneralPopupOpen.
+// over the dimmed barrier; a tap outside does not close it. The caller has set currentOpenedScreen;
+// isGeneralPopupOpen and the open-screen name then follow the report windows really open.
 QWidget* generalContainerPopup(const QString& title, QWidget* screen, GeneralOptions options = {});
 
 // The main window's close rule (what Esc runs). Until the main window sets one, the top-most

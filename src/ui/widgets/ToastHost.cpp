@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 
@@ -119,53 +121,49 @@ ToastCard::ToastCard(const ToastRequest& request, int windowWidth, QWidget* pare
     const TextStyle style = TextStyles().white;
     auto* row = new QHBoxLayout(this);
     auto* message = new QLabel(this);
+    message->setObjectName(QStringLiteral("toastMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setFont(style.font);
     message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name()));
-    message->setWordWrap(true);
+    // The lines are laid out here, so the label shows exactly them: none wraps again or runs past it.
+    message->setWordWrap(false);
+    auto showLines = [&](int width) {
+        shownText_ = elideToLines(request.message, style.font, width, maxLines());
+        message->setText(shownText_);
+        message->setFixedSize(width, message->sizeHint().height());
+    };
 
     if (request.isFromTop) {
-        const int messageWidth = windowWidth * 80 / 100;
         row->setContentsMargins(snackPadding, snackPadding, snackPadding, snackPadding);
         row->setSpacing(0);
         row->addWidget(new ToastIcon(request.kind, this));
         row->addSpacing(10);
-        shownText_ = elideToLines(request.message, style.font, messageWidth, maxLines());
-        message->setFixedWidth(messageWidth);
-        message->setText(shownText_);
+        showLines(windowWidth * 80 / 100);
         row->addWidget(message);
         row->addStretch();
         setFixedWidth(windowWidth);
-        adjustSize();
+        setFixedHeight(row->sizeHint().height());
         return;
     }
 
-    const int percent = request.kind == ToastKind::Success ? 15 : 25;
-    const int messageWidth = windowWidth * 12 / 100;
+    const int cardWidth = windowWidth * (request.kind == ToastKind::Success ? 15 : 25) / 100;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addSpacing(10);
-    row->addWidget(new ToastIcon(request.kind, this));
+    auto* icon = new ToastIcon(request.kind, this);
+    row->addWidget(icon);
     row->addSpacing(10);
-    shownText_ = elideToLines(request.message, style.font, messageWidth, maxLines());
-    message->setFixedWidth(messageWidth);
-    message->setText(shownText_);
+    // The message box is 12 % of the window wide, but never wider than the card leaves it.
+    showLines(std::min(windowWidth * 12 / 100, cardWidth - 2 * 10 - icon->width()));
+    const int textHeight = message->height() + (request.kind == ToastKind::Success ? 2 * 25 : 0);
     if (request.kind == ToastKind::Success) message->setContentsMargins(0, 25, 0, 25);
+    if (request.kind == ToastKind::Success) message->setFixedHeight(textHeight);
     row->addWidget(message);
     row->addStretch();
-    setFixedWidth(windowWidth * percent / 100);
-    switch (request.kind) {
-        case ToastKind::Warning:
-            setMinimumHeight(50);
-            setMaximumHeight(100);
-            break;
-        case ToastKind::Error:
-            setFixedHeight(50);
-            break;
-        case ToastKind::Success:
-            break;
-    }
-    adjustSize();
+    setFixedWidth(cardWidth);
+    // Warning cards are 50 to 100 high and error cards 50; success cards as high as their text. A
+    // text of more lines than that height holds makes its card taller rather than being cut.
+    setFixedHeight(request.kind == ToastKind::Success ? textHeight : std::max(50, textHeight));
 }
 
 void ToastCard::mousePressEvent(QMouseEvent* event) {

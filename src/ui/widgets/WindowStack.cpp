@@ -30,6 +30,7 @@ QWidget* WindowStack::open(QWidget* content, PopupOptions options) {
     layer->setGeometry(host_->rect());
     layer->show();
     layer->raise();
+    publish(layers_.back()->options().kind);
     emit popupOpened(content);
     return content;
 }
@@ -56,6 +57,45 @@ bool WindowStack::closeNamed(const QString& name) {
         }
     }
     return false;
+}
+
+bool WindowStack::closeKind(MainState::WindowKind kind) {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (*it && (*it)->options().kind == kind) {
+            closeLayer(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WindowStack::closeTopOnEscape() {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (*it && (*it)->options().closesOnEscape) {
+            closeLayer(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+int WindowStack::countOf(MainState::WindowKind kind) const {
+    return static_cast<int>(
+        std::count_if(layers_.begin(), layers_.end(), [kind](const auto& p) { return p && p->options().kind == kind; }));
+}
+
+void WindowStack::publish(MainState::WindowKind kind) {
+    if (kind == MainState::WindowKind::Other || !AppCore::exists()) return;
+    MainState& state = AppCore::current().state();
+    if (kind != MainState::WindowKind::Report) {
+        state.windowsOfKindChanged(kind, countOf(kind));
+        return;
+    }
+    std::optional<QString> top;
+    for (auto it = layers_.rbegin(); it != layers_.rend() && !top; ++it) {
+        if (*it && (*it)->options().kind == kind) top = (*it)->options().openScreen;
+    }
+    state.reportWindowsChanged(top);
 }
 
 void WindowStack::closeAll() {
@@ -90,6 +130,9 @@ void WindowStack::closeLayer(PopupLayer* layer) {
     layers_.erase(it);
     QWidget* content = layer->content();
     const std::optional<std::type_index> controller = layer->options().controller;
+    // The kind's flag goes down before the window's own hook runs, so the hook sees the windows that
+    // are still open.
+    publish(layer->options().kind);
     layer->finish();
     if (controller && AppCore::exists()) {
         const bool stillShown = std::any_of(layers_.begin(), layers_.end(), [&](const auto& p) {

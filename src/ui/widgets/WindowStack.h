@@ -11,6 +11,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "core/MainState.h"
+
 class PopupLayer;
 
 struct PopupOptions {
@@ -24,6 +26,13 @@ struct PopupOptions {
     // The controller this pop-up shows, registered by its opener: removed from the registry when the
     // last pop-up showing it closes, so a registered controller always has a window.
     std::optional<std::type_index> controller;
+    // What the window is to the close chain; the stack keeps that kind's flag or count in the main
+    // state true to the windows of it that are open.
+    MainState::WindowKind kind = MainState::WindowKind::Other;
+    // A report window: the open-screen name it was opened as.
+    QString openScreen;
+    // False for notices the user cannot dismiss (no internet, VPN): Esc passes them by.
+    bool closesOnEscape = true;
 };
 
 // Every pop-up (floating window, dialog, alert) is a child layer of the one application window, so
@@ -48,9 +57,17 @@ public:
     bool closeTop();
     // Closes the top-most pop-up of that name; false when none is open.
     bool closeNamed(const QString& name);
+    // Closes the top-most pop-up of that kind; false when none is open.
+    bool closeKind(MainState::WindowKind kind);
+    // Closes the top-most pop-up that Esc may close; false when there is none.
+    bool closeTopOnEscape();
     void closeAll();
 
     QWidget* topMost() const;
+    int countOf(MainState::WindowKind kind) const;
+    // Writes the flag or count of `kind` (for report windows: isGeneralPopupOpen and the open-screen
+    // name) from the windows open now.
+    void publish(MainState::WindowKind kind);
     int count() const { return static_cast<int>(layers_.size()); }
     bool isOpen(QWidget* content) const;
     // The open pop-ups' names, bottom first.

@@ -1,0 +1,34 @@
+# Precompiled headers. Almost all of a translation unit's parse time goes to Qt, the standard
+# library, nlohmann and GoogleTest, so each target precompiles the third-party headers most of its
+# sources read. Only headers from outside the project go in: editing one of ours never rebuilds a
+# PCH. simdjson stays out of every PCH; only the reading kit may see it.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a missing #include.
+
+set(ZOLIQ_PCH_STD
+  <algorithm> <cmath> <cstdint> <cstring> <functional> <memory> <optional> <string> <string_view>
+  <typeindex> <utility> <vector>)
+set(ZOLIQ_PCH_JSON <nlohmann/json.hpp>)
+set(ZOLIQ_PCH_CORE
+  <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList>
+  <QStringView> <QTimer> <QUrl> <QVariant>)
+set(ZOLIQ_PCH_SQL <QSqlDatabase>)
+set(ZOLIQ_PCH_GUI <QColor> <QFont> <QLinearGradient>)
+set(ZOLIQ_PCH_NETWORK <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>)
+set(ZOLIQ_PCH_WIDGETS
+  <QFrame> <QHBoxLayout> <QLabel> <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath>
+  <QPlainTextEdit> <QVBoxLayout> <QWidget>)
+set(ZOLIQ_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <QtTest/QSignalSpy> <QtTest/QTest> <QTemporaryDir>)
+
+# zoliq_precompile(<target> <group>...) with groups from the lists above (STD, JSON, CORE, ...).
+function(zoliq_precompile target)
+  set(headers)
+  foreach(group IN LISTS ARGN)
+    list(APPEND headers ${ZOLIQ_PCH_${group}})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# Targets compiled with the same flags share one PCH instead of each building its own.
+function(zoliq_precompile_like target source)
+  target_precompile_headers(${target} REUSE_FROM ${source})
+endfunction()
