@@ -20,12 +20,13 @@ namespace {
 constexpr qsizetype smallestQuote = 800;
 constexpr qsizetype largestQuote = 1000;
 
+constexpr const char* baseline = "BM_parse_simdjson_dom";
+
 struct Budget {
     const char* name;
-    double most;  // times the baseline; 0 when only shown
+    double most;                  // times the baseline; 0 when only shown
+    const char* base = baseline;  // the bare parse of the same input
 };
-
-constexpr const char* baseline = "BM_parse_simdjson_dom";
 const std::vector<Budget> budgets = {
     {"BM_parse_simdjson_dom_padded", 0},
     {"BM_parse_kit_object", 0},
@@ -37,6 +38,9 @@ const std::vector<Budget> budgets = {
     {"BM_dispatch_watch_only", 0},
     {"BM_dispatch_twelve_receivers", 8},
     {"BM_dispatch_twelve_receivers_from_text", 0},
+    {"BM_PositionsParseRecords", 4, "BM_PositionsParseBare"},
+    {"BM_activity_log_parse_records", 4, "BM_activity_log_parse_bare"},
+    {"BM_trade_event_parse_and_apply", 3, "BM_trade_event_parse_bare"},
 };
 
 // The console table as usual, keeping each benchmark's median and fastest repetition (or its single
@@ -62,19 +66,26 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto base = times_.find(baseline);
-        if (base == times_.end() || base->second.median <= 0 || times_.size() < 2) return;
-        const Times& b = base->second;
+        if (times_.size() < 2) return;
         std::FILE* out = stdout;
-        std::fprintf(out, "\nTimes the baseline (%s: median %.1f ns, fastest %.1f ns)\n", baseline, b.median,
-                     b.fastest);
+        // A run filtered to other inputs (a large reply) still gets its ratios.
+        const auto base = times_.find(baseline);
+        if (base != times_.end() && base->second.median > 0) {
+            std::fprintf(out, "\nTimes the baseline (%s: median %.1f ns, fastest %.1f ns)\n", baseline,
+                         base->second.median, base->second.fastest);
+        } else {
+            std::fprintf(out, "\nTimes the bare parse of the same input\n");
+        }
         std::fprintf(out, "  %-40s %8s %8s\n", "", "median", "fastest");
         for (const Budget& budget : budgets) {
             const auto t = times_.find(budget.name);
-            if (t == times_.end() || t->second.median <= 0) continue;
-            const double median = t->second.median / b.median;
-            const double fastest = b.fastest > 0 ? t->second.fastest / b.fastest : 0;
+            const auto own = times_.find(budget.base);
+            if (t == times_.end() || t->second.median <= 0 || own == times_.end() || own->second.median <= 0) continue;
+            const Times& ob = own->second;
+            const double median = t->second.median / ob.median;
+            const double fastest = ob.fastest > 0 ? t->second.fastest / ob.fastest : 0;
             std::fprintf(out, "  %-40s %7.2fx %7.2fx", budget.name, median, fastest);
+            if (budget.base != baseline) std::fprintf(out, "  (of %s)", budget.base);
             if (budget.most > 0)
                 std::fprintf(out, "  budget %.0fx: %s", budget.most, median <= budget.most ? "within" : "OVER");
             std::fprintf(out, "\n");

@@ -1,8 +1,12 @@
-# Precompiled headers. Almost all of a translation unit's parse time goes to Qt, the standard
-# library, nlohmann and GoogleTest, so each target precompiles the third-party headers most of its
-# sources read. Only headers from outside the project go in: editing one of ours never rebuilds a
-# PCH. simdjson stays out of every PCH; only the reading kit may see it.
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a missing #include.
+# Precompiled headers. Most of a translation unit's parse time goes to Qt, the standard library,
+# nlohmann and GoogleTest, so each target can precompile the third-party headers its sources read.
+# Only headers from outside the project go in: editing one of ours never rebuilds a PCH. simdjson
+# stays out of every PCH; only the reading kit may see it.
+#
+# Off by default: GCC maps a PCH copy-on-write and our sources write into most of what they load, so
+# on the virtual machines we build on the page faults cost more than the parsing saved (a cold build
+# took 1.2 to 2 times the CPU with them). Turn them on where page faults are cheap and measure.
+option(ZOLIQ_PRECOMPILED_HEADERS "Precompile the third-party headers of each target" OFF)
 
 set(ZOLIQ_PCH_STD
   <algorithm> <cmath> <cstdint> <cstring> <functional> <memory> <optional> <string> <string_view>
@@ -21,6 +25,9 @@ set(ZOLIQ_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> <QtTest/QSignalSpy> <QtTest/Q
 
 # zoliq_precompile(<target> <group>...) with groups from the lists above (STD, JSON, CORE, ...).
 function(zoliq_precompile target)
+  if(NOT ZOLIQ_PRECOMPILED_HEADERS)
+    return()
+  endif()
   set(headers)
   foreach(group IN LISTS ARGN)
     list(APPEND headers ${ZOLIQ_PCH_${group}})
@@ -30,5 +37,8 @@ endfunction()
 
 # Targets compiled with the same flags share one PCH instead of each building its own.
 function(zoliq_precompile_like target source)
+  if(NOT ZOLIQ_PRECOMPILED_HEADERS)
+    return()
+  endif()
   target_precompile_headers(${target} REUSE_FROM ${source})
 endfunction()

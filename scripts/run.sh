@@ -24,8 +24,9 @@ trap stop_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The stand-in writes a single line to stdout once both ports listen.
-node testserver/server.js >"$server_out" &
+# The stand-in writes a single line to stdout once both ports listen. Its quote walk moves
+# prices every second, so the demo's quotes move and pending orders fill.
+node testserver/server.js --walk-ms 1000 >"$server_out" &
 server_pid=$!
 
 deadline=$((SECONDS + 20))

@@ -16,7 +16,7 @@ function fail(message) {
 }
 
 function parseArgs(argv) {
-  const opts = { host: '127.0.0.1', restPort: 8080, quotePort: 7722, exitOnStdinClose: false };
+  const opts = { host: '127.0.0.1', restPort: 8080, quotePort: 7722, exitOnStdinClose: false, walkMs: 0 };
   const port = (v, name) => {
     const n = Number(v);
     if (!Number.isInteger(n) || n < 0 || n > 65535) fail(`${name} needs a port number 0..65535`);
@@ -33,6 +33,12 @@ function parseArgs(argv) {
       case '--quote-port': opts.quotePort = port(value(), arg); break;
       case '--host': opts.host = value(); break;
       case '--exit-on-stdin-close': opts.exitOnStdinClose = true; break;
+      case '--walk-ms': {
+        const n = Number(value());
+        if (!Number.isInteger(n) || !(n === 0 || n >= 5)) fail(`${arg} needs 0 or an integer >= 5`);
+        opts.walkMs = n;
+        break;
+      }
       default: fail(`unknown argument ${arg}`);
     }
   }
@@ -59,6 +65,8 @@ async function main() {
   // Quote port first, so no control request can arrive before app.quotes is set.
   const quotes = await startQuotes({ host: opts.host, port: opts.quotePort, app });
   app.quotes = quotes;
+  // The demo's moving prices; tests leave the walk off and set prices through the control interface.
+  if (opts.walkMs > 0) quotes.setWalk(opts.walkMs);
   const rest = createRestServer(app);
   // The event channel shares the REST port; attached before it listens.
   app.events = startEvents({ httpServer: rest, app });

@@ -10,6 +10,7 @@
 #include "net/PublicIp.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
+#include "net/TradeEventDispatcher.h"
 #include "ui/shell/InternetCheck.h"
 #include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/Fonts.h"
@@ -34,6 +35,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     internetCheck_->setQuoteStreamRecovery([] { SocketService::shared().recover(); });
     installDownloadDialogs();
     SocketIOService::installSessionHooks(*core_);
+    TradeEventDispatcher::install(*core_);
     core_->sessionHooks().resetWindowState = [this] {
         window_->windowStack().closeAll();
         core_->state().resetWindowState();

@@ -459,6 +459,16 @@ bool Object::search(std::string_view key, Value& found) const {
     return fromFirst(start);
 }
 
+// For Object::forEachField.
+void Object::visitFields(void* context, void (*visit)(void*, std::string_view, const Value&)) const {
+    const dom::object fields = elementOf(value_.raw_).get_object().value_unsafe();
+    Value value;
+    for (Field f = fields.begin(), end = fields.end(); f != end; ++f) {
+        store(value.raw_, f.value());
+        visit(context, f.key(), value);
+    }
+}
+
 bool Object::contains(std::string_view key) const {
     Value ignored;
     return locate(key, ignored);
@@ -580,13 +590,21 @@ std::optional<std::int64_t> Object::lenientInteger(std::string_view key) const {
     return n->toInt();
 }
 
-std::optional<DateTime> Object::dateTime(std::string_view key, EmptyDate empty) const {
-    std::optional<std::string_view> t = textView(key);
-    if (!t) return std::nullopt;
-    if (t->empty() && empty == EmptyDate::IsAbsent) return std::nullopt;
-    std::optional<DateTime> d = DateTime::parseIso(*t);
-    if (!d) throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + std::string(*t) + "\"");
+namespace {
+
+// A date field's text, already read, as a date.
+std::optional<DateTime> dateOf(std::optional<std::string_view> text, EmptyDate empty, std::string_view key) {
+    if (!text) return std::nullopt;
+    if (text->empty() && empty == EmptyDate::IsAbsent) return std::nullopt;
+    std::optional<DateTime> d = DateTime::parseIso(*text);
+    if (!d) throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + std::string(*text) + "\"");
     return d;
+}
+
+}  // namespace
+
+std::optional<DateTime> Object::dateTime(std::string_view key, EmptyDate empty) const {
+    return dateOf(textView(key), empty, key);
 }
 
 std::optional<nlohmann::ordered_json> Object::any(std::string_view key) const {
@@ -798,6 +816,20 @@ auto FieldSet::field(std::size_t at, F&& read) const -> std::optional<decltype(r
 
 std::optional<Num> FieldSet::otherNumber(std::size_t at) const {
     return unusualNumber(elementAt(document_, places_[at]), keys_[at].name);
+}
+
+std::optional<Num> FieldSet::otherLenientNumber(std::size_t at) const {
+    Value v;
+    if (!valueAt(at, v)) return std::nullopt;
+    return lenientNumberOf(v);
+}
+
+std::optional<DateTime> FieldSet::dateTime(std::size_t at, EmptyDate empty) const {
+    return dateOf(textView(at), empty, keys_[at].name);
+}
+
+std::optional<nlohmann::ordered_json> FieldSet::any(std::size_t at) const {
+    return field(at, [](const Value& v) { return v.toOrderedJson(); });
 }
 
 std::optional<QString> FieldSet::text(std::size_t at) const {

@@ -173,6 +173,17 @@ public:
 
     nlohmann::ordered_json toOrderedJson() const { return value_.toOrderedJson(); }
 
+    // Every field in wire order, null or not, as (key, value): for readers of more keys than Fields
+    // takes (a key table), which place each field themselves. Repeated keys come as often as they are
+    // written.
+    template <class F>
+    void forEachField(F&& visit) const {
+        visitFields(const_cast<void*>(static_cast<const void*>(&visit)),
+                    [](void* f, std::string_view key, const Value& value) {
+                        (*static_cast<std::remove_reference_t<F>*>(f))(key, value);
+                    });
+    }
+
 private:
     friend class Value;
     friend class Array;
@@ -187,6 +198,7 @@ private:
     // Reads `key` with `read`, naming the key in any error.
     template <class F>
     auto field(std::string_view key, F&& read) const -> std::optional<decltype(read(std::declval<Value>()))>;
+    void visitFields(void* context, void (*visit)(void*, std::string_view, const Value&)) const;
     // The first field named `key`, null or not, into `found`; false when there is none.
     bool locate(std::string_view key, Value& found) const;
     // The same when the field at the cursor is not the answer.
@@ -260,9 +272,9 @@ private:
 };
 
 // The fields of one object that a record reads, all found in one walk in wire order instead of one
-// search per key: for records read in bulk, a quote and its depth levels. A field is asked for by its
-// place in the record's Keys. The rules are Object's: absent or null is nothing, a value of the wrong
-// kind fails naming its key, and the first of repeated keys wins.
+// search per key: for records read in bulk, a quote and its depth levels, the rows of a positions reply.
+// A field is asked for by its place in the record's Keys. The rules are Object's: absent or null is
+// nothing, a value of the wrong kind fails naming its key, and the first of repeated keys wins.
 class FieldSet {
 public:
     FieldSet(const FieldSet&) = delete;
@@ -295,6 +307,18 @@ public:
         return otherTextView(at);
     }
     std::optional<bool> boolean(std::size_t at) const;
+    // See Object::lenientNumber; a JSON number, the usual case, is taken inline.
+    std::optional<Num> lenientNumber(std::size_t at) const {
+        if (!found(at)) return std::nullopt;
+        const std::uint64_t* word = tape_ + places_[at];
+        const char type = static_cast<char>(word[0] >> 56);
+        if (type == 'd' || type == 'l') [[likely]]
+            return Num::fromBits(type == 'l', word[1]);
+        return otherLenientNumber(at);
+    }
+    std::optional<DateTime> dateTime(std::size_t at, EmptyDate empty = EmptyDate::Fails) const;
+    // Held exactly as received.
+    std::optional<nlohmann::ordered_json> any(std::size_t at) const;
 
     template <class R>
     std::optional<R> record(std::size_t at) const;
@@ -331,6 +355,7 @@ private:
     // The fields of the object opening at tape word `open`.
     void walk(std::uint32_t open, std::size_t count);
     std::optional<Num> otherNumber(std::size_t at) const;
+    std::optional<Num> otherLenientNumber(std::size_t at) const;
     std::optional<std::string_view> otherTextView(std::size_t at) const;
     // The field's value when found and not null.
     bool valueAt(std::size_t at, Value& out) const;

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "net/AllApiCallService.h"
+
 namespace dropdownFunctions {
 
 namespace {
@@ -151,8 +153,8 @@ void getUserList(QObject* context, std::function<void()> done) {
     });
 }
 
-void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType,
-                          QObject* context, std::function<void(std::vector<myUserListModelClass::UserData>)> done) {
+void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType, QObject* context,
+                          std::function<void(std::vector<myUserListModelClass::UserData>)> done) {
     const std::uint64_t generation = ++lists().userGeneration;
     service().getMyUserListByKeywordCall(roleType, text, context, [generation, done = std::move(done)](auto reply) {
         SharedLists& shared = lists();

@@ -2,13 +2,17 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "net/AllApiCallService.h"
+#include "model/Num.h"
+#include "model/allSymbolListModelClass.h"
+#include "model/exchangeListModelClass.h"
+#include "model/myUserListModelClass.h"
+
+class AllApiCallService;
 
 // The loaders of the option lists that filter panels share (AppCore::state().dropdownLists).
 // None shows a message; each completion runs only while its context lives.
@@ -37,8 +41,8 @@ void getUserList(QObject* context, std::function<void()> done = {});
 // Up to 20 users matching `text` (of a role when given). On statusCode 200 they become the shared
 // user list and are returned; otherwise an empty list is returned and the shared list stays. A
 // reply for a search that a newer one has overtaken is dropped.
-void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType,
-                          QObject* context, std::function<void(std::vector<myUserListModelClass::UserData>)> done);
+void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType, QObject* context,
+                          std::function<void(std::vector<myUserListModelClass::UserData>)> done);
 
 // Empty the role list at once, then fill it from the server (statusCode 200 only).
 void callForRoleList(QObject* context, std::function<void()> done = {});

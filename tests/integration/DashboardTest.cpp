@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <limits>
 
 #include "core/AppCore.h"

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"

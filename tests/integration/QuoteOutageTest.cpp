@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -103,7 +104,8 @@ TEST_F(QuoteOutageTest, AnOutageIsRetriedUntilTheStreamIsBackWithOneWarning) {
     const auto connections = server().quoteConnections();
     ASSERT_EQ(connections.size(), 2u) << "refused attempts open nothing; the one after the outage does";
     EXPECT_EQ(server().quoteMessages(2), std::vector<std::string>{wholeList});
-    EXPECT_EQ(connections[1]["subscriptions"], nlohmann::json(std::vector<std::string>{"GOLD26DECFUT", "NIFTY26DECFUT"}));
+    EXPECT_EQ(connections[1]["subscriptions"],
+              nlohmann::json(std::vector<std::string>{"GOLD26DECFUT", "NIFTY26DECFUT"}));
     EXPECT_EQ(warnings(), 1u) << "one warning for the outage, not one per attempt";
     EXPECT_FALSE(controller()->livePricesDisconnected());
     EXPECT_FALSE(statusSaysDisconnected());

@@ -2,10 +2,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "net/AllApiCallService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"

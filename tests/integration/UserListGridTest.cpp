@@ -3,6 +3,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <algorithm>
 
 #include "app/AppWindow.h"

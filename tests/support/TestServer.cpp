@@ -64,9 +64,7 @@ QUrl TestServer::url(const QString& path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(restPort_).arg(path));
 }
 
-nlohmann::json TestServer::Reply::json() const {
-    return nlohmann::json::parse(body.toStdString(), nullptr, false);
-}
+nlohmann::json TestServer::Reply::json() const { return nlohmann::json::parse(body.toStdString(), nullptr, false); }
 
 TestServer::Reply TestServer::send(const QByteArray& method, const QString& path, const QByteArray& body,
                                    const QByteArray& contentType, int timeoutMs) const {
@@ -114,6 +112,13 @@ void TestServer::queue(const nlohmann::json& reply) const {
 nlohmann::json TestServer::setState(const nlohmann::json& values) const {
     return send("POST", QStringLiteral("/__control/state"), QByteArray::fromStdString(values.dump())).json();
 }
+
+nlohmann::json TestServer::quotePrice(const QString& symbol, double ltp) const {
+    const nlohmann::json body = {{"symbol", symbol.toStdString()}, {"ltp", ltp}};
+    return send("POST", QStringLiteral("/__control/quote-price"), QByteArray::fromStdString(body.dump())).json();
+}
+
+nlohmann::json TestServer::orders() const { return send("GET", QStringLiteral("/__control/orders")).json(); }
 
 void TestServer::acceptToken(const QString& token) const {
     send("POST", QStringLiteral("/__control/tokens"),

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QUrl>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "support/Printers.h"
 
@@ -45,6 +44,11 @@ public:
     void reset() const;
     void queue(const nlohmann::json& reply) const;
     nlohmann::json setState(const nlohmann::json& values) const;
+
+    // The order engine: sets a symbol's live price (bid and ask a tick around it) and fills the
+    // pending orders it crosses, answering {quote, sent, filled}; and the whole book.
+    nlohmann::json quotePrice(const QString& symbol, double ltp) const;
+    nlohmann::json orders() const;
 
     // The quote stream's side.
     void acceptToken(const QString& token) const;

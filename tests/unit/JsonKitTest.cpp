@@ -305,6 +305,10 @@ std::string outcome(Read read) {
             return "text " + got->toStdString() + (got->isNull() ? " (null)" : "");
         } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, std::string_view>) {
             return "view " + std::string(*got);
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, DateTime>) {
+            return "date " + got->toIso().toStdString();
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, nlohmann::ordered_json>) {
+            return "as received " + got->dump();
         } else {
             return *got ? "true" : "false";
         }
@@ -315,9 +319,15 @@ std::string outcome(Read read) {
 
 TEST(JsonKitTest, FieldsReadInOneWalkWhatNamedLookUpsRead) {
     // Values of every kind, nested ones included, so the walk must step over them whole.
-    const std::vector<std::string> values = {
-        "1",    "-5", "2.5",         "18446744073709551615", "-0.0", "\"text\"", "\"\"", "\"chp\"", "true", "false",
-        "null", "{}", "{\"ch\": 1}", "[1, {\"chp\": [2]}]",  "[]"};
+    const std::vector<std::string> values = {"1",           "-5",
+                                             "2.5",         "18446744073709551615",
+                                             "-0.0",        "\"text\"",
+                                             "\"\"",        "\"chp\"",
+                                             "true",        "false",
+                                             "null",        "{}",
+                                             "{\"ch\": 1}", "[1, {\"chp\": [2]}]",
+                                             "[]",          "\" 12 \"",
+                                             "\"-2.5e1\"",  "\"2024-03-05T09:15:00Z\""};
     std::vector<std::string> pool;
     for (const json::KeyText& key : std::vector<json::KeyText>(walkKeys.texts(), walkKeys.texts() + 11))
         pool.emplace_back(key.name);
@@ -347,6 +357,11 @@ TEST(JsonKitTest, FieldsReadInOneWalkWhatNamedLookUpsRead) {
             EXPECT_EQ(outcome([&] { return f.recurringText(at); }), outcome([&] { return named->text(key); }));
             EXPECT_EQ(outcome([&] { return f.textView(at); }), outcome([&] { return named->textView(key); }));
             EXPECT_EQ(outcome([&] { return f.boolean(at); }), outcome([&] { return named->boolean(key); }));
+            EXPECT_EQ(outcome([&] { return f.lenientNumber(at); }), outcome([&] { return named->lenientNumber(key); }));
+            EXPECT_EQ(outcome([&] { return f.dateTime(at); }), outcome([&] { return named->dateTime(key); }));
+            EXPECT_EQ(outcome([&] { return f.dateTime(at, json::EmptyDate::IsAbsent); }),
+                      outcome([&] { return named->dateTime(key, json::EmptyDate::IsAbsent); }));
+            EXPECT_EQ(outcome([&] { return f.any(at); }), outcome([&] { return named->any(key); }));
         }
     }
 }

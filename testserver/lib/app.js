@@ -5,6 +5,7 @@ const path = require('path');
 const { Router } = require('./router');
 const { createState } = require('./state');
 const { createOutage } = require('./outage');
+const { createTradeEvents } = require('./tradeEvents');
 
 // Every routes/*.js exports (router) => { router.route(...) } for its own domain.
 function loadRoutes(router, routesDir) {
@@ -27,6 +28,7 @@ function createApp({ fixturesDir, routesDir }) {
     events: null, // the event channel (Socket.IO on the REST port), set at start-up
     rest: null, // the REST port's own connections, set at start-up
     outage: createOutage(),
+    tradeEvents: null, // the live events (lib/tradeEvents.js), hooked into every new state
 
     logRequest(entry) {
       app.log.push({ seq: app.log.length + 1, ...entry });
@@ -69,10 +71,13 @@ function createApp({ fixturesDir, routesDir }) {
       app.clearLog();
       app.queues.clear();
       app.state = state;
+      app.tradeEvents.attach(state);
       if (app.quotes) app.quotes.reset();
       if (app.events) app.events.reset();
     },
   };
+  app.tradeEvents = createTradeEvents(app);
+  app.tradeEvents.attach(app.state);
   return app;
 }
 

@@ -100,6 +100,16 @@ function startOutage(app, json) {
   return { status: 200, body: { outage: app.startOutage(json.ms, json) } };
 }
 
+// Sets a symbol's walk price, sends that quote to its subscribers and fills what it crosses.
+function quotePrice(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  if (typeof json.symbol !== 'string' || json.symbol === '') return bad('"symbol" must be a non-empty string');
+  if (!(typeof json.ltp === 'number' && Number.isFinite(json.ltp) && json.ltp > 0)) {
+    return bad('"ltp" must be a number > 0');
+  }
+  return { status: 200, body: app.quotes.setPrice(json.symbol, json.ltp) };
+}
+
 function handleControl(app, { method, pathname, query, json, rawBody, remoteAddress }) {
   if (!isLoopback(remoteAddress)) return { status: 403, body: { error: 'loopback only' } };
 
@@ -146,6 +156,10 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       }
       return { status: 200, body: { dropped: app.quotes.drop(json.mode) } };
     }
+    case 'POST /__control/quote-price':
+      return quotePrice(app, json);
+    case 'GET /__control/orders':
+      return { status: 200, body: app.state.book.dump() };
     case 'POST /__control/quote-walk': {
       const n = isObject(json) ? json.intervalMs : undefined;
       if (!(typeof n === 'number' && Number.isInteger(n) && (n === 0 || n >= 5))) {
@@ -160,6 +174,11 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       return { status: 200, body: { cleared: true } };
     case 'POST /__control/emit':
       return emitEvent(app, json);
+    case 'GET /__control/emitted':
+      return { status: 200, body: { emitted: app.events.emitted(query.room) } };
+    case 'DELETE /__control/emitted':
+      app.events.clearEmitted();
+      return { status: 200, body: { cleared: true } };
     case 'GET /__control/sockets':
       return { status: 200, body: app.events.sockets() };
     case 'POST /__control/drop-sockets': {

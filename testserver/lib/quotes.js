@@ -150,6 +150,33 @@ function wrapQuote(quote) {
   return JSON.stringify({ status: true, message: '', data: quote });
 }
 
+// A symbol's walk state lives in the state (a reset forgets it); a symbol not walked yet starts at
+// its opening quote. The order engine reads the same state, so it fills at the prices the stream sends.
+function walkOf(state, name) {
+  if (!state.walk) state.walk = new Map();
+  let s = state.walk.get(name);
+  if (!s) {
+    s = newSymbol(state, name);
+    state.walk.set(name, s);
+  }
+  return s;
+}
+
+// The numbers the order engine needs: bid, ask, ltp and the day's lower/upper limits.
+function livePrices(state, name) {
+  const s = walkOf(state, name);
+  const price = (t) => Number((t * s.tick).toFixed(s.decimals));
+  return {
+    bid: price(Math.max(0, s.ltp - 1)),
+    ask: price(s.ltp + 1),
+    ltp: price(s.ltp),
+    lc: price(Math.floor(s.close * 0.9)),
+    uc: price(Math.ceil(s.close * 1.1)),
+    tick: s.tick,
+    decimals: s.decimals,
+  };
+}
+
 // Quote port: WebSocket on /data, bearer token checked during the handshake. Holds the
 // connection list, the received-message log and the random walk; POST /__control/reset
 // clears them through reset().
@@ -178,7 +205,6 @@ function startQuotes({ host, port, app }) {
 
   let connections = []; // in connect order, closed ones kept until reset
   let messages = [];
-  let symbols = new Map(); // name -> walk state, shared by all connections
   let nextId = 1;
   let refused = 0; // opening attempts turned away: a bad token, or an outage
   let walkTimer = null;
@@ -207,18 +233,46 @@ function startQuotes({ host, port, app }) {
 
   const isOpen = (rec) => rec.ws.readyState === WebSocket.OPEN;
 
+  // Symbols with pending orders, open positions or price alerts walk even when nobody subscribed
+  // them, so orders keep filling; after each step the order book checks its pending orders and the
+  // price alerts theirs.
   function walkTick() {
+    const state = app.state;
     const open = connections.filter(isOpen);
     const wanted = new Set();
     for (const rec of open) for (const name of rec.subscriptions) wanted.add(name);
+    if (state.book) for (const name of state.book.walkedSymbols()) wanted.add(name);
+    if (app.tradeEvents) for (const name of app.tradeEvents.watchedSymbols()) wanted.add(name);
     const texts = new Map();
     for (const name of wanted) {
-      if (!symbols.has(name)) symbols.set(name, newSymbol(app.state, name));
-      const s = symbols.get(name);
+      const s = walkOf(state, name);
       step(s);
       texts.set(name, wrapQuote(quoteOf(name, s)));
     }
     for (const rec of open) for (const name of rec.subscriptions) rec.ws.send(texts.get(name));
+    if (state.book) state.book.checkPending([...wanted]);
+    if (app.tradeEvents) app.tradeEvents.pricesMoved([...wanted]);
+  }
+
+  // Puts a symbol's walk at a price (whole ticks, at least one), sends that quote to the
+  // connections subscribed to it and lets the order book fill what the price crosses.
+  function setPrice(name, ltp) {
+    const state = app.state;
+    const s = walkOf(state, name);
+    s.ltp = Math.max(1, Math.round(ltp / s.tick));
+    s.high = Math.max(s.high, s.ltp);
+    s.low = Math.min(s.low, s.ltp);
+    const quote = quoteOf(name, s);
+    const text = wrapQuote(quote);
+    let sent = 0;
+    for (const rec of connections.filter(isOpen)) {
+      if (!rec.subscriptions.has(name)) continue;
+      rec.ws.send(text);
+      sent += 1;
+    }
+    const filled = state.book ? state.book.checkPending([name]) : [];
+    if (app.tradeEvents) app.tradeEvents.pricesMoved([name]);
+    return { quote, sent, filled };
   }
 
   function setWalk(intervalMs) {
@@ -268,12 +322,13 @@ function startQuotes({ host, port, app }) {
       return targets.length;
     },
     setWalk,
+    setPrice,
     reset() {
+      // The walk state itself belongs to the state, which the reset has already rebuilt.
       setWalk(0);
       for (const rec of connections) if (rec.ws.readyState !== WebSocket.CLOSED) rec.ws.close(1000);
       connections = [];
       messages = [];
-      symbols = new Map();
       nextId = 1;
       refused = 0;
     },
@@ -301,4 +356,4 @@ function startQuotes({ host, port, app }) {
   });
 }
 
-module.exports = { startQuotes, openingQuote };
+module.exports = { startQuotes, openingQuote, walkOf, livePrices };

@@ -2,6 +2,8 @@
 
 const fs = require('fs');
 const path = require('path');
+const { createBook } = require('./orders');
+const { createMessaging } = require('./messaging');
 
 // Fixtures are re-read on every build so a reset also undoes any mutation handlers made.
 function loadFixtures(dir) {
@@ -19,7 +21,7 @@ function loadFixtures(dir) {
 }
 
 function createState(fixturesDir) {
-  return {
+  const state = {
     fixtures: loadFixtures(fixturesDir),
     // Test-set switches via POST /__control/state; route handlers decide what keys mean.
     control: {},
@@ -30,7 +32,18 @@ function createState(fixturesDir) {
     sessions: new Map(),
     // userId -> that user's watch-list tabs, built from fixtures/tabs.json on first use.
     userTabs: new Map(),
+    // Symbol name -> quote walk state (lib/quotes.js), shared by the quote port and the order book.
+    walk: new Map(),
+    // The order book (lib/orders.js), with fixtures/orderBook.json replayed into it.
+    book: null,
+    // Announcements, notifications, switches and chat (lib/messaging.js), seeded from the fixtures.
+    messaging: null,
+    // Set by lib/tradeEvents.js: routes hand it what goes out as a live event (a chat message).
+    liveEvents: null,
   };
+  state.book = createBook(state);
+  state.messaging = createMessaging(state);
+  return state;
 }
 
 module.exports = { createState };

@@ -64,6 +64,12 @@ function downline(state, id) {
   return out;
 }
 
+// The super admin: the constants' superAdminId, else the user of role 1.
+function superAdminOf(state) {
+  const constants = state.fixtures.constants || {};
+  return findUser(state, constants.superAdminId) || users(state).find((u) => u.role === 1);
+}
+
 function canSee(state, viewer, id) {
   return id === viewer.userId || downline(state, viewer.userId).some((u) => u.userId === id);
 }
@@ -123,5 +129,5 @@ function pageOf(list, body, defaultLimit) {
 
 module.exports = {
   USER_DATA_KEYS, SIGN_IN_KEYS, findUser, findByName, childrenOf, downline, canSee, userData, signInData,
-  sorter, pageOf,
+  sorter, pageOf, superAdminOf,
 };

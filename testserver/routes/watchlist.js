@@ -2,6 +2,7 @@
 
 const { ok, refused, withSession, toInt, text } = require('../lib/session');
 const { contractById, contractByName, symbolData, symbolRecordReply } = require('../lib/symbols');
+const { livePrices } = require('../lib/quotes');
 
 // Watch-list tabs and price alerts of the signed-in user. Tabs live in state.userTabs, built per
 // user from fixtures/tabs.json the first time that user asks; a reset forgets them.
@@ -115,6 +116,8 @@ function createAlert({ state, json, user }) {
     notifyType: toInt(body.notifyType) === 1 ? 1 : 0,
     status: 1,
     createdAt: new Date().toISOString(),
+    // The side the price starts on decides which way the target is reached (lib/liveAlerts.js).
+    startPrice: livePrices(state, e.symbol).ltp,
   });
   const message = 'Price alert added successfully';
   return { status: 200, body: { meta: { message }, statusCode: 200, message } };

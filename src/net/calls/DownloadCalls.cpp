@@ -3,14 +3,14 @@
 
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
+#include "net/calls/BodyText.h"
 
 // File downloads: any server-named file, the progress dialog and the spreadsheet of executed trades.
 
+using bodyText::utf8;
 using nlohmann::ordered_json;
 
 namespace {
-
-std::string utf8(const QString& s) { return s.toStdString(); }
 
 ordered_json idOrEmpty(const std::optional<Num>& id) { return id ? json::toJson(*id) : ordered_json(""); }
 

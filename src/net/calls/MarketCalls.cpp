@@ -1,13 +1,13 @@
 #include "net/AllApiCallService.h"
+#include "net/calls/BodyText.h"
 
 // Exchanges, the symbol master, expiries and strikes, symbol details, intraday history, watch-list
 // tabs and price alerts.
 
+using bodyText::utf8;
 using nlohmann::ordered_json;
 
 namespace {
-
-std::string utf8(const QString& s) { return s.toStdString(); }
 
 ordered_json symbolListBody(const QString& search, const std::optional<Num>& exchangeId) {
     return {
@@ -28,8 +28,8 @@ void AllApiCallService::getExchangeListCall(QObject* context, Done<ExchangeListM
     post<ExchangeListModel>("exchange/list", std::move(body), context, std::move(done));
 }
 
-void AllApiCallService::allSymbolListCall(const QString& search, const std::optional<Num>& exchangeId,
-                                          QObject* context, Done<AllSymbolListModel> done) {
+void AllApiCallService::allSymbolListCall(const QString& search, const std::optional<Num>& exchangeId, QObject* context,
+                                          Done<AllSymbolListModel> done) {
     post<AllSymbolListModel>("symbol/list", symbolListBody(search, exchangeId), context, std::move(done));
 }
 

@@ -1,12 +1,12 @@
 #include "net/AllApiCallService.h"
+#include "net/calls/BodyText.h"
 
 // Sign-in, logout, settings, constants, the own profile, passwords, build addresses, dashboard.
 
+using bodyText::utf8;
 using nlohmann::ordered_json;
 
 namespace {
-
-std::string utf8(const QString& s) { return s.toStdString(); }
 
 // The own profile goes as soon as the server answers, whatever the answer.
 void clearOwnProfile() { AppCore::current().state().ownProfile.reset(); }
@@ -55,8 +55,8 @@ void AllApiCallService::profileInfoCall(QObject* context, Done<ViewProfileModel>
     postEmpty<ViewProfileModel>("user/view-profile", context, std::move(done));
 }
 
-void AllApiCallService::changePasswordCall(const QString& oldPassword, const QString& newPassword,
-                                           std::int64_t userId, QObject* context, Done<ChangePasswordModel> done) {
+void AllApiCallService::changePasswordCall(const QString& oldPassword, const QString& newPassword, std::int64_t userId,
+                                           QObject* context, Done<ChangePasswordModel> done) {
     const bool own = userId == -1;
     ordered_json body = {
         {"oldPassword", utf8(oldPassword)},
@@ -64,8 +64,8 @@ void AllApiCallService::changePasswordCall(const QString& oldPassword, const QSt
         {"userId", own ? ordered_json("") : ordered_json(userId)},
         {"changePasswordOnFirstLogin", false},
     };
-    post<ChangePasswordModel>(own ? "user/change-password" : "user/change-password-to-admin", std::move(body),
-                              context, std::move(done));
+    post<ChangePasswordModel>(own ? "user/change-password" : "user/change-password-to-admin", std::move(body), context,
+                              std::move(done));
 }
 
 void AllApiCallService::getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done) {

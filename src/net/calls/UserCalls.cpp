@@ -1,12 +1,12 @@
 #include "net/AllApiCallService.h"
+#include "net/calls/BodyText.h"
 
 // Users of a role, child lists, type-ahead searches, trees, profiles, roles, login history.
 
+using bodyText::utf8;
 using nlohmann::ordered_json;
 
 namespace {
-
-std::string utf8(const QString& s) { return s.toStdString(); }
 
 // An option id given as text goes out as a number when it is one, else as the empty text.
 ordered_json integerOrEmpty(const QString& text) {
@@ -58,16 +58,11 @@ void AllApiCallService::getMyUserListByKeywordCall(const std::optional<nlohmann:
     post<UserListModel>("user/search-list", std::move(body), context, std::move(done));
 }
 
-void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, const QString& search,
-                                                       QObject* context, Done<UserListModel> done) {
+void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, const QString& search, QObject* context,
+                                                       Done<UserListModel> done) {
     ordered_json body = {
-        {"page", "1"},
-        {"limit", 20},
-        {"search", utf8(search)},
-        {"filterType", ""},
-        {"roleId", utf8(roleId)},
-        {"status", ""},
-        {"userId", ""},
+        {"page", "1"},  {"limit", 20},  {"search", utf8(search)}, {"filterType", ""}, {"roleId", utf8(roleId)},
+        {"status", ""}, {"userId", ""},
     };
     post<UserListModel>("user/search-masters-and-clients-list", std::move(body), context, std::move(done));
 }

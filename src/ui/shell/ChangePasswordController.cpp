@@ -4,6 +4,7 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/widgets/PopUpFunctions.h"
 

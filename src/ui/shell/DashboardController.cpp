@@ -1,5 +1,6 @@
 #include "ui/shell/DashboardController.h"
 
+#include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 
 void DashboardController::onInit() {

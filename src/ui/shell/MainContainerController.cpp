@@ -9,6 +9,7 @@
 #include "core/AppCore.h"
 #include "core/TextStyles.h"
 #include "core/Toasts.h"
+#include "net/AllApiCallService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
@@ -26,7 +27,7 @@ constexpr int functionKeyDelayMs = 500;
 constexpr int vpnCheckIntervalMs = 5000;
 constexpr int unmuteToastsMs = 2000;
 
-AllApiCallService& service() { return dropdownFunctions::service(); }
+using dropdownFunctions::service;
 
 std::int64_t ownRole() {
     const auto& profile = AppCore::current().state().ownProfile;
@@ -46,7 +47,8 @@ MainContainerController::~MainContainerController() {
 
 void MainContainerController::onInit() {
     const std::int64_t role = ownRole();
-    toolbarIcons = {QStringLiteral("watch"), QStringLiteral("adding"), QStringLiteral("addRed"), QStringLiteral("market")};
+    toolbarIcons = {QStringLiteral("watch"), QStringLiteral("adding"), QStringLiteral("addRed"),
+                    QStringLiteral("market")};
     if (role != 4 && role != 5) toolbarIcons << QStringLiteral("userAdd") << QStringLiteral("searchColor");
     BaseController::onInit();
     // Live as long as the main window, so the dashboard keeps its lists when hidden.
@@ -134,7 +136,8 @@ bool MainContainerController::eventFilter(QObject* watched, QEvent* event) {
         // it is first delivered (the focused widget, or the window when nothing has focus).
         QWidget* focus = QApplication::focusWidget();
         QWidget* target = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
-        if (target && (target == focus || (!focus && target->isWindow()))) handleKeyBoard(static_cast<QKeyEvent*>(event));
+        if (target && (target == focus || (!focus && target->isWindow())))
+            handleKeyBoard(static_cast<QKeyEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
 }

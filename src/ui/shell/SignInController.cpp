@@ -2,13 +2,14 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "net/AllApiCallService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 
 namespace {
 
-AllApiCallService& service() { return dropdownFunctions::service(); }
+using dropdownFunctions::service;
 
 }  // namespace
 
@@ -62,9 +63,8 @@ void SignInController::callForSignIn() {
             if (const auto& reset = app.sessionHooks().resetWindowState) reset();
             app.credentials().setToken(*reply->meta->token);
             const Num userId = *reply->data->userId;
-            app.store().setValue(storeKeys::userId,
-                                 userId.isInteger() ? QVariant::fromValue<qint64>(userId.toInt())
-                                                    : QVariant(userId.toDouble()));
+            app.store().setValue(storeKeys::userId, userId.isInteger() ? QVariant::fromValue<qint64>(userId.toInt())
+                                                                       : QVariant(userId.toDouble()));
             app.store().setValue(storeKeys::userData, QString::fromStdString(reply->data->toJson().dump()));
             app.store().sync();
             state.signedInUserId = userId.toInt();
@@ -73,10 +73,10 @@ void SignInController::callForSignIn() {
             service().settingsCall(this, [this, role](std::optional<AllApiCallService::SetttingsModel> settings) {
                 MainState& session = core().state();
                 if (!settings || !settings->data) return fail(somethingWrong);
-                session.serverSettings = settings->data->settingData
-                                           ? std::make_shared<settingsModelClass::innerSettingData>(
-                                                 *settings->data->settingData)
-                                           : nullptr;
+                session.serverSettings =
+                    settings->data->settingData
+                        ? std::make_shared<settingsModelClass::innerSettingData>(*settings->data->settingData)
+                        : nullptr;
                 session.isSocketConnect = settings->data->isSocketConnect;
 
                 const auto* rules = session.serverSettings.get();
@@ -113,8 +113,8 @@ void SignInController::afterProfile() {
     service().getConstantCall(this, [this](std::optional<AllApiCallService::ConstantListModel> constants) {
         if (!constants) return fail(somethingWrong);
         MainState& state = core().state();
-        state.constants = constants->data ? std::make_shared<constantModelClass::ConstantData>(std::move(*constants->data))
-                                          : nullptr;
+        state.constants =
+            constants->data ? std::make_shared<constantModelClass::ConstantData>(std::move(*constants->data)) : nullptr;
         state.arrSymbolNames.clear();
         if (state.isSocketConnect.value_or(false)) {
             SocketService::shared().connectSocket([this](bool) { afterConstants(); });
@@ -146,9 +146,8 @@ void SignInController::callForGetUpdateBuildUrl() {
     if (isDownloading()) return;
     isDownloading.set(true);
     service().getBuildUrlsCall(this, [this](std::optional<AllApiCallService::UpdatedBuildUrlModel> reply) {
-        const auto* build = reply && reply->isSuccess() && reply->data && reply->data->buildData
-                                ? &*reply->data->buildData
-                                : nullptr;
+        const auto* build =
+            reply && reply->isSuccess() && reply->data && reply->data->buildData ? &*reply->data->buildData : nullptr;
         if (!build || !build->macBuildUrl || !build->windowBuildUrl) {
             isDownloading.set(false);
             return;

@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "core/ControllerRegistry.h"
+#include "model/Num.h"
+#include "model/chatMessageListModelClass.h"
+#include "model/chatUserListModelClass.h"
+#include "model/ipTradeAlertModelClass.h"
+#include "model/myTradeListModelClass.h"
+#include "model/positionModelClass.h"
+#include "model/superAdminPopUpModelClass.h"
+
+// What the event channel's "trade" event edits in the open windows. Each kind of window offers one
+// small interface; the rules of what to edit live in the dispatcher, not in the screens. A screen
+// makes itself reachable by adding its controller type to the table below when it registers, and
+// the dispatcher asks the controller registry, per event, whether that type is registered, so a
+// window that is closed never receives an event.
+namespace tradeEventTargets {
+
+// A row id as the id indexes key it: ids match by numeric value (5 and 5.0 alike, and numeric text
+// the readers turned into a number), and two absent ids match.
+class RowKey {
+public:
+    RowKey() = default;
+    explicit RowKey(const std::optional<Num>& id);
+
+    bool isAbsent() const { return form_ == Form::Absent; }
+    friend bool operator==(const RowKey&, const RowKey&) = default;
+    std::size_t hash() const;
+
+private:
+    enum class Form : std::uint8_t { Absent, Whole, Real };
+    Form form_ = Form::Absent;
+    std::uint64_t bits_ = 0;  // the whole value, or the real's bits
+};
+
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& key) const { return key.hash(); }
+};
+
+// The pending-order and trade lists: rows of TradeData found by `tradeId` through an id index.
+class TradeRowsTarget {
+public:
+    virtual ~TradeRowsTarget() = default;
+    // Set when the window's last load used any filter.
+    virtual bool isFiltered() const = 0;
+    virtual bool hasTrade(const RowKey& tradeId) const = 0;
+    // Every row with that id.
+    virtual void removeTrades(const RowKey& tradeId) = 0;
+    virtual void insertTradeAtTop(myTradeListModelClass::TradeData trade) = 0;
+    // The grid source rebuilt from the list, then the window.
+    virtual void refresh() = 0;
+    // The single-name subscription of the quote stream.
+    virtual void addSymbolInSocket(const QString& symbolName) = 0;
+};
+
+// The net-position list: rows of positionListData found by `symbolId` through an id index.
+class PositionRowsTarget {
+public:
+    virtual ~PositionRowsTarget() = default;
+    virtual bool isFiltered() const = 0;
+    virtual bool hasPosition(const RowKey& symbolId) const = 0;
+    virtual void removePosition(const RowKey& symbolId) = 0;
+    virtual void insertPositionAtTop(positionModelClass::positionListData position) = 0;
+    // Takes the place of the row with the position's `symbolId`.
+    virtual void replacePosition(positionModelClass::positionListData position) = 0;
+    // Every row's symbol name, top first (rows without one left out).
+    virtual QStringList symbolNames() const = 0;
+    virtual void refresh() = 0;
+};
+
+// The admin support chat: its conversations and the open conversation's messages, newest first.
+class AdminSupportChatTarget {
+public:
+    virtual ~AdminSupportChatTarget() = default;
+    virtual std::vector<chatUserListModelClass::chatChannelData>& allConversations() = 0;
+    // The copy filtered by the search text.
+    virtual std::vector<chatUserListModelClass::chatChannelData>& shownConversations() = 0;
+    // None before the conversations have loaded.
+    virtual const chatUserListModelClass::chatChannelData* openConversation() const = 0;
+    virtual std::vector<chatMessageListModelClass::chatMessageData>& messages() = 0;
+    virtual void scrollToFirstItem(int durationMs) = 0;
+};
+
+// The user support chat: the chat partner and the messages, newest first.
+class UserSupportChatTarget {
+public:
+    static constexpr std::int64_t parentPartner = 1;
+    static constexpr std::int64_t superAdminPartner = 2;
+
+    virtual ~UserSupportChatTarget() = default;
+    virtual std::int64_t chatPartner() const = 0;
+    virtual std::vector<chatMessageListModelClass::chatMessageData>& messages() = 0;
+    virtual void scrollToFirstItem(int durationMs) = 0;
+};
+
+// The two alert windows: each holds the alert it shows (the rebuild is the controller's update).
+class IpTradeAlertTarget {
+public:
+    virtual ~IpTradeAlertTarget() = default;
+    virtual void takeAlert(ipTradeAlertModelClass::IpTradeAlertModel alert) = 0;
+};
+
+class BulkTradeAlertTarget {
+public:
+    virtual ~BulkTradeAlertTarget() = default;
+    virtual void takeAlert(superAdminPopUpModelClass::SuperAdminPopUpModel alert) = 0;
+};
+
+enum class Kind {
+    PendingOrders,
+    Trades,
+    NetPositions,
+    AdminSupportChat,
+    UserSupportChat,
+    IpTradeAlert,
+    BulkTradeAlert,
+};
+
+template <Kind K>
+struct TargetOf;
+template <>
+struct TargetOf<Kind::PendingOrders> {
+    using type = TradeRowsTarget;
+};
+template <>
+struct TargetOf<Kind::Trades> {
+    using type = TradeRowsTarget;
+};
+template <>
+struct TargetOf<Kind::NetPositions> {
+    using type = PositionRowsTarget;
+};
+template <>
+struct TargetOf<Kind::AdminSupportChat> {
+    using type = AdminSupportChatTarget;
+};
+template <>
+struct TargetOf<Kind::UserSupportChat> {
+    using type = UserSupportChatTarget;
+};
+template <>
+struct TargetOf<Kind::IpTradeAlert> {
+    using type = IpTradeAlertTarget;
+};
+template <>
+struct TargetOf<Kind::BulkTradeAlert> {
+    using type = BulkTradeAlertTarget;
+};
+
+using Cast = void* (*)(BaseController*);
+void addEntry(Kind kind, std::type_index controller, Cast cast);
+
+// Makes controller type C the window of kind K; a later add for the same kind replaces it.
+template <Kind K, class C>
+void add() {
+    using Target = typename TargetOf<K>::type;
+    static_assert(std::is_base_of_v<BaseController, C> && std::is_base_of_v<Target, C>,
+                  "the controller is a BaseController offering the kind's interface");
+    addEntry(K, typeid(C), [](BaseController* c) -> void* { return static_cast<Target*>(static_cast<C*>(c)); });
+}
+
+void remove(Kind kind);
+// The controller type of a kind; none until a screen added one.
+std::optional<std::type_index> controllerFor(Kind kind);
+
+// An open window of kind K: its controller (for a rebuild) and its interface.
+template <Kind K>
+struct Open {
+    BaseController* controller = nullptr;
+    typename TargetOf<K>::type* target = nullptr;
+    explicit operator bool() const { return target != nullptr; }
+    typename TargetOf<K>::type* operator->() const { return target; }
+};
+
+// The registry's answer now: the kind's window when its controller is registered, else nothing.
+void* findEntry(Kind kind, ControllerRegistry& registry, BaseController** controller);
+template <Kind K>
+Open<K> find(ControllerRegistry& registry) {
+    Open<K> open;
+    open.target = static_cast<typename TargetOf<K>::type*>(findEntry(K, registry, &open.controller));
+    return open;
+}
+
+// The window openers the event calls, filled where each window lands (registerScreens); an empty
+// one opens nothing.
+struct Openers {
+    std::function<void(const QString& text)> showAnnouncementPopup;
+    std::function<void()> showIPTradeAlertPopUp;
+    std::function<void()> showSuperAdminTradePopUp;
+    std::function<void()> showAdminSupportChatPopup;
+    std::function<void()> showUserSupportChatPopup;
+};
+Openers& openers();
+
+// Empties the table and the openers (tests).
+void clear();
+
+}  // namespace tradeEventTargets

@@ -1,0 +1,3 @@
+#include "model/chatMessageSendModelClass.h"
+
+template struct envelope::RecordReply<chatMessageSendModelClass::Meta, chatMessageSendModelClass::chatMessageData>;

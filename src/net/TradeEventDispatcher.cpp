@@ -1,0 +1,432 @@
+#include "net/TradeEventDispatcher.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "core/TradeEventTargets.h"
+#include "model/chatMessageListModelClass.h"
+#include "model/chatUserListModelClass.h"
+#include "model/constantModelClass.h"
+#include "model/ipTradeAlertModelClass.h"
+#include "model/myTradeListModelClass.h"
+#include "model/myUserListModelClass.h"
+#include "model/positionModelClass.h"
+#include "model/superAdminPopUpModelClass.h"
+#include "model/userDataFromScoketModelClass.h"
+#include "net/SocketIOService.h"
+#include "net/SocketService.h"
+
+// The event channel's category (zoliq.events), defined with the channel.
+Q_DECLARE_LOGGING_CATEGORY(eventChannelLog)
+
+namespace {
+
+using namespace tradeEventTargets;
+using chatMessageListModelClass::chatMessageData;
+using chatUserListModelClass::chatChannelData;
+
+// A part that cannot be applied for a reason other than a value of the wrong kind.
+class PartFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Status members are numbers: 1 (or 1.0) matches 1; the text "1" and true do not.
+bool numberIs(const json::FieldSet& f, std::size_t at, int wanted) {
+    try {
+        const std::optional<Num> n = f.number(at);
+        return n && n->toDouble() == wanted;
+    } catch (const json::ReadError&) {
+        return false;
+    }
+}
+
+// The event's members, in the order the parts read them.
+constexpr json::Keys<18> eventKeys{{"announcementStatus", "announcementData", "updatedUsersChatListStatus",
+                                    "updatedUsersChatListData", "chatStatus", "chatSupportData", "userData",
+                                    "symbolPriceAlertStatus", "symbolPriceAlertData", "ipTradeStatus", "ipTradeData",
+                                    "alertTradeStatus", "alertTradeData", "notificationStatus", "notificationMessage",
+                                    "trade", "tradeStatus", "position"}};
+
+// "position": a changed net position, or only the symbol id of one that is gone.
+struct PositionPart {
+    std::optional<positionModelClass::positionListData> data;
+    std::optional<Num> symbolId;  // a number or numeric text
+    bool isClosed = false;        // "positionStatus" 1
+
+    static constexpr json::Keys<3> keys{{"data", "symbolId", "positionStatus"}};
+    static PositionPart fromFields(const json::FieldSet& f) {
+        return {.data = f.record<positionModelClass::positionListData>(keys("data")),
+                .symbolId = f.lenientNumber(keys("symbolId")),
+                .isClosed = numberIs(f, keys("positionStatus"), 1)};
+    }
+};
+
+// "symbolPriceAlertData".
+struct PriceAlertPart {
+    std::optional<QString> text;
+
+    static constexpr json::Keys<1> keys{{"text"}};
+    static PriceAlertPart fromFields(const json::FieldSet& f) { return {.text = f.text(keys("text"))}; }
+};
+
+bool sameId(const std::optional<Num>& a, const std::optional<Num>& b) { return RowKey(a) == RowKey(b); }
+
+bool sameConversation(const chatChannelData& a, const chatChannelData& b) {
+    return sameId(a.senderId, b.senderId) && sameId(a.recipientId, b.recipientId);
+}
+
+const myUserListModelClass::UserData& profileOrFail(AppCore& core) {
+    const auto& profile = core.state().ownProfile;
+    if (!profile) throw PartFailure("no own profile");
+    return *profile;
+}
+
+std::int64_t roleOrFail(AppCore& core) {
+    const auto& role = profileOrFail(core).role;
+    return role ? role->toInt() : 0;
+}
+
+// The toasts' tap: the support chat of the role signed in when the toast is tapped.
+void openSupportChat() {
+    if (!AppCore::exists()) return;
+    const auto& profile = AppCore::current().state().ownProfile;
+    if (!profile) {
+        qCDebug(eventChannelLog) << "trade event: no own profile to open a support chat for";
+        return;
+    }
+    const std::int64_t role = profile->role ? profile->role->toInt() : 0;
+    const Openers& open = openers();
+    const auto& opener = role == 4 || role == 3 ? open.showUserSupportChatPopup : open.showAdminSupportChatPopup;
+    if (!opener) {
+        qCDebug(eventChannelLog) << "trade event: no support chat window to open";
+        return;
+    }
+    opener();
+}
+
+void newMessageToast(const QString& text) {
+    utilities::showWarningToast(text, {.isFromTop = false, .onTap = openSupportChat});
+}
+
+// Puts the new message at the top; a list that held messages before scrolls to it.
+template <class Chat>
+void insertMessage(Chat& chat, BaseController* controller, chatMessageData message) {
+    std::vector<chatMessageData>& messages = chat.messages();
+    const bool hadMessages = !messages.empty();
+    messages.insert(messages.begin(), std::move(message));
+    if (hadMessages) chat.scrollToFirstItem(TradeEventDispatcher::chatScrollMs);
+    controller->update();
+}
+
+// Every row's symbol name that the subscription list lacks goes to its front, one after another.
+bool addMissingNames(QStringList& subscribed, const QStringList& rowNames) {
+    QSet<QString> known(subscribed.cbegin(), subscribed.cend());
+    QStringList missing;
+    for (const QString& name : rowNames) {
+        if (!known.contains(name)) {
+            known.insert(name);
+            missing.append(name);
+        }
+    }
+    if (missing.isEmpty()) return false;
+    std::reverse(missing.begin(), missing.end());
+    subscribed = missing + subscribed;
+    return true;
+}
+
+template <class F>
+void applyPart(const char* name, F&& apply) {
+    try {
+        apply();
+    } catch (const std::exception& e) {
+        qCDebug(eventChannelLog) << "trade event:" << name << "not applied:" << e.what();
+    }
+}
+
+}  // namespace
+
+struct TradeEventDispatcher::Event {
+    explicit Event(const json::Object& o) : object(o), fields(o, eventKeys) {}
+
+    bool statusIs(std::size_t at, int wanted) const { return numberIs(fields, at, wanted); }
+    // A member a step reads: absent (or null) fails the part.
+    template <class R>
+    R required(std::size_t at) const {
+        std::optional<R> record = fields.record<R>(at);
+        if (!record) throw PartFailure("no \"" + std::string(eventKeys.texts()[at].name) + "\"");
+        return std::move(*record);
+    }
+    QString requiredText(std::size_t at) const {
+        std::optional<QString> text = fields.text(at);
+        if (!text) throw PartFailure("no \"" + std::string(eventKeys.texts()[at].name) + "\"");
+        return std::move(*text);
+    }
+
+    const json::Object& object;
+    const json::Fields<18> fields;
+};
+
+TradeEventDispatcher::TradeEventDispatcher(AppCore& core)
+    : core_(core), subscribeAll_([] { SocketService::shared().subscribeAll(); }) {}
+
+void TradeEventDispatcher::install(AppCore& core) {
+    auto dispatcher = std::make_shared<TradeEventDispatcher>(core);
+    SocketIOService::of(core).setTradeHandler([dispatcher](const QByteArray& text) { dispatcher->handle(text); });
+}
+
+void TradeEventDispatcher::handle(const QByteArray& eventJson) {
+    const std::optional<json::Object> parsed = parser_.parseObject(eventJson);
+    if (!parsed) {
+        qCDebug(eventChannelLog) << "trade event: not a JSON object";
+        return;
+    }
+    const Event event(*parsed);
+    applyPart("announcement", [&] { announcement(event); });
+    applyPart("conversation change", [&] { conversationChange(event); });
+    applyPart("chat message", [&] { chatMessage(event); });
+    applyPart("balances", [&] { balances(event); });
+    applyPart("price alert", [&] { priceAlert(event); });
+    applyPart("IP-trade alert", [&] { ipTradeAlert(event); });
+    applyPart("bulk-trade alert", [&] { bulkTradeAlert(event); });
+    // A bulk-trade alert ends the event for every role, also when it did not apply.
+    if (event.statusIs(eventKeys("alertTradeStatus"), 1)) return;
+    applyPart("notification", [&] { notification(event); });
+    // An event without a "trade" member applies nothing to trades or positions; a trade part that
+    // does not read leaves the position part to apply.
+    bool hasTrade = true;
+    applyPart("trade", [&] {
+        std::optional<myTradeListModelClass::TradeData> read =
+            event.fields.record<myTradeListModelClass::TradeData>(eventKeys("trade"));
+        hasTrade = read.has_value();
+        if (read) trade(event, std::move(*read));
+    });
+    if (!hasTrade) return;
+    applyPart("position", [&] { position(event); });
+}
+
+void TradeEventDispatcher::announcement(const Event& event) {
+    if (!event.statusIs(eventKeys("announcementStatus"), 1)) return;
+    const QString text = event.requiredText(eventKeys("announcementData"));
+    const auto& open = openers().showAnnouncementPopup;
+    if (!open) throw PartFailure("no announcement window");
+    open(text);
+}
+
+void TradeEventDispatcher::conversationChange(const Event& event) {
+    if (!event.statusIs(eventKeys("updatedUsersChatListStatus"), 1)) return;
+    const std::optional<json::Array> list = event.object.array("updatedUsersChatListData");
+    if (!list || list->size() == 0) throw PartFailure("no conversation in \"updatedUsersChatListData\"");
+    chatChannelData conversation;
+    try {
+        conversation = chatChannelData::fromJson(list->at(0).asObject());
+    } catch (const json::ReadError& e) {
+        throw e.under(0).under("updatedUsersChatListData");
+    }
+
+    const Open<Kind::AdminSupportChat> chat = find<Kind::AdminSupportChat>(core_.registry());
+    if (!chat) {
+        const chatMessageData message = event.required<chatMessageData>(eventKeys("chatSupportData"));
+        newMessageToast(newMessageFrom + QLatin1Char('\n') + conversation.senderUserName.value_or(QString()) +
+                        QStringLiteral(" : ") + message.message.value_or(QString()));
+        return;
+    }
+    // Asked before the lists change: the open conversation may be one of their rows.
+    const chatChannelData* open = chat->openConversation();
+    const bool isOpen = open && sameId(conversation.senderId, open->senderId);
+
+    std::vector<chatChannelData>& shown = chat->shownConversations();
+    const auto shownRow = std::find_if(shown.begin(), shown.end(),
+                                       [&](const chatChannelData& c) { return sameConversation(c, conversation); });
+    if (shownRow != shown.end()) {
+        shown.erase(shownRow);
+        // Both lists show the one conversation, so both carry the mark.
+        if (isOpen) {
+            conversation.unreadCount = 0;
+            conversation.isSelected = true;
+        }
+    }
+    std::vector<chatChannelData>& all = chat->allConversations();
+    const auto allRow = std::find_if(all.begin(), all.end(),
+                                     [&](const chatChannelData& c) { return sameConversation(c, conversation); });
+    if (allRow != all.end()) all.erase(allRow);
+    all.insert(all.begin(), conversation);
+    shown.insert(shown.begin(), std::move(conversation));
+    chat.controller->update();
+}
+
+void TradeEventDispatcher::chatMessage(const Event& event) {
+    if (!event.statusIs(eventKeys("chatStatus"), 1)) return;
+    const std::int64_t role = roleOrFail(core_);
+    const auto adminToast = [&] {
+        const chatMessageData message = event.required<chatMessageData>(eventKeys("chatSupportData"));
+        newMessageToast(newMessageFromAdmin + QStringLiteral(" : ") + message.message.value_or(QString()));
+    };
+
+    if (role == 4) {
+        const Open<Kind::UserSupportChat> chat = find<Kind::UserSupportChat>(core_.registry());
+        if (!chat) {
+            adminToast();
+            return;
+        }
+        chatMessageData message = event.required<chatMessageData>(eventKeys("chatSupportData"));
+        const myUserListModelClass::UserData& me = profileOrFail(core_);
+        const std::int64_t partner = chat->chatPartner();
+        bool accepted = false;
+        if (partner == UserSupportChatTarget::parentPartner) {
+            accepted = sameId(message.senderId, me.userId) || sameId(message.senderId, me.parentId);
+        } else if (partner == UserSupportChatTarget::superAdminPartner) {
+            accepted = sameId(message.senderId, me.userId);
+            if (!accepted) {
+                const auto& constants = core_.state().constants;
+                if (!constants) throw PartFailure("no server constants to tell the super admin");
+                accepted = sameId(message.senderId, constants->superAdminId);
+            }
+        }
+        if (accepted) insertMessage(*chat.target, chat.controller, std::move(message));
+        return;
+    }
+
+    const Open<Kind::AdminSupportChat> chat = find<Kind::AdminSupportChat>(core_.registry());
+    if (!chat) {
+        if (role == 3) adminToast();
+        return;
+    }
+    chatMessageData message = event.required<chatMessageData>(eventKeys("chatSupportData"));
+    const chatChannelData* open = chat->openConversation();
+    if (!open) return;
+    if (sameId(open->senderId, message.recipientId) || sameId(open->senderId, message.senderId))
+        insertMessage(*chat.target, chat.controller, std::move(message));
+}
+
+void TradeEventDispatcher::balances(const Event& event) {
+    const auto read = event.fields.record<userDataFromScoketModelClass::UserDataFromScoket>(eventKeys("userData"));
+    if (!read) return;
+    const auto& figures = *read;
+    if (!figures.profitLoss || !figures.brokerageTotal || !figures.credit || !figures.tradeMarginBalance) return;
+    const auto& profile = core_.state().ownProfile;
+    if (!profile) throw PartFailure("no own profile");
+    profile->profitLoss = figures.profitLoss;
+    profile->brokerageTotal = figures.brokerageTotal;
+    profile->credit = figures.credit;
+    profile->marginBalance = figures.marginBalance;  // also when absent
+    profile->tradeMarginBalance = figures.tradeMarginBalance;
+    if (const Open<Kind::NetPositions> positions = find<Kind::NetPositions>(core_.registry()))
+        positions.controller->update();
+}
+
+void TradeEventDispatcher::priceAlert(const Event& event) {
+    if (!event.statusIs(eventKeys("symbolPriceAlertStatus"), 1)) return;
+    const auto alert = event.required<PriceAlertPart>(eventKeys("symbolPriceAlertData"));
+    utilities::showSuccessToast(alert.text.value_or(QString()));
+}
+
+void TradeEventDispatcher::ipTradeAlert(const Event& event) {
+    if (!event.statusIs(eventKeys("ipTradeStatus"), 1)) return;
+    const std::int64_t role = roleOrFail(core_);
+    if (role != 1 && role != 2) return;
+    auto alert = event.required<ipTradeAlertModelClass::IpTradeAlertModel>(eventKeys("ipTradeData"));
+    const auto& open = openers().showIPTradeAlertPopUp;
+    if (!open) throw PartFailure("no IP-trade alert window");
+    open();
+    const Open<Kind::IpTradeAlert> window = find<Kind::IpTradeAlert>(core_.registry());
+    if (!window) throw PartFailure("the IP-trade alert window did not open");
+    core_.state().isAlertPopupOpen = true;
+    window->takeAlert(std::move(alert));
+    window.controller->update();
+}
+
+void TradeEventDispatcher::bulkTradeAlert(const Event& event) {
+    if (!event.statusIs(eventKeys("alertTradeStatus"), 1)) return;
+    const std::int64_t role = roleOrFail(core_);
+    if (role != 1 && role != 2) return;
+    auto alert = event.required<superAdminPopUpModelClass::SuperAdminPopUpModel>(eventKeys("alertTradeData"));
+    const auto& open = openers().showSuperAdminTradePopUp;
+    if (!open) throw PartFailure("no bulk-trade alert window");
+    open();
+    const Open<Kind::BulkTradeAlert> window = find<Kind::BulkTradeAlert>(core_.registry());
+    if (!window) throw PartFailure("the bulk-trade alert window did not open");
+    core_.state().isAlertPopupOpen = true;
+    window->takeAlert(std::move(alert));
+    window.controller->update();
+}
+
+void TradeEventDispatcher::notification(const Event& event) {
+    if (!event.statusIs(eventKeys("notificationStatus"), 1)) return;
+    if (roleOrFail(core_) == 4) return;
+    utilities::showSuccessToast(event.requiredText(eventKeys("notificationMessage")));
+}
+
+void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData trade) {
+    const bool replacesRow = event.statusIs(eventKeys("tradeStatus"), 1);
+    const bool replacesRowOrZero = replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
+    const RowKey id(trade.tradeId);
+    const std::optional<QString> symbol = trade.symbolName;
+    ControllerRegistry& registry = core_.registry();
+
+    const auto insert = [&](TradeRowsTarget& rows) {
+        rows.insertTradeAtTop(std::move(trade));
+        if (symbol) rows.addSymbolInSocket(*symbol);
+    };
+
+    if (trade.status == QLatin1String("executed")) {
+        if (const Open<Kind::PendingOrders> pending = find<Kind::PendingOrders>(registry); pending && replacesRow) {
+            if (!pending->isFiltered()) pending->removeTrades(id);
+            pending->refresh();
+        }
+        if (const Open<Kind::Trades> trades = find<Kind::Trades>(registry); trades && !trades->hasTrade(id)) {
+            if (!trades->isFiltered()) insert(*trades.target);
+            trades->refresh();
+        }
+    } else if (trade.status == QLatin1String("deleted")) {
+        if (const Open<Kind::Trades> trades = find<Kind::Trades>(registry); trades && trades->hasTrade(id)) {
+            if (!trades->isFiltered()) trades->removeTrades(id);
+            trades->refresh();
+        }
+    } else if (const Open<Kind::PendingOrders> pending = find<Kind::PendingOrders>(registry)) {
+        // The replaced row goes also under a filter; a new row comes in only without one.
+        if (replacesRowOrZero) pending->removeTrades(id);
+        if (!id.isAbsent() && !pending->isFiltered()) insert(*pending.target);
+        pending->refresh();
+    }
+}
+
+void TradeEventDispatcher::position(const Event& event) {
+    std::optional<PositionPart> change = event.fields.record<PositionPart>(eventKeys("position"));
+    if (!change) return;
+    const Open<Kind::NetPositions> window = find<Kind::NetPositions>(core_.registry());
+
+    if (!change->data) {
+        // The symbol's position is gone.
+        if (!change->symbolId) throw PartFailure("a position without \"data\" names no numeric \"symbolId\"");
+        const RowKey key(change->symbolId);
+        if (window && window->hasPosition(key)) {
+            if (!window->isFiltered()) window->removePosition(key);
+            window->refresh();
+        }
+        return;
+    }
+
+    if (!window) return;
+    positionModelClass::positionListData& data = *change->data;
+    const RowKey key(data.symbolId);
+    if (!window->hasPosition(key)) {
+        if (!window->isFiltered()) window->insertPositionAtTop(std::move(data));
+        QStringList& subscribed = core_.state().arrSymbolNames;
+        addMissingNames(subscribed, window->symbolNames());
+        if (!subscribed.isEmpty() && subscribeAll_) subscribeAll_();
+        window->refresh();
+    } else if (change->isClosed) {
+        if (!window->isFiltered()) window->removePosition(key);
+        window->refresh();
+    } else {
+        window->replacePosition(std::move(data));
+        window->refresh();
+    }
+}

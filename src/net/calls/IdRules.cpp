@@ -1,0 +1,26 @@
+#include "net/calls/IdRules.h"
+
+#include "model/Json.h"
+
+namespace idRules {
+
+namespace {
+
+// -1.0 is "ALL" as much as -1: a screen may hold an id read as a real.
+bool isAll(const Num& id) { return id.isInteger() ? id.toInt() == -1 : id.toDouble() == -1.0; }
+
+}  // namespace
+
+nlohmann::ordered_json idFor(const std::optional<Num>& id, Empty rule) {
+    if (!id) return rule == Empty::MinusOne ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json("");
+    if (rule != Empty::None && isAll(*id)) return "";
+    return json::toJson(*id);
+}
+
+nlohmann::ordered_json idTexts(const QStringList& ids) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const QString& id : ids) out.push_back(id.toStdString());
+    return out;
+}
+
+}  // namespace idRules
