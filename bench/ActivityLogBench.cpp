@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "model/Json.h"
 #include "model/backOfficeActivityReportListModelClass.h"
 
 namespace {
 
+using benchSupport::fastest;
+
 using backOfficeActivityReportListModelClass::BackOfficeActivityData;
 using backOfficeActivityReportListModelClass::BackOfficeActivityReportListModel;
 using nlohmann::ordered_json;
-
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 constexpr int rowCount = 5000;
 
@@ -89,50 +90,14 @@ const QByteArray& activityLogReply() {
     return reply;
 }
 
-void countBytes(benchmark::State& state, const QByteArray& reply) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * reply.size());
-}
-
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it.
-void BM_activity_log_parse_bare(benchmark::State& state) {
-    const QByteArray& reply = activityLogReply();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(reply.constData(), static_cast<std::size_t>(reply.size())).get(root)) {
-            state.SkipWithError("the reply does not parse");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    countBytes(state, reply);
-}
+void BM_activity_log_parse_bare(benchmark::State& state) { benchSupport::bareParse(state, activityLogReply()); }
 BENCHMARK(BM_activity_log_parse_bare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // Parse and read the whole reply into its records, as the REST layer hands it to the report window,
 // and let them go again, as the next reply does.
 void BM_activity_log_parse_records(benchmark::State& state) {
-    const QByteArray& reply = activityLogReply();
-    json::Parser parser;
-    for (auto _ : state) {
-        std::optional<json::Object> root = parser.parseObject(reply);
-        if (!root) {
-            state.SkipWithError("the reply does not parse");
-            break;
-        }
-        try {
-            BackOfficeActivityReportListModel log = BackOfficeActivityReportListModel::fromJson(*root);
-            if (log.data.size() != rowCount) {
-                state.SkipWithError("entries went missing");
-                break;
-            }
-            benchmark::DoNotOptimize(log);
-        } catch (const json::ReadError& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-    }
-    countBytes(state, reply);
+    benchSupport::readReply<BackOfficeActivityReportListModel>(state, activityLogReply(), rowCount);
 }
 BENCHMARK(BM_activity_log_parse_records)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 

@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/BaseController.h"
 #include "model/NumText.h"
 #include "ui/grid/GridFrame.h"
@@ -201,7 +202,7 @@ void runFrames(benchmark::State& state, bool sorted) {
     state.counters["updates_per_frame"] = benchmark::Counter(static_cast<double>(updates) / state.iterations());
 }
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+using benchSupport::fastest;
 
 void BM_grid_2000_rows_10k_updates_per_second(benchmark::State& state) { runFrames(state, false); }
 BENCHMARK(BM_grid_2000_rows_10k_updates_per_second)

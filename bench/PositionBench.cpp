@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "model/Json.h"
 #include "model/positionModelClass.h"
 
 namespace {
 
-using positionModelClass::PositionModel;
+using benchSupport::fastest;
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+using positionModelClass::PositionModel;
 
 constexpr int rowCount = 2000;
 constexpr int usersPerRow = 3;
@@ -76,49 +77,13 @@ const QByteArray& positionListReply() {
     return reply;
 }
 
-void countBytes(benchmark::State& state, const QByteArray& reply) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * reply.size());
-}
-
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it.
-void BM_PositionsParseBare(benchmark::State& state) {
-    const QByteArray& reply = positionListReply();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(reply.constData(), static_cast<std::size_t>(reply.size())).get(root)) {
-            state.SkipWithError("the reply does not parse");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    countBytes(state, reply);
-}
+void BM_PositionsParseBare(benchmark::State& state) { benchSupport::bareParse(state, positionListReply()); }
 BENCHMARK(BM_PositionsParseBare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // Parse and read the whole reply into its records, as the REST layer hands it to the screen.
 void BM_PositionsParseRecords(benchmark::State& state) {
-    const QByteArray& reply = positionListReply();
-    json::Parser parser;
-    for (auto _ : state) {
-        std::optional<json::Object> root = parser.parseObject(reply);
-        if (!root) {
-            state.SkipWithError("the reply does not parse");
-            break;
-        }
-        try {
-            PositionModel positions = PositionModel::fromJson(*root);
-            if (positions.data.size() != rowCount) {
-                state.SkipWithError("rows went missing");
-                break;
-            }
-            benchmark::DoNotOptimize(positions);
-        } catch (const json::ReadError& e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-    }
-    countBytes(state, reply);
+    benchSupport::readReply<PositionModel>(state, positionListReply(), rowCount);
 }
 BENCHMARK(BM_PositionsParseRecords)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 

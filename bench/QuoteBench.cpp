@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "QuoteBook.h"
 #include "core/AppCore.h"
 #include "core/BaseController.h"
@@ -28,12 +29,9 @@ namespace {
 using bench::QuoteBook;
 using Message = getScriptFromSocket::GetScriptFromSocket;
 
-// On a shared machine the fastest repetition is the one least disturbed by others.
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+using benchSupport::fastest;
 
-void countBytes(benchmark::State& state, const QByteArray& message) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * message.size());
-}
+using benchSupport::countBytes;
 
 // Each book must have been notified once per iteration, or the loop measured something else.
 void checkChanges(benchmark::State& state, std::size_t before, std::size_t after) {

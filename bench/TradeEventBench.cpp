@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/AppCore.h"
 #include "core/TradeEventTargets.h"
 #include "net/SocketService.h"
@@ -32,7 +33,7 @@ using tradeEventTargets::Kind;
 using tradeEventTargets::RowKey;
 using tradeEventTargets::RowKeyHash;
 
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+using benchSupport::fastest;
 
 constexpr int rowCount = 2000;
 constexpr int symbolCount = 400;
@@ -204,9 +205,7 @@ private:
     TradeEventDispatcher dispatcher_;
 };
 
-void countBytes(benchmark::State& state, const QByteArray& text) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
-}
+using benchSupport::countBytes;
 
 // The baseline: simdjson's DOM parse of the event alone.
 void BM_trade_event_parse_bare(benchmark::State& state) {

@@ -19,7 +19,9 @@
 
 namespace exporting {
 
-namespace {
+// Named, not anonymous: PdfDocument::Layout is one of these. Used by name or inside functions only, as
+// the library's sources are compiled together.
+namespace pdf {
 
 // Measured and drawn in the writer's own fine units, so glyphs sit where the font puts them (text
 // laid out in whole points reads back from the file as loose letters); the lengths below are points.
@@ -119,9 +121,8 @@ struct Page {
     std::vector<Slice> slices;
 };
 
-}  // namespace
-
-struct PdfDocument::Layout {
+// The pages as laid out, and what they were measured with.
+struct Document {
     // Text is measured for this writer; it never paints.
     QBuffer sink;
     QPdfWriter metrics{&sink};
@@ -235,6 +236,26 @@ struct PdfDocument::Layout {
     std::vector<Face> faces_;
 };
 
+// One line of text at `box`'s top left, or centred in it both ways; wrapped when it does not fit.
+void drawText(QPainter& painter, const QString& text, const Face& face, const QRectF& box, bool centred) {
+    if (text.isEmpty()) return;
+    painter.setFont(face.font);
+    const double advance = face.metrics.horizontalAdvance(text);
+    if (isOneLine(text) && advance <= box.width()) {
+        const double x = centred ? box.left() + (box.width() - advance) / 2 : box.left();
+        const double y = centred ? box.top() + (box.height() - face.metrics.height()) / 2 : box.top();
+        painter.drawText(QPointF(x, y + face.metrics.ascent()), text);
+        return;
+    }
+    const WrappedText wrapped(text, face, box.width(), painter.device(), centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    const double y = centred ? box.top() + std::max(0.0, (box.height() - wrapped.height()) / 2) : box.top();
+    wrapped.draw(painter, QPointF(box.left(), y));
+}
+
+}  // namespace pdf
+
+struct PdfDocument::Layout : pdf::Document {};
+
 PdfDocument::PdfDocument(QSizeF page) : page_(page), layout_(std::make_unique<Layout>()) { setUp(layout_->metrics); }
 
 PdfDocument::~PdfDocument() = default;
@@ -245,6 +266,7 @@ double PdfDocument::profitAndLossPageHeight(qsizetype rowCount) {
 
 std::unique_ptr<PdfDocument> PdfDocument::titledTable(const QString& title, const QStringList& headers,
                                                       const Rows& rows, double pageWidth) {
+    using namespace pdf;
     if (!std::isfinite(pageWidth) || pageWidth <= 2 * margin) return nullptr;
     std::unique_ptr<PdfDocument> pdf(new PdfDocument(QSizeF(pageWidth, standardPageHeight)));
     Layout& l = *pdf->layout_;
@@ -275,6 +297,7 @@ std::unique_ptr<PdfDocument> PdfDocument::titledTable(const QString& title, cons
 
 std::unique_ptr<PdfDocument> PdfDocument::profitAndLoss(const QStringList& headers, const Rows& profit,
                                                         const Rows& loss, double pageWidth) {
+    using namespace pdf;
     const double side = (pageWidth - 2 * margin - columnGap) / 2;
     if (!std::isfinite(pageWidth) || side <= 0) return nullptr;
     std::unique_ptr<PdfDocument> pdf(
@@ -303,33 +326,15 @@ std::unique_ptr<PdfDocument> PdfDocument::profitAndLoss(const QStringList& heade
 int PdfDocument::pageCount() const { return static_cast<int>(layout_->pages.size()); }
 
 bool PdfDocument::setUp(QPdfWriter& writer) const {
+    using namespace pdf;
     writer.setResolution(resolution);
     const QPageSize size(page_, QPageSize::Point, QString(), QPageSize::ExactMatch);
     return writer.setPageLayout(
         QPageLayout(size, QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
 }
 
-namespace {
-
-// One line of text at `box`'s top left, or centred in it both ways; wrapped when it does not fit.
-void drawText(QPainter& painter, const QString& text, const Face& face, const QRectF& box, bool centred) {
-    if (text.isEmpty()) return;
-    painter.setFont(face.font);
-    const double advance = face.metrics.horizontalAdvance(text);
-    if (isOneLine(text) && advance <= box.width()) {
-        const double x = centred ? box.left() + (box.width() - advance) / 2 : box.left();
-        const double y = centred ? box.top() + (box.height() - face.metrics.height()) / 2 : box.top();
-        painter.drawText(QPointF(x, y + face.metrics.ascent()), text);
-        return;
-    }
-    const WrappedText wrapped(text, face, box.width(), painter.device(), centred ? Qt::AlignHCenter : Qt::AlignLeft);
-    const double y = centred ? box.top() + std::max(0.0, (box.height() - wrapped.height()) / 2) : box.top();
-    wrapped.draw(painter, QPointF(box.left(), y));
-}
-
-}  // namespace
-
 void PdfDocument::paintPage(QPainter& painter, int index) const {
+    using namespace pdf;
     Layout& l = *layout_;
     const Page& page = l.pages.at(static_cast<std::size_t>(index));
     painter.save();

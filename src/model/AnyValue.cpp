@@ -118,18 +118,12 @@ void AnyValue::copyFrom(const AnyValue& other) {
     }
 }
 
-void AnyValue::release() noexcept {
-    switch (tag()) {
-        case Tag::LongText:
-            delete[] load<char*>(0);
-            break;
-        case Tag::Json:
-            delete load<JsonValue*>(0);
-            break;
-        default:
-            break;
+void AnyValue::releaseOwned() noexcept {
+    if (tag() == Tag::LongText) {
+        delete[] load<char*>(0);
+    } else if (tag() == Tag::Json) {
+        delete load<JsonValue*>(0);
     }
-    setTag(Tag::Null);
 }
 
 AnyValue::AnyValue(const AnyValue& other) {
@@ -137,22 +131,8 @@ AnyValue::AnyValue(const AnyValue& other) {
     copyFrom(other);
 }
 
-AnyValue::AnyValue(AnyValue&& other) noexcept {
-    std::memcpy(raw_, other.raw_, sizeof raw_);
-    other.setTag(Tag::Null);
-}
-
 AnyValue& AnyValue::operator=(const AnyValue& other) {
     if (this != &other) *this = AnyValue(other);
-    return *this;
-}
-
-AnyValue& AnyValue::operator=(AnyValue&& other) noexcept {
-    if (this != &other) {
-        release();
-        std::memcpy(raw_, other.raw_, sizeof raw_);
-        other.setTag(Tag::Null);
-    }
     return *this;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -28,9 +29,19 @@ public:
     static AnyValue of(const Value& value);
 
     AnyValue(const AnyValue& other);
-    AnyValue(AnyValue&& other) noexcept;
+    AnyValue(AnyValue&& other) noexcept {
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        other.setTag(Tag::Null);
+    }
     AnyValue& operator=(const AnyValue& other);
-    AnyValue& operator=(AnyValue&& other) noexcept;
+    AnyValue& operator=(AnyValue&& other) noexcept {
+        if (this != &other) {
+            release();
+            std::memcpy(raw_, other.raw_, sizeof raw_);
+            other.setTag(Tag::Null);
+        }
+        return *this;
+    }
     ~AnyValue() { release(); }
 
     Kind kind() const;
@@ -59,7 +70,12 @@ private:
     void put(std::size_t at, T value);
     void setText(std::string_view text);
     void copyFrom(const AnyValue& other);
-    void release() noexcept;
+    // Inline: most values own nothing, and a log holds thousands of them.
+    void release() noexcept {
+        if (tag() >= Tag::LongText) releaseOwned();
+        setTag(Tag::Null);
+    }
+    void releaseOwned() noexcept;
 
     alignas(8) unsigned char raw_[24];
 };

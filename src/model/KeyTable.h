@@ -21,7 +21,6 @@
 namespace json::table {
 
 enum class Read : std::uint8_t {
-    Integer,
     Number,
     LenientNumber,
     Text,
@@ -33,19 +32,14 @@ enum class Read : std::uint8_t {
 
 template <class R>
 struct Field {
-    using Member =
-        std::variant<std::optional<std::int64_t> R::*, std::optional<Num> R::*, std::optional<QString> R::*,
-                     std::optional<bool> R::*, std::optional<DateTime> R::*, AnyValue R::*, std::vector<AnyValue> R::*>;
+    using Member = std::variant<std::optional<Num> R::*, std::optional<QString> R::*, std::optional<bool> R::*,
+                                std::optional<DateTime> R::*, AnyValue R::*, std::vector<AnyValue> R::*>;
     std::string_view key;
     Read read;
     Member member;
 };
 
 // One maker per kind, so a kind cannot be paired with a member of the wrong type.
-template <class R>
-constexpr Field<R> integer(std::string_view key, std::optional<std::int64_t> R::*m) {
-    return {key, Read::Integer, m};
-}
 template <class R>
 constexpr Field<R> number(std::string_view key, std::optional<Num> R::*m) {
     return {key, Read::Number, m};
@@ -99,14 +93,10 @@ inline bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
-// One present (not null) field's value into its member.
-
+// One field's value into its member; null comes only for a value kept as received.
 template <class R>
 void readValue(const Field<R>& f, const Value& v, R& r) {
     switch (f.read) {
-        case Read::Integer:
-            r.*std::get<std::optional<std::int64_t> R::*>(f.member) = v.asInteger();
-            break;
         case Read::Number:
             r.*std::get<std::optional<Num> R::*>(f.member) = v.asNumber();
             break;
@@ -150,7 +140,8 @@ R read(const Object& o, const std::array<Field<R>, N>& fields) {
         next = at + 1;
         if (seen[at]) return;
         seen[at] = true;
-        if (v.isNull()) return;
+        // A value kept as received reads null itself; other kinds leave the field empty.
+        if (fields[at].read != Read::Any && v.isNull()) return;
         try {
             readValue(fields[at], v, r);
         } catch (const ReadError& e) {
@@ -209,7 +200,8 @@ consteval std::array<std::size_t, N> orderWith(const std::array<Field<R>, N>& fi
     return order;
 }
 
-template <class R, std::size_t N>
+// The table's own order.
+template <std::size_t N>
 consteval std::array<std::size_t, N> tableOrder() {
     std::array<std::size_t, N> order{};
     for (std::size_t i = 0; i < N; ++i) order[i] = i;

@@ -114,7 +114,7 @@ constexpr std::array fields{
 };
 static_assert(fields.size() == 100 && t::distinctKeys(fields));
 
-constexpr auto writerOrder = t::tableOrder<D, fields.size()>();
+constexpr auto writerOrder = t::tableOrder<fields.size()>();
 
 }  // namespace
 

@@ -287,6 +287,34 @@ TEST(ChangeLogRecordsTest, BackOfficeFieldKinds) {
     }
 }
 
+TEST(ChangeLogRecordsTest, HeldValuesOfEveryLengthSurviveCopies) {
+    const char* longText = "a text well over twenty-two bytes long";
+    std::optional<BackOfficeActivityData> copy;
+    {
+        auto reply = withEntry<BackOfficeActivityReportListModel>(
+            R"("remark": "a text well over twenty-two bytes long", "lotSize": {"x": [1, "two"]}, "title": "short",)"
+            R"("oldOrderType": ["LIMIT", "a list item longer than twenty-two bytes"])");
+        ASSERT_TRUE(reply);
+        copy = reply->data[0];
+        BackOfficeActivityData moved = std::move(reply->data[0]);
+        EXPECT_EQ(moved.remark.text(), longText);
+        EXPECT_TRUE(reply->data[0].remark.isNull());
+    }
+    EXPECT_EQ(copy->remark.text(), longText);
+    EXPECT_EQ(copy->title.text(), "short");
+    EXPECT_EQ(copy->lotSize.kind(), json::Kind::Object);
+    EXPECT_EQ(copy->lotSize.toJson(), ordered_json::parse(R"({"x": [1, "two"]})"));
+    EXPECT_EQ(copy->toJson()["oldOrderType"],
+              ordered_json::parse(R"(["LIMIT", "a list item longer than twenty-two bytes"])"));
+
+    // Replacing a held value lets the old one go; copies are deep.
+    copy->lotSize = copy->remark;
+    copy->remark = AnyValue(Num::real(1.0));
+    EXPECT_EQ(copy->lotSize.text(), longText);
+    EXPECT_EQ(copy->remark.kind(), json::Kind::Real);
+    EXPECT_NE(copy->remark, AnyValue(Num::integer(1)));
+}
+
 TEST(ChangeLogRecordsTest, BackOfficeEntryBuiltByName) {
     const BackOfficeActivityData made{
         .name = AnyValue("NIFTY"),

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the benchmarks share: the statistic they report and the bare parse every budget is measured
+// against.
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/Json.h"
+
+namespace benchSupport {
+
+// On a shared machine the fastest repetition is the one least disturbed by others.
+inline double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+inline void countBytes(benchmark::State& state, const QByteArray& text) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+// The baseline: simdjson's DOM parse alone, called as the reading kit calls it.
+inline void bareParse(benchmark::State& state, const QByteArray& text) {
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text.constData(), static_cast<std::size_t>(text.size())).get(root)) {
+            state.SkipWithError("the text does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    countBytes(state, text);
+}
+
+// Parse and read a whole reply into its records, as the REST layer hands it to a screen, and let
+// them go again, as the next reply does.
+template <class Reply>
+void readReply(benchmark::State& state, const QByteArray& reply, std::size_t rows) {
+    json::Parser parser;
+    for (auto _ : state) {
+        std::optional<json::Object> root = parser.parseObject(reply);
+        if (!root) {
+            state.SkipWithError("the reply does not parse");
+            break;
+        }
+        try {
+            Reply read = Reply::fromJson(*root);
+            if (read.data.size() != rows) {
+                state.SkipWithError("rows went missing");
+                break;
+            }
+            benchmark::DoNotOptimize(read);
+        } catch (const json::ReadError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    countBytes(state, reply);
+}
+
+}  // namespace benchSupport
