@@ -10,10 +10,7 @@
 #include "model/tradeExecuteModelClass.h"
 #include "model/tradeLogsModelClass.h"
 #include "net/AllApiCallService.h"
-#include "support/RecordingToasts.h"
-#include "support/TestServer.h"
-#include "support/TestSettings.h"
-#include "support/Wait.h"
+#include "support/SessionTest.h"
 
 // Orders, trades and positions through the calls and their records, against the stand-in's engine.
 
@@ -29,46 +26,12 @@ const Num kSymbol = Num::integer(2103);
 const QString kSymbolName = QStringLiteral("BANKNIFTY26DECFUT");
 constexpr std::int64_t kLotSize = 35;
 
-class OrderEngineTest : public StandInTest {
+class OrderEngineTest : public SessionTest {
 protected:
     void SetUp() override {
-        StandInTest::SetUp();
-        core = std::make_unique<AppCore>(testSettings(dir, &server()));
-        core->router().addRoute(routes::signIn, nullptr);
-        core->router().addRoute(routes::dashboard, nullptr);
-        MainState& state = core->state();
-        state.computerName = "DESK-7";
-        state.deviceId = "0F1E2D3C-0000-4000-8000-00000000ABCD";
-        state.publicIp = "203.0.113.5";
+        SessionTest::SetUp();
         signIn("client1");
         setPrice(52000);
-    }
-    void TearDown() override { core.reset(); }
-
-    template <class R>
-    std::optional<R> await(const std::function<void(S::Done<R>)>& start) {
-        std::optional<R> reply;
-        bool done = false;
-        start([&](std::optional<R> r) {
-            reply = std::move(r);
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; }));
-        return reply;
-    }
-
-    // A session of that user, with its own profile, as the sign-in screen leaves it.
-    void signIn(const QString& userName) {
-        core->router().offAllNamed(routes::signIn);
-        const auto login =
-            await<S::LoginModel>([&](auto done) { calls.signInCall(userName, "Demo@123", "", &context, done); });
-        ASSERT_TRUE(login && login->isSuccess() && login->meta && login->meta->token && login->data);
-        core->credentials().setToken(*login->meta->token);
-        core->store().setValue(storeKeys::userId, QVariant::fromValue<qint64>(login->data->userId->toInt()));
-        core->router().offAllNamed(routes::dashboard);
-        const auto profile = await<S::ViewProfileModel>([&](auto done) { calls.profileInfoCall(&context, done); });
-        ASSERT_TRUE(profile && profile->isSuccess() && profile->data);
-        core->state().ownProfile = std::make_shared<myUserListModelClass::UserData>(std::move(*profile->data));
     }
 
     // Moves the symbol's price; keeps the bid and ask the engine now trades at.
@@ -129,11 +92,6 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<AppCore> core;
-    RecordingToasts toasts;
-    S calls;
-    QObject context;
     double ask = 0;
     double bid = 0;
 };

@@ -14,10 +14,7 @@
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTradeEventTargets.h"
-#include "support/RecordingToasts.h"
-#include "support/TestServer.h"
-#include "support/TestSettings.h"
-#include "support/Wait.h"
+#include "support/SessionTest.h"
 
 // The "trade" events the stand-in sends for orders and chat, through the real event channel and the
 // dispatcher, to fake windows.
@@ -36,52 +33,25 @@ const QString kSymbolName = QStringLiteral("BANKNIFTY26DECFUT");
 constexpr std::int64_t kLotSize = 35;
 constexpr int networkWaitMs = 15000;
 
-class TradeEventChannelTest : public StandInTest {
+class TradeEventChannelTest : public SessionTest {
 protected:
     void SetUp() override {
-        StandInTest::SetUp();
+        SessionTest::SetUp();
         journal.clear();
         tradeEventTargets::clear();
         addAll();
-        core = std::make_unique<AppCore>(testSettings(dir, &server()));
-        core->router().addRoute(routes::signIn, nullptr);
-        core->router().addRoute(routes::dashboard, nullptr);
-        MainState& state = core->state();
-        state.computerName = "DESK-7";
-        state.deviceId = "0F1E2D3C-0000-4000-8000-00000000ABCD";
-        state.publicIp = "203.0.113.5";
         SocketIOService::installSessionHooks(*core);
         TradeEventDispatcher::install(*core);
     }
     void TearDown() override {
-        core.reset();
+        SessionTest::TearDown();
         tradeEventTargets::clear();
     }
 
-    template <class R>
-    std::optional<R> await(const std::function<void(S::Done<R>)>& start) {
-        std::optional<R> reply;
-        bool done = false;
-        start([&](std::optional<R> r) {
-            reply = std::move(r);
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; }));
-        return reply;
-    }
-
-    // A REST session of that user; its profile becomes the own profile.
+    // A REST session of that user, with the server's constants the dispatcher reads.
     void signIn(const QString& userName) {
-        core->router().offAllNamed(routes::signIn);
-        const auto login =
-            await<S::LoginModel>([&](auto done) { calls.signInCall(userName, "Demo@123", "", &context, done); });
-        ASSERT_TRUE(login && login->isSuccess() && login->meta && login->meta->token && login->data);
-        core->credentials().setToken(*login->meta->token);
-        core->store().setValue(storeKeys::userId, QVariant::fromValue<qint64>(login->data->userId->toInt()));
-        core->router().offAllNamed(routes::dashboard);
-        const auto profile = await<S::ViewProfileModel>([&](auto done) { calls.profileInfoCall(&context, done); });
-        ASSERT_TRUE(profile && profile->isSuccess() && profile->data);
-        core->state().ownProfile = std::make_shared<myUserListModelClass::UserData>(std::move(*profile->data));
+        SessionTest::signIn(userName);
+        if (HasFatalFailure()) return;
         const auto constants = await<S::ConstantListModel>([&](auto done) { calls.getConstantCall(&context, done); });
         ASSERT_TRUE(constants && constants->data);
         core->state().constants = std::make_shared<constantModelClass::ConstantData>(std::move(*constants->data));
@@ -131,12 +101,6 @@ protected:
         }
         return json::object();
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<AppCore> core;
-    RecordingToasts toasts;
-    AllApiCallService calls;
-    QObject context;
 };
 
 TEST_F(TradeEventChannelTest, AMarketOrderReachesTheClientsWindowsAndItsBalances) {
