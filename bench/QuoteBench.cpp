@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,13 @@
 
 #include "BenchSupport.h"
 #include "QuoteBook.h"
+#include "WatchTab.h"
 #include "core/AppCore.h"
 #include "core/BaseController.h"
 #include "model/Json.h"
 #include "model/getScriptFromSocket.h"
 #include "net/SocketService.h"
+#include "ui/marketwatch/MarketWatchController.h"
 
 namespace {
 
@@ -146,25 +149,31 @@ void BM_read_parsed_quote(benchmark::State& state) {
 }
 BENCHMARK(BM_read_parsed_quote)->ComputeStatistics("min", fastest);
 
-// A decoded quote taken into the watch: find, copy in place, notify.
+// A decoded quote taken into the market watch (a 200-row tab, a 500-symbol last-price log): its own
+// copy, as the dispatch hands it, then every step of the watch and the announced row change.
 void BM_watch_apply_decoded(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();
     json::Parser parser;
     const Message quote = Message::fromJson(*parser.parseObject(message));
-    QuoteBook book;
-    const std::size_t before = book.changes();
-    for (auto _ : state) benchmark::DoNotOptimize(book.take(quote));
-    checkChanges(state, before, book.changes());
+    MarketWatchController watch(bench::benchClock());
+    const std::shared_ptr<std::size_t> changes = bench::fillWatchTab(watch);
+    const std::size_t before = *changes;
+    for (auto _ : state) {
+        watch.listenScriptFromSocket(quote);
+        benchmark::ClobberMemory();
+    }
+    checkChanges(state, before, *changes);
     countBytes(state, message);
 }
 BENCHMARK(BM_watch_apply_decoded)->ComputeStatistics("min", fastest);
 
-// One receiver doing all of it, as the market watch does with a quote.
+// The market watch doing all of it with one quote: parse, decode, and its listen operation.
 void BM_watch_quote(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();
     json::Parser parser;
-    QuoteBook book;
-    const std::size_t before = book.changes();
+    MarketWatchController watch(bench::benchClock());
+    const std::shared_ptr<std::size_t> changes = bench::fillWatchTab(watch);
+    const std::size_t before = *changes;
     for (auto _ : state) {
         std::optional<json::Object> root = parser.parseObject(message);
         if (!root) {
@@ -172,13 +181,13 @@ void BM_watch_quote(benchmark::State& state) {
             break;
         }
         try {
-            benchmark::DoNotOptimize(book.take(Message::fromJson(*root)));
+            watch.listenScriptFromSocket(Message::fromJson(*root));
         } catch (const json::ReadError& e) {
             state.SkipWithError(e.what());
             break;
         }
     }
-    checkChanges(state, before, book.changes());
+    checkChanges(state, before, *changes);
     countBytes(state, message);
 }
 BENCHMARK(BM_watch_quote)->ComputeStatistics("min", fastest);
@@ -199,11 +208,18 @@ class StreamRun {
 public:
     StreamRun() : core_(settings(dir_)), service_(core_) {}
 
+    // The market watch's slot takes the real watch with a full tab; the others a book of 1,000 rows.
     template <QuoteReceiver Slot>
     void attach() {
-        auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
-        service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);
-        books_.push_back(&screen->book());
+        if constexpr (Slot == QuoteReceiver::MarketWatch) {
+            auto* watch = core_.registry().put(std::make_unique<MarketWatchController>(bench::benchClock()));
+            service_.attachReceiver(Slot, &MarketWatchController::listenScriptFromSocket);
+            counters_.push_back([changes = bench::fillWatchTab(*watch)] { return *changes; });
+        } else {
+            auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
+            service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);
+            counters_.push_back([screen] { return screen->book().changes(); });
+        }
     }
 
     template <std::size_t... I>
@@ -215,10 +231,10 @@ public:
 
     std::size_t changes() const {
         std::size_t least = SIZE_MAX;
-        for (const QuoteBook* b : books_) least = std::min(least, b->changes());
+        for (const auto& count : counters_) least = std::min(least, count());
         return least;
     }
-    std::size_t receivers() const { return books_.size(); }
+    std::size_t receivers() const { return counters_.size(); }
 
 private:
     static Settings settings(const QTemporaryDir& dir) {
@@ -237,7 +253,7 @@ private:
     QTemporaryDir dir_;
     AppCore core_;
     SocketService service_;
-    std::vector<const QuoteBook*> books_;
+    std::vector<std::function<std::size_t()>> counters_;
 };
 
 template <class Input>

@@ -2,9 +2,9 @@
 
 #include "app/AppWindow.h"
 #include "core/AppCore.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
-#include "ui/shell/MarketWatchController.h"
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
 

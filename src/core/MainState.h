@@ -3,7 +3,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "core/DropdownSearchFields.h"
 #include "core/SharedLists.h"
+#include "core/SymbolNameList.h"
 #include "model/Observable.h"
 
 class SocketService;
@@ -51,8 +51,8 @@ struct MainState {
     Observable<bool> isMarketSocketConnected{false};
     Observable<bool> isFileDwonloading{false};
 
-    // Subscription list: most recent first, no duplicates.
-    QStringList arrSymbolNames;
+    // Subscription list: most recent first.
+    SymbolNameList arrSymbolNames;
 
     QSizeF globalScreenSize;
 

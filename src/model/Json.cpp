@@ -198,6 +198,13 @@ std::optional<double> parseRealText(std::string_view s) {
 
 std::optional<std::int64_t> integerFromText(std::string_view text) { return parseIntegerText(trimmed(text)); }
 
+std::optional<Num> numberFromText(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    if (auto i = parseIntegerText(t)) return Num::integer(*i);
+    if (auto d = parseRealText(t)) return Num::real(*d);
+    return std::nullopt;
+}
+
 ReadError::ReadError(std::string path, const std::string& problem)
     : std::runtime_error(path.empty() ? problem : path + ": " + problem), path_(std::move(path)), problem_(problem) {}
 
@@ -380,12 +387,8 @@ std::optional<Num> lenientNumberOf(const Value& value) {
         case Kind::Integer:
         case Kind::Real:
             return value.asNumber();
-        case Kind::Text: {
-            const std::string_view text = trimmed(value.asTextView());
-            if (auto i = parseIntegerText(text)) return Num::integer(*i);
-            if (auto d = parseRealText(text)) return Num::real(*d);
-            return std::nullopt;
-        }
+        case Kind::Text:
+            return numberFromText(value.asTextView());
         // The text form of these is never a number.
         default:
             return std::nullopt;

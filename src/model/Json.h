@@ -106,6 +106,8 @@ struct ReadInPlace {
 
 // An optionally signed decimal integer, or a 0x hexadecimal one, white space around it ignored.
 std::optional<std::int64_t> integerFromText(std::string_view text);
+// The same, else a decimal number (fraction, exponent, NaN, Infinity) as a real.
+std::optional<Num> numberFromText(std::string_view text);
 
 // Lenient reading of a value that may be a number or numeric text; never fails.
 std::optional<Num> lenientNumberOf(const Value& value);

@@ -65,7 +65,19 @@ struct TradeData {
     LiveQuote scriptData;
     bool isSelected = false;
 
+    // Lists and every "trade" event hold these: read in one walk over the keys, in wire order.
+    static constexpr json::Keys<35> keys{{"tradeId",         "userId",          "naOfUser",       "sequence",
+                                          "userName",        "symbolId",        "symbolName",     "symbolTitle",
+                                          "price",           "quantity",        "parentUserName", "lotSize",
+                                          "totalQuantity",   "stopLoss",        "total",          "orderType",
+                                          "orderTypeValue",  "tradeType",       "tradeTypeValue", "exchangeId",
+                                          "exchangeName",    "productTypeMain", "productType",    "productTypeValue",
+                                          "brokerageAmount", "ipAddress",       "deviceId",       "orderMethod",
+                                          "status",          "createdAt",       "updatedAt",      "executionDateTime",
+                                          "profitLoss",      "oddLotTrade",     "referencePrice"}};
+
     // Server numbers may arrive as numeric text; every other field must have its JSON kind.
+    static TradeData fromFields(const json::FieldSet& f);
     static TradeData fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };

@@ -11,18 +11,19 @@ namespace {
 
 // The first key wins whenever it holds anything, even the empty text; only a missing or null first
 // key falls back to the second.
-QString textEitherKey(const json::Object& o, std::string_view first, std::string_view second) {
-    return (o.has(first) ? o.text(first) : o.text(second)).value_or(QString());
+QString textEitherKey(const json::FieldSet& f, std::size_t first, std::size_t second) {
+    std::optional<QString> text = f.recurringText(first);
+    if (!text) text = f.recurringText(second);
+    return text.value_or(QString());
 }
 
 // The server sends the expiry under either key and often leaves the first one empty. A date that
 // does not read is no date; only a value that is not text fails.
-std::optional<DateTime> expiryOf(const json::Object& o) {
-    for (std::string_view key : {std::string_view("expiry"), std::string_view("expiryDate")}) {
-        std::optional<json::Value> v = o.get(key);
-        if (!v) continue;
-        if (v->kind() == json::Kind::Text && v->asTextView().empty()) continue;
-        return DateTime::parseIso(*o.text(key));
+std::optional<DateTime> expiryOf(const json::FieldSet& f, std::size_t first, std::size_t second) {
+    for (const std::size_t at : {first, second}) {
+        const std::optional<std::string_view> text = f.textView(at);
+        if (!text || text->empty()) continue;
+        return DateTime::parseIso(*text);
     }
     return std::nullopt;
 }
@@ -39,51 +40,54 @@ Depth Depth::fromJson(const json::Object& o) { return {o.list<Buy>("buy"), o.lis
 
 ordered_json Depth::toJson() const { return {{"buy", json::listToJson(buy)}, {"sell", json::listToJson(sell)}}; }
 
-SymbolData SymbolData::fromJson(const json::Object& o) {
+SymbolData SymbolData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
+
+SymbolData SymbolData::fromFields(const json::FieldSet& f) {
+    constexpr const auto& k = keys;
     SymbolData s;
-    s.id = o.lenientNumber("id");
-    s.userTabSymbolId = o.lenientNumber("userTabSymbolId");
-    s.userTabId = o.lenientNumber("userTabId");
-    s.userId = o.lenientNumber("userId");
-    s.symbolId = o.lenientNumber("symbolId");
-    s.symbolName = o.text("symbolName");
-    s.symbolTitle = o.text("symbolTitle");
-    s.exchangeId = o.lenientNumber("exchangeId");
-    s.status = o.lenientNumber("status");
-    s.lotSize = o.lenientNumber("lotSize");
-    s.bid = o.lenientNumber("bid");
-    s.ask = o.lenientNumber("ask");
-    s.ch = o.lenientNumber("ch");
-    s.chp = o.lenientNumber("chp");
-    s.ltp = o.lenientNumber("ltp");
-    s.open = o.lenientNumber("open");
-    s.high = o.lenientNumber("high");
-    s.low = o.lenientNumber("low");
-    s.close = o.lenientNumber("close");
-    s.volume = o.lenientNumber("volume");
-    s.oi = o.lenientNumber("oi");
-    s.tbq = o.lenientNumber("tbq");
-    s.tsq = o.lenientNumber("tsq");
-    s.ts = o.lenientNumber("ts");
-    s.ls = o.lenientNumber("ls");
-    s.strikePrice = o.lenientNumber("strikePrice");
-    s.oddLotTrade = o.lenientNumber("oddLotTrade");
-    s.expiry = expiryOf(o);
-    s.exchange = textEitherKey(o, "exchange", "exchangeName");
-    s.name = textEitherKey(o, "name", "symbolTitle");
-    s.instrumentType = o.text("instrumentType");
-    s.symbol = textEitherKey(o, "symbol", "symbolName");
-    s.masterName = o.text("masterName");
-    s.depth = o.record<Depth>("depth");
-    s.tradeMargin = o.lenientNumber("tradeMargin");
-    s.tradeAttribute = o.text("tradeAttribute");
-    s.allowTrade = o.number("allowTrade");
-    s.allowTradeValue = o.text("allowTradeValue");
-    s.quantityMax = o.lenientNumber("quantityMax");
-    s.lotMax = o.lenientNumber("lotMax");
-    s.breakQuantity = o.lenientNumber("breakQuantity");
-    s.breakUpLot = o.lenientNumber("breakUpLot");
-    s.tradeSecond = o.lenientNumber("tradeSecond");
+    s.id = f.lenientNumber(k("id"));
+    s.userTabSymbolId = f.lenientNumber(k("userTabSymbolId"));
+    s.userTabId = f.lenientNumber(k("userTabId"));
+    s.userId = f.lenientNumber(k("userId"));
+    s.symbolId = f.lenientNumber(k("symbolId"));
+    s.symbolName = f.recurringText(k("symbolName"));
+    s.symbolTitle = f.recurringText(k("symbolTitle"));
+    s.exchangeId = f.lenientNumber(k("exchangeId"));
+    s.status = f.lenientNumber(k("status"));
+    s.lotSize = f.lenientNumber(k("lotSize"));
+    s.bid = f.lenientNumber(k("bid"));
+    s.ask = f.lenientNumber(k("ask"));
+    s.ch = f.lenientNumber(k("ch"));
+    s.chp = f.lenientNumber(k("chp"));
+    s.ltp = f.lenientNumber(k("ltp"));
+    s.open = f.lenientNumber(k("open"));
+    s.high = f.lenientNumber(k("high"));
+    s.low = f.lenientNumber(k("low"));
+    s.close = f.lenientNumber(k("close"));
+    s.volume = f.lenientNumber(k("volume"));
+    s.oi = f.lenientNumber(k("oi"));
+    s.tbq = f.lenientNumber(k("tbq"));
+    s.tsq = f.lenientNumber(k("tsq"));
+    s.ts = f.lenientNumber(k("ts"));
+    s.ls = f.lenientNumber(k("ls"));
+    s.strikePrice = f.lenientNumber(k("strikePrice"));
+    s.oddLotTrade = f.lenientNumber(k("oddLotTrade"));
+    s.expiry = expiryOf(f, k("expiry"), k("expiryDate"));
+    s.exchange = textEitherKey(f, k("exchange"), k("exchangeName"));
+    s.name = textEitherKey(f, k("name"), k("symbolTitle"));
+    s.instrumentType = f.recurringText(k("instrumentType"));
+    s.symbol = textEitherKey(f, k("symbol"), k("symbolName"));
+    s.masterName = f.recurringText(k("masterName"));
+    s.depth = f.record<Depth>(k("depth"));
+    s.tradeMargin = f.lenientNumber(k("tradeMargin"));
+    s.tradeAttribute = f.recurringText(k("tradeAttribute"));
+    s.allowTrade = f.number(k("allowTrade"));
+    s.allowTradeValue = f.recurringText(k("allowTradeValue"));
+    s.quantityMax = f.lenientNumber(k("quantityMax"));
+    s.lotMax = f.lenientNumber(k("lotMax"));
+    s.breakQuantity = f.lenientNumber(k("breakQuantity"));
+    s.breakUpLot = f.lenientNumber(k("breakUpLot"));
+    s.tradeSecond = f.lenientNumber(k("tradeSecond"));
     return s;
 }
 

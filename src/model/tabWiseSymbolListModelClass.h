@@ -84,6 +84,54 @@ struct SymbolData {
     // Seconds a quote may stay unchanged before the order window refuses to trade on it; 0 is no limit.
     std::optional<Num> tradeSecond;
 
+    // Read in one walk over the keys, in the order the server writes them: the profit-and-loss replies
+    // carry thousands of these. Both keys of each pair with a fallback are listed.
+    static constexpr json::Keys<45> keys{{"id",
+                                          "userTabSymbolId",
+                                          "userTabId",
+                                          "userId",
+                                          "symbolId",
+                                          "symbolName",
+                                          "symbolTitle",
+                                          "masterName",
+                                          "exchangeId",
+                                          "status",
+                                          "lotSize",
+                                          "bid",
+                                          "ask",
+                                          "ch",
+                                          "chp",
+                                          "ltp",
+                                          "open",
+                                          "high",
+                                          "low",
+                                          "close",
+                                          "volume",
+                                          "oi",
+                                          "tbq",
+                                          "tsq",
+                                          "ts",
+                                          "ls",
+                                          "strikePrice",
+                                          "expiry",
+                                          "expiryDate",
+                                          "exchange",
+                                          "exchangeName",
+                                          "name",
+                                          "instrumentType",
+                                          "symbol",
+                                          "depth",
+                                          "oddLotTrade",
+                                          "tradeMargin",
+                                          "tradeAttribute",
+                                          "allowTrade",
+                                          "allowTradeValue",
+                                          "quantityMax",
+                                          "lotMax",
+                                          "breakQuantity",
+                                          "breakUpLot",
+                                          "tradeSecond"}};
+    static SymbolData fromFields(const json::FieldSet& f);
     static SymbolData fromJson(const json::Object& o);
     // The market watch turns a symbol into a quote row by reading this output as a quote, so the
     // expiry goes out as the empty text (never null) when there is none.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "core/AppCore.h"
 #include "model/Envelope.h"
@@ -14,10 +15,14 @@
 #include "model/Num.h"
 #include "model/addSymbolToTabModelClass.h"
 #include "model/allSymbolListModelClass.h"
+#include "model/billGenerateModelClass.h"
+#include "model/billSummaryListModelClass.h"
+#include "model/bulkBillGenerateModelClass.h"
 #include "model/changePasswordModelClass.h"
 #include "model/commonModelClass.h"
 #include "model/constantModelClass.h"
 #include "model/dashbaordLisTModelClass.h"
+#include "model/exchangeAllowModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/expiryListModelClass.h"
 #include "model/intradayHistoryListModelClass.h"
@@ -79,6 +84,63 @@ struct HolidayData;
 }
 namespace marketTimingModelClass {
 struct TimingData;
+}
+// The user account and per-user settings records, likewise (src/net/calls/AccountCalls.cpp and
+// SettingsCalls.cpp include them).
+namespace createUserModelClass {
+struct Data;
+}
+namespace shiftMasterModelClass {
+struct shiftData;
+}
+namespace userwiseBrokerageListModelClass {
+struct userWiseBrokerageData;
+}
+namespace creditListModelClass {
+struct creditData;
+}
+namespace tradeMarginListModelClass {
+struct TradeMarginData;
+}
+namespace groupListModelClass {
+struct groupListModelData;
+}
+namespace groupSettingListModelClass {
+struct GroupSettingData;
+}
+namespace scriptQuantityModelClass {
+struct scriptQuantityData;
+}
+namespace quantitySettingListMmodelClass {
+struct QuantitySettingData;
+}
+// The report records, likewise (src/net/calls/ReportCalls.cpp includes them).
+namespace accountSummaryNewListModelClass {
+struct AccountSummaryNewListModel;
+}
+namespace userWiseProfitLossSummaryModelClass {
+struct UserWiseProfitLossData;
+}
+namespace alluserWiseProfitandLossModelClass {
+struct AllUserWiseProfitLossData;
+}
+namespace settelementListModelClass {
+struct SettelementData;
+}
+namespace positionTrackListModelClass {
+struct PositionTrackData;
+}
+namespace backOfficeActivityReportListModelClass {
+struct BackOfficeActivityData;
+}
+namespace userLogListModelClass {
+struct UserLogData;
+}
+namespace totalVolumeModelClass {
+struct VolumnData;
+}
+namespace sameIpListModelClass {
+struct SameIPData;
 }
 
 // One method per REST operation. Each takes the call's arguments, the caller's context and a
@@ -292,6 +354,272 @@ public:
                                 const QString& startDate, const std::optional<Num>& symbolId,
                                 const std::optional<QString>& tradeStatusFilter, const QString& tradeTypeFilter,
                                 const std::optional<Num>& userId, QObject* context, Done<TradeExcelDownloadModel> done);
+
+    // Bills (src/net/calls/BillCalls.cpp).
+    using BillSummaryListModel = billSummaryListModelClass::BillSummaryListModel;
+    using BillGenerateModel = billGenerateModelClass::BillGenerateModel;
+    using BulkBillGenerateModel = bulkBillGenerateModelClass::BulkBillGenerateModel;
+    // Sent without a body.
+    void billSummaryListCall(QObject* context, Done<BillSummaryListModel> done);
+    // Dates as the bill window gives them (the empty text for none); `billType` the chosen type's id.
+    void billGenerateCall(const QString& startDate, const QString& endDate, const Num& userId, std::int64_t billType,
+                          QObject* context, Done<BillGenerateModel> done);
+    // Opens the progress dialog, asks for the zip of all bills and starts its download without
+    // waiting for it (the save dialog follows when it ends); never touches the download flag. The
+    // dialog closes on every end: no reply or a reply without data (with the error toast, and no
+    // download), a failed download (the download's error toast) or the download's end.
+    void BulkBillGenerateCall(QObject* context, Done<BulkBillGenerateModel> done);
+
+    // User accounts (src/net/calls/AccountCalls.cpp). Texts go exactly as passed (the forms trim
+    // them); a flag held as bool goes as the integer 1 or 0; a view-only choice as "1", "0" or "" for
+    // none; an absent number as null. No body of these is ever logged: they carry passwords.
+    // The same types as their model files' aliases (checked where the calls are defined).
+    using CreateUserModel =
+        envelope::RecordReply<meta::MessageMeta, createUserModelClass::Data, envelope::Message::With>;
+    using ShiftMasterModelModel =
+        envelope::RecordReply<meta::MessageMeta, shiftMasterModelClass::shiftData, envelope::Message::With>;
+    struct NewAdmin {
+        QString name;
+        QString userName;
+        QString password;
+        QString phone;
+        QString role;  // the role id's decimal text, sent as text
+        bool cancelTrade = false;
+        bool cmpOrder = false;
+        bool manualOrder = false;
+        bool deleteTrade = false;
+        bool executePendingOrder = false;
+        QString allowedDevices;  // sent as typed
+        std::optional<bool> onlyView;
+    };
+    struct NewMaster {
+        QString name;
+        QString userName;
+        QString password;
+        QString phone;
+        std::optional<std::int64_t> profitAndLossSharing;
+        std::optional<std::int64_t> brkSharing;
+        std::optional<std::int64_t> profitAndLossSharingDownLine;
+        std::optional<std::int64_t> brkSharingDownLine;
+        bool changePasswordOnFirstLogin = false;
+        bool manualOrder = false;
+        bool addMaster = false;
+        bool modifyOrder = false;
+        std::optional<Num> leverage;  // the leverage option's id
+        std::optional<std::int64_t> credit;
+        std::optional<Num> role;  // as the role record holds it
+        QString remark;
+        bool marketOrder = false;
+        std::vector<exchangeAllowModelClass::ExchangeAllowforMaster> exchangeAllow;
+        QStringList highLowBetweenTradeLimit;  // exchange ids as texts
+        bool highLowSLLimitPercentage = false;
+        // These three are typed texts sent as numbers, integer or real as written; 0 when not a number.
+        QString allowedDevices;
+        bool allowChatWithSuperAdmin = false;
+        QString maximumAllowedMasters;
+        QString maximumAllowedClients;
+        bool isRent = false;
+        bool fifteenDays = false;
+        bool freshLimitSL = false;
+    };
+    // "intraday" always goes as 0.
+    struct NewClient {
+        QString name;
+        QString userName;
+        QString password;
+        QString phone;
+        bool changePasswordOnFirstLogin = false;
+        QString remark;
+        bool modifyOrder = false;
+        bool autoSquareOff = false;
+        std::optional<Num> leverage;
+        std::optional<std::int64_t> cutOff;
+        bool closeOnly = false;
+        std::optional<std::int64_t> credit;
+        QString role;  // sent as an integer; null when the text is not one
+        bool highLowSLLimitPercentage = false;
+        std::optional<std::int64_t> brkSharingDownLine;
+        std::vector<exchangeAllowModelClass::ExchangeAllow> exchangeAllow;
+        QStringList highLowBetweenTradeLimit;
+        bool freshLimitSL = false;
+        QString allowedDevices;  // sent as typed
+        bool fifteenDays = false;
+    };
+    // The edits send "password" last, and only when it is not empty (empty keeps the old one).
+    struct AdminEdit {
+        QString name;
+        Num userId;
+        QString phone;
+        bool cmpOrder = false;
+        bool manualOrder = false;
+        bool deleteTrade = false;
+        bool cancelTrade = false;
+        std::optional<bool> onlyView;
+        bool executePendingOrder = false;
+        QString allowedDevices;
+        QString password;
+    };
+    struct MasterEdit {
+        Num userId;
+        QString name;
+        QString phone;
+        bool addMaster = false;
+        QString remark;
+        bool marketOrder = false;
+        std::vector<exchangeAllowModelClass::ExchangeAllowforMaster> exchangeAllow;
+        QStringList highLowBetweenTradeLimit;
+        bool highLowSLLimitPercentage = false;
+        QString allowedDevices;  // a text here, unlike the master create
+        bool isRent = false;
+        QString password;
+    };
+    struct ClientEdit {
+        Num userId;
+        QString name;
+        QString phone;
+        QString remark;
+        bool autoSquareOff = false;
+        std::optional<std::int64_t> cutOff;
+        std::optional<Num> leverage;
+        bool highLowSLLimitPercentage = false;
+        QStringList highLowBetweenTradeLimit;
+        std::vector<exchangeAllowModelClass::ExchangeAllow> exchangeAllow;
+        QString allowedDevices;
+        QString password;
+    };
+    void createAdminCall(const NewAdmin& admin, QObject* context, Done<CreateUserModel> done);
+    void createMasterCall(const NewMaster& master, QObject* context, Done<CreateUserModel> done);
+    void createUserCall(const NewClient& client, QObject* context, Done<CreateUserModel> done);
+    void editAdminCall(const AdminEdit& admin, QObject* context, Done<CreateUserModel> done);
+    void editMasterCall(const MasterEdit& master, QObject* context, Done<CreateUserModel> done);
+    void editUserCall(const ClientEdit& client, QObject* context, Done<CreateUserModel> done);
+    // Sends `body` exactly, in its own key order: "userId", one access key with its new value, and
+    // "logStatus" naming that key.
+    void userChangeStatusCall(const nlohmann::ordered_json& body, QObject* context, Done<CommonModel> done);
+    // Both maximums go as texts, as passed.
+    void updateAccountLimitCall(const QString& maximumAllowedClients, const QString& maximumAllowedMasters,
+                                const Num& userId, QObject* context, Done<CommonModel> done);
+    void updateLeverageCall(std::int64_t leverage, const Num& userId, QObject* context, Done<CommonModel> done);
+    void shiftMasterCall(const QString& newMasterId, const Num& userId, QObject* context,
+                         Done<ShiftMasterModelModel> done);
+
+    // Per-user trading settings (src/net/calls/SettingsCalls.cpp). An exchange id of -1 ("ALL") goes
+    // as the empty text to the exchange-wise brokerage list and as -1 itself to the symbol-wise list
+    // and the trade margins; an absent one as null. Amounts and quantities go as texts, as passed.
+    // The same types as their model files' aliases (checked where the calls are defined).
+    using UserWiseBrokerageListModel =
+        envelope::ListReply<meta::PagedMeta, userwiseBrokerageListModelClass::userWiseBrokerageData>;
+    using CreditListModel = envelope::ListReply<meta::CreditListMeta, creditListModelClass::creditData>;
+    using TradeMarginListModel = envelope::ListReply<meta::PagedMeta, tradeMarginListModelClass::TradeMarginData>;
+    using GroupListModel = envelope::ListReply<meta::PagedMeta, groupListModelClass::groupListModelData>;
+    using GroupSettingListModel = envelope::ListReply<meta::PagedMeta, groupSettingListModelClass::GroupSettingData>;
+    using ScriptQuantityModel = envelope::ListReply<meta::PagedMeta, scriptQuantityModelClass::scriptQuantityData>;
+    using QuantitySettingListModel =
+        envelope::ListReply<meta::PagedMeta, quantitySettingListMmodelClass::QuantitySettingData>;
+    void exchangeWiseBrokerageListCall(const std::optional<Num>& exchangeId, const QString& search, const Num& userId,
+                                       QObject* context, Done<UserWiseBrokerageListModel> done);
+    // `brokerageType`: "symbolwise" or "turnoverwise".
+    void symbolWiseBrokerageListCall(const std::optional<Num>& exchangeId, const QString& search,
+                                     const QString& brokerageType, const Num& userId, QObject* context,
+                                     Done<UserWiseBrokerageListModel> done);
+    // No brokerage type goes as the empty text.
+    void getExchangeListUserWiseCall(const Num& userId, QObject* context, Done<ExchangeListModel> done,
+                                     std::optional<QString> brokerageType = std::nullopt);
+    void getGroupListCall(const std::optional<Num>& exchangeId, const std::optional<Num>& userId, QObject* context,
+                          Done<GroupListModel> done);
+    void groupSettingListCall(const Num& userId, QObject* context, Done<GroupSettingListModel> done);
+    // The group's rows for a Super Admin or an Admin, the user's own copies for every other role. No user
+    // goes as the empty text. Without an own profile nothing is sent and no reply comes.
+    void getScriptQuantityListCall(const QString& groupId, std::int64_t page, const std::optional<Num>& userId,
+                                   QObject* context, Done<ScriptQuantityModel> done);
+    void quantitySettingListCall(const QString& groupId, const QString& search, const Num& userId, QObject* context,
+                                 Done<QuantitySettingListModel> done);
+    void userTradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page, const QString& search,
+                                 const Num& userId, QObject* context, Done<TradeMarginListModel> done);
+    void getCreditListCall(const Num& userId, QObject* context, Done<CreditListModel> done);
+    // The commands send the ticked rows' ids unchanged: numbers, or texts for the quantity rows.
+    void updateExchangeWiseBrkCall(const std::vector<Num>& userWiseExchangeIds, const QString& symbolWiseAmount,
+                                   const QString& turnoverWiseBrokerage, const Num& userId, QObject* context,
+                                   Done<CommonModel> done);
+    void updateSymbolWiseBrkCall(const std::vector<Num>& userWiseBrokerageIds, const QString& price,
+                                 const QString& brokerageType, const Num& userId, QObject* context,
+                                 Done<CommonModel> done);
+    void updateQuantityCall(const QStringList& userWiseGroupDataAssociationIds, const QString& breakQuantity,
+                            const QString& breakUpLot, const QString& lotMax, const QString& quantityMax,
+                            const Num& userId, QObject* context, Done<CommonModel> done);
+    // A row without an id is passed as -1. No margin or amount goes as 0.
+    void updateTaradeMargin(const std::optional<std::int64_t>& marginType,
+                            const std::vector<Num>& userWiseSymbolMarginIds, const std::optional<Num>& tradeMargin,
+                            const std::optional<Num>& tradeMarginAmount, const Num& userId, QObject* context,
+                            Done<CommonModel> done);
+    // Always "type" "credit"; the direction ("credit" or "debit") goes in "transactionType".
+    void addCreditCall(const QString& amount, const QString& comment, const QString& transactionType, const Num& userId,
+                       QObject* context, Done<CommonModel> done);
+
+    // Reports (src/net/calls/ReportCalls.cpp). Dates go as texts, as the report windows give them (the
+    // empty text for none); the product type and the log filter are option ids, texts as well. A user
+    // id without a rule of its own below goes unchanged, an absent one as null.
+    // The same types as their model files' aliases (checked where the calls are defined).
+    using AccountSummaryNewListModel = accountSummaryNewListModelClass::AccountSummaryNewListModel;
+    using UserWiseProfitLossSummaryModel =
+        envelope::ListReply<meta::PagedMeta, userWiseProfitLossSummaryModelClass::UserWiseProfitLossData>;
+    using AllUserWiseProfitAndLossModel =
+        envelope::ListReply<meta::PagedNumberMeta, alluserWiseProfitandLossModelClass::AllUserWiseProfitLossData>;
+    using SettlementListModel =
+        envelope::RecordReply<meta::SettlementListMeta, settelementListModelClass::SettelementData>;
+    using PositionTrackListModel = envelope::ListReply<meta::PagedMeta, positionTrackListModelClass::PositionTrackData>;
+    using BackOfficeActivityReportListModel =
+        envelope::ListReply<meta::PagedMeta, backOfficeActivityReportListModelClass::BackOfficeActivityData>;
+    using UserLogListModel = envelope::ListReply<meta::PagedRealCountMeta, userLogListModelClass::UserLogData>;
+    using TotalVolumeModel = envelope::RecordReply<meta::MessageMeta, totalVolumeModelClass::VolumnData>;
+    using SameIpListModel = envelope::ListReply<meta::PagedMeta, sameIpListModelClass::SameIPData>;
+    // A page of the shared page size. The user id's -1 and none go as the empty text; the symbol and
+    // exchange ids' -1 as the empty text and none as null.
+    void accountSummaryNewListCall(std::int64_t page, const QString& startDate, const QString& endDate,
+                                   const std::optional<Num>& exchangeId, const std::optional<Num>& symbolId,
+                                   const QString& productType, const std::optional<Num>& userId, QObject* context,
+                                   Done<AccountSummaryNewListModel> done);
+    // The same filters and rules, in another key order; body and reply go to the REST debug output.
+    void symbolWisePositionListCall(std::int64_t page, const QString& startDate, const QString& endDate,
+                                    const std::optional<Num>& exchangeId, const std::optional<Num>& symbolId,
+                                    const QString& productType, const std::optional<Num>& userId, QObject* context,
+                                    Done<AccountSummaryNewListModel> done);
+    // The rows under `userId`, all in one page.
+    void userWiseProfitLossListCall(const std::optional<Num>& userId, QObject* context,
+                                    Done<UserWiseProfitLossSummaryModel> done);
+    // Every user of the down-line, all in one page; the second over a period.
+    void userWiseProfitLossListCallNew(const std::optional<Num>& userId, QObject* context,
+                                       Done<AllUserWiseProfitAndLossModel> done);
+    void userWiseProfitLossListCallNewWithDates(const std::optional<Num>& userId, const QString& startDate,
+                                                const QString& endDate, QObject* context,
+                                                Done<AllUserWiseProfitAndLossModel> done);
+    // Always page 1; the report leaves `userId` out (sent as null), one user's window passes it.
+    void settelementListCall(const QString& startDate, const QString& endDate, QObject* context,
+                             Done<SettlementListModel> done, std::optional<Num> userId = std::nullopt);
+    // Positions as of `endDate`; there is no start date. -1 and none go as the empty text for all three ids.
+    void positionTrackingListCall(std::int64_t page, const QString& endDate, const std::optional<Num>& exchangeId,
+                                  const std::optional<Num>& symbolId, const std::optional<Num>& userId,
+                                  QObject* context, Done<PositionTrackListModel> done);
+    // The settings changes and the user changes: one body, two paths, two records.
+    void backOfficeActivityReportListCall(std::int64_t page, const QString& startDate, const QString& endDate,
+                                          const QString& logStatus, const std::optional<Num>& userId, QObject* context,
+                                          Done<BackOfficeActivityReportListModel> done);
+    void userLogsListCall(std::int64_t page, const QString& startDate, const QString& endDate, const QString& logStatus,
+                          const std::optional<Num>& userId, QObject* context, Done<UserLogListModel> done);
+    // The exchange id goes unchanged, -1 included.
+    void tradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page, const QString& search,
+                             QObject* context, Done<TradeMarginListModel> done);
+    // The body's one key; -1 and none go as the empty text.
+    void totalVolumeCall(const std::optional<Num>& exchangeId, QObject* context, Done<TotalVolumeModel> done);
+    // Users who signed in from one address or device, and traders whose orders came from one.
+    void sameIPListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
+                        Done<SameIpListModel> done);
+    void sameIPByTradeListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
+                               Done<SameIpListModel> done);
+    void sameDeviceIdListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
+                              Done<SameIpListModel> done);
+    void sameDeviceIdByTradeListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
+                                     Done<SameIpListModel> done);
 
 protected:
     using Options = ApiService::CallOptions;

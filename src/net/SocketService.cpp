@@ -185,13 +185,13 @@ QString SocketService::symbolsMessage(const QStringList& names) {
 }
 
 void SocketService::subscribeAll() {
-    const QStringList& names = core_.state().arrSymbolNames;
+    const SymbolNameList& names = core_.state().arrSymbolNames;
     if (names.isEmpty()) return;
-    connectScript(symbolsMessage(names));
+    connectScript(symbolsMessage(names.names()));
 }
 
 void SocketService::addSymbolInSocket(const QString& name) {
-    QStringList& names = core_.state().arrSymbolNames;
+    SymbolNameList& names = core_.state().arrSymbolNames;
     if (names.contains(name)) return;
     names.prepend(name);
     connectScript(symbolsMessage({name}));

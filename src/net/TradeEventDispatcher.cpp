@@ -1,7 +1,6 @@
 #include "net/TradeEventDispatcher.h"
 
 #include <QLoggingCategory>
-#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -123,22 +122,6 @@ void insertMessage(Chat& chat, BaseController* controller, chatMessageData messa
     messages.insert(messages.begin(), std::move(message));
     if (hadMessages) chat.scrollToFirstItem(TradeEventDispatcher::chatScrollMs);
     controller->update();
-}
-
-// Every row's symbol name that the subscription list lacks goes to its front, one after another.
-bool addMissingNames(QStringList& subscribed, const QStringList& rowNames) {
-    QSet<QString> known(subscribed.cbegin(), subscribed.cend());
-    QStringList missing;
-    for (const QString& name : rowNames) {
-        if (!known.contains(name)) {
-            known.insert(name);
-            missing.append(name);
-        }
-    }
-    if (missing.isEmpty()) return false;
-    std::reverse(missing.begin(), missing.end());
-    subscribed = missing + subscribed;
-    return true;
 }
 
 template <class F>
@@ -363,7 +346,7 @@ void TradeEventDispatcher::notification(const Event& event) {
     utilities::showSuccessToast(event.requiredText(eventKeys("notificationMessage")));
 }
 
-void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData trade) {
+void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData&& trade) {
     const bool replacesRow = event.statusIs(eventKeys("tradeStatus"), 1);
     const bool replacesRowOrZero = replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
     const RowKey id(trade.tradeId);
@@ -418,8 +401,8 @@ void TradeEventDispatcher::position(const Event& event) {
     const RowKey key(data.symbolId);
     if (!window->hasPosition(key)) {
         if (!window->isFiltered()) window->insertPositionAtTop(std::move(data));
-        QStringList& subscribed = core_.state().arrSymbolNames;
-        addMissingNames(subscribed, window->symbolNames());
+        SymbolNameList& subscribed = core_.state().arrSymbolNames;
+        subscribed.addMissing(window->symbolNames());
         if (!subscribed.isEmpty() && subscribeAll_) subscribeAll_();
         window->refresh();
     } else if (change->isClosed) {

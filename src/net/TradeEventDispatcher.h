@@ -47,7 +47,7 @@ private:
     void ipTradeAlert(const Event& event);
     void bulkTradeAlert(const Event& event);
     void notification(const Event& event);
-    void trade(const Event& event, myTradeListModelClass::TradeData trade);
+    void trade(const Event& event, myTradeListModelClass::TradeData&& trade);
     void position(const Event& event);
 
     AppCore& core_;

@@ -14,12 +14,12 @@
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/AboutUsPopUpController.h"
 #include "ui/shell/ChangePasswordController.h"
 #include "ui/shell/ChangePasswordScreen.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
-#include "ui/shell/MarketWatchController.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     // With a buy window open in the watch nothing outside File acts.
     controller()->onKeyHite();
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
-    core().registry().find<MarketWatchController>()->orderWindowState = 1;
+    core().registry().find<MarketWatchController>()->orderWindowType = 1;
     press(Qt::Key_F8);
     QTest::qWait(700);
     EXPECT_EQ(stack().count(), 0);

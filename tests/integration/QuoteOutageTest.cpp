@@ -64,6 +64,9 @@ protected:
     void signInLive() {
         signIn("admin1");
         ASSERT_TRUE(waitUntil([&] { return state().isMarketSocketConnected(); }));
+        // The market watch subscribes its first tab just after the main window opens; the list is
+        // set once it has, so nothing else changes it during the test.
+        ASSERT_TRUE(waitUntil([&] { return !state().arrSymbolNames.isEmpty(); }));
         state().arrSymbolNames = watched;
         toasts->shown.clear();
     }

@@ -91,7 +91,7 @@ TEST_F(QuoteStreamTest, SubscriptionsGoOutByteForByte) {
     QTest::qWait(100);
     EXPECT_EQ(server().quoteMessages(),
               (std::vector<std::string>{R"({"symbols":["SILVER","GOLD"]})", R"({"symbols":["CRUDE"]})"}));
-    EXPECT_EQ(core->state().arrSymbolNames, QStringList({"CRUDE", "SILVER", "GOLD"}));
+    EXPECT_EQ(core->state().arrSymbolNames.names(), QStringList({"CRUDE", "SILVER", "GOLD"}));
 }
 
 TEST_F(QuoteStreamTest, AServerCloseReconnectsAfterTwoSecondsWithTheWholeList) {
@@ -141,7 +141,7 @@ TEST_F(QuoteStreamTest, NoReconnectOnceLoggedOut) {
 TEST_F(QuoteStreamTest, SendingWithoutAChannelDoesNothing) {
     stream->connectScript(R"({"symbols":["X"]})");
     stream->addSymbolInSocket("X");
-    EXPECT_EQ(core->state().arrSymbolNames, QStringList({"X"}));
+    EXPECT_EQ(core->state().arrSymbolNames.names(), QStringList({"X"}));
     EXPECT_TRUE(toasts.shown.empty());
 }
 

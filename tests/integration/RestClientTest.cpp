@@ -114,6 +114,12 @@ TEST_F(RestClientTest, BodiesKeepTheCallsKeyOrderAndPathsLandUnderTheBase) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0]["body"], R"({"name":"z","count":3})");
 
+    // The stand-in serves this report to signed-in users only; this client has no session, so it answers
+    // as for a path it does not know.
+    server().queue({{"method", "POST"},
+                    {"path", "/api/v1/frequent-trades-by-deviceId/list"},
+                    {"status", 404},
+                    {"body", {{"meta", {{"message", "Not found"}}}, {"data", nullptr}, {"statusCode", 404}}}});
     Outcome out;
     calls.pathCall("/frequent-trades-by-deviceId/list", &context, [&](std::optional<EchoModel>) { out.done = true; });
     ASSERT_TRUE(waitUntil([&] { return out.done; }));

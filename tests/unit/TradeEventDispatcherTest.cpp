@@ -418,7 +418,7 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
         }
         send(c.event);
         EXPECT_EQ(journal, c.effects);
-        EXPECT_EQ(core->state().arrSymbolNames, c.subscribedAfter);
+        EXPECT_EQ(core->state().arrSymbolNames.names(), c.subscribedAfter);
         if (c.window.open) {
             EXPECT_EQ(idsOf(core->registry().find<FakePositions>()->rows, &positionListData::symbolId), c.after);
         }

@@ -31,6 +31,10 @@ function validateQueued(q) {
   if (q.chunks !== undefined && !(Array.isArray(q.chunks) && q.chunks.every((c) => typeof c === 'string'))) {
     return '"chunks" must be an array of strings';
   }
+  if (q.withLength !== undefined && typeof q.withLength !== 'boolean') return '"withLength" must be a boolean';
+  if (q.pieceDelayMs !== undefined && !(typeof q.pieceDelayMs === 'number' && q.pieceDelayMs >= 0)) {
+    return '"pieceDelayMs" must be a number >= 0';
+  }
   return null;
 }
 

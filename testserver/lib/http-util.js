@@ -25,14 +25,31 @@ function sendReply(res, reply) {
   res.end(data);
 }
 
-// {status, chunks: [text, ...], contentType, headers}: no Content-Length, so node sends the body
-// with chunked transfer encoding, one chunk per piece (a download of unknown size).
+// {status, chunks: [text, ...], contentType, headers, withLength, pieceDelayMs}: the pieces go out
+// one by one, pieceDelayMs apart (a download that takes its time). Without withLength there is no
+// Content-Length, so node sends the body with chunked transfer encoding, one chunk per piece (a
+// download of unknown size).
 function sendChunked(res, reply) {
   const headers = { ...(reply.headers || {}) };
   headers['Content-Type'] = reply.contentType || 'application/octet-stream';
+  const pieces = reply.chunks.map((piece) => Buffer.from(String(piece), 'utf8'));
+  if (reply.withLength) headers['Content-Length'] = pieces.reduce((n, b) => n + b.length, 0);
   res.writeHead(reply.status || 200, headers);
-  for (const piece of reply.chunks) res.write(Buffer.from(String(piece), 'utf8'));
-  res.end();
+  const delay = typeof reply.pieceDelayMs === 'number' && reply.pieceDelayMs > 0 ? reply.pieceDelayMs : 0;
+  if (delay === 0) {
+    for (const piece of pieces) res.write(piece);
+    res.end();
+    return;
+  }
+  let next = 0;
+  const send = () => {
+    // The client may have gone (or a reset or shutdown closed the connection) meanwhile.
+    if (res.destroyed) return;
+    if (next < pieces.length) res.write(pieces[next++]);
+    if (next < pieces.length) setTimeout(send, delay);
+    else res.end();
+  };
+  send();
 }
 
 function notFound() {

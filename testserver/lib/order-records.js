@@ -3,7 +3,7 @@
 const { findUser } = require('./users');
 const { contractById } = require('./symbols');
 const { livePrices } = require('./quotes');
-const { round2, leverageOf, startOfToday } = require('./orders');
+const { round2, startOfToday } = require('./orders');
 
 // The wire records of the order book, keyed and ordered as the client's readers take them:
 // TradeData (35 keys), tradeExecuteData (21), RejectLogData (37), TradeLogData (38),
@@ -241,7 +241,6 @@ function allPositionData(state, book, p, now) {
   const s = symbolOf(state, p.symbolId);
   const last = book.orders.get(p.lastTradeId) || {};
   const lotSize = s.lotSize || 1;
-  const leverage = leverageOf(u);
   const sl = pendingOf(book, p.userId, p.symbolId, 'stopLoss');
   const limit = pendingOf(book, p.userId, p.symbolId, 'limit');
   return {
@@ -274,8 +273,8 @@ function allPositionData(state, book, p, now) {
     productType: nul(last.productType),
     tradeType: p.units > 0 ? 'buy' : 'sell',
     tradeMargin: typeof s.tradeMargin === 'number' ? s.tradeMargin : 0,
-    tradeMarginPrice: round2(p.avgPrice / leverage),
-    tradeMarginTotal: round2((Math.abs(p.units) * p.avgPrice) / leverage),
+    tradeMarginPrice: round2(book.marginFor(u, s, 1, p.avgPrice)),
+    tradeMarginTotal: round2(book.marginFor(u, s, Math.abs(p.units), p.avgPrice)),
     profitLoss: p.realised,
     brokerageTotal: p.brokerage,
     isRunCarryForward: p.openedAt < startOfToday(now),

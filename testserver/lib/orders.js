@@ -27,8 +27,12 @@ const { livePrices } = require('./quotes');
 // - baselines: userId -> the fixture's {profitLoss, brokerageTotal} (what came before the book).
 //     A client's balances are the baseline plus its trades: profitLoss and brokerageTotal,
 //     marginBalance = balance = credit + profitLoss - brokerageTotal, tradeMarginBalance =
-//     marginBalance - the margin its open positions block (|units| x avgPrice / leverage). They
-//     are written into the user's record, so user/view-profile shows them.
+//     marginBalance - the margin its open positions block (marginFor). They are written into the
+//     user's record, so user/view-profile shows them.
+//
+// The user's trading settings (state.userSettings, lib/userSettings.js) decide its lot and
+// quantity limits (limitsFor), its brokerage (brokerageOf) and its margin (marginFor); a user
+// without them falls back to the symbol master, the book's rates and its leverage.
 // - logs: one row per placement, change, cancel, execution and deletion of an order.
 // - bulkAlerts: one row per execution of at least the symbol's breakUpLot lots (10 when it is 0).
 //
@@ -112,10 +116,10 @@ function sizeRefusal(sym, lots, units) {
   return null;
 }
 
-// The symbol's most lots and units per order.
-function limitRefusal(sym, lots, units) {
-  if (typeof sym.lotMax === 'number' && sym.lotMax > 0 && lots > sym.lotMax + 1e-9) return MESSAGES.lotMax;
-  if (typeof sym.quantityMax === 'number' && sym.quantityMax > 0 && units > sym.quantityMax + 1e-9) {
+// The most lots and units per order: `limits` is the user's quantity row or the symbol.
+function limitRefusal(limits, lots, units) {
+  if (typeof limits.lotMax === 'number' && limits.lotMax > 0 && lots > limits.lotMax + 1e-9) return MESSAGES.lotMax;
+  if (typeof limits.quantityMax === 'number' && limits.quantityMax > 0 && units > limits.quantityMax + 1e-9) {
     return MESSAGES.quantityMax;
   }
   return null;
@@ -231,12 +235,45 @@ class OrderBook {
     return n;
   }
 
-  brokerageOf(sym, lots, units, price) {
+  // The user's quantity row for the symbol, else the symbol master: {lotMax, quantityMax, ...}.
+  limitsFor(userId, sym) {
+    const settings = this.state.userSettings;
+    return (settings && settings.quantityOf(userId, sym.symbolId)) || sym;
+  }
+
+  // Brokerage of an execution: per lot from the user's symbol row where it trades the exchange
+  // symbol-wise, else that fraction of the traded value from its exchange row; the book's rates
+  // for a user without them.
+  brokerageOf(sym, lots, units, price, userId) {
+    const settings = this.state.userSettings;
+    const user = this.user(userId);
+    const allowed = settings && user && Array.isArray(user.exchangeAllow)
+      ? user.exchangeAllow.find((e) => e && e.exchangeId === sym.exchangeId) : undefined;
+    if (allowed && allowed.isSymbolWise === true) {
+      const row = settings.symbolBrokerageOf(userId, sym.symbolId);
+      if (row && typeof row.brokeragePrice === 'number') return round2(lots * row.brokeragePrice);
+    } else if (allowed) {
+      const row = settings.exchangeBrokerageOf(userId, sym.exchangeId);
+      const fraction = row ? num(row.brokerageTurnoverwise) : undefined;
+      if (fraction !== undefined) return round2(units * price * fraction);
+    }
     const rate = this.brokerageRates.get(sym.exchangeId);
     if (!rate) return 0;
     if (typeof rate.perLot === 'number') return round2(lots * rate.perLot);
     if (typeof rate.rate === 'number') return round2(units * price * rate.rate);
     return 0;
+  }
+
+  // The margin `units` at `price` block: the user's symbol margin (a percentage of the value, or
+  // an amount per lot), or the value over its leverage when it has none or it is 0.
+  marginFor(user, sym, units, price) {
+    const settings = this.state.userSettings;
+    const row = settings && user.userId !== undefined ? settings.marginOf(user.userId, sym.symbolId) : undefined;
+    if (row && row.marginType === 2 && row.tradeMarginAmount > 0) {
+      return (units / (sym.lotSize || 1)) * row.tradeMarginAmount;
+    }
+    if (row && row.marginType !== 2 && row.tradeMargin > 0) return (units * price * row.tradeMargin) / 100;
+    return (units * price) / leverageOf(user);
   }
 
   // The first refusal of a new order, or null. `history` leaves out the account's current
@@ -253,7 +290,7 @@ class OrderBook {
     const closing = !this.opensOrIncreases(user.userId, sym.symbolId, req.tradeType, units);
     if (sym.tradeAttribute === 'Square Off' && !closing) return MESSAGES.squareOffOnly;
     if (!history && user.closeOnly === true && !closing) return MESSAGES.squareOffOnly;
-    const limits = limitRefusal(sym, lots, units);
+    const limits = limitRefusal(this.limitsFor(user.userId, sym), lots, units);
     if (limits) return limits;
     const live = this.prices(sym);
     if (req.orderType === 'limit' || req.orderType === 'stopLoss') {
@@ -266,7 +303,8 @@ class OrderBook {
     if (!history) {
       const price = req.orderType === 'market' ? (req.tradeType === 'buy' ? live.ask : live.bid)
         : (req.orderType === 'limit' ? req.price : req.trigger);
-      const needed = (price * this.openingUnits(user.userId, sym.symbolId, req.tradeType, units)) / leverageOf(user);
+      const opening = this.openingUnits(user.userId, sym.symbolId, req.tradeType, units);
+      const needed = this.marginFor(user, sym, opening, price);
       if (needed > (num(user.tradeMarginBalance) ?? 0) + 1e-6) return MESSAGES.margin;
     }
     return null;
@@ -374,7 +412,7 @@ class OrderBook {
     order.executionDateTime = at;
     order.updatedAt = at;
     const noBrokerage = order.manual && order.manual.brokerageCalculated === false;
-    order.brokerage = noBrokerage ? 0 : this.brokerageOf(sym, order.lots, order.units, price);
+    order.brokerage = noBrokerage ? 0 : this.brokerageOf(sym, order.lots, order.units, price, order.userId);
     this.log(order, 'executed', actor, at, before, origin);
     this.notify(order.userId, { order, previousStatus });
     this.recompute(order.userId);
@@ -578,7 +616,8 @@ class OrderBook {
     }
     let blocked = 0;
     for (const p of this.positions.values()) {
-      if (p.userId === userId && p.units !== 0) blocked += (Math.abs(p.units) * p.avgPrice) / leverageOf(u);
+      if (p.userId !== userId || p.units === 0) continue;
+      blocked += this.marginFor(u, this.symbol(p.symbolId), Math.abs(p.units), p.avgPrice);
     }
     const profitLoss = round2(base.profitLoss + realised);
     const brokerageTotal = round2(base.brokerageTotal + brokerage);

@@ -51,7 +51,11 @@ function newSymbol(state, name) {
   const displayName = typeof e.name === 'string' ? e.name : name;
   const lot = positiveNumber(e.lotSize ?? e.ls);
   const strike = positiveNumber(e.strikePrice);
+  // A rarely quoted contract moves and is sent only on every quoteEvery-th walk step, so its last
+  // price stays put for long (the terminal's stale-quote rule then shows).
+  const every = positiveNumber(e.quoteEvery);
   return {
+    quoteEvery: every !== undefined ? Math.max(1, Math.round(every)) : 1,
     tick, decimals,
     ltp: t, open: t, high: t, low: t, close: t,
     volume: 0,
@@ -209,6 +213,7 @@ function startQuotes({ host, port, app }) {
   let refused = 0; // opening attempts turned away: a bad token, or an outage
   let walkTimer = null;
   let walkInterval = 0;
+  let walkSteps = 0;
 
   wss.on('connection', (ws, req) => {
     const rec = { id: nextId++, headers: rawHeaderPairs(req.rawHeaders), subscriptions: new Set(), ws };
@@ -244,12 +249,16 @@ function startQuotes({ host, port, app }) {
     if (state.book) for (const name of state.book.walkedSymbols()) wanted.add(name);
     if (app.tradeEvents) for (const name of app.tradeEvents.watchedSymbols()) wanted.add(name);
     const texts = new Map();
+    walkSteps += 1;
     for (const name of wanted) {
       const s = walkOf(state, name);
+      if (walkSteps % s.quoteEvery !== 0) continue;
       step(s);
       texts.set(name, wrapQuote(quoteOf(name, s)));
     }
-    for (const rec of open) for (const name of rec.subscriptions) rec.ws.send(texts.get(name));
+    for (const rec of open) {
+      for (const name of rec.subscriptions) if (texts.has(name)) rec.ws.send(texts.get(name));
+    }
     if (state.book) state.book.checkPending([...wanted]);
     if (app.tradeEvents) app.tradeEvents.pricesMoved([...wanted]);
   }
@@ -277,6 +286,7 @@ function startQuotes({ host, port, app }) {
 
   function setWalk(intervalMs) {
     if (walkTimer) clearInterval(walkTimer);
+    walkSteps = 0;
     walkTimer = intervalMs > 0 ? setInterval(walkTick, intervalMs) : null;
     walkInterval = walkTimer ? intervalMs : 0;
     return walkInterval;

@@ -4,6 +4,8 @@ const fs = require('fs');
 const path = require('path');
 const { createBook } = require('./orders');
 const { createMessaging } = require('./messaging');
+const { createUserSettings } = require('./userSettings');
+const { createActivityLog } = require('./activityLog');
 
 // Fixtures are re-read on every build so a reset also undoes any mutation handlers made.
 function loadFixtures(dir) {
@@ -40,7 +42,13 @@ function createState(fixturesDir) {
     messaging: null,
     // Set by lib/tradeEvents.js: routes hand it what goes out as a live event (a chat message).
     liveEvents: null,
+    // Per-user quantity limits, brokerage, symbol margins and credit ledgers (lib/userSettings.js);
+    // built before the book, whose replay applies them.
+    userSettings: null,
+    // The user and back-office change logs (lib/activityLog.js).
+    activityLog: createActivityLog(),
   };
+  state.userSettings = createUserSettings(state);
   state.book = createBook(state);
   state.messaging = createMessaging(state);
   return state;

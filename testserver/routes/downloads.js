@@ -51,8 +51,25 @@ function fileWithoutLength({ path, query }) {
   return { status: 200, chunks, contentType: contentTypeOf(name) };
 }
 
+// The file in SLOW_PIECES pieces SLOW_DELAY_MS apart, with a Content-Length: the client reports
+// its progress along the way (Qt reports at most one fraction per 100 ms).
+const SLOW_PIECES = 4;
+const SLOW_DELAY_MS = 150;
+
+function slowFile({ path, query }) {
+  const name = path.slice('/downloads/slow/'.length);
+  const body = contentOf(name, sizeOf(query));
+  const size = Math.ceil(body.length / SLOW_PIECES) || 1;
+  const chunks = [];
+  for (let i = 0; i < body.length; i += size) chunks.push(body.slice(i, i + size));
+  return {
+    status: 200, chunks, withLength: true, pieceDelayMs: SLOW_DELAY_MS, contentType: contentTypeOf(name),
+  };
+}
+
 module.exports = (router) => {
   router.route('POST', '/api/v1/trade/list/excel', withSession(tradeExcel));
   router.routePrefix('GET', '/downloads/nolength/', fileWithoutLength);
+  router.routePrefix('GET', '/downloads/slow/', slowFile);
   router.routePrefix('GET', '/downloads/', file);
 };

@@ -71,9 +71,10 @@ function pendingInView(state, user, id) {
   return { order };
 }
 
-// The lots and units of a change, checked like a new order's; a message when they do not pass.
-function quantityRefusal(sym, lots, units) {
-  return sizeRefusal(sym, lots, units) || limitRefusal(sym, lots, units);
+// The lots and units of a change, checked like a new order's (within the limits of the order's
+// owner); a message when they do not pass.
+function quantityRefusal(state, userId, sym, lots, units) {
+  return sizeRefusal(sym, lots, units) || limitRefusal(state.book.limitsFor(userId, sym), lots, units);
 }
 
 // A new size and price for a pending order, or ("orderType" "market") its execution at the
@@ -86,7 +87,7 @@ function updateOrder({ state, json, user }) {
   const sym = contractById(state, order.symbolId);
   const lots = num(body.quantity) ?? order.lots;
   const units = num(body.totalQuantity) ?? lots * order.lotSize;
-  const reason = quantityRefusal(sym, lots, units);
+  const reason = quantityRefusal(state, order.userId, sym, lots, units);
   if (reason) return refused(reason);
   const now = Date.now();
   if (body.orderType === 'market') {
@@ -176,7 +177,7 @@ function manualBooking({ state, json, user }) {
   if (!sym) return refused(MESSAGES.symbolNotFound, 404);
   const req = orderRequest(body, sym);
   if (req.tradeType !== 'buy' && req.tradeType !== 'sell') return refused(MESSAGES.tradeType);
-  const reason = quantityRefusal(sym, req.lots, req.units);
+  const reason = quantityRefusal(state, client.userId, sym, req.lots, req.units);
   if (reason) return refused(reason);
   if (!(req.price > 0)) return refused(MESSAGES.price);
   const order = state.book.book(client, sym, req, {

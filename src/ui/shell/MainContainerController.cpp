@@ -14,7 +14,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "ui/shell/DashboardController.h"
-#include "ui/shell/MarketWatchController.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/VpnCheck.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/FloatingDialog.h"
@@ -223,7 +223,7 @@ void MainContainerController::closeChain() {
 
 bool MainContainerController::noOrderWindowOpen() const {
     auto* watch = core().registry().find<MarketWatchController>();
-    return !watch || watch->orderWindowState == MarketWatchController::noOrderWindow;
+    return !watch || watch->orderWindowType == MarketWatchController::noOrderWindow;
 }
 
 void MainContainerController::openWindow(const QString& name, bool tools) {

@@ -1,0 +1,62 @@
+// The market watch's live quotes: each quote of the stream applied to the market picture, the
+// last-price log, the selection, its row and the open order window's price.
+
+#include "model/NumText.h"
+#include "ui/marketwatch/MarketWatchController.h"
+
+void MarketWatchController::listenScriptFromSocket(SocketService::Message message) {
+    if (!message.isLive() || !message.data) return;
+    // One record for the row, the selection and the market picture: what is done to it shows in each.
+    // Made when one of them takes the quote, in the record a quote last pushed out when no one holds
+    // that any more, which spares an allocation per quote.
+    QuotePtr quote;
+    const Quote* q = &*message.data;
+    const auto record = [&]() -> const QuotePtr& {
+        if (quote) return quote;
+        quote = std::move(spareQuote_);
+        if (quote)
+            *quote = std::move(*message.data);
+        else
+            quote = std::make_shared<Quote>(std::move(*message.data));
+        q = quote.get();
+        return quote;
+    };
+    // Read through `q`, wherever the quote is at the time.
+    const auto symbol = [&q]() -> const QString& { return q->symbol; };
+
+    if (!isScriptListLoading) {
+        const Quote& shown = *selectedScriptForF5();
+        if (shown.symbol == symbol() || shown.name == symbol()) selectedScriptForF5.set(record());
+    }
+
+    const DateTime now = clock_->now();
+    arrLtpUpdate.note(symbol(), q->ltp, now, -1);
+
+    const WatchRows::Found found = rows.find(symbol());
+    const int row = found.row;
+    if (row < 0) return;
+    if (rows.at(row)->symbol == selectedScript()->symbol) selectedScript.set(record());
+
+    // Out of step, the row is left as it is.
+    const int previous = found.previous;
+    if (previous < 0) return;
+    const SymbolData* tabSymbol = found.value >= 0 ? &arrTabSymbol_[static_cast<std::size_t>(found.value)] : nullptr;
+    QuotePtr gone = rows.takeQuote(row, previous, record(), [&](Quote& taken) {
+        taken.masterName = taken.name;
+        taken.tickTime = now;
+        if (tabSymbol) {
+            taken.strikePrice = tabSymbol->strikePrice;
+            // Mostly the text the quote brought already: then nothing is written.
+            static const QString noType;
+            const QString& type = tabSymbol->instrumentType ? *tabSymbol->instrumentType : noType;
+            if (taken.instrumentType != type) taken.instrumentType = type;
+        }
+    });
+    if (gone.use_count() == 1) spareQuote_ = std::move(gone);
+
+    if (orderWindowType == noOrderWindow) return;
+    const QString typeName = selectedOrderType().name.value_or(QString());
+    if (typeName != QStringLiteral("Market") && typeName != QStringLiteral("Intraday")) return;
+    if (!rows.isValid(selectedScriptIndex) || rows.at(selectedScriptIndex)->symbol != symbol()) return;
+    priceController.set(numText::asReceived(orderWindowType == buyWindow ? quote->ask : quote->bid));
+}

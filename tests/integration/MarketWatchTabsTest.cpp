@@ -1,0 +1,454 @@
+#include <QSizeF>
+#include <QStringList>
+#include <QtTest/QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/UserDatabase.h"
+#include "net/SocketService.h"
+#include "support/FakeTimeSource.h"
+#include "support/SessionTest.h"
+#include "ui/marketwatch/MarketWatchController.h"
+
+namespace {
+
+using nlohmann::json;
+using QuotePtr = MarketWatchController::QuotePtr;
+
+constexpr const char* tabSymbolsPath = "/api/v1/user/get-user-tab-wise-symbols-list";
+constexpr const char* addPath = "/api/v1/user/post-user-tab-wise-symbols";
+constexpr const char* deletePath = "/api/v1/user/delete-user-tab-symbol";
+
+// client1's first two tabs, in the order the stand-in sends their symbols.
+const QStringList bullion = {"GOLD26DECFUT",    "GOLD27FEBFUT",      "GOLDM26DECFUT",   "SILVER26DECFUT",
+                             "SILVERM26DECFUT", "NIFTY26DEC24500CE", "RELIANCE26DECFUT"};
+const QStringList energy = {"CRUDEOIL26DECFUT",   "CRUDEOIL27JANFUT",      "NATURALGAS26DECFUT",
+                            "NATURALGAS27JANFUT", "BANKNIFTY26DEC52000CE", "NIFTY26DECFUT"};
+const Num crudeOil = Num::integer(1107);  // CRUDEOIL26DECFUT, in no tab of Bullion
+const Num gold = Num::integer(1101);      // GOLD26DECFUT
+
+QStringList symbols(const WatchRows::List& list) {
+    QStringList out;
+    for (const QuotePtr& q : list) out << q->symbol;
+    return out;
+}
+
+QStringList reversed(QStringList list) {
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+std::string symbolsText(const QStringList& names) { return SocketService::symbolsMessage(names).toStdString(); }
+
+// The market watch of client1 against the stand-in, on a clock the test moves.
+class MarketWatchTabsTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        signIn("client1");
+    }
+    void TearDown() override {
+        core->registry().clear();
+        SessionTest::TearDown();
+    }
+
+    DbService& db() { return core->db(); }
+
+    // Registered as the main window does, past its 100 ms start, with its first tab loaded.
+    MarketWatchController& start(bool waitForRows = true) {
+        core->registry().remove<MarketWatchController>();
+        auto fresh = std::make_unique<MarketWatchController>(clock);
+        fresh->screenSize = [] { return QSizeF(1920, 1080); };
+        watch = core->registry().put(std::move(fresh));
+        clock->advance(MarketWatchController::startDelayMs);
+        if (waitForRows) {
+            EXPECT_TRUE(waitLoaded());
+        }
+        return *watch;
+    }
+
+    bool waitLoaded() {
+        return waitUntil([&] { return !watch->isTabLoading() && !watch->arrTabSymbol().empty(); });
+    }
+
+    // The stored order of client1's tab `tab` (from 1), which the next load lays its rows out by.
+    void storeOrder(const QString& tab, const QStringList& order) {
+        initUserDatabase(*core, 4);
+        std::vector<std::pair<QString, QString>> rows;
+        for (int i = 0; i < order.size(); ++i) rows.emplace_back(QString::number(i), order[i]);
+        db().bulkUpdate(tab, rows);
+    }
+
+    // The table's symbols, checking that it holds positions 0 to n - 1.
+    QStringList stored(const QString& tab) {
+        QStringList out;
+        const std::vector<StoredScript> rows = db().readScripts(tab);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].position, std::int64_t(i));
+            out << rows[i].scriptId;
+        }
+        return out;
+    }
+
+    // Runs `act` and waits until the stand-in has answered one more request on `path`.
+    void andWaitFor(const char* path, const std::function<void()>& act) {
+        const std::size_t before = server().requests(path).size();
+        act();
+        ASSERT_TRUE(waitUntil([&] { return server().requests(path).size() > before; }));
+        QTest::qWait(150);
+    }
+
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+    MarketWatchController* watch = nullptr;
+};
+
+TEST_F(MarketWatchTabsTest, AFirstLoadComesInReplyOrderAndFillsTheTabsTableAndTheWatchsLayout) {
+    MarketWatchController& w = start();
+    QStringList titles;
+    for (const auto& tab : w.arrTab) titles << tab.title.value_or("");
+    EXPECT_EQ(titles, QStringList({"Bullion", "Energy", "Index", "Currency"}));
+    EXPECT_EQ(w.selectedTab->userTabId, Num::integer(801));
+    EXPECT_EQ(server().requests(tabSymbolsPath).back()["body"], R"({"userTabId":801})");
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(db().tabCount(), 4);
+
+    EXPECT_EQ(symbols(w.arrScript()), bullion);
+    EXPECT_EQ(symbols(w.arrPreviousScript()), bullion);
+    EXPECT_EQ(stored("1"), bullion) << "each symbol written at its place as it is laid out";
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(stored("1"), bullion);
+    EXPECT_TRUE(stored("2").isEmpty()) << "another tab's table is left alone";
+
+    const QStringList layout = {"ARROW",     "EXCHANGE",     "SYMBOL", "BUY QTY", "BUY PRICE",    "SELL PRICE",
+                                "SELL QTY",  "NET CHANGE",   "HIGH",   "LOW",     "OPEN",         "CLOSE",
+                                "LTP",       "NET CHANGE %", "EXPIRY", "LUT",     "STRIKE PRICE", "LOWER CKT",
+                                "UPPER CKT", "TBQ",          "TSQ"};
+    QStringList shown;
+    for (const auto& column : w.columnList) shown << column.toString();
+    EXPECT_EQ(shown, layout);
+    EXPECT_EQ(db().readColumns(MarketWatchController::screenId).size(), 21u) << "the first layout load stores it";
+}
+
+TEST_F(MarketWatchTabsTest, StoredPlacesAreKeptAndAStaleStoredColumnGoesAtTheNextLoad) {
+    struct Case {
+        const char* name;
+        QStringList stored;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"a separator and a stored symbol that left the tab",
+         {"SILVER26DECFUT", "", "CRUDEOIL26DECFUT", "GOLD26DECFUT"},
+         {"SILVER26DECFUT", "", "", "GOLD26DECFUT", "GOLD27FEBFUT", "GOLDM26DECFUT", "SILVERM26DECFUT",
+          "NIFTY26DEC24500CE", "RELIANCE26DECFUT"}},
+        {"a symbol stored twice fills its first place",
+         {"GOLD27FEBFUT", "", "GOLD27FEBFUT"},
+         {"GOLD27FEBFUT", "", "", "GOLD26DECFUT", "GOLDM26DECFUT", "SILVER26DECFUT", "SILVERM26DECFUT",
+          "NIFTY26DEC24500CE", "RELIANCE26DECFUT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeOrder("1", c.stored);
+        db().addColumns({{"30-99", "OLD COLUMN", 30, 4, 120.0, 120.0, 1}});
+        MarketWatchController& w = start();
+        EXPECT_EQ(symbols(w.arrScript()), c.rows);
+        clock->advance(MarketWatchController::storeDelayMs);
+        EXPECT_EQ(stored("1"), c.rows) << "the rewrite stores the separators as empty symbols";
+        for (const auto& column : w.columnList) EXPECT_NE(column.toString(), "OLD COLUMN");
+        for (const StoredColumn& row : db().readColumns(MarketWatchController::screenId))
+            EXPECT_NE(row.columnId, QString("30-99"));
+        EXPECT_EQ(w.columnList.size(), 21u);
+    }
+}
+
+TEST_F(MarketWatchTabsTest, AnAddedSymbolLandsBesideTheSelectedRowAndIsStored) {
+    struct Case {
+        const char* name;
+        QStringList stored;
+        int selected;
+        QStringList rows;
+    };
+    const QStringList all = bullion;
+    const Case cases[] = {
+        {"the last row selected: appended", all, 6, all + QStringList{"CRUDEOIL26DECFUT"}},
+        {"no selection: appended", all, -1, all + QStringList{"CRUDEOIL26DECFUT"}},
+        {"row 0 selected, row 1 a separator: row 1 taken",
+         {"GOLD26DECFUT", "", "GOLD27FEBFUT", "GOLDM26DECFUT", "SILVER26DECFUT", "SILVERM26DECFUT", "NIFTY26DEC24500CE",
+          "RELIANCE26DECFUT"},
+         0,
+         {"GOLD26DECFUT", "CRUDEOIL26DECFUT", "GOLD27FEBFUT", "GOLDM26DECFUT", "SILVER26DECFUT", "SILVERM26DECFUT",
+          "NIFTY26DEC24500CE", "RELIANCE26DECFUT"}},
+        {"row 3 selected, row 2 filled, row 4 a separator: row 4 taken",
+         {"GOLD26DECFUT", "GOLD27FEBFUT", "GOLDM26DECFUT", "SILVER26DECFUT", "", "SILVERM26DECFUT", "NIFTY26DEC24500CE",
+          "RELIANCE26DECFUT"},
+         3,
+         {"GOLD26DECFUT", "GOLD27FEBFUT", "GOLDM26DECFUT", "SILVER26DECFUT", "CRUDEOIL26DECFUT", "SILVERM26DECFUT",
+          "NIFTY26DEC24500CE", "RELIANCE26DECFUT"}},
+        {"row 3 selected, rows 2 and 4 filled: inserted at 4",
+         all,
+         3,
+         {"GOLD26DECFUT", "GOLD27FEBFUT", "GOLDM26DECFUT", "SILVER26DECFUT", "CRUDEOIL26DECFUT", "SILVERM26DECFUT",
+          "NIFTY26DEC24500CE", "RELIANCE26DECFUT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeOrder("1", c.stored);
+        MarketWatchController& w = start();
+        clock->advance(MarketWatchController::storeDelayMs);
+        w.selectedScriptIndex = c.selected;
+        w.retakeSelection();
+        const QuotePtr selection = w.selectedScript();
+        w.gridFocusNode.set(false);
+
+        andWaitFor(addPath, [&] { w.addSymbolToTab(crudeOil); });
+        EXPECT_EQ(symbols(w.arrScript()), c.rows);
+        EXPECT_EQ(symbols(w.arrPreviousScript()), c.rows);
+        EXPECT_EQ(w.selectedScriptIndex, c.selected);
+        EXPECT_EQ(w.selectedScript(), selection) << "the highlighted row did not change";
+        ASSERT_FALSE(w.arrTabSymbol().empty());
+        EXPECT_EQ(w.arrTabSymbol().front().symbol, "CRUDEOIL26DECFUT");
+        EXPECT_TRUE(w.gridFocusNode()) << "the grid takes the focus back";
+        EXPECT_EQ(server().requests(addPath).back()["body"], R"({"userTabId":801,"symbolId":1107})");
+        clock->advance(MarketWatchController::storeDelayMs);
+        EXPECT_EQ(stored("1"), c.rows);
+        EXPECT_TRUE(toasts.shown.empty());
+
+        // The stand-in's tab as it was, for the next case.
+        const Num added = *w.arrTabSymbol().front().userTabSymbolId;
+        await<AllApiCallService::AddSymbolListModel>(
+            [&](auto done) { calls.deleteSymbolFromTabCall(added, &context, done); });
+    }
+}
+
+TEST_F(MarketWatchTabsTest, AFailedAddShowsTheServersMessageAndAnAddWithoutASymbolEndsSilently) {
+    struct Case {
+        const char* name;
+        json queued;  // null: the stand-in's own answer
+        Num symbolId;
+        std::optional<QString> toast;
+    };
+    const Case cases[] = {
+        {"refused: a symbol already in the tab", nullptr, gold, QString("Symbol already exists in this tab")},
+        {"no reply", {{"status", 500}}, crudeOil, QString()},
+        {"refused without a message",
+         {{"body", {{"meta", {{"message", "meta only"}}}, {"statusCode", 400}}}},
+         crudeOil,
+         QString()},
+        {"accepted without a symbol",
+         {{"body", {{"meta", {{"message", "ok"}}}, {"data", nullptr}, {"statusCode", 200}}}},
+         crudeOil,
+         std::nullopt},
+    };
+    MarketWatchController& w = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.shown.clear();
+        if (!c.queued.is_null()) {
+            json reply = c.queued;
+            reply["method"] = "POST";
+            reply["path"] = addPath;
+            server().queue(reply);
+        }
+        andWaitFor(addPath, [&] { w.addSymbolToTab(c.symbolId); });
+        EXPECT_EQ(symbols(w.arrScript()), bullion);
+        EXPECT_EQ(w.arrTabSymbol().size(), std::size_t(bullion.size()));
+        if (c.toast) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(toasts.shown[0].message, *c.toast);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+        }
+    }
+}
+
+TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
+    struct Case {
+        const char* name;
+        int selected;
+        int deleted;  // row index; -1: an id the tab does not hold
+        int selectedAfter;
+        bool onlyRow = false;
+    };
+    const Case cases[] = {
+        {"a row above the selected one", 4, 1, 4},
+        {"the selected row, not the last", 2, 2, 2},
+        {"the selected last row: the row above", 6, 6, 5},
+        {"a row below the selected one", 1, 5, 1},
+        {"a symbol the server does not know: nothing", 3, -1, 3},
+        {"the only row: no selection", 0, 0, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeOrder("1", {});
+        if (c.onlyRow) {
+            // A tab of one symbol: the stand-in's first symbol of the tab alone.
+            const auto full = await<AllApiCallService::TabWiseSymbolListModel>(
+                [&](auto done) { calls.getAllSymbolTabWiseListCall(Num::integer(801), &context, done); });
+            ASSERT_TRUE(full && !full->data.empty());
+            server().queue(
+                {{"method", "POST"},
+                 {"path", tabSymbolsPath},
+                 {"body", {{"data", json::array({json::parse(full->data[0].toJson().dump())})}, {"statusCode", 200}}}});
+        }
+        MarketWatchController& w = start();
+        clock->advance(MarketWatchController::storeDelayMs);
+        const QStringList before = symbols(w.arrScript());
+        w.selectedScriptIndex = c.selected;
+        w.retakeSelection();
+        toasts.shown.clear();
+
+        const Num id = c.deleted < 0 ? Num::integer(999999) : *w.arrTabSymbol()[std::size_t(c.deleted)].userTabSymbolId;
+        const QString name = c.deleted < 0 ? QString() : before[c.deleted];
+        andWaitFor(deletePath, [&] { w.deleteSymbolFromTab(id); });
+
+        QStringList after = before;
+        if (c.deleted >= 0) after.removeAt(c.deleted);
+        EXPECT_EQ(symbols(w.arrScript()), after);
+        EXPECT_EQ(symbols(w.arrPreviousScript()), after);
+        EXPECT_EQ(w.arrTabSymbol().size(), std::size_t(after.size()));
+        EXPECT_EQ(w.selectedScriptIndex, c.selectedAfter);
+        if (c.selectedAfter >= 0) {
+            EXPECT_EQ(w.selectedScript()->symbol, after[c.selectedAfter]) << "the order window acts on what is shown";
+            ASSERT_TRUE(w.selectedSymbolData);
+            EXPECT_EQ(w.selectedSymbolData->symbol, after[c.selectedAfter]);
+        } else {
+            EXPECT_TRUE(watchRows::isBlank(*w.selectedScript()));
+            EXPECT_FALSE(w.selectedSymbolData);
+        }
+        EXPECT_TRUE(toasts.shown.empty()) << "no toast on any outcome";
+        clock->advance(MarketWatchController::storeDelayMs);
+        EXPECT_EQ(stored("1"), after);
+
+        // The stand-in's tabs as they were, for the next case.
+        server().reset();
+        signIn("client1");
+    }
+}
+
+TEST_F(MarketWatchTabsTest, APendingRewriteIsWrittenToItsOwnTabBeforeTheNextTabLoads) {
+    storeOrder("1", {"", "SILVER26DECFUT", "GOLD26DECFUT"});
+    MarketWatchController& w = start();
+    clock->advance(MarketWatchController::storeDelayMs);
+    const auto symbolColumn = std::find_if(w.columnList.begin(), w.columnList.end(),
+                                           [](const auto& c) { return c.title == QString("SYMBOL"); });
+    const int column = int(symbolColumn - w.columnList.begin());
+    w.tapHeader(column);
+    w.tapHeader(column);
+    const QStringList sorted = symbols(w.arrScript());
+    ASSERT_EQ(sorted, QStringList({"SILVERM26DECFUT", "SILVER26DECFUT", "RELIANCE26DECFUT", "NIFTY26DEC24500CE",
+                                   "GOLDM26DECFUT", "GOLD27FEBFUT", "GOLD26DECFUT"}));
+
+    w.selectTab(1);  // before the sort's rewrite came due
+    EXPECT_EQ(stored("1"), sorted) << "written at the switch, without separators";
+    EXPECT_TRUE(w.arrScript().empty());
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(stored("1"), sorted) << "the emptied rows of the load in flight are never written";
+    EXPECT_TRUE(stored("2").isEmpty());
+
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(symbols(w.arrScript()), energy);
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(stored("2"), energy);
+    EXPECT_EQ(stored("1"), sorted);
+
+    w.selectTab(0);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(symbols(w.arrScript()), sorted) << "the tab comes back in its sorted order";
+}
+
+TEST_F(MarketWatchTabsTest, AReplyForATabNoLongerSelectedIsDropped) {
+    // The first tab's symbols come late and name a symbol of their own.
+    json stale = json::parse(
+        R"({"id":1,"userTabSymbolId":1,"symbolName":"STALE","symbol":"STALE","exchange":"MCX","name":"STALE"})");
+    server().queue({{"method", "POST"},
+                    {"path", tabSymbolsPath},
+                    {"delayMs", 500},
+                    {"body", {{"data", json::array({stale})}, {"statusCode", 200}}}});
+    MarketWatchController& w = start(false);
+    ASSERT_TRUE(waitUntil([&] { return w.isTabLoading(); }));
+    w.selectTab(1);
+    ASSERT_TRUE(waitLoaded());
+    QTest::qWait(700);  // past the late reply
+    EXPECT_EQ(symbols(w.arrScript()), energy);
+    for (const auto& s : w.arrTabSymbol()) EXPECT_NE(s.symbol, "STALE");
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(stored("2"), energy);
+    EXPECT_TRUE(stored("1").isEmpty());
+}
+
+TEST_F(MarketWatchTabsTest, TabSymbolsJoinTheQuoteStreamAndItsQuotesReachTheRows) {
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+
+    MarketWatchController& w = start();
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 1; }));
+    EXPECT_EQ(server().quoteMessages(), std::vector<std::string>{symbolsText(reversed(bullion))});
+
+    // An added symbol goes first, and so does one the list already has.
+    andWaitFor(addPath, [&] { w.addSymbolToTab(crudeOil); });
+    QStringList expected = QStringList{"CRUDEOIL26DECFUT"} + reversed(bullion);
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 2; }));
+    EXPECT_EQ(server().quoteMessages().back(), symbolsText(expected));
+
+    w.selectTab(1);
+    ASSERT_TRUE(waitLoaded());
+    expected = QStringList{"NIFTY26DECFUT", "BANKNIFTY26DEC52000CE", "NATURALGAS27JANFUT", "NATURALGAS26DECFUT",
+                           "CRUDEOIL27JANFUT"} +
+               expected;
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 3; }));
+    EXPECT_EQ(server().quoteMessages().back(), symbolsText(expected)) << "only the new names, each to the front";
+
+    andWaitFor(addPath, [&] { w.addSymbolToTab(gold); });
+    expected.prepend("GOLD26DECFUT");
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 4; }));
+    EXPECT_EQ(server().quoteMessages().back(), symbolsText(expected)) << "put first even though already there";
+    EXPECT_EQ(core->state().arrSymbolNames.size(), expected.size());
+
+    const Num goldEntry = *w.arrTabSymbol().front().userTabSymbolId;
+    andWaitFor(deletePath, [&] { w.deleteSymbolFromTab(goldEntry); });
+    QTest::qWait(100);
+    EXPECT_EQ(server().quoteMessages().size(), 4u) << "a deleted symbol stays subscribed";
+
+    // A quote of the stream reaches its row through the dispatch.
+    const int row = w.rows.firstRowOf("NIFTY26DECFUT");
+    ASSERT_GE(row, 0);
+    const QuotePtr before = w.arrScript()[std::size_t(row)];
+    server().quotePrice("NIFTY26DECFUT", 24600);
+    ASSERT_TRUE(waitUntil([&] { return w.arrScript()[std::size_t(row)] != before; }));
+    EXPECT_EQ(w.arrScript()[std::size_t(row)]->ltp.toDouble(), 24600);
+    EXPECT_EQ(w.arrPreviousScript()[std::size_t(row)], before);
+    EXPECT_TRUE(w.arrLtpUpdate.find("NIFTY26DECFUT"));
+}
+
+TEST_F(MarketWatchTabsTest, WithoutATabNothingIsOpenedAndAFailedTabListChangesNothing) {
+    struct Case {
+        const char* name;
+        json reply;
+    };
+    const Case cases[] = {
+        {"no tab", {{"body", {{"meta", {{"message", "ok"}}}, {"data", json::array()}, {"statusCode", 200}}}}},
+        {"no reply", {{"status", 500}}},
+        {"another status", {{"body", {{"meta", {{"message", "no"}}}, {"statusCode", 400}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json reply = c.reply;
+        reply["method"] = "GET";
+        reply["path"] = "/api/v1/user/get-user-tab-list";
+        server().queue(reply);
+        server().clearRequests();
+        db().closeDatabase();
+        andWaitFor("/api/v1/user/get-user-tab-list", [&] { start(false); });
+        EXPECT_TRUE(watch->arrTab.empty());
+        EXPECT_FALSE(db().isOpen());
+        EXPECT_TRUE(watch->columnList.empty());
+        EXPECT_TRUE(watch->arrScript().empty());
+        EXPECT_FALSE(watch->selectedTab);
+        EXPECT_TRUE(server().requests(tabSymbolsPath).empty());
+        EXPECT_TRUE(toasts.shown.empty());
+    }
+}
+
+}  // namespace
