@@ -54,7 +54,7 @@ std::shared_ptr<std::size_t> fillWatchTab(MarketWatchController& watch) {
     watch.arrLtpUpdate.note(quoteSymbol(), Num::real(1), now, -1);
 
     auto changes = std::make_shared<std::size_t>(0);
-    QObject::connect(&watch.rows, &WatchRows::quoteChanged, &watch.rows, [changes](int) { ++*changes; });
+    watch.rows.listenQuotes(&watch.rows, [changes](int) { ++*changes; });
     return changes;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/users/CreateUserController.h"
 
 namespace Pages {
 
@@ -28,6 +29,8 @@ std::vector<Page> pages() {
             [](RouteScope& scope) {
                 scope.put(std::make_unique<MarketWatchController>());
                 scope.lazyPut<MainContainerController>([] { return std::make_unique<MainContainerController>(); });
+                // The create/edit user form's state lives as long as the main window.
+                scope.put(std::make_unique<CreateUserController>());
             },
             [](AppCore& core) { return new MainContainerScreen(core.registry().find<MainContainerController>()); },
             [](AppWindow& window) { window.useMainWindowSize(); },

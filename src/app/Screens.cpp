@@ -1,5 +1,9 @@
 #include "app/Screens.h"
 
+#include <QPointer>
+
+#include "ui/reports/ProfitAndLossScreen.h"
+#include "ui/reports/UserWiseProfitAndLossScreen.h"
 #include "ui/shell/AboutUsPopUpScreen.h"
 #include "ui/shell/ChangePasswordController.h"
 #include "ui/shell/ChangePasswordScreen.h"
@@ -7,12 +11,41 @@
 #include "ui/shell/DashboardScreen.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/widgets/PopUpFunctions.h"
+
+namespace {
+
+// A report window: a new controller registered, its screen in the report-window frame whose PDF,
+// spreadsheet and filter icons reach the controller.
+template <class C, class Screen>
+void openReportWindow(const QString& title, bool tools) {
+    C* controller = popUpFunctions::registerController<C>();
+    QPointer<C> owner(controller);
+    auto* screen = new Screen;
+    screen->build();
+    popUpFunctions::generalContainerPopup(title, screen,
+                                          {.excelClick = [owner] { if (owner) owner->onClickExcel(); },
+                                           .filterClick = [owner] { if (owner) owner->onCLickFilter(); },
+                                           .pdfClick = [owner] { if (owner) owner->onClickPDF(); },
+                                           .isFilterAvailable = tools,
+                                           .controller = typeid(C)});
+}
+
+}  // namespace
 
 void registerScreens() {
     windowEntries::add(QStringLiteral("About"), {[](const QString&, bool) { popUpFunctions::showAboutUsPopup(); }});
     windowEntries::add(QStringLiteral("Change Password"),
                        {[](const QString&, bool) { popUpFunctions::showChangePasswordPopUp(); },
                         typeid(ChangePasswordController)});
+    windowEntries::add(QStringLiteral("Profit & Loss"), {[](const QString& title, bool tools) {
+                           openReportWindow<ProfitAndLossController, ProfitAndLossScreen>(title, tools);
+                       },
+                       typeid(ProfitAndLossController)});
+    windowEntries::add(QStringLiteral("User wise Profit & Loss"), {[](const QString& title, bool tools) {
+                           openReportWindow<userWiseProfitAndLossController, userWiseProfitAndLossScreen>(title, tools);
+                       },
+                       typeid(userWiseProfitAndLossController)});
     contentViews::add(MainContainerController::Dashboard, [] {
         auto* screen = new DashboardScreen;
         screen->build();

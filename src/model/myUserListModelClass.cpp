@@ -125,7 +125,7 @@ UserData UserData::fromJson(const json::Object& o) {
     u.brokerageTotal = o.lenientNumber("brokerageTotal");
     u.freshLimitSL = flag(o, "freshLimitSL");
     u.viewOnly = o.boolean("viewOnly");
-    u.onlyView = o.number("onlyView");
+    u.onlyView = o.lenientNumber("onlyView");  // the program itself writes it as text
     u.ourProfitAndLossSharing = o.number("ourProfitAndLossSharing");
     u.ourBrkSharing = o.number("ourBrkSharing");
     u.allowedDevices = o.number("allowedDevices");

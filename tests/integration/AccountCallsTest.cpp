@@ -488,9 +488,9 @@ TEST_F(AccountCallsTest, NoPasswordIsEverLogged) {
     EXPECT_FALSE(capture.saw(secret));
 }
 
-// The access change's body and reply, and the client edit's reply (never its body), go to the
-// accounts category, which is off unless switched on.
-TEST_F(AccountCallsTest, AccessChangesAndClientEditRepliesGoToTheAccountsDebugOutput) {
+// The access change's body and reply go to the accounts category, which is off unless switched on;
+// the client edit's body and reply never do.
+TEST_F(AccountCallsTest, AccessChangesGoToTheAccountsDebugOutputClientEditsNever) {
     const ordered_json access = {{"userId", 31}, {"closeOnly", true}, {"logStatus", "closeOnly"}};
     for (bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "output on" : "output off");
@@ -509,7 +509,8 @@ TEST_F(AccountCallsTest, AccessChangesAndClientEditRepliesGoToTheAccountsDebugOu
                                              calls.editUserCall(sampleClientEdit(), &context, std::move(done));
                                          });
         ASSERT_TRUE(edited);
-        EXPECT_EQ(capture.saw("zoliq.accounts: user/edit reply") && capture.saw("Edited 7731"), enabled);
+        EXPECT_FALSE(capture.saw("zoliq.accounts: user/edit"));
+        EXPECT_FALSE(capture.saw("Edited 7731"));
         EXPECT_FALSE(capture.saw("Cli@9999"));
     }
 }

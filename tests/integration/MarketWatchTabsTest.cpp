@@ -299,7 +299,6 @@ TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
         toasts.shown.clear();
 
         const Num id = c.deleted < 0 ? Num::integer(999999) : *w.arrTabSymbol()[std::size_t(c.deleted)].userTabSymbolId;
-        const QString name = c.deleted < 0 ? QString() : before[c.deleted];
         andWaitFor(deletePath, [&] { w.deleteSymbolFromTab(id); });
 
         QStringList after = before;

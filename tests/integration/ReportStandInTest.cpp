@@ -198,6 +198,43 @@ TEST_F(ReportStandInTest, TheProfitAndLossReportsAgreeWithTheBookOnOneClientsRea
     EXPECT_EQ(data.plStatus, net >= 0 ? 1 : 0);
 }
 
+// A master's row for its admin: its own realised figures (it never trades) apart from its clients'
+// totals, and a quote snapshot every position finds by its symbol id.
+TEST_F(ReportStandInTest, AProfitAndLossRowKeepsItsOwnFiguresApartFromItsDownlinesAndSnapshotsItsSymbols) {
+    signIn("admin1");
+    const json book = server().orders();
+    BookFigures downline;
+    for (std::int64_t id : {kMaster1, kClient1, kClient2, std::int64_t{10}}) {
+        const BookFigures f = bookFigures(book, id);
+        downline.profitLoss += f.profitLoss;
+        downline.brokerage += f.brokerage;
+    }
+    ASSERT_NE(downline.brokerage, 0.0) << "the demo's history has master1's clients trade";
+
+    const auto reply = await<S::UserWiseProfitLossSummaryModel>(
+        [&](auto done) { calls.userWiseProfitLossListCall(std::nullopt, &context, done); });
+    ASSERT_TRUE(reply && reply->isSuccess());
+    const userWiseProfitLossSummaryModelClass::UserWiseProfitLossData* master = nullptr;
+    for (const auto& row : reply->data) master = row.userId->toInt() == kMaster1 ? &row : master;
+    ASSERT_NE(master, nullptr);
+    EXPECT_NEAR(value(master->profitLoss), bookFigures(book, kMaster1).profitLoss, 0.01);
+    EXPECT_NEAR(value(master->brokerageTotal), bookFigures(book, kMaster1).brokerage, 0.01);
+    EXPECT_NEAR(value(master->childUserProfitLossTotal), downline.profitLoss, 0.01);
+    EXPECT_NEAR(value(master->childUserBrokerageTotal), downline.brokerage, 0.01);
+
+    ASSERT_FALSE(master->childUserDataPosition.empty());
+    for (const auto& position : master->childUserDataPosition) {
+        SCOPED_TRACE(position.symbolName.value_or("?").toStdString());
+        int found = 0;
+        for (const auto& entry : master->symbolData) {
+            if (!entry.id || entry.id->toInt() != position.symbolId->toInt()) continue;
+            ++found;
+            EXPECT_GT(value(entry.ask), value(entry.bid));
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 TEST_F(ReportStandInTest, APeriodKeepsOnlyTheTradesExecutedInIt) {
     server().reset();
     tradeAndCloseHalf();

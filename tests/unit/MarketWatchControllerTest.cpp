@@ -228,7 +228,8 @@ TEST_F(MarketWatchControllerTest, AQuoteTakesTheFirstRowOfItsSymbolWithItsTabSym
     w.retakeSelection();
     const QuotePtr oldRow = w.arrScript()[0];
     const QuotePtr secondRow = w.arrScript()[3];
-    QSignalSpy quotes(&w.rows, &WatchRows::quoteChanged);
+    std::vector<int> quoted;
+    w.rows.listenQuotes(&w, [&](int r) { quoted.push_back(r); });
     QSignalSpy removed(&w.rows, &WatchRows::rowsRemoved);
 
     w.listenScriptFromSocket(message("GOLD", Num::integer(2451)));
@@ -243,8 +244,7 @@ TEST_F(MarketWatchControllerTest, AQuoteTakesTheFirstRowOfItsSymbolWithItsTabSym
     EXPECT_EQ(row->strikePrice, Num::integer(24500));
     EXPECT_EQ(row->instrumentType, "CE");
     EXPECT_EQ(row->tickTime, clock->now());
-    EXPECT_EQ(quotes.count(), 1);
-    EXPECT_EQ(quotes[0], QVariantList({0}));
+    EXPECT_EQ(quoted, std::vector<int>({0})) << "the row's quote cells are told, nothing else";
     EXPECT_EQ(removed.count(), 0) << "a quote is never a reset";
 }
 

@@ -35,9 +35,11 @@ struct Announcements {
           removed(&rows, &WatchRows::rowsRemoved),
           aboutToMove(&rows, &WatchRows::rowAboutToMove),
           moved(&rows, &WatchRows::rowMoved),
-          replaced(&rows, &WatchRows::rowReplaced),
-          quotes(&rows, &WatchRows::quoteChanged) {}
-    QSignalSpy aboutToInsert, inserted, aboutToRemove, removed, aboutToMove, moved, replaced, quotes;
+          replaced(&rows, &WatchRows::rowReplaced) {
+        rows.listenQuotes(&rows, [this](int row) { quotes.push_back(row); });
+    }
+    QSignalSpy aboutToInsert, inserted, aboutToRemove, removed, aboutToMove, moved, replaced;
+    std::vector<int> quotes;
 
     // Each change was told before it was made, with the same arguments.
     void expectToldBefore() const {
@@ -118,8 +120,7 @@ TEST(MarketWatchRowsTest, AQuoteTakesTheRowAndTheOldQuoteBecomesThePreviousOne) 
     EXPECT_EQ(rows.at(1), quote);
     EXPECT_EQ(rows.previousAt(1), placed) << "the old quote is the previous one";
     EXPECT_EQ(quote->name, "B DEC") << "finished before it is told";
-    ASSERT_EQ(told.quotes.count(), 1);
-    EXPECT_EQ(told.quotes[0], QVariantList({1}));
+    EXPECT_EQ(told.quotes, std::vector<int>({1}));
     EXPECT_EQ(quoteFields::changed(*rows.previousAt(1), *rows.at(1)), quoteFields::Ltp | quoteFields::Name)
         << "a view tells the cells that changed from the two lists";
     EXPECT_EQ(told.inserted.count() + told.removed.count() + told.moved.count() + told.replaced.count(), 0);

@@ -121,7 +121,8 @@ TEST(UserRecordsTest, FieldKinds) {
         {"lastLoginTime empty", R"({"lastLoginTime": ""})", true},
         {"lastLoginTime no date", R"({"lastLoginTime": "yesterday"})", false},
         {"createdAt as number", R"({"createdAt": 1700000000})", false},
-        {"onlyView as text", R"({"onlyView": "1"})", false},
+        // The program writes onlyView as "1"/"0"/"" itself, so it reads back.
+        {"onlyView as text", R"({"onlyView": "1"})", true},
         {"name as number", R"({"name": 5})", false},
         {"bet as number", R"({"bet": 1})", false},
         {"cmpOrder as real", R"({"cmpOrder": 1.5})", false},
@@ -142,6 +143,24 @@ TEST(UserRecordsTest, FieldKinds) {
         SCOPED_TRACE(c.name);
         std::string why;
         EXPECT_EQ(readUser(c.user, &why).has_value(), c.reads) << why;
+    }
+}
+
+TEST(UserRecordsTest, OnlyViewReadsAsNumberOrNumericText) {
+    const struct {
+        const char* user;
+        std::optional<Num> onlyView;
+    } cases[] = {
+        {R"({"onlyView": 1})", Num::integer(1)},
+        {R"({"onlyView": "1"})", Num::integer(1)},
+        {R"({"onlyView": "0"})", Num::integer(0)},
+        {R"({"onlyView": ""})", std::nullopt},
+        {R"({})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto user = readUser(c.user);
+        ASSERT_TRUE(user) << c.user;
+        EXPECT_EQ(user->onlyView, c.onlyView) << c.user;
     }
 }
 

@@ -298,9 +298,14 @@ function childPosition(state, p, { allUserWise }) {
   return out;
 }
 
+// The quote snapshot of the positions' symbols: `id` is the symbol id the client matches positions
+// by, and bid, ask and ltp are the live walk's at the moment of the reply.
 function symbolsOf(state, positions) {
   const ids = [...new Set(positions.map((p) => p.symbolId))];
-  return ids.map((id) => contractById(state, id)).filter((s) => s).map((s) => symbolData(state, s));
+  return ids.map((id) => contractById(state, id)).filter((s) => s).map((s) => {
+    const live = livePrices(state, s.symbol);
+    return { ...symbolData(state, s, { id: s.symbolId }), bid: live.bid, ask: live.ask, ltp: live.ltp };
+  });
 }
 
 const roleNameOf = (state, u) => {
@@ -328,6 +333,8 @@ function userWiseProfitLoss({ state, json, user }) {
       .some((t) => typeof t === 'string' && t.toLowerCase().includes(search.toLowerCase())))
     .map((u) => {
       const f = treeFigures(state, user, u, {});
+      // The user's own trades (a client's are its whole tree's; a master's or admin's usually none).
+      const own = realisedOf(reportTrades(state, user, u, {}).filter((t) => t.userId === u.userId));
       const parent = findUser(state, u.parentId) || {};
       return {
         userId: u.userId,
@@ -336,8 +343,8 @@ function userWiseProfitLoss({ state, json, user }) {
         roleName: roleNameOf(state, u),
         userName: u.userName,
         name: nul(u.name),
-        profitLoss: f.profitLoss,
-        brokerageTotal: f.brokerage,
+        profitLoss: own.profitLoss,
+        brokerageTotal: own.brokerage,
         childUserProfitLossTotal: f.profitLoss,
         childUserBrokerageTotal: f.brokerage,
         parentBrokerageTotal: round2((f.brokerage * numOr0(parent.brkSharing)) / 100),

@@ -200,7 +200,7 @@ void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context,
         {"allowedDevices", utf8(client.allowedDevices)},
     };
     addAccountPassword(body, client.password);
-    postLoggingAccountReply<CreateUserModel>("user/edit", std::move(body), context, std::move(done));
+    post<CreateUserModel>("user/edit", std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body, QObject* context,

@@ -39,6 +39,12 @@ void WatchRows::buildIndex() const {
     indexed_ = true;
 }
 
+void WatchRows::listenQuotes(QObject* context, std::function<void(int row)> listener) {
+    // Those whose context went are let go as another comes.
+    std::erase_if(quoteListeners_, [](const QuoteListener& l) { return l.bound && l.context.isNull(); });
+    quoteListeners_.push_back({QPointer<QObject>(context), context != nullptr, std::move(listener)});
+}
+
 void WatchRows::setSymbolValues(QHash<QString, int> values) {
     values_ = std::move(values);
     indexChanged();

@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -63,10 +65,15 @@ public:
         QuotePtr gone =
             std::exchange(previous_[static_cast<std::size_t>(previous)], std::exchange(slot, std::move(quote)));
         complete(*slot);
-        emit quoteChanged(row);
-        if (previous != row) emit quoteChanged(previous);
+        tellQuote(row);
+        if (previous != row) tellQuote(previous);
         return gone;
     }
+
+    // Told of each quote a row takes: the cells showing its quote, and their colours against the
+    // previous quote, may differ (quoteFields::changed tells which), nothing else. A plain call rather
+    // than a signal, as it comes with every quote; dropped once `context` is gone (none: kept).
+    void listenQuotes(QObject* context, std::function<void(int row)> listener);
 
 signals:
     // Rows coming, going or moving are told before (a table model's begin) and after (its end).
@@ -78,16 +85,25 @@ signals:
     void rowMoved(int from, int to);
     // The row at `row` holds other records (both lists): every cell may differ.
     void rowReplaced(int row);
-    // The row at `row` took a quote: the cells showing its quote, and their colours against the
-    // previous quote, may differ (quoteFields::changed tells which), nothing else.
-    void quoteChanged(int row);
 
 private:
+    struct QuoteListener {
+        QPointer<QObject> context;
+        bool bound;
+        std::function<void(int)> listener;
+    };
+
     void indexChanged() { indexed_ = false; }
+    void tellQuote(int row) {
+        for (const QuoteListener& l : quoteListeners_) {
+            if (!l.bound || l.context) l.listener(row);
+        }
+    }
     void buildIndex() const;
 
     List script_;
     List previous_;
+    std::vector<QuoteListener> quoteListeners_;
     QHash<QString, int> values_;
     mutable QHash<QString, Found> first_;
     mutable bool indexed_ = true;

@@ -17,6 +17,7 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/VpnCheck.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
@@ -116,6 +117,12 @@ void MainContainerController::getConstantLisT() {
         lists.arrStatuslist = state.constants ? state.constants->status : std::vector<constantModelClass::AddMaster>();
         lists.arrLeverageList =
             state.constants ? state.constants->leverageList : std::vector<constantModelClass::AddMaster>();
+        if (!lists.arrLeverageList.empty()) {
+            if (auto* form = core().registry().find<CreateUserController>(); form && !form->selectedLeverage().id) {
+                form->selectedLeverage.set(lists.arrLeverageList.front());
+                form->update();
+            }
+        }
         update();
     });
 }

@@ -1,10 +1,13 @@
 #include "ui/shell/MyMenuBar.h"
 
+#include <QTimer>
+
 #include "core/AppCore.h"
 #include "core/TextStyles.h"
 #include "ui/shell/DashboardController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/widgets/PopUpFunctions.h"
 
 namespace {
@@ -83,6 +86,10 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
         MenuEntry users{QStringLiteral("Users"), {}, {}, {}};
         users.children.push_back({QStringLiteral("Create User"), {}, guarded([c] {
                                       c->contentIndex.set(MainContainerController::CreateUser);
+                                      QTimer::singleShot(100, c, [] {
+                                          if (auto* form = AppCore::current().registry().find<CreateUserController>())
+                                              form->createUserEntry();
+                                      });
                                   }),
                                   {}});
         users.children.push_back(window(QStringLiteral("User List"), true));

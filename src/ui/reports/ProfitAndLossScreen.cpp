@@ -1,0 +1,73 @@
+#include "ui/reports/ProfitAndLossScreen.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "ui/grid/GridFrame.h"
+#include "ui/reports/ReportBody.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFooter.h"
+#include "ui/reports/ReportTotals.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/UserTypeAhead.h"
+
+ProfitAndLossScreen::ProfitAndLossScreen(QWidget* parent) : BaseView<ProfitAndLossController>(parent) {}
+
+void ProfitAndLossScreen::make(ProfitAndLossController& c) {
+    QPointer<ProfitAndLossController> owner(&c);
+    auto* filter = new ReportFilterPanel([owner] {
+        if (!owner) return;
+        owner->setIsFilterOpen(false);
+        owner->update();
+    });
+    filter->setOpen(c.isFilterOpen(), false);
+    filter->addField(QStringLiteral("Username:"), new UserTypeAhead(c.selectedUser, {.width = 150}));
+    const auto buttons = filter->addApplyClear(
+        [owner] {
+            if (owner) owner->onApply();
+        },
+        [owner] {
+            if (owner) owner->onClear();
+        });
+    apply_ = buttons.apply;
+    clear_ = buttons.clear;
+
+    follower_ = new QScrollBar(Qt::Horizontal, this);
+    follower_->hide();
+    grid_ =
+        commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true, .scrollController = follower_});
+    auto* footer = new ReportFooter(
+        [owner](const QString& title) -> ReportFooter::Cell {
+            if (!owner) return {};
+            const Observable<double>* total = title == QLatin1String("BRK")       ? &owner->totalBrk
+                                              : title == QLatin1String("M2M")     ? &owner->totalM2M
+                                              : title == QLatin1String("NET P/L") ? &owner->totalNetPL
+                                              : title == QLatin1String("OUR BRK") ? &owner->totalOurBrk
+                                              : title == QLatin1String("OUR")     ? &owner->totalOurPL
+                                                                                  : nullptr;
+            if (!total) return {};
+            return {reportTotals::text((*total)()), reportTotals::color((*total)())};
+        },
+        QStringLiteral("USERNAME"));
+    footer->follow(follower_);
+    body_ = new ReportBody(filter, footer, grid_, ProfitAndLossController::notFoundText, {});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body_);
+    connect(&c, &ProfitAndLossController::totalsChanged, this, [this] { totalFooterRow(); });
+}
+
+void ProfitAndLossScreen::totalFooterRow() {
+    if (ProfitAndLossController* c = controller(); c && body_) body_->footer()->rebuild(c->columnList);
+}
+
+void ProfitAndLossScreen::vBuilder() {
+    ProfitAndLossController* c = controller();
+    if (!body_) make(*c);
+    body_->filterPanel()->setOpen(c->isFilterOpen());
+    const bool busy = c->isApplyLoading() || c->isClearLoading();
+    body_->show(busy, !c->arrProfitLoss().empty(), static_cast<std::int64_t>(c->arrProfitLoss().size()));
+    apply_->setLoading(c->isApplyLoading());
+    clear_->setLoading(c->isClearLoading());
+    totalFooterRow();
+}

@@ -1,0 +1,69 @@
+#include "ui/reports/ReportBody.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+#include "ui/grid/GridStrips.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFooter.h"
+#include "ui/widgets/StatusViews.h"
+
+ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget* grid, QString notFoundText,
+                       Options options, QWidget* parent)
+    : QWidget(parent),
+      options_(options),
+      strip_(commonWidgets::filterPanel(std::nullopt, options.isRecordDisplay, 0)),
+      filter_(filter),
+      footer_(footer),
+      grid_(grid),
+      notFound_(new QLabel(notFoundText)),
+      spinner_(new QWidget),
+      stack_(new QStackedWidget),
+      bottom_(new QWidget) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(strip_);
+    row->addWidget(filter_);
+
+    auto* main = new QVBoxLayout;
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    auto* centred = new QVBoxLayout(spinner_);
+    centred->addWidget(new SpinnerIndicator, 0, Qt::AlignCenter);
+    notFound_->setAlignment(Qt::AlignCenter);
+    notFound_->setTextFormat(Qt::PlainText);
+    notFound_->setFont(poppinsRegular(20));
+    notFound_->setStyleSheet(QStringLiteral("color: #9B9BAD;"));
+    stack_->addWidget(spinner_);
+    stack_->addWidget(grid_);
+    stack_->addWidget(notFound_);
+    main->addWidget(stack_, 1);
+    main->addWidget(footer_);
+    bottom_->setAttribute(Qt::WA_StyledBackground);
+    bottom_->setStyleSheet(
+        QStringLiteral("background: %1;").arg((isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
+    main->addWidget(bottom_);
+    row->addLayout(main, 8);
+}
+
+void ReportBody::show(bool busy, bool hasRows, std::int64_t records) {
+    strip_->setTotalRecord(records);
+    stack_->setCurrentWidget(busy ? spinner_ : hasRows ? grid_ : static_cast<QWidget*>(notFound_));
+    footer_->setVisible(!busy || options_.footerWhileBusy);
+    bottom_->setVisible(!busy || options_.footerWhileBusy);
+}
+
+bool ReportBody::isBusyShown() const { return stack_->currentWidget() == spinner_; }
+bool ReportBody::isGridShown() const { return stack_->currentWidget() == grid_; }
+bool ReportBody::isNotFoundShown() const { return stack_->currentWidget() == notFound_; }
+
+void ReportBody::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QWidget* top = window();
+    bottom_->setFixedHeight(static_cast<int>(top->height() * 0.02));
+}

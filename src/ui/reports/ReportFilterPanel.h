@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class CustomButton;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
+class QPropertyAnimation;
+class QVBoxLayout;
+
+// The filter panel of a report window: a 35-high "Filter" header with a close icon over a grey body of
+// labelled fields and the window's buttons. It opens and closes by animating its width between 250
+// and 0 over 100 ms.
+class ReportFilterPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int openWidth = 250;
+    static constexpr int animationMs = 100;
+
+    explicit ReportFilterPanel(std::function<void()> onClose, QWidget* parent = nullptr);
+
+    // A labelled field ("Username:" and its type-ahead, say).
+    void addField(const QString& label, QWidget* field);
+    // The right-aligned button row under the fields.
+    void addButtons(QWidget* first, QWidget* second);
+    // The reports' 60 x 25 Apply and Clear pair, added as the button row.
+    struct ApplyClear {
+        CustomButton* apply;
+        CustomButton* clear;
+    };
+    ApplyClear addApplyClear(std::function<void()> onApply, std::function<void()> onClear);
+
+    // Moves to open or closed; without `animated` at once.
+    void setOpen(bool open, bool animated = true);
+    bool isOpen() const { return open_; }
+    QWidget* closeIcon() const { return closeIcon_; }
+    QLabel* labelAt(int i) const;
+
+private:
+    std::function<void()> onClose_;
+    QVBoxLayout* fields_;
+    QWidget* closeIcon_;
+    QPropertyAnimation* animation_;
+    std::vector<QLabel*> labels_;
+    bool open_ = true;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "core/TimeSource.h"
+#include "model/DateTime.h"
+#include "model/Observable.h"
+#include "model/myUserListModelClass.h"
+#include "net/SocketService.h"
+#include "ui/reports/ReportRowsModel.h"
+#include "ui/reports/SymbolIndex.h"
+#include "ui/reports/UserWiseRow.h"
+
+// The "User wise Profit & Loss" window: every user of the chosen user's downline with live MTM and
+// NET P/L, the account figures computed at the load, and eleven totals; optionally over a period of
+// at most a week, whose rows keep their MTM at 0.
+class userWiseProfitAndLossController : public BaseController {
+    Q_OBJECT
+public:
+    using UserData = myUserListModelClass::UserData;
+    using Message = SocketService::Message;
+
+    static inline const QString notFoundText = QStringLiteral("User wise profit loss not found");
+    static inline const QString startDate = QStringLiteral("Start Date");
+    static inline const QString endDate = QStringLiteral("End Date");
+    static constexpr int gridScreen = 13;
+
+    explicit userWiseProfitAndLossController(std::shared_ptr<TimeSource> clock = nullptr, QObject* parent = nullptr);
+    ~userWiseProfitAndLossController() override;
+
+    void onInit() override;
+
+    // Refused by the date check: a warning toast, nothing sent, nothing else changes.
+    void getProfitLossList(bool isFromClear = false);
+    void listenUserWiseProfitLossScriptFromSocket(Message message);
+
+    // The first failing date rule's message, or an empty text.
+    QString validateDateRange() const;
+    // The last day the To calendar offers: From plus 7 days, but not after now.
+    DateTime getMaxToDate() const;
+    void onFromDateSelected(const DateTime& date);
+    void onToDateSelected(const DateTime& date);
+
+    void onApply() { getProfitLossList(false); }
+    void onClear();
+    // Filled by the exports.
+    void onClickPDF() {}
+    void onClickExcel() {}
+
+    // A tap on an underlined cell of the row of `userId`: the user window on that tab.
+    void openUser(qint64 userId, int tab);
+
+    Observable<QString> fromDateText{startDate};
+    Observable<QString> toDateText{endDate};
+    Observable<DateTime> fromDateValue;
+    Observable<bool> isApplyLoading{false};
+    Observable<bool> isClearLoading{false};
+    Observable<UserData> selectedUser;
+
+    struct Totals {
+        double mtm = 0, releasePL = 0, brk = 0, netPL = 0, credit = 0, equity = 0, margin = 0, usedMargin = 0,
+               freeMargin = 0, standingVol = 0, marginLevel = 0;
+    };
+    const Totals& totals() const { return totals_; }
+
+    // Valued rows in place of the held ones: the grid source, the symbol index and the totals follow.
+    void takeRows(std::vector<UserWiseRow> rows);
+
+    ReportRowsModel<UserWiseRow> dataSource;
+    const std::vector<UserWiseRow>& arrUserWiseProfitLoss() const { return dataSource.rows(); }
+
+    TimeSource& clock() const { return *clock_; }
+
+signals:
+    void totalsChanged();
+
+private:
+    void sumTotals();
+    // After a quote: MTM and NET P/L summed again from 0; no quote changes what the other nine sum.
+    void sumLiveTotals();
+    void subscribeSymbols() const;
+
+    std::shared_ptr<TimeSource> clock_;
+    Totals totals_;
+    // Each row's MTM and NET P/L side by side, so a quote's re-sum reads no record.
+    std::vector<double> rowMtm_;
+    std::vector<double> rowNetPL_;
+    SymbolIndex index_;
+    std::uint64_t generation_ = 0;
+};

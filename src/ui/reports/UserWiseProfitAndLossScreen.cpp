@@ -1,0 +1,129 @@
+#include "ui/reports/UserWiseProfitAndLossScreen.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "ui/grid/GridFrame.h"
+#include "ui/reports/ReportBody.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFooter.h"
+#include "ui/reports/ReportTotals.h"
+#include "ui/widgets/CalendarPopUp.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/UserTypeAhead.h"
+
+namespace {
+
+QPushButton* uwDateField() {
+    auto* field = new QPushButton;
+    field->setFixedSize(150, 35);
+    field->setIcon(QIcon(QStringLiteral("resources/assets/images/calendar.png")));
+    field->setLayoutDirection(Qt::RightToLeft);
+    field->setCursor(Qt::PointingHandCursor);
+    field->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; border: 1px solid #9B9BAD; text-align: left;"
+                       " padding-left: 5px; }"));
+    return field;
+}
+
+}  // namespace
+
+userWiseProfitAndLossScreen::userWiseProfitAndLossScreen(QWidget* parent)
+    : BaseView<userWiseProfitAndLossController>(parent) {}
+
+void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
+    QPointer<userWiseProfitAndLossController> owner(&c);
+    auto* filter = new ReportFilterPanel([owner] {
+        if (!owner) return;
+        owner->setIsFilterOpen(false);
+        owner->update();
+    });
+    filter->setOpen(c.isFilterOpen(), false);
+    filter->addField(QStringLiteral("Username:"), new UserTypeAhead(c.selectedUser, {.width = 150}));
+    from_ = uwDateField();
+    to_ = uwDateField();
+    connect(from_, &QPushButton::clicked, this, [owner] {
+        if (!owner) return;
+        const DateTime now = owner->clock().now();
+        dropdownFunctions::showCalenderPopUp(
+            now,
+            [owner](const DateTime& day) {
+                if (owner) owner->onFromDateSelected(day);
+            },
+            now);
+    });
+    connect(to_, &QPushButton::clicked, this, [owner] {
+        if (!owner) return;
+        dropdownFunctions::showCalenderPopUp(
+            owner->fromDateValue(),
+            [owner](const DateTime& day) {
+                if (owner) owner->onToDateSelected(day);
+            },
+            owner->getMaxToDate());
+    });
+    filter->addField(QStringLiteral("From Date:"), from_);
+    filter->addField(QStringLiteral("To Date:"), to_);
+    const auto buttons = filter->addApplyClear(
+        [owner] {
+            if (owner) owner->onApply();
+        },
+        [owner] {
+            if (owner) owner->onClear();
+        });
+    apply_ = buttons.apply;
+    clear_ = buttons.clear;
+
+    follower_ = new QScrollBar(Qt::Horizontal, this);
+    follower_->hide();
+    grid_ =
+        commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true, .scrollController = follower_});
+    auto* footer = new ReportFooter(
+        [owner](const QString& title) -> ReportFooter::Cell {
+            if (!owner) return {};
+            const auto& t = owner->totals();
+            if (title == QLatin1String("USERNAME"))
+                return {QStringLiteral("Total"), Qt::black, Qt::AlignLeft | Qt::AlignVCenter};
+            // Only the profit-and-loss totals take the totals colours; the account totals stay black.
+            const std::pair<const char*, double> coloured[] = {
+                {"MTM", t.mtm}, {"REL.PL", t.releasePL}, {"BRK", t.brk}, {"NET P/L", t.netPL}};
+            for (const auto& [name, total] : coloured)
+                if (title == QLatin1String(name)) return {reportTotals::text(total), reportTotals::color(total)};
+            const std::pair<const char*, double> plain[] = {{"CRD", t.credit},
+                                                            {"EQTY", t.equity},
+                                                            {"MARGIN", t.margin},
+                                                            {"USED MARGIN", t.usedMargin},
+                                                            {"FREE MARGIN", t.freeMargin},
+                                                            {"STANDING VOL", t.standingVol},
+                                                            {"MARGIN LEVEL%", t.marginLevel}};
+            for (const auto& [name, total] : plain)
+                if (title == QLatin1String(name)) return {reportTotals::text(total), Qt::black};
+            return {};
+        },
+        QStringLiteral("USERNAME"));
+    footer->follow(follower_);
+    body_ = new ReportBody(filter, footer, grid_, userWiseProfitAndLossController::notFoundText,
+                           {.isRecordDisplay = true, .footerWhileBusy = true});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body_);
+    connect(&c, &userWiseProfitAndLossController::totalsChanged, this, [this] { totalContent(); });
+}
+
+void userWiseProfitAndLossScreen::totalContent() {
+    if (auto* c = controller(); c && body_) body_->footer()->rebuild(c->columnList);
+}
+
+void userWiseProfitAndLossScreen::vBuilder() {
+    userWiseProfitAndLossController* c = controller();
+    if (!body_) make(*c);
+    body_->filterPanel()->setOpen(c->isFilterOpen());
+    from_->setText(c->fromDateText());
+    to_->setText(c->toDateText());
+    const bool busy = c->isApplyLoading() || c->isClearLoading();
+    const auto count = static_cast<std::int64_t>(c->arrUserWiseProfitLoss().size());
+    body_->show(busy, count > 0, count);
+    apply_->setLoading(c->isApplyLoading());
+    clear_->setLoading(c->isClearLoading());
+    totalContent();
+}

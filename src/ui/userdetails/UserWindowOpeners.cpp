@@ -1,0 +1,30 @@
+#include "ui/userdetails/UserWindowOpeners.h"
+
+#include <utility>
+
+namespace popUpFunctions {
+
+namespace {
+UserWindowOpeners& installedUserWindowOpeners() {
+    static UserWindowOpeners openers;
+    return openers;
+}
+}  // namespace
+
+UserWindowOpeners setUserWindowOpeners(UserWindowOpeners openers) {
+    return std::exchange(installedUserWindowOpeners(), std::move(openers));
+}
+
+void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll, int selectedCurrentTab,
+                          const QString& selectedMenuName) {
+    const auto& open = installedUserWindowOpeners().userDetails;
+    if (open) open({userId, userName, roll, selectedCurrentTab, selectedMenuName});
+}
+
+void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,
+                                const QString& userName) {
+    const auto& open = installedUserWindowOpeners().plSummary;
+    if (open) open({role, userId, userName});
+}
+
+}  // namespace popUpFunctions

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "model/Num.h"
+
+// The openers of the per-user windows (the user window and a user's profit-and-loss summary). The
+// user-window area installs what they open; until it does, they open nothing, so the lists that call
+// them are wired already.
+namespace popUpFunctions {
+
+struct UserDetailsArgs {
+    std::optional<Num> userId;
+    QString userName;
+    int roll = -1;
+    int selectedCurrentTab = 0;
+    QString selectedMenuName = QStringLiteral("Position");
+};
+
+struct PLSummaryArgs {
+    std::optional<Num> role;
+    std::optional<Num> userId;
+    QString userName;
+};
+
+struct UserWindowOpeners {
+    std::function<void(const UserDetailsArgs&)> userDetails;
+    // Shows the summary window as a pop-up of its window kind, whose close hook lowers its flag.
+    std::function<void(const PLSummaryArgs&)> plSummary;
+};
+
+// Replaces the installed openers; returns the previous ones.
+UserWindowOpeners setUserWindowOpeners(UserWindowOpeners openers);
+
+void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll = -1,
+                          int selectedCurrentTab = 0, const QString& selectedMenuName = QStringLiteral("Position"));
+void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,
+                                const QString& userName);
+
+}  // namespace popUpFunctions

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "model/Num.h"
+#include "model/Observable.h"
+#include "model/constantModelClass.h"
+#include "model/createUserModelClass.h"
+#include "model/exchangeAllowModelClass.h"
+#include "model/exchangeListModelClass.h"
+#include "model/groupListModelClass.h"
+#include "model/myUserListModelClass.h"
+#include "model/userRoleListModelClass.h"
+
+// The state and logic behind the create/edit user form: the exchanges and groups a user may be
+// given, the form's preparation for a new user or from an existing one, its resets, its checks per
+// role and the six create and edit requests. One lives as long as the main window.
+class CreateUserController : public BaseController {
+    Q_OBJECT
+public:
+    using ExchangeData = exchangeListModelClass::ExchangeData;
+    using Group = groupListModelClass::groupListModelData;
+    using UserData = myUserListModelClass::UserData;
+    using Role = userRoleListModelClass::userRoleListData;
+    using Option = constantModelClass::AddMaster;
+    // A Yes/No choice that may be cleared.
+    using Choice = std::optional<bool>;
+
+    // What the controller asks of the windows around it; the defaults go to the real ones, tests
+    // record them.
+    struct Hooks {
+        // Closes the top-most pop-up, if any.
+        std::function<void()> navigateBack;
+        // Runs `step` `ms` milliseconds later (while this controller lives).
+        std::function<void(int ms, std::function<void()> step)> later;
+        std::function<void()> refreshSharedUserList;
+        std::function<void(const Num& userId, const QString& userName)> showUserDetails;
+        std::function<void(int tab)> selectUserDetailsTab;
+        std::function<void()> reloadUserList;
+        std::function<void()> openUserList;
+        std::function<void()> backToMarketWatch;
+    };
+
+    // The reload of a registered User List, filled by the User List's area; nothing until then.
+    static std::function<void()>& userListReloadHook();
+
+    CreateUserController();
+    ~CreateUserController() override;
+
+    Hooks hooks;
+
+    Observable<Role> selectedUserType{Role{}};
+    Observable<Option> selectedLeverage{Option{}};
+    Observable<bool> isAutoSquareOffLocked{false};
+
+    Observable<QString> nameController;
+    Observable<QString> userNameController;
+    Observable<QString> passwordController;
+    Observable<QString> retypePasswordController;
+    Observable<QString> mobileNumberController;
+    Observable<QString> cutOffController;
+    Observable<QString> creditController;
+    Observable<QString> remarkController;
+    Observable<QString> allowedDevicesController;
+    Observable<QString> maximumAllowedMastersController;
+    Observable<QString> maximumAllowedClientsController;
+    Observable<QString> brkSharingDownLineController;
+    Observable<QString> profitAndLossSharingController;
+    Observable<QString> brkSharingController;
+
+    std::vector<ExchangeData> exchangeList;
+    std::vector<exchangeAllowModelClass::ExchangeAllowforMaster> masterExchangeAllowList;
+    std::vector<exchangeAllowModelClass::ExchangeAllow> clientExchangeAllowList;
+    QStringList highLowBetweenTradeLimitList;
+
+    bool isAutoSquareOffOrAddMaster = false;
+    bool isModifyOrder = false;
+    bool isCloseOnlyOrMarketOrder = false;
+    bool isHighLowSLLimitPercentage = false;
+    bool isAllowChatWithSuperAdmin = false;
+    Choice isCmpOrder;
+    Choice isManualOrder;
+    Choice isDeleteTrade;
+    Choice isCancelTrade;
+    Choice isExecutePendingOrder;
+    Choice isOnlyView;
+    bool isChangePasswordOnFirstLogin = false;
+    Observable<bool> isSelectAllExchange{false};
+    Observable<bool> isFreshLimitSL{false};
+    Observable<bool> isFifteenDays{false};
+    bool isPasswordObscure = true;
+    bool isRetypePasswordObscure = true;
+    // isLoading (the request under way) comes from BaseController.
+    // Bumped by each init: the leverage drop-down's identity, 0 until the first one.
+    std::uint64_t leverageDropDownKey = 0;
+    std::optional<UserData> selectedUserData;
+    bool isFromShift = false;
+    Observable<bool> isDataLoaded{false};
+    bool isInitialized = false;
+    Observable<bool> isRent{false};
+
+    void onInit() override;
+
+    // Users > Create User, 100 ms after the main window showed the form: leaves edit mode over the
+    // signed-in user's exchanges first when a user is held, then init.
+    void createUserEntry(std::function<void()> done = {});
+    void init(std::function<void()> done = {});
+    // Fills the form from selectedUserData.
+    void fillUserDataForEdit(std::optional<Num> ParentID = std::nullopt, bool fromShift = false,
+                             std::function<void()> done = {});
+    // The exchanges `userId` may hand on, then the groups of each, one after the other. A newer load
+    // supersedes this one: its rows and groups never land.
+    void getExchangeList(const Num& userId, std::function<void()> done = {});
+    void callforGroupList(const Num& exchangeId, const Num& userId, std::function<void(std::vector<Group>)> done);
+    void resetData(std::function<void()> done = {});
+    void resetByUserTypeDropDown();
+    void resetAfterSuccess(bool afterClientCreate);
+    QString numericToWord() const;
+    void onSavePressed();
+
+    QString validateFieldForAdmin() const;
+    QString validateFieldForMaster() const;
+    QString validateFieldForUser() const;
+
+    void callForCreateAdmin();
+    void callForCreateMaster();
+    void callForCreateUser();
+    void callForEditAdmin();
+    void callForEditMaster();
+    void callForEditUser();
+
+    // The signed-in user's id, or none before sign-in.
+    std::optional<Num> ownUserId() const;
+
+private:
+    enum class Operation { CreateAdmin, CreateMaster, CreateClient, EditAdmin, EditMaster, EditClient };
+    std::optional<std::int64_t> chosenRole() const;
+    const UserData* ownProfile() const;
+    void applySlDefault();
+    void applyGroupListRule();
+    void clearRowChoices(bool keepSelectedGroupIds);
+    void clearAllowLists();
+    // The request frame: check, busy flag, send, outcome.
+    void runRequest(
+        Operation operation, const QString& message,
+        const std::function<void(std::function<void(std::optional<createUserModelClass::CreateUserModel>)>)>& send);
+    void succeed(Operation operation, const createUserModelClass::CreateUserModel& reply);
+    void showReplyUser(const createUserModelClass::CreateUserModel& reply);
+    void fillMaster(const UserData& user);
+    void fillClient(const UserData& user);
+    void fillAdmin(const UserData& user);
+    void fillHighLow(const UserData& user);
+    void fillExchangesMaster(const UserData& user);
+    void fillExchangesClient(const UserData& user);
+    void fillLeverage(const UserData& user);
+    void selectAllWhenEveryRowTicked();
+
+    std::uint64_t exchangeLoadGeneration_ = 0;
+    std::shared_ptr<std::function<void(std::size_t)>> groupLoop_;
+};
+
+// The credit in Indian-system words, capital letters ("ONE LAKH TWENTY THOUSAND"); the whole part
+// of the number the text reads as, up to 9 digits; the empty text when it reads as none.
+QString creditInWords(const QString& credit);
+// A text read as a number, its whole part; none when it is not a number.
+std::optional<std::int64_t> wholeNumberOf(const QString& text);

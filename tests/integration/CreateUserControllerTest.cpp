@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "model/NumText.h"
+#include "support/SessionTest.h"
+#include "ui/users/CreateUserController.h"
+
+namespace {
+
+using Group = groupListModelClass::groupListModelData;
+
+// The create/edit form against the stand-in, with the windows around it recorded.
+class CreateUserControllerTest : public SessionTest {
+protected:
+    void TearDown() override {
+        form.reset();
+        SessionTest::TearDown();
+    }
+    // The form as the main window leaves it once the signed-in user opened Create User.
+    void openForm(const QString& userName) {
+        signIn(userName);
+        core->state().dropdownLists.arrLeverageList = {
+            {QString("1:1"), 1}, {QString("1:5"), 3}, {QString("1:20"), 5}, {QString("1:50"), 6}};
+        form = std::make_unique<CreateUserController>();
+        form->onInit();
+        CreateUserController::Hooks& h = form->hooks;
+        h.navigateBack = [this] { steps << "back"; };
+        h.later = [this](int ms, std::function<void()> step) {
+            steps << QString("later %1").arg(ms);
+            delayed.push_back(std::move(step));
+        };
+        h.refreshSharedUserList = [this] { steps << "user list refresh"; };
+        h.showUserDetails = [this](const Num& id, const QString& name) {
+            steps << QString("user window %1 %2").arg(id.toInt()).arg(name);
+        };
+        h.selectUserDetailsTab = [this](int tab) { steps << QString("tab %1").arg(tab); };
+        h.reloadUserList = [this] { steps << "User List reload"; };
+        h.openUserList = [this] { steps << "User List window"; };
+        h.backToMarketWatch = [this] { steps << "market watch"; };
+        bool done = false;
+        form->init([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(form->isDataLoaded());
+        ASSERT_FALSE(form->exchangeList.empty());
+        steps.clear();
+    }
+    void chooseRole(std::int64_t role) {
+        userRoleListModelClass::userRoleListData r;
+        r.roleId = Num::integer(role);
+        form->selectedUserType.set(r);
+        form->resetByUserTypeDropDown();
+    }
+    void typeUser(const QString& userName) {
+        form->nameController.set(" New User ");
+        form->userNameController.set(userName);
+        form->passwordController.set("Secret@1");
+        form->retypePasswordController.set("Secret@1");
+        form->mobileNumberController.set("9800000001");
+        form->allowedDevicesController.set("2");
+    }
+    CreateUserController::ExchangeData& row(std::int64_t exchangeId) {
+        for (auto& r : form->exchangeList)
+            if (r.exchangeId && r.exchangeId->toInt() == exchangeId) return r;
+        ADD_FAILURE() << "no exchange " << exchangeId;
+        return form->exchangeList.front();
+    }
+    // Saves and returns the body the stand-in received for `path`, once the request ended.
+    std::string save(const QString& path) {
+        server().clearRequests();
+        form->onSavePressed();
+        EXPECT_TRUE(waitUntil([&] { return !form->isLoading() && !server().requests(path).empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !form->isLoading(); }));
+        const auto log = server().requests(path);
+        return log.empty() ? std::string() : log.back().value("body", "");
+    }
+    std::optional<myUserListModelClass::UserData> profileOf(std::int64_t userId) {
+        const auto reply = await<AllApiCallService::ViewProfileModel>(
+            [&](auto done) { calls.profileInfoByUserIdCall(Num::integer(userId), &context, done); });
+        if (!reply || !reply->data) return std::nullopt;
+        return std::move(reply->data);
+    }
+    void fill(std::int64_t userId, std::optional<Num> parent = std::nullopt) {
+        form->selectedUserData = profileOf(userId);
+        ASSERT_TRUE(form->selectedUserData);
+        bool done = false;
+        form->fillUserDataForEdit(parent, false, [&] { done = true; });
+        EXPECT_FALSE(form->isDataLoaded());
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_TRUE(form->isDataLoaded());
+    }
+    QStringList toastTexts() const {
+        QStringList out;
+        for (const auto& t : toasts.shown) out << t.message;
+        return out;
+    }
+
+    std::unique_ptr<CreateUserController> form;
+    QStringList steps;
+    std::vector<std::function<void()>> delayed;
+};
+
+TEST_F(CreateUserControllerTest, NewMasterSendsItsShareAndTheDownLineLeft) {
+    openForm("admin1");  // P/L and brokerage down-line 80
+    chooseRole(3);
+    typeUser("newmaster1");
+    form->creditController.set("100000");
+    form->profitAndLossSharingController.set("30");
+    form->brkSharingController.set("25");
+    form->isCloseOnlyOrMarketOrder = true;
+    row(1).isExchangeSelected = true;
+    row(1).selectedGroupList = {row(1).exchangeGroups.at(0)};
+    row(2).isExchangeSelected = true;  // no group: null
+    row(2).isHighLowTradeSelected = true;
+    const std::string body = save("/api/v1/user/create");
+    const std::string group = std::to_string(row(1).exchangeGroups.at(0).groupId->toInt());
+    EXPECT_EQ(body,
+              "{\"name\":\"New User\",\"userName\":\"newmaster1\",\"password\":\"Secret@1\",\"phone\":\"9800000001\","
+              "\"profitAndLossSharing\":30,\"brkSharing\":25,\"profitAndLossSharingDownLine\":50,"
+              "\"brkSharingDownLine\":55,\"changePasswordOnFirstLogin\":false,\"manualOrder\":1,\"addMaster\":0,"
+              "\"modifyOrder\":0,\"leverage\":1,\"credit\":100000,\"role\":3,\"remark\":\"\",\"marketOrder\":1,"
+              "\"exchangeAllow\":[{\"exchangeId\":1,\"groupId\":[" +
+                  group +
+                  "]},{\"exchangeId\":2,\"groupId\":null}],"
+                  "\"highLowBetweenTradeLimit\":[\"2\"],\"highLowSLLimitPercentage\":false,\"allowedDevices\":2,"
+                  "\"allowChatWithSuperAdmin\":false,\"maximumAllowedMasters\":0,\"maximumAllowedClients\":0,"
+                  "\"isRent\":false,\"fifteenDays\":false,\"freshLimitSL\":false}");
+    ASSERT_GE(steps.size(), 3);
+    EXPECT_EQ(steps.at(0), "back");
+    EXPECT_TRUE(steps.at(1).startsWith("user window ")) << steps.join(" | ").toStdString();
+    EXPECT_TRUE(steps.at(1).endsWith(" newmaster1"));
+    EXPECT_EQ(steps.at(2), "later 1000");
+    ASSERT_EQ(delayed.size(), 1u);
+    delayed.front()();
+    EXPECT_EQ(steps.last(), "tab 4");
+    EXPECT_TRUE(toastTexts().contains("User created successfully"));
+    EXPECT_TRUE(form->nameController().isEmpty());  // after-success reset
+    EXPECT_FALSE(row(1).isExchangeSelected);
+}
+
+TEST_F(CreateUserControllerTest, AdminWithoutPermissionsAndTheStepsAfter) {
+    openForm("superadmin");
+    chooseRole(2);
+    typeUser("newadmin1");
+    const std::string body = save("/api/v1/user/create");
+    EXPECT_EQ(body,
+              "{\"name\":\"New User\",\"userName\":\"newadmin1\",\"password\":\"Secret@1\",\"phone\":\"9800000001\","
+              "\"role\":\"2\",\"cancelTrade\":1,\"cmpOrder\":0,\"manualOrder\":0,\"deleteTrade\":0,"
+              "\"executePendingOrder\":0,\"allowedDevices\":\"2\",\"onlyView\":\"\"}");
+    EXPECT_EQ(steps, QStringList({"back", "User List reload"}));
+}
+
+TEST_F(CreateUserControllerTest, ClientWithATurnoverExchangeAndNoGroup) {
+    openForm("master1");
+    chooseRole(4);
+    typeUser("newclient1");
+    form->creditController.set("5000");
+    auto& r = row(1);
+    r.isExchangeSelected = true;
+    r.isTurnOverSelected = true;  // the placeholder stays chosen: no group
+    const std::string body = save("/api/v1/user/create");
+    EXPECT_EQ(
+        body,
+        "{\"name\":\"New User\",\"userName\":\"newclient1\",\"password\":\"Secret@1\",\"phone\":\"9800000001\","
+        "\"changePasswordOnFirstLogin\":false,\"remark\":\"\",\"modifyOrder\":0,\"autoSquareOff\":0,"
+        "\"leverage\":1,\"cutOff\":0,\"closeOnly\":false,\"credit\":5000,\"role\":4,"
+        "\"highLowSLLimitPercentage\":false,\"brkSharingDownLine\":0,\"intraday\":0,"
+        "\"exchangeAllow\":[{\"exchangeId\":\"1\",\"isTurnoverWise\":true,\"isSymbolWise\":false,\"groupId\":null}],"
+        "\"highLowBetweenTradeLimit\":[],\"freshLimitSL\":false,\"allowedDevices\":\"2\",\"fifteenDays\":false}");
+    ASSERT_EQ(steps.size(), 5) << steps.join(" | ").toStdString();
+    EXPECT_EQ(steps.at(0), "back");
+    EXPECT_EQ(steps.at(1), "user list refresh");
+    EXPECT_TRUE(steps.at(2).startsWith("user window "));
+    EXPECT_EQ(steps.at(3), "later 1000");
+    EXPECT_EQ(steps.at(4), "User List reload");
+}
+
+TEST_F(CreateUserControllerTest, RefusalsKeepTheInputAndSendEachIdOnceAgain) {
+    openForm("master1");
+    chooseRole(4);
+    typeUser("client1");  // already taken
+    form->creditController.set("5000");
+    row(2).isExchangeSelected = true;
+    row(2).isHighLowTradeSelected = true;
+    row(2).selectedGroup->set(row(2).exchangeGroups.at(1));
+    save("/api/v1/user/create");
+    EXPECT_FALSE(form->isLoading());
+    EXPECT_EQ(toastTexts().last(), "User name already exists");
+    EXPECT_EQ(form->userNameController(), "client1");
+    EXPECT_TRUE(form->clientExchangeAllowList.empty());
+    form->userNameController.set("client1b");
+    const std::string body = save("/api/v1/user/create");
+    const std::string group = std::to_string(row(2).exchangeGroups.at(1).groupId->toInt());
+    EXPECT_NE(body.find("\"groupId\":[" + group + "]}]"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"highLowBetweenTradeLimit\":[\"2\"]"), std::string::npos) << body;
+    // A failed check: warning, nothing sent.
+    server().clearRequests();
+    form->onSavePressed();
+    EXPECT_EQ(toastTexts().last(), "Please Enter Name.");
+    EXPECT_TRUE(server().requests("/api/v1/user/create").empty());
+}
+
+TEST_F(CreateUserControllerTest, NoReplyShowsSomethingWentWrong) {
+    openForm("master1");
+    chooseRole(4);
+    typeUser("newclient2");
+    form->creditController.set("5000");
+    row(1).isExchangeSelected = true;
+    server().queue({{"method", "POST"}, {"path", "/api/v1/user/create"}, {"status", 502}, {"body", "bad gateway"}});
+    form->onSavePressed();
+    EXPECT_TRUE(form->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !form->isLoading(); }));
+    EXPECT_EQ(toastTexts().last(), "Something Went Wrong.");
+    EXPECT_EQ(form->userNameController(), "newclient2");
+}
+
+TEST_F(CreateUserControllerTest, ClientEditWithAndWithoutPassword) {
+    openForm("master1");
+    fill(8);  // client1
+    EXPECT_EQ(form->userNameController(), "client1");
+    EXPECT_EQ(form->selectedLeverage().name, QString("1:20"));  // by name
+    EXPECT_EQ(form->cutOffController(), "90");
+    EXPECT_TRUE(row(2).isHighLowTradeSelected.value_or(false));
+    EXPECT_TRUE(row(1).isExchangeSelected);
+    EXPECT_EQ(row(1).selectedGroup.value().groupId, Num::integer(11));
+    std::string body = save("/api/v1/user/edit");
+    EXPECT_EQ(body.find("password"), std::string::npos) << body;
+    EXPECT_EQ(body.rfind("{\"userId\":8,\"name\":", 0), 0u) << body;
+    EXPECT_NE(body.find("\"exchangeAllow\":[{\"exchangeId\":\"1\",\"isTurnoverWise\":true,\"isSymbolWise\":false,"
+                        "\"groupId\":[11]}"),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(toastTexts().last(), "User updated successfully");
+    // Not from the user window: the User List reloads twice, edit mode ends, the User List opens.
+    ASSERT_GE(steps.size(), 5);
+    EXPECT_EQ(steps.mid(steps.size() - 5),
+              QStringList({"back", "User List reload", "User List reload", "market watch", "User List window"}));
+    EXPECT_FALSE(form->selectedUserData);
+
+    fill(8);
+    form->passwordController.set("Fresh@12");
+    form->retypePasswordController.set("Fresh@12");
+    body = save("/api/v1/user/edit");
+    const std::string tail = ",\"password\":\"Fresh@12\"}";
+    ASSERT_GE(body.size(), tail.size());
+    EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+}
+
+TEST_F(CreateUserControllerTest, FillsMasterAndAdminFromTheirRecords) {
+    openForm("admin1");
+    fill(4);  // master1
+    EXPECT_EQ(form->selectedUserType().roleId, Num::integer(3));
+    EXPECT_EQ(form->creditController(), "3000000");
+    EXPECT_EQ(form->profitAndLossSharingController(),
+              numText::asReceived(*form->selectedUserData->profitAndLossSharing));
+    EXPECT_TRUE(form->isAutoSquareOffOrAddMaster);  // addMaster 1
+    EXPECT_EQ(form->selectedLeverage().id, 6);      // "1:50" by name
+    EXPECT_TRUE(row(2).isHighLowTradeSelected.value_or(false));
+    EXPECT_TRUE(row(1).isExchangeSelected);
+    ASSERT_EQ(row(1).selectedGroupList.size(), 1u);
+    EXPECT_EQ(row(1).selectedGroupList.front().groupId, Num::integer(11));
+    EXPECT_EQ(steps, QStringList({"later 1000"}));
+    delayed.front()();
+    EXPECT_EQ(steps.last(), "back");
+
+    openForm("superadmin");
+    fill(2);  // admin1
+    EXPECT_EQ(form->isCancelTrade, std::optional<bool>(true));
+    EXPECT_EQ(form->isOnlyView, std::optional<bool>(false));
+    EXPECT_EQ(form->isCmpOrder, std::optional<bool>(form->selectedUserData->cmpOrder == 1));
+    EXPECT_EQ(form->userNameController(), "admin1");
+    EXPECT_EQ(form->allowedDevicesController(), "3");
+}
+
+TEST_F(CreateUserControllerTest, ResetAfterAClientFillKeepsTheGroupIds) {
+    openForm("master1");
+    fill(8);
+    const std::optional<Num> before = row(1).selectedGroup.value().groupId;
+    ASSERT_EQ(before, Num::integer(11));
+    form->resetByUserTypeDropDown();
+    const auto& groups = row(1).exchangeGroups;
+    const auto kept = std::find_if(groups.begin(), groups.end(),
+                                   [](const Group& g) { return g.groupId && g.groupId->toInt() == 11; });
+    EXPECT_NE(kept, groups.end());
+}
+
+TEST_F(CreateUserControllerTest, GroupListsStartWithThePlaceholderAndDropRepeatedNames) {
+    openForm("superadmin");
+    for (const auto& r : form->exchangeList) {
+        if (r.exchangeGroups.empty()) continue;
+        QStringList names;
+        for (const Group& g : r.exchangeGroups) names << g.name.value_or(QString());
+        EXPECT_EQ(names.removeDuplicates(), 0) << names.join(",").toStdString();
+    }
+    bool got = false;
+    std::vector<Group> groups;
+    form->callforGroupList(Num::integer(1), Num::integer(1), [&](std::vector<Group> g) {
+        groups = std::move(g);
+        got = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return got; }));
+    ASSERT_GE(groups.size(), 2u);
+    EXPECT_EQ(groups.front().name, QString("Select Group"));
+    EXPECT_EQ(groups.front().groupId, Num::integer(-1));
+}
+
+TEST_F(CreateUserControllerTest, ANewerExchangeLoadSupersedesAnOlderOne) {
+    openForm("superadmin");
+    bool firstDone = false, secondDone = false;
+    form->getExchangeList(Num::integer(1), [&] { firstDone = true; });
+    form->getExchangeList(Num::integer(7), [&] { secondDone = true; });  // master4: exchanges 2 and 4
+    ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
+    ASSERT_EQ(form->exchangeList.size(), 2u);
+    for (const auto& r : form->exchangeList)
+        for (const Group& g : r.exchangeGroups)
+            if (g.groupId->toInt() != -1) EXPECT_EQ(g.exchangeId, r.exchangeId);
+}
+
+TEST_F(CreateUserControllerTest, CreateUserAfterAnEditIsInCreateMode) {
+    openForm("master1");
+    fill(8);
+    bool done = false;
+    form->createUserEntry([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(form->selectedUserData);
+    EXPECT_TRUE(form->nameController().isEmpty());
+    EXPECT_FALSE(row(1).isExchangeSelected);
+}
+
+}  // namespace
