@@ -166,6 +166,41 @@ TEST_F(AccountAdminTest, ACreationTheStandInRefusesComesBackWithItsMessage) {
     EXPECT_EQ(brandNew->message, QString("Invalid username or password"));
 }
 
+TEST_F(AccountAdminTest, ANewMastersSharesMustFitInTheCallersDownLine) {
+    struct Case {
+        const char* name;
+        std::int64_t pl;
+        std::int64_t brk;
+        const char* message;  // empty: created
+    };
+    // admin1 hands on 80 of each.
+    const Case cases[] = {
+        {"profit and loss above the down-line", 81, 60, "Profit and Loss should be between 0 to 80"},
+        {"brokerage above the down-line", 60, 81, "Brokerage sharing should be between 0 to 80"},
+        {"both at the down-line", 80, 80, ""},
+    };
+    signIn("admin1");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S::NewMaster master = deskMaster();
+        master.userName = QString("sharemaster%1").arg(++n);
+        master.profitAndLossSharing = c.pl;
+        master.brkSharing = c.brk;
+        const auto reply =
+            await<S::CreateUserModel>([&](auto done) { calls.createMasterCall(master, &context, done); });
+        ASSERT_TRUE(reply);
+        if (*c.message == '\0') {
+            EXPECT_EQ(reply->statusCode, 200);
+            EXPECT_TRUE(reply->data);
+        } else {
+            EXPECT_EQ(reply->statusCode, 400);
+            EXPECT_EQ(reply->message, QString(c.message));
+            EXPECT_FALSE(reply->data);
+        }
+    }
+}
+
 TEST_F(AccountAdminTest, AnInActiveUserCannotSignInUntilItIsActiveAgain) {
     signIn("master1");
     const auto setStatus = [&](int status) {

@@ -32,11 +32,27 @@ function createUser({ state, json, user: caller }) {
   if (findByName(state, text(body.userName))) return refused('User name already exists');
   const role = toInt(body.role);
   if (!creatableRoles(caller).includes(role)) return refused('You are not allowed to create this user');
+  const shareError = role === 3 ? masterShareError(caller, body) : undefined;
+  if (shareError) return refused(shareError);
   const created = newUser(state, caller, body, role);
   users(state).push(created);
   state.userSettings.sync(created, caller);
   if (created.credit > 0) state.userSettings.addCredit(caller, created, created.credit, 'credit', 'Opening credit');
   return done('User created successfully', { data: createdUserData(created) });
+}
+
+// A new master's shares come out of the caller's down-line shares, as the form checks them.
+function masterShareError(caller, body) {
+  const limits = [
+    ['profitAndLossSharing', 'profitAndLossSharingDownLine', 'Profit and Loss should be between 0 to '],
+    ['brkSharing', 'brkSharingDownLine', 'Brokerage sharing should be between 0 to '],
+  ];
+  for (const [key, limitKey, message] of limits) {
+    const share = num(body[key]);
+    const limit = num(caller[limitKey]) ?? 0;
+    if (share !== undefined && (share < 0 || share > limit)) return message + limit;
+  }
+  return undefined;
 }
 
 const EDIT_FLAGS = ['cmpOrder', 'manualOrder', 'deleteTrade', 'cancelTrade', 'executePendingOrder', 'addMaster',
