@@ -7,12 +7,15 @@
 #include <simdjson.h>
 
 #include <QByteArray>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "core/Settings.h"
 #include "model/Json.h"
 
 namespace benchSupport {
@@ -22,6 +25,20 @@ inline double fastest(const std::vector<double>& times) { return *std::min_eleme
 
 inline void countBytes(benchmark::State& state, const QByteArray& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());
+}
+
+// A core that reaches no server (port 9 on loopback) and keeps its store in `dir`.
+inline Settings offlineSettings(const QTemporaryDir& dir) {
+    Settings s;
+    s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+    s.quoteUrl = QUrl(QStringLiteral("ws://127.0.0.1:9/data"));
+    s.eventUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    s.chartBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/chart"));
+    s.publicIpUrl = QUrl(QStringLiteral("http://127.0.0.1:9/ip"));
+    s.probeHost = QStringLiteral("localhost");
+    s.useKeychain = false;
+    s.keyValueFile = dir.filePath(QStringLiteral("store.ini"));
+    return s;
 }
 
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it.

@@ -206,7 +206,7 @@ private:
 // A run of the core with the quote stream service; no channel is ever opened.
 class StreamRun {
 public:
-    StreamRun() : core_(settings(dir_)), service_(core_) {}
+    StreamRun() : core_(benchSupport::offlineSettings(dir_)), service_(core_) {}
 
     // The market watch's slot takes the real watch with a full tab; the others a book of 1,000 rows.
     template <QuoteReceiver Slot>
@@ -237,19 +237,6 @@ public:
     std::size_t receivers() const { return counters_.size(); }
 
 private:
-    static Settings settings(const QTemporaryDir& dir) {
-        Settings s;
-        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/"));
-        s.quoteUrl = QUrl(QStringLiteral("ws://127.0.0.1:9/data"));
-        s.eventUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
-        s.chartBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/chart"));
-        s.publicIpUrl = QUrl(QStringLiteral("http://127.0.0.1:9/ip"));
-        s.probeHost = QStringLiteral("localhost");
-        s.useKeychain = false;
-        s.keyValueFile = dir.filePath(QStringLiteral("store.ini"));
-        return s;
-    }
-
     QTemporaryDir dir_;
     AppCore core_;
     SocketService service_;

@@ -166,7 +166,7 @@ public:
 // A run of the core with the three windows open and their symbols subscribed; no channel is opened.
 class EventRun {
 public:
-    EventRun() : core_(settings(dir_)), dispatcher_(core_) {
+    EventRun() : core_(benchSupport::offlineSettings(dir_)), dispatcher_(core_) {
         tradeEventTargets::add<Kind::PendingOrders, BenchPending>();
         tradeEventTargets::add<Kind::Trades, BenchTrades>();
         tradeEventTargets::add<Kind::NetPositions, BenchPositions>();
@@ -187,19 +187,6 @@ public:
     BenchPositions* positions = nullptr;
 
 private:
-    static Settings settings(const QTemporaryDir& dir) {
-        Settings s;
-        s.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/"));
-        s.quoteUrl = QUrl(QStringLiteral("ws://127.0.0.1:9/data"));
-        s.eventUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
-        s.chartBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/chart"));
-        s.publicIpUrl = QUrl(QStringLiteral("http://127.0.0.1:9/ip"));
-        s.probeHost = QStringLiteral("localhost");
-        s.useKeychain = false;
-        s.keyValueFile = dir.filePath(QStringLiteral("store.ini"));
-        return s;
-    }
-
     QTemporaryDir dir_;
     AppCore core_;
     TradeEventDispatcher dispatcher_;

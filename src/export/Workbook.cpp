@@ -2,10 +2,10 @@
 
 #include <xlsxwriter.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+
+#include "net/Downloads.h"
 
 namespace exporting {
 
@@ -15,7 +15,6 @@ constexpr lxw_color_t headerBlue = 0x2173FD;
 constexpr lxw_color_t white = 0xFFFFFF;
 constexpr double titleFontSize = 16;
 constexpr lxw_col_t titleLastColumn = 3;  // D
-constexpr qint64 copyChunk = 1 << 16;
 
 bool write(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& text, lxw_format* format) {
     const QByteArray utf8 = text.toUtf8();
@@ -59,22 +58,6 @@ bool fill(lxw_workbook* book, const Sheet& s, lxw_format* header, lxw_format* ti
     return true;
 }
 
-// Through a save file, so the file at `to` is replaced only by a complete copy.
-bool copyReplacing(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(copyChunk);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
-}
-
 }  // namespace
 
 double columnWidthFor(qsizetype characters) { return std::min(80.0, static_cast<double>(characters) * 1.1 + 2); }
@@ -109,7 +92,7 @@ bool writeWorkbook(const QString& path, const std::vector<Sheet>& sheets) {
         const lxw_error closed = workbook_close(book);
         if (!filled || closed != LXW_NO_ERROR) return false;
     }
-    return copyReplacing(QString::fromUtf8(file), path);
+    return downloads::copyReplacing(QString::fromUtf8(file), path);
 }
 
 QString spreadsheetName(const QString& fileName) {

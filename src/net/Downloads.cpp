@@ -51,7 +51,8 @@ QString keepSafe(const QString& text) {
     return out;
 }
 
-// Through a save file, so an existing file is replaced only by a complete copy.
+}  // namespace
+
 bool copyReplacing(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return false;
@@ -66,8 +67,6 @@ bool copyReplacing(const QString& from, const QString& to) {
     }
     return out.commit();
 }
-
-}  // namespace
 
 void setProgressDialogOpener(ProgressDialogOpener opener) { progressDialogOpener() = std::move(opener); }
 
@@ -221,9 +220,7 @@ void Downloader::send(const std::shared_ptr<Running>& run, const QUrl& url) {
     connect(reply, &QNetworkReply::finished, this, [this, run] { finished(run); });
 }
 
-bool Downloader::sessionEnded(const Running& run) const {
-    return core_.state().sessionGeneration != run.generation;
-}
+bool Downloader::sessionEnded(const Running& run) const { return core_.state().sessionGeneration != run.generation; }
 
 std::optional<QUrl> Downloader::redirectTarget(const Running& run) const {
     QNetworkReply* reply = run.reply;
@@ -255,8 +252,7 @@ void Downloader::finished(const std::shared_ptr<Running>& run) {
     }
     bool ok = !run->diskError && reply->error() == QNetworkReply::NoError && run->isSuccess();
     // The REST server's own replies pass its status policy (a 401 or 403 may end the session).
-    if (!sessionEnded(*run) && run->withSessionHeaders && status != 0 &&
-        !ApiService::shared().acceptsStatus(status)) {
+    if (!sessionEnded(*run) && run->withSessionHeaders && status != 0 && !ApiService::shared().acceptsStatus(status)) {
         ok = false;
     }
     if (ok && run->out) {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,9 +68,9 @@ struct Job {
     QString extension;
     QPointer<QObject> context;
     std::function<void(std::optional<QString>)> done;
-    bool handsOverFlag = false;                // the caller handed over isFileDwonloading
-    std::function<void(double)> progress;      // the fraction received, when the total is known
-    ProgressDialog dialog;                     // closed when the download ends, whatever the outcome
+    bool handsOverFlag = false;            // the caller handed over isFileDwonloading
+    std::function<void(double)> progress;  // the fraction received, when the total is known
+    ProgressDialog dialog;                 // closed when the download ends, whatever the outcome
 };
 
 // The downloads of one run, on the run's network manager, into a private temporary directory
@@ -114,5 +113,8 @@ private:
     std::unique_ptr<QTemporaryDir> directory_;
     std::uint64_t lastDownload_ = 0;
 };
+
+// Copies `from` to `to` through a save file, so a file at `to` is replaced only by a complete copy.
+bool copyReplacing(const QString& from, const QString& to);
 
 }  // namespace downloads

@@ -4,6 +4,7 @@
 #include "model/createUserModelClass.h"
 #include "model/shiftMasterModelClass.h"
 #include "support/CallBodyTest.h"
+#include "support/DebugCapture.h"
 
 // The user account calls' bodies exactly as the server receives them, and what they log.
 
@@ -415,37 +416,6 @@ TEST_F(AccountCallsTest, RepliesAreReadIntoTheirRecords) {
     EXPECT_EQ(shifted->data->shiftingStatus, true);
 }
 
-// Every debug line of the program's categories while it lives, with all of them switched on or off.
-class DebugCapture {
-public:
-    explicit DebugCapture(bool enabled) {
-        QLoggingCategory::setFilterRules(enabled ? QStringLiteral("zoliq.*.debug=true") : QString());
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (context.category && QByteArray(context.category).startsWith("zoliq.")) {
-                lines().append(QString::fromLatin1(context.category) + ": " + text);
-            }
-        });
-    }
-    ~DebugCapture() {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    bool saw(const QString& part) const {
-        for (const QString& line : lines()) {
-            if (line.contains(part)) return true;
-        }
-        return false;
-    }
-
-private:
-    static QStringList& lines() {
-        static QStringList list;
-        return list;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
-
 TEST_F(AccountCallsTest, NoPasswordIsEverLogged) {
     const QString secret = "Pw#Secret-77";
     const std::function<void(std::function<void()>)> withPassword[] = {
@@ -480,7 +450,7 @@ TEST_F(AccountCallsTest, NoPasswordIsEverLogged) {
             calls.editUserCall(e, &context, finish<S::CreateUserModel>(signal));
         },
     };
-    DebugCapture capture(true);
+    DebugCapture capture(QStringLiteral("zoliq.*"), true, DebugCapture::Kinds::All);
     for (const auto& start : withPassword) {
         const std::string body = bodyOf(start);
         ASSERT_NE(body.find(secret.toStdString()), std::string::npos) << "the password was sent";
@@ -494,7 +464,7 @@ TEST_F(AccountCallsTest, AccessChangesGoToTheAccountsDebugOutputClientEditsNever
     const ordered_json access = {{"userId", 31}, {"closeOnly", true}, {"logStatus", "closeOnly"}};
     for (bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "output on" : "output off");
-        DebugCapture capture(enabled);
+        DebugCapture capture(QStringLiteral("zoliq.*"), enabled, DebugCapture::Kinds::All);
         const auto status = answered<S::CommonModel>(
             "user/change-status", {{"meta", {{"message", "Access updated 5521"}}}, {"statusCode", 200}},
             [&](S::Done<S::CommonModel> done) { calls.userChangeStatusCall(access, &context, std::move(done)); });

@@ -15,6 +15,7 @@
 #include "model/userWiseProfitLossSummaryModelClass.h"
 #include "net/ApiService.h"
 #include "support/CallBodyTest.h"
+#include "support/DebugCapture.h"
 
 // The report calls' paths and bodies exactly as the server receives them.
 
@@ -354,36 +355,6 @@ TEST_F(ReportCallsTest, RepliesReachTheirCallers) {
 
 // The symbol-wise report's body and reply go to the REST debug output, only when it is on; the account
 // report's, with the same filters, never.
-class RestDebugLines {
-public:
-    explicit RestDebugLines(bool enabled) {
-        QLoggingCategory::setFilterRules(enabled ? QStringLiteral("zoliq.rest.debug=true") : QString());
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type == QtDebugMsg && context.category && QByteArray(context.category) == "zoliq.rest") {
-                lines().append(text);
-            }
-        });
-    }
-    ~RestDebugLines() {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    bool saw(const std::string& text) const {
-        for (const QString& line : lines()) {
-            if (line.contains(QString::fromStdString(text))) return true;
-        }
-        return false;
-    }
-
-private:
-    static QStringList& lines() {
-        static QStringList list;
-        return list;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
-
 TEST_F(ReportCallsTest, OnlyTheSymbolWiseReportWritesItsBodyAndReplyToTheDebugOutput) {
     const nlohmann::json reply = {
         {"meta", {{"message", "symbol-wise rows"}}}, {"data", nlohmann::json::array()}, {"statusCode", 200}};
@@ -392,7 +363,7 @@ TEST_F(ReportCallsTest, OnlyTheSymbolWiseReportWritesItsBodyAndReplyToTheDebugOu
         R"("exchangeId":null,"productType":""})";
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "output on" : "output off");
-        RestDebugLines output(enabled);
+        DebugCapture output(QStringLiteral("zoliq.rest"), enabled);
         const auto read = answered<S::AccountSummaryNewListModel>(
             "symbol-wise-position-report/list", reply, [&](S::Done<S::AccountSummaryNewListModel> done) {
                 calls.symbolWisePositionListCall(1, "", "", std::nullopt, std::nullopt, "", std::nullopt, &context,

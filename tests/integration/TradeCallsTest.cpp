@@ -8,6 +8,7 @@
 #include "model/tradeExecuteModelClass.h"
 #include "model/tradeLogsModelClass.h"
 #include "support/CallBodyTest.h"
+#include "support/DebugCapture.h"
 
 // The order, trade and position calls' bodies exactly as the server receives them.
 
@@ -483,36 +484,6 @@ TEST_F(TradeCallsTest, PositionCommandBodies) {
 }
 
 // Debug output of whole bodies for the three calls that ask for it, only when the category is on.
-class RestDebugCapture {
-public:
-    explicit RestDebugCapture(bool enabled) {
-        QLoggingCategory::setFilterRules(enabled ? QStringLiteral("zoliq.rest.debug=true") : QString());
-        messages().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type == QtDebugMsg && context.category && QByteArray(context.category) == "zoliq.rest") {
-                messages().append(text);
-            }
-        });
-    }
-    ~RestDebugCapture() {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    bool saw(const std::string& body) const {
-        for (const QString& m : messages()) {
-            if (m.contains(QString::fromStdString(body))) return true;
-        }
-        return false;
-    }
-
-private:
-    static QStringList& messages() {
-        static QStringList list;
-        return list;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
-
 TEST_F(TradeCallsTest, SuperAdminTradeAndPositionBodiesGoToTheRestDebugOutput) {
     struct Call {
         const char* name;
@@ -549,7 +520,7 @@ TEST_F(TradeCallsTest, SuperAdminTradeAndPositionBodiesGoToTheRestDebugOutput) {
     for (bool enabled : {true, false}) {
         for (const Call& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (enabled ? ", output on" : ", output off"));
-            RestDebugCapture capture(enabled);
+            DebugCapture capture(QStringLiteral("zoliq.rest"), enabled);
             const std::string body = bodyOf(c.start);
             ASSERT_NE(body, "<no request>");
             EXPECT_EQ(capture.saw(body), enabled && c.logged);

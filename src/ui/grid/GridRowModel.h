@@ -151,6 +151,9 @@ public:
     }
 
 protected:
+    // For models whose figures change in place (live reports); a row's key must not change.
+    std::vector<Row>& mutableRows() { return rows_; }
+
     void columnTitlesChanged() override {
         bound_.assign(columnTitles().size(), nullptr);
         for (int i = 0; i < columnTitles().size(); ++i) {
