@@ -193,6 +193,14 @@ public:
     // Whether a tab load is on its way.
     bool isTabLoading() const { return loadInFlight_; }
 
+    // Row taps and drags of the grid (MarketWatchRowOps.cpp).
+
+    // The right-click menu's operations, also run by keys (MarketWatchMenu.cpp).
+
+    // Symbol pickers and the search box (MarketWatchPickers.cpp).
+
+    // The order window and the user search (MarketWatchOrders.cpp).
+
 private:
     // What a reply belongs to: the tab selected and the load that filled the rows when it was asked.
     struct RowsTicket {
