@@ -1,0 +1,7 @@
+#include "ui/marketwatch/WatchWindows.h"
+
+namespace popUpFunctions {
+
+void showScriptDetailPopUp() {}
+
+}  // namespace popUpFunctions
