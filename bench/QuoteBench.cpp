@@ -26,6 +26,7 @@
 #include "model/getScriptFromSocket.h"
 #include "net/SocketService.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/TradeListController.h"
 
 namespace {
 
@@ -215,6 +216,27 @@ public:
             auto* watch = core_.registry().put(std::make_unique<MarketWatchController>(bench::benchClock()));
             service_.attachReceiver(Slot, &MarketWatchController::listenScriptFromSocket);
             counters_.push_back([changes = bench::fillWatchTab(*watch)] { return *changes; });
+        } else if constexpr (Slot == QuoteReceiver::TradeList) {
+            // The real pending-orders list: 1,000 orders over 250 symbols, four a symbol, the quoted
+            // symbol's first order selected (its window follows it, so each quote is counted).
+            auto* list = core_.registry().put(std::make_unique<TradeListController>(bench::benchClock()));
+            std::vector<myTradeListModelClass::TradeData> orders;
+            for (int i = 0; i < 1000; ++i) {
+                const int symbol = i / 4;
+                orders.push_back({.tradeId = Num::integer(i + 1),
+                                  .symbolName = symbol == 0
+                                                    ? bench::quoteSymbol()
+                                                    : QStringLiteral("SYM%1FUT").arg(symbol, 4, 10, QLatin1Char('0')),
+                                  .price = Num::real(100.5),
+                                  .tradeType = i % 2 == 0 ? QStringLiteral("buy") : QStringLiteral("sell")});
+            }
+            list->rows.setRows(std::move(orders));
+            list->refresh();
+            list->selectTrade(1);
+            service_.attachReceiver(Slot, &TradeListController::listenTradeScriptFromSocket);
+            auto changes = std::make_shared<std::size_t>(0);
+            QObject::connect(list, &TradeListController::selectedOrderChanged, list, [changes] { ++*changes; });
+            counters_.push_back([changes] { return *changes; });
         } else {
             auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
             service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);

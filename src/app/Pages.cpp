@@ -3,6 +3,7 @@
 #include "app/AppWindow.h"
 #include "core/AppCore.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/MarketWatchKeys.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInController.h"
@@ -28,7 +29,11 @@ std::vector<Page> pages() {
             routes::dashboard,
             [](RouteScope& scope) {
                 scope.put(std::make_unique<MarketWatchController>());
-                scope.lazyPut<MainContainerController>([] { return std::make_unique<MainContainerController>(); });
+                scope.lazyPut<MainContainerController>([] {
+                    auto main = std::make_unique<MainContainerController>();
+                    marketWatchKeys::attach(*main);
+                    return main;
+                });
                 // The create/edit user form's state lives as long as the main window.
                 scope.put(std::make_unique<CreateUserController>());
             },

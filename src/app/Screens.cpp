@@ -2,6 +2,11 @@
 
 #include <QPointer>
 
+#include "core/TradeEventTargets.h"
+#include "ui/marketwatch/MarketWatchScreen.h"
+#include "ui/marketwatch/WatchWindows.h"
+#include "ui/orders/TradeListController.h"
+#include "ui/orders/TradeListScreen.h"
 #include "ui/reports/ProfitAndLossScreen.h"
 #include "ui/reports/UserWiseProfitAndLossScreen.h"
 #include "ui/shell/AboutUsPopUpScreen.h"
@@ -11,6 +16,7 @@
 #include "ui/shell/DashboardScreen.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/users/CreateUserScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
 
 namespace {
@@ -24,9 +30,18 @@ void openReportWindow(const QString& title, bool tools) {
     auto* screen = new Screen;
     screen->build();
     popUpFunctions::generalContainerPopup(title, screen,
-                                          {.excelClick = [owner] { if (owner) owner->onClickExcel(); },
-                                           .filterClick = [owner] { if (owner) owner->onCLickFilter(); },
-                                           .pdfClick = [owner] { if (owner) owner->onClickPDF(); },
+                                          {.excelClick =
+                                               [owner] {
+                                                   if (owner) owner->onClickExcel();
+                                               },
+                                           .filterClick =
+                                               [owner] {
+                                                   if (owner) owner->onCLickFilter();
+                                               },
+                                           .pdfClick =
+                                               [owner] {
+                                                   if (owner) owner->onClickPDF();
+                                               },
                                            .isFilterAvailable = tools,
                                            .controller = typeid(C)});
 }
@@ -34,20 +49,39 @@ void openReportWindow(const QString& title, bool tools) {
 }  // namespace
 
 void registerScreens() {
+    watchWindows::installOpeners();
     windowEntries::add(QStringLiteral("About"), {[](const QString&, bool) { popUpFunctions::showAboutUsPopup(); }});
-    windowEntries::add(QStringLiteral("Change Password"),
-                       {[](const QString&, bool) { popUpFunctions::showChangePasswordPopUp(); },
-                        typeid(ChangePasswordController)});
-    windowEntries::add(QStringLiteral("Profit & Loss"), {[](const QString& title, bool tools) {
-                           openReportWindow<ProfitAndLossController, ProfitAndLossScreen>(title, tools);
-                       },
-                       typeid(ProfitAndLossController)});
-    windowEntries::add(QStringLiteral("User wise Profit & Loss"), {[](const QString& title, bool tools) {
-                           openReportWindow<userWiseProfitAndLossController, userWiseProfitAndLossScreen>(title, tools);
-                       },
-                       typeid(userWiseProfitAndLossController)});
+    windowEntries::add(
+        QStringLiteral("Change Password"),
+        {[](const QString&, bool) { popUpFunctions::showChangePasswordPopUp(); }, typeid(ChangePasswordController)});
+    windowEntries::add(
+        QStringLiteral("Pending Orders"),
+        {[](const QString& title, bool tools) { openReportWindow<TradeListController, TradeListScreen>(title, tools); },
+         typeid(TradeListController)});
+    tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+    windowEntries::add(QStringLiteral("Profit & Loss"),
+                       {[](const QString& title, bool tools) {
+                            openReportWindow<ProfitAndLossController, ProfitAndLossScreen>(title, tools);
+                        },
+                        typeid(ProfitAndLossController)});
+    windowEntries::add(QStringLiteral("User wise Profit & Loss"),
+                       {[](const QString& title, bool tools) {
+                            openReportWindow<userWiseProfitAndLossController, userWiseProfitAndLossScreen>(title,
+                                                                                                           tools);
+                        },
+                        typeid(userWiseProfitAndLossController)});
+    contentViews::add(MainContainerController::MarketWatch, [] {
+        auto* screen = new MarketWatchScreen;
+        screen->build();
+        return screen;
+    });
     contentViews::add(MainContainerController::Dashboard, [] {
         auto* screen = new DashboardScreen;
+        screen->build();
+        return screen;
+    });
+    contentViews::add(MainContainerController::CreateUser, [] {
+        auto* screen = new CreateUserScreen;
         screen->build();
         return screen;
     });

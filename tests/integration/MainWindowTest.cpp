@@ -15,6 +15,7 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/TradeListController.h"
 #include "ui/shell/AboutUsPopUpController.h"
 #include "ui/shell/ChangePasswordController.h"
 #include "ui/shell/ChangePasswordScreen.h"
@@ -41,7 +42,6 @@ public:
 
 // Stand-ins for the report windows the menus open.
 class TradesLike : public BaseController {};
-class PendingLike : public BaseController {};
 class AlertLike : public BaseController {};
 
 void addTestWindow(const QString& name, std::type_index type, std::function<void()> registerIt) {
@@ -58,7 +58,6 @@ protected:
     static void SetUpTestSuite() {
         StandInTest::SetUpTestSuite();
         addTestWindow("Trades", typeid(TradesLike), [] { popUpFunctions::registerController<TradesLike>(); });
-        addTestWindow("Pending Orders", typeid(PendingLike), [] { popUpFunctions::registerController<PendingLike>(); });
     }
 
     void SetUp() override {
@@ -123,15 +122,22 @@ TEST_F(MainWindowTest, MenusFollowTheRole) {
         QStringList absent;
     };
     const Case cases[] = {
-        {"client1", {"File", "View", "Report", "Tools"}, {"View/Pending Orders", "Report/Trade Logs"},
+        {"client1",
+         {"File", "View", "Report", "Tools"},
+         {"View/Pending Orders", "Report/Trade Logs"},
          {"View/Deleted Trades", "Report/Settlement", "Report/Symbol Wise PL"}},
-        {"master1", {"File", "Dashboard", "View", "Users", "Report", "Tools"},
-         {"Users/Search User", "Report/Settlement", "Tools/Script Master"}, {"View/Deleted Trades", "Report/Bulk Trades"}},
-        {"admin1", {"File", "Dashboard", "View", "Users", "Report", "Tools"},
+        {"master1",
+         {"File", "Dashboard", "View", "Users", "Report", "Tools"},
+         {"Users/Search User", "Report/Settlement", "Tools/Script Master"},
+         {"View/Deleted Trades", "Report/Bulk Trades"}},
+        {"admin1",
+         {"File", "Dashboard", "View", "Users", "Report", "Tools"},
          {"View/Deleted Trades", "Report/Bulk Trades", "Report/Same IP-Device List"},
          {"View/Manual Trades", "Report/Back Office Activity Report"}},
-        {"superadmin", {"File", "Dashboard", "View", "Users", "Report", "Tools"},
-         {"View/Manual Trades", "View/Manual Order", "Report/Back Office Activity Report"}, {}},
+        {"superadmin",
+         {"File", "Dashboard", "View", "Users", "Report", "Tools"},
+         {"View/Manual Trades", "View/Manual Order", "Report/Back Office Activity Report"},
+         {}},
         {"broker1", {"File", "Dashboard", "View", "Report", "Tools"}, {"Report/Symbol Wise PL"}, {"Report/Settlement"}},
     };
     for (const Case& c : cases) {
@@ -140,8 +146,10 @@ TEST_F(MainWindowTest, MenusFollowTheRole) {
         QTest::qWait(50);
         signIn(c.user);
         EXPECT_EQ(topMenus(), c.top);
-        for (const QString& path : c.present) EXPECT_NE(mainScreen()->menuBar()->findAction(path.split('/')), nullptr) << path.toStdString();
-        for (const QString& path : c.absent) EXPECT_EQ(mainScreen()->menuBar()->findAction(path.split('/')), nullptr) << path.toStdString();
+        for (const QString& path : c.present)
+            EXPECT_NE(mainScreen()->menuBar()->findAction(path.split('/')), nullptr) << path.toStdString();
+        for (const QString& path : c.absent)
+            EXPECT_EQ(mainScreen()->menuBar()->findAction(path.split('/')), nullptr) << path.toStdString();
     }
 }
 
@@ -160,7 +168,7 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     ASSERT_TRUE(waitUntil([&] { return state.currentOpenedScreen == "Pending Orders"; }));
     EXPECT_EQ(stack().count(), 1);
     EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
-    EXPECT_TRUE(core().registry().isRegistered<PendingLike>());
+    EXPECT_TRUE(core().registry().isRegistered<TradeListController>());
 
     // With a buy window open in the watch nothing outside File acts.
     controller()->onKeyHite();
@@ -182,16 +190,23 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
     using K = ChainWindow::Kind;
     struct Case {
         const char* name;
-        std::vector<ChainWindow> stack;          // bottom first
+        std::vector<ChainWindow> stack;       // bottom first
         std::vector<const char*> closeOrder;  // one label per Esc
     };
     const Case cases[] = {
         {"report, counted windows, About and an alert",
-         {{K::Trades, "trades"}, {K::Settlement, "settlement1"}, {K::OpenPosition, "position"}, {K::About, "about"},
-          {K::Settlement, "settlement2"}, {K::Alert, "alert"}},
+         {{K::Trades, "trades"},
+          {K::Settlement, "settlement1"},
+          {K::OpenPosition, "position"},
+          {K::About, "about"},
+          {K::Settlement, "settlement2"},
+          {K::Alert, "alert"}},
          {"alert", "settlement2", "settlement1", "position", "about", "trades"}},
         {"change password, summary and a download over About over a report",
-         {{K::Trades, "trades"}, {K::About, "about"}, {K::PLSummary, "summary"}, {K::ChangePassword, "password"},
+         {{K::Trades, "trades"},
+          {K::About, "about"},
+          {K::PLSummary, "summary"},
+          {K::ChangePassword, "password"},
           {K::Download, "download"}},
          {"password", "summary", "download", "about", "trades"}},
     };
@@ -204,9 +219,15 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
         for (const ChainWindow& w : c.stack) {
             QWidget* before = stack().topMost();
             switch (w.kind) {
-                case K::Trades: controller()->openWindow("Trades", true); break;
-                case K::About: windowEntries::find("About")->open("About", false); break;
-                case K::ChangePassword: popUpFunctions::showChangePasswordPopUp(); break;
+                case K::Trades:
+                    controller()->openWindow("Trades", true);
+                    break;
+                case K::About:
+                    windowEntries::find("About")->open("About", false);
+                    break;
+                case K::ChangePassword:
+                    popUpFunctions::showChangePasswordPopUp();
+                    break;
                 case K::Settlement:
                 case K::OpenPosition:
                 case K::PLSummary: {
@@ -321,7 +342,7 @@ TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse)
     EXPECT_FALSE(second && stack().isOpen(second));
     EXPECT_TRUE(stack().isOpen(first));
     EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
-    EXPECT_TRUE(core().registry().isRegistered<PendingLike>());
+    EXPECT_TRUE(core().registry().isRegistered<TradeListController>());
 
     // A tap outside closes one too, and the count follows.
     QTest::mouseClick(stack().topMost()->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
@@ -331,7 +352,7 @@ TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse)
 
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
-    EXPECT_FALSE(core().registry().isRegistered<PendingLike>());
+    EXPECT_FALSE(core().registry().isRegistered<TradeListController>());
 }
 
 TEST_F(MainWindowTest, OneEscOverAnAlertClosesTheAlertOnly) {
@@ -363,7 +384,7 @@ TEST_F(MainWindowTest, AReportOverAnotherHandsTheOpenScreenBack) {
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
     EXPECT_EQ(state.currentOpenedScreen, "Trades");
     EXPECT_TRUE(state.isGeneralPopupOpen);
-    EXPECT_FALSE(core().registry().isRegistered<PendingLike>());
+    EXPECT_FALSE(core().registry().isRegistered<TradeListController>());
     EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
     // F8 sees Trades open and does nothing.
     press(Qt::Key_F8);
@@ -400,10 +421,10 @@ TEST_F(MainWindowTest, LogoutAndForcedLogoutLeaveNoWindowStateOrListBehind) {
         MainState& state = core().state();
         ASSERT_TRUE(waitUntil([&] { return !state.dropdownLists.arrExchange.empty(); }));
         controller()->openWindow("Trades", true);
-        for (auto kind : {MainState::WindowKind::Settlement, MainState::WindowKind::OpenPosition,
-                          MainState::WindowKind::PLSummary, MainState::WindowKind::Alert,
-                          MainState::WindowKind::PLSummaryRow, MainState::WindowKind::UserDetail,
-                          MainState::WindowKind::LeverageUpdate, MainState::WindowKind::AccountLimit}) {
+        for (auto kind :
+             {MainState::WindowKind::Settlement, MainState::WindowKind::OpenPosition, MainState::WindowKind::PLSummary,
+              MainState::WindowKind::Alert, MainState::WindowKind::PLSummaryRow, MainState::WindowKind::UserDetail,
+              MainState::WindowKind::LeverageUpdate, MainState::WindowKind::AccountLimit}) {
             popUpFunctions::showPopup(new QWidget, {.name = "w", .kind = kind});
         }
         popUpFunctions::showChangePasswordPopUp(7);

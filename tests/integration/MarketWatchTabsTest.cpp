@@ -451,3 +451,129 @@ TEST_F(MarketWatchTabsTest, WithoutATabNothingIsOpenedAndAFailedTabListChangesNo
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* searchPath = "/api/v1/symbol/search-list";
+
+QStringList offeredNames(const MarketWatchController& w) {
+    QStringList out;
+    for (const auto& s : w.arrSearchSymbol) out << s.symbolName.value_or("");
+    return out;
+}
+
+TEST_F(MarketWatchTabsTest, TheSearchBoxOffersOnlyTheReplyForTheLatestText) {
+    MarketWatchController& w = start();
+    server().clearRequests();
+
+    andWaitFor(searchPath, [&] { w.getSymbolListByKeyword("silver"); });
+    ASSERT_TRUE(waitUntil([&] { return !w.arrSearchSymbol.empty(); }));
+    EXPECT_EQ(server().requests(searchPath).back()["body"],
+              R"({"page":1,"limit":100000,"search":"silver","sortKey":"createdAt","sortBy":1,"exchangeId":""})");
+    EXPECT_TRUE(offeredNames(w).contains("SILVER26DECFUT"));
+    EXPECT_FALSE(offeredNames(w).contains("GOLD26DECFUT"));
+
+    // The reply to "gold" comes after the one to "crude": it is dropped.
+    server().queue(
+        {{"method", "POST"},
+         {"path", searchPath},
+         {"delayMs", 400},
+         {"body",
+          {{"data", {{{"symbolId", 1}, {"symbolName", "STALE"}, {"symbolTitle", "STALE"}}}}, {"statusCode", 200}}}});
+    w.getSymbolListByKeyword("gold");
+    EXPECT_TRUE(w.arrSearchSymbol.empty()) << "each change empties the offers at once";
+    w.getSymbolListByKeyword("crude");
+    ASSERT_TRUE(waitUntil([&] { return !w.arrSearchSymbol.empty(); }));
+    QTest::qWait(600);
+    ASSERT_EQ(server().requests(searchPath).size(), 3u);
+    EXPECT_TRUE(offeredNames(w).contains("CRUDEOIL26DECFUT"));
+    EXPECT_FALSE(offeredNames(w).contains("STALE"));
+
+    // An emptied box asks nothing, and the reply to the text before it is dropped.
+    server().queue({{"method", "POST"},
+                    {"path", searchPath},
+                    {"delayMs", 300},
+                    {"body", {{"data", {{{"symbolId", 1}, {"symbolName", "STALE"}}}}, {"statusCode", 200}}}});
+    w.getSymbolListByKeyword("n");
+    w.getSymbolListByKeyword("");
+    QTest::qWait(500);
+    EXPECT_EQ(server().requests(searchPath).size(), 4u);
+    EXPECT_TRUE(w.arrSearchSymbol.empty());
+
+    // A failed search offers nothing and says nothing.
+    for (const json& failure : {json{{"status", 500}}, json{{"body", {{"statusCode", 404}}}}}) {
+        json reply = failure;
+        reply["method"] = "POST";
+        reply["path"] = searchPath;
+        server().queue(reply);
+        andWaitFor(searchPath, [&] { w.getSymbolListByKeyword("gold"); });
+        EXPECT_TRUE(w.arrSearchSymbol.empty());
+    }
+    EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(MarketWatchTabsTest, PasteAndUndoMoveRowsOnlyOnTheTabOfTheCutWhichKeepsItsMarksAcrossTabs) {
+    MarketWatchController& w = start();
+    clock->advance(MarketWatchController::storeDelayMs);
+    const auto select = [&](int index) {
+        w.selectedScriptIndex = index;
+        w.retakeSelection();
+    };
+    const auto switchTo = [&](int tab) {
+        w.selectTab(tab);
+        ASSERT_TRUE(waitLoaded());
+        clock->advance(MarketWatchController::storeDelayMs);
+    };
+
+    select(1);
+    w.cutScript();
+    switchTo(1);
+    EXPECT_EQ(w.cutScriptIndex, 1) << "the marks stay across a tab switch";
+    EXPECT_EQ(w.undoToIndex, 1);
+    select(3);
+    w.pasteScript();
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(symbols(w.arrScript()), energy) << "another tab's rows never move";
+    EXPECT_EQ(stored("2"), energy);
+    EXPECT_EQ(w.cutScriptIndex, 1);
+    EXPECT_EQ(w.undoFromIndex, -1);
+
+    switchTo(0);
+    select(4);
+    w.pasteScript();
+    QStringList moved = bullion;
+    moved.move(1, 4);
+    EXPECT_EQ(symbols(w.arrScript()), moved);
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(stored("1"), moved);
+
+    switchTo(1);
+    w.undoScript();
+    EXPECT_EQ(symbols(w.arrScript()), energy);
+    EXPECT_EQ(w.undoFromIndex, 4) << "nothing undone on another tab";
+
+    switchTo(0);
+    w.undoScript();
+    EXPECT_EQ(symbols(w.arrScript()), bullion);
+    EXPECT_EQ(w.undoToIndex, -1);
+    clock->advance(MarketWatchController::storeDelayMs);
+    EXPECT_EQ(stored("1"), bullion);
+    EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(MarketWatchTabsTest, TheMenusDeleteRemovesASymbolRowThroughItsTabSymbol) {
+    MarketWatchController& w = start();
+    const int row = w.rows.firstRowOf("SILVER26DECFUT");
+    ASSERT_GE(row, 0);
+    const auto entry = std::find_if(w.arrTabSymbol().begin(), w.arrTabSymbol().end(),
+                                    [](const auto& s) { return s.symbol == "SILVER26DECFUT"; });
+    ASSERT_NE(entry, w.arrTabSymbol().end());
+    const std::string id = QString::number(entry->userTabSymbolId->toInt()).toStdString();
+    andWaitFor(deletePath, [&] { w.deleteScriptRow(row); });
+    EXPECT_EQ(server().requests(deletePath).back()["body"], R"({"userTabSymbolId":)" + id + "}");
+    QStringList rest = bullion;
+    rest.removeAll("SILVER26DECFUT");
+    EXPECT_EQ(symbols(w.arrScript()), rest);
+}
+
+}  // namespace

@@ -1,1 +1,188 @@
-#include <gtest/gtest.h>
+#include <QListWidget>
+#include <QToolButton>
+#include <memory>
+
+#include "net/DropdownFunctions.h"
+#include "support/FakeTimeSource.h"
+#include "support/UiFixture.h"
+#include "support/Wait.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/WatchPickerRow.h"
+#include "ui/widgets/CheckListDropDown.h"
+#include "ui/widgets/DropDownButton.h"
+
+namespace {
+
+using ExchangeData = MarketWatchController::ExchangeData;
+using GlobalSymbolData = MarketWatchController::GlobalSymbolData;
+using StrikePriceData = MarketWatchController::StrikePriceData;
+
+ExchangeData viewExchange(qint64 id, const QString& name, bool isCallPut) {
+    ExchangeData e;
+    e.exchangeId = Num::integer(id);
+    e.name = name;
+    e.isCallPut = isCallPut;
+    return e;
+}
+
+GlobalSymbolData viewSymbol(qint64 id, const QString& title) {
+    GlobalSymbolData s;
+    s.symbolId = Num::integer(id);
+    s.symbolTitle = title;
+    s.exchangeId = Num::integer(1);
+    return s;
+}
+
+StrikePriceData viewStrike(qint64 id, Num price) {
+    StrikePriceData s;
+    s.symbolId = Num::integer(id);
+    s.strikePrice = price;
+    return s;
+}
+
+// The picker row over a registered watch whose start never runs (its clock stands still) and whose
+// server calls go nowhere, so each add or remove ends without a reply.
+class SymbolPickerViewTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        state().dropdownLists.arrExchange = {dropdownFunctions::allExchange(), viewExchange(1, "MCX", false),
+                                             viewExchange(3, "CE/PE", true)};
+        watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
+        watch->selectedTab = MarketWatchController::TabData{Num::integer(801), QString("Bullion"), 1};
+        host = new QWidget;
+        window->setScreen(host);
+        row = new WatchPickerRow(*watch, host);
+        row->move(10, 10);
+        row->show();
+    }
+    void TearDown() override {
+        row = nullptr;
+        core->registry().clear();
+        UiFixture::TearDown();
+    }
+
+    void choose(const QString& exchange) {
+        DropDownButton* button = row->exchangeDropDown();
+        button->openMenu();
+        const int index = static_cast<int>(button->listedOptions().indexOf(exchange));
+        ASSERT_GE(index, 0);
+        button->pickListed(index);
+        // The list's load ends without a reply before the test fills the lists itself.
+        ASSERT_TRUE(waitUntil([&] { return !watch->isScriptListLoading; }));
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+    MarketWatchController* watch = nullptr;
+    QWidget* host = nullptr;
+    WatchPickerRow* row = nullptr;
+};
+
+TEST_F(SymbolPickerViewTest, TheOptionDropDownsFollowTheChosenExchange) {
+    DropDownButton* exchange = row->exchangeDropDown();
+    EXPECT_EQ(exchange->shownText(), "Exchange");
+    exchange->openMenu();
+    EXPECT_EQ(exchange->listedOptions(), (QStringList{"ALL", "MCX", "CE/PE"}));
+    EXPECT_EQ(exchange->searchField(), nullptr) << "the exchange menu has no search box";
+    exchange->closeMenu();
+
+    struct Case {
+        const char* exchange;
+        bool options;
+    };
+    for (const Case c : {Case{"CE/PE", true}, Case{"MCX", false}, Case{"CE/PE", true}, Case{"ALL", false}}) {
+        SCOPED_TRACE(c.exchange);
+        choose(c.exchange);
+        EXPECT_EQ(row->exchangeDropDown()->shownText(), c.exchange);
+        EXPECT_EQ(row->expiryDropDown()->isVisible(), c.options);
+        EXPECT_EQ(row->callPutDropDown()->isVisible(), c.options);
+        EXPECT_EQ(row->strikeDropDown()->isVisible(), c.options);
+        EXPECT_EQ(qobject_cast<CheckListDropDown*>(row->symbolDropDown()) != nullptr, !c.options);
+        EXPECT_EQ(qobject_cast<DropDownButton*>(row->symbolDropDown()) != nullptr, c.options);
+        EXPECT_TRUE(row->symbolDropDown()->isVisible());
+    }
+    EXPECT_EQ(row->expiryDropDown()->shownText(), "Expiry");
+    EXPECT_EQ(row->callPutDropDown()->shownText(), "CE/PE");
+    EXPECT_EQ(row->strikeDropDown()->shownText(), "Price");
+    row->expiryDropDown()->openMenu();
+    EXPECT_FALSE(row->expiryDropDown()->isMenuOpen()) << "an empty list opens nothing";
+}
+
+TEST_F(SymbolPickerViewTest, TheChecklistStaysOpenWhileTickingAndShowsOnlyItsHint) {
+    *watch->arrScriptList = {viewSymbol(1101, "GOLD DEC"), viewSymbol(1104, "SILVER DEC")};
+    MarketWatchController::SymbolData held;
+    held.symbolId = Num::integer(1101);
+    held.userTabSymbolId = Num::integer(9);
+    held.symbol = QStringLiteral("GOLD26DECFUT");
+    watch->setTabSymbols({held});
+    watch->update();
+
+    auto* checklist = qobject_cast<CheckListDropDown*>(row->symbolDropDown());
+    ASSERT_NE(checklist, nullptr);
+    EXPECT_EQ(checklist->shownText(), "") << "the closed button shows the hint alone";
+    checklist->openMenu();
+    ASSERT_TRUE(checklist->isMenuOpen());
+    ASSERT_EQ(checklist->items().size(), 2u);
+    EXPECT_TRUE(checklist->items()[0].checked);
+    EXPECT_FALSE(checklist->items()[1].checked);
+    ASSERT_NE(checklist->searchField(), nullptr);
+    EXPECT_EQ(checklist->searchField()->lineEdit()->hint(), "Search Script");
+
+    QListWidget* list = checklist->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(checklist->isMenuOpen());
+    EXPECT_TRUE(checklist->items()[1].busy) << "a spinner while the add is on its way";
+    EXPECT_TRUE((*watch->arrScriptList)[1].isUpdating);
+    ASSERT_TRUE(waitUntil([&] { return !(*watch->arrScriptList)[1].isUpdating; }));
+    EXPECT_TRUE(checklist->isMenuOpen()) << "the reply's rebuild leaves the menu open";
+    EXPECT_EQ(row->symbolDropDown(), checklist);
+    EXPECT_FALSE(checklist->items()[1].busy);
+    EXPECT_FALSE(checklist->items()[1].checked) << "the add failed: the box follows the tab";
+    EXPECT_EQ(checklist->shownText(), "");
+    checklist->closeMenu();
+}
+
+TEST_F(SymbolPickerViewTest, OneSearchTextFiltersEveryMenuUntilTheStrikeMenuCloses) {
+    choose("CE/PE");
+    *watch->arrScriptList = {viewSymbol(3101, "NIFTY"), viewSymbol(3102, "BANKNIFTY"), viewSymbol(3117, "FINNIFTY")};
+    watch->arrStrikePrice = {viewStrike(1, Num::integer(24000)), viewStrike(2, Num::real(24500.5)),
+                             viewStrike(3, Num::real(52000.0))};
+    auto* symbol = qobject_cast<DropDownButton*>(row->symbolDropDown());
+    ASSERT_NE(symbol, nullptr);
+    DropDownButton* strike = row->strikeDropDown();
+
+    symbol->openMenu();
+    ASSERT_NE(symbol->searchField(), nullptr);
+    EXPECT_EQ(symbol->searchField()->lineEdit()->hint(), "Search Script");
+    QTest::keyClicks(symbol->searchField()->lineEdit(), "bA");
+    EXPECT_EQ(symbol->listedOptions(), (QStringList{"BANKNIFTY"}));
+    symbol->closeMenu();
+    EXPECT_EQ(watch->symbolSearchController(), "bA") << "closing the symbol menu keeps the text";
+
+    strike->openMenu();
+    EXPECT_TRUE(strike->listedOptions().isEmpty()) << "still filtering";
+    EXPECT_EQ(strike->searchField()->lineEdit()->hint(), "Search");
+    auto* clear = strike->menu()->findChild<QToolButton*>("searchClearButton");
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    EXPECT_EQ(strike->listedOptions(), (QStringList{"24000", "24500.5", "52000.0"}));
+    QTest::keyClicks(strike->searchField()->lineEdit(), "24");
+    EXPECT_EQ(strike->listedOptions(), (QStringList{"24000", "24500.5"}));
+    strike->closeMenu();
+    EXPECT_EQ(watch->symbolSearchController(), "") << "closing the strike menu empties the text";
+
+    // The checklist of an ordinary exchange hides what the text leaves out.
+    choose("MCX");
+    *watch->arrScriptList = {viewSymbol(1101, "GOLD DEC"), viewSymbol(1103, "GOLDM DEC"), viewSymbol(1104, "SILVER")};
+    watch->symbolSearchController.set("goldm");
+    auto* checklist = qobject_cast<CheckListDropDown*>(row->symbolDropDown());
+    ASSERT_NE(checklist, nullptr);
+    checklist->openMenu();
+    EXPECT_EQ(checklist->listedTexts(), (QStringList{"GOLDM DEC"}));
+    watch->symbolSearchController.set("");
+    EXPECT_EQ(checklist->listedTexts(), (QStringList{"GOLD DEC", "GOLDM DEC", "SILVER"}));
+    checklist->closeMenu();
+}
+
+}  // namespace

@@ -93,6 +93,8 @@ function quoteOf(symbol, s) {
     buy.push(level(Math.max(0, s.ltp - 1 - i)));
     sell.push(level(s.ltp + 1 + i));
   }
+  // Now and then nobody bids: the market picture then shows no bid card.
+  if (randInt(1, 10) === 1) buy.length = 0;
   return {
     bid: price(Math.max(0, s.ltp - 1)),
     ask: price(s.ltp + 1),
@@ -366,4 +368,9 @@ function startQuotes({ host, port, app }) {
   });
 }
 
-module.exports = { startQuotes, openingQuote, walkOf, livePrices };
+// The depth a symbol's walk shows now, as its next quote would carry it.
+function depthOf(state, name) {
+  return quoteOf(name, walkOf(state, name)).depth;
+}
+
+module.exports = { startQuotes, openingQuote, walkOf, livePrices, depthOf };

@@ -6,6 +6,7 @@ const { createBook } = require('./orders');
 const { createMessaging } = require('./messaging');
 const { createUserSettings } = require('./userSettings');
 const { createActivityLog } = require('./activityLog');
+const { withOptionChains } = require('./optionChains');
 
 // Fixtures are re-read on every build so a reset also undoes any mutation handlers made.
 function loadFixtures(dir) {
@@ -19,6 +20,7 @@ function loadFixtures(dir) {
       throw new Error(`fixture ${file}: ${err.message}`);
     }
   }
+  fixtures.symbols = withOptionChains(fixtures.symbols, fixtures.optionChains);
   return fixtures;
 }
 

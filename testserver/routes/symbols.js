@@ -6,7 +6,7 @@ const {
   exchanges, master, exchangeById, isContract, entryById, contractById, exchangeFilter, matchesSearch, searchText,
   sortItems, exchangeData, globalSymbolData, symbolData, symbolRecordReply, seriesOf, dayOf, seriesName,
 } = require('../lib/symbols');
-const { openingQuote } = require('../lib/quotes');
+const { openingQuote, depthOf } = require('../lib/quotes');
 
 // Exchanges, the symbol master, option series (expiries and strikes), one symbol's details and
 // its intraday bars. Every call answers the same for every signed-in user.
@@ -119,7 +119,9 @@ function strikePriceList({ state, json }) {
 function symbolView({ state, json, user }) {
   const e = contractById(state, toInt(bodyOf(json).symbolId));
   if (!e) return refused('Symbol not found', 404);
-  return symbolRecordReply('Symbol fetched successfully', symbolData(state, e, { id: e.symbolId, userId: user.userId }));
+  const data = symbolData(state, e, { id: e.symbolId, userId: user.userId });
+  data.depth = depthOf(state, e.symbol);
+  return symbolRecordReply('Symbol fetched successfully', data);
 }
 
 // FNV-1a and a small PRNG: the same symbol and interval always give the same bars.

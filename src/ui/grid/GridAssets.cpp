@@ -54,6 +54,17 @@ QPixmap drawn(const QString& assetPath, int size) {
         p.setPen(QPen(colors.primaryBlue, size / 9.0, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(size * 0.22, size * 0.78), QPointF(size * 0.78, size * 0.22));
         p.drawLine(QPointF(size * 0.18, size * 0.86), QPointF(size * 0.40, size * 0.86));
+    } else if (name == QLatin1String("marketUp.png") || name == QLatin1String("marketDown.png")) {
+        // The watch's trend mark: a green triangle up, a red one down.
+        const bool up = name == QLatin1String("marketUp.png");
+        p.setPen(Qt::NoPen);
+        p.setBrush(up ? QColor(0xFF1DB954) : colors.red);
+        QPainterPath triangle;
+        triangle.moveTo(size * 0.5, size * (up ? 0.2 : 0.8));
+        triangle.lineTo(size * 0.85, size * (up ? 0.75 : 0.25));
+        triangle.lineTo(size * 0.15, size * (up ? 0.75 : 0.25));
+        triangle.closeSubpath();
+        p.drawPath(triangle);
     } else if (name == QLatin1String("cp.png")) {
         p.setPen(Qt::NoPen);
         p.setBrush(colors.primaryBlue);

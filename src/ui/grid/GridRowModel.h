@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,18 @@ public:
             const int column = columnOf(title);
             if (column >= 0) markChanged(row, column, column);
         }
+        return true;
+    }
+
+    // Changes the row at `row` in place, its id kept (a quote reaching the rows a symbol index named);
+    // `change` returns whether its cells changed, and only then are the cells of `columns` (from
+    // columnOf, -1 skipped) announced at the next flush.
+    template <class Change>
+    bool updateAt(int row, Change&& change, std::span<const int> columns) {
+        if (row < 0 || row >= rowCount()) return false;
+        if (!change(rows_[static_cast<std::size_t>(row)])) return false;
+        for (const int column : columns)
+            if (column >= 0) markChanged(row, column, column);
         return true;
     }
 

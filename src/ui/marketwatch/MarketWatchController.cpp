@@ -123,8 +123,6 @@ void MarketWatchController::getHistoryList() {
     if (chartOpener) chartOpener();
 }
 
-void MarketWatchController::getScriptList() {}
-
 MarketWatchController::QuotePtr MarketWatchController::rowAtSelection() const {
     return rows.isValid(selectedScriptIndex) ? rows.at(selectedScriptIndex) : nullptr;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,9 @@
 #include "ui/marketwatch/ScrollPosition.h"
 #include "ui/marketwatch/TabMerge.h"
 #include "ui/marketwatch/WatchRows.h"
+
+class DropDownButton;
+class QWidget;
 
 // The whole state of the market watch, the main window's default content: the user's watch-list
 // tabs, the rows of the selected tab with their live quotes, the selection, the pickers' and the
@@ -162,10 +167,11 @@ public:
     void getSymbolListTabWise();
     // Rewrites the selected tab's stored order from the rows, 100 ms from now.
     void storeScripsInDB();
-    // Adds a symbol to the selected tab next to the selected row.
-    void addSymbolToTab(const Num& symbolId);
-    // Removes a symbol from the selected tab and its first row.
-    void deleteSymbolFromTab(const Num& userTabSymbolId);
+    // Adds a symbol to the selected tab next to the selected row. `done` runs once the reply came (or
+    // at once when there is no tab to add to), whatever it said.
+    void addSymbolToTab(const Num& symbolId, std::function<void()> done = {});
+    // Removes a symbol from the selected tab and its first row; `done` runs once the reply came.
+    void deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done = {});
     // Another tab tapped: the pending rewrite of this one is written, the selection cleared, and the
     // other tab's stored order and rows loaded.
     void selectTab(int index);
@@ -174,8 +180,10 @@ public:
     void scrollLeft();
     void upScrollToIndex(int index);
     void getHistoryList();
-    // The watch picker's symbol list; the picker fills it in.
-    void getScriptList();
+    // Loads the symbol list of the picker row's exchange, or with `isFromF5` the market picture's
+    // (which then preselects the selected row's symbol and asks for its expiries). Either resets the
+    // row's expiry, CE/PE and strike choices.
+    void getScriptList(bool isFromF5 = false);
 
     // One message of the quote stream.
     void listenScriptFromSocket(SocketService::Message message);
@@ -194,12 +202,150 @@ public:
     bool isTabLoading() const { return loadInFlight_; }
 
     // Row taps and drags of the grid (MarketWatchRowOps.cpp).
+    // A tap on the row at `index`: it becomes the selected row, the grid takes the focus, and the
+    // selection and the market picture take copies of its quote of their own.
+    void tapScript(int index);
+    // The row at `from` dropped at `droppedAt` (counted with it still in place): the selection is
+    // dropped first, the row moves in both lists and the tab's order is stored.
+    void moveScript(int from, int droppedAt);
+    // The settings' quote-stream switch, which the change columns follow.
+    bool isSocketConnect() const;
 
     // The right-click menu's operations, also run by keys (MarketWatchMenu.cpp).
+    static inline const QString cutWarning = QStringLiteral("Please selected script for cut");
+    // Marks the selected row for the next Paste; without a selection it warns and marks nothing.
+    void cutScript();
+    // Moves the cut row to the selected row's place. Only with a row selected, on the tab the Cut was
+    // made on while that tab is shown, and with the cut index still naming a row; otherwise nothing
+    // moves and nothing is shown.
+    void pasteScript();
+    // Puts the pasted row back where it was cut from, under the same conditions as Paste; after a Cut
+    // without a Paste it changes nothing.
+    void undoScript();
+    // The menu's "Delete" on row `clickedRow`: a symbol row leaves through deleteSymbolFromTab, a
+    // separator at once (a selected separator hands the selection to the row above, or to none).
+    void deleteScriptRow(int clickedRow);
+    // The fitted widths by column title (not stored until the layout is stored next).
+    static std::optional<double> fittedWidth(const QString& title);
+    void fitToSize();
+    void flipGridLines();
+    // The menu's "Script Info" on row `clickedRow`: selects it (its very quote record) and opens the
+    // window. Does nothing while no window opener is set.
+    void openScriptInfo(int clickedRow);
+    // The menu's windows, set by the code that builds them; each does nothing while unset.
+    static inline std::function<void()> columnChooserOpener;
+    static inline std::function<void()> fontWindowOpener;
+    static inline std::function<void()> scriptInfoOpener;
+
+    // The search box's query (MarketWatchSearch.cpp): empties the offers and asks the server for the
+    // symbols matching `text` (nothing for an empty text). Only the reply for the latest text is
+    // offered: one for a text since changed is dropped.
+    void getSymbolListByKeyword(const QString& text);
 
     // Symbol pickers and the search box (MarketWatchPickers.cpp).
+    // Loads the expiries of the row's exchange and underlying; nothing is asked while either is missing.
+    void getExpiryListForTop();
+    // Loads the strikes of the row's underlying, CE/PE and expiry; nothing is asked while one is missing.
+    void getStrikePriceListForTop();
+    // The row's choices, as its drop-downs make them.
+    void chooseExchange(const ExchangeData& exchange);
+    // On an option exchange the underlying; on any other the checklist's closing pick, which adds or
+    // removes the symbol without waiting and leaves no symbol chosen.
+    void chooseSymbol(const GlobalSymbolData& symbol);
+    void chooseExpiry(const ExpiryData& expiry);
+    void chooseCallPut(const Type& callPut);
+    // Adds the strike's contract to the tab; the choices stay for the next strike.
+    void chooseStrike(const StrikePriceData& strike);
+    // The checklist's tap on symbol `index` of `arrScriptList`: removes it from the tab when the tab
+    // holds it, otherwise adds it; the item is marked updating until the reply, then `done` runs.
+    void toggleScriptInTab(int index, std::function<void()> done = {});
+    // The tab symbol of that symbol id, when the tab holds one.
+    const SymbolData* tabSymbolOf(const std::optional<Num>& symbolId) const;
+    // Whether a picker item of text `text` is listed under the shared search text: its lower case
+    // starts with the search text's lower case.
+    bool isListedBySearch(const QString& text) const;
+    // The row's drop-downs (WatchPickerDropDowns.cpp), built anew at each rebuild of the row. The
+    // symbol drop-down is a checklist on an ordinary exchange and a plain drop-down on an option one.
+    DropDownButton* exchangeTypeDropDown(Observable<ExchangeData>& selection);
+    QWidget* allScriptListDropDown();
+    DropDownButton* expiryTypeDropDown();
+    DropDownButton* callPutTypeDropDown();
+    DropDownButton* strikePriceTypeDropDown();
 
     // The order window and the user search (MarketWatchOrders.cpp).
+    static constexpr int orderKeyDebounceMs = 300;
+    // The buy window waits this much more after the key debounce.
+    static constexpr int buyWindowDelayMs = 1000;
+    // Runs an action through the main window's 300 ms key debouncer; with no main window, through
+    // this controller's clock (a later run replaces a pending one). Tests may put their own.
+    std::function<void(std::function<void()>)> keyDebounce;
+    // Builds the order window's content in place of its usual view (tests); none builds the usual one.
+    static inline std::function<QWidget*(MarketWatchController&, bool)> orderWindowBuilder;
+    // Whether the signed-in user may trade from the watch: never role 1, role 2 only with cmpOrder 1.
+    bool mayTradeFromWatch() const;
+    // The buy (F1) or sell (F2) key: binds the window to the row shown at the selected index and opens
+    // it after the key debounce (the buy window 1000 ms later, unless it was cancelled meanwhile).
+    // False when a gate refused it and nothing changed.
+    bool openOrderWindow(bool isBuy);
+    void adminBuySellPopupDialog(bool isBuy);
+    // The close icon, "Cancel" and Esc: no order window, rebuild the watch, close the window.
+    void closeOrderWindow();
+    // Whether the order window is on screen now.
+    bool isOrderWindowShown() const;
+    // One user search; `done` gets the users (none on a failure, which keeps arrUser).
+    void getUserList(const QString& search, const std::optional<nlohmann::ordered_json>& roleId,
+                     std::function<void(std::vector<UserData>)> done);
+    QString validateForm() const;
+    bool isFromLimitCheck(bool isBuy, double price) const;
+    double getLimitPrice(bool isBuy, double price) const;
+    void initiateTrade(bool isBuy);
+    void initiateManualTrade(bool isBuy);
+    // "Submit": initiateTrade for role 4, else initiateManualTrade.
+    void submitOrder(bool isBuy);
+    // An edit of the Quantity box, and a press on the Lot stepper's + or -.
+    void onQuantityEdited(const QString& quantity);
+    void onLotStepped();
+    // The Client Name picker and the watch bar's user search box.
+    QWidget* userListView(Observable<UserData>& selection);
+    QWidget* searchuserView();
+    // The signed-in role, 0 when unknown.
+    std::int64_t ownRole() const;
+
+    // The market picture and the keys (MarketWatchKeys.cpp, ScriptDetail*).
+    // The market picture's name in the window stack.
+    static inline const QString scriptDetailPopupName = QStringLiteral("Market Picture");
+    // The watch's clock: the tick time the keys give the quotes they copy.
+    DateTime now() const { return clock_->now(); }
+    // F5 on the selected row: the window's choices reset, its exchange's symbols loaded, a copy of the
+    // row's quote shown and the window opened. False, with nothing changed, without a selected row, a
+    // tab symbol for it, or its exchange in the shared list.
+    bool openScriptDetail();
+    // The market picture's close steps, run by its close hook whichever way it goes.
+    void onScriptDetailClosed();
+    // Loads contract `symbolId` into the market picture (symbol/view) and resends the subscriptions.
+    // Only the newest load of an open window is applied.
+    void getselectedSymbolDetailFromF5PopUp(const Num& symbolId);
+    // The market picture's expiry and strike loads, on its own choices, into the shared lists.
+    void getExpiryList();
+    void getStrikePriceList();
+    // The market picture's choices, as its drop-downs make them.
+    void chooseExchangeForF5(const ExchangeData& exchange);
+    // On an option exchange the underlying; on any other the contract shown. Nothing joins the tab.
+    void chooseSymbolForF5(const GlobalSymbolData& symbol);
+    void chooseExpiryForF5(const ExpiryData& expiry);
+    void chooseCallPutForF5(const Type& callPut);
+    // Shows the strike's contract; nothing joins the tab.
+    void chooseStrikeForF5(const StrikePriceData& strike);
+    // The market picture's drop-downs (ScriptDetailDropDowns.cpp).
+    DropDownButton* exchangeTypeDropDownForF5();
+    DropDownButton* allScriptListDropDownForF5();
+    DropDownButton* expiryTypeDropDownForF5();
+    DropDownButton* callPutTypeDropDownForF5();
+    DropDownButton* strikePriceTypeDropDownForF5();
+
+    // Price-alert window (AddAlertPopUp.cpp): sends the target price of the box for the selected row's
+    // contract; `onAdded` runs after a 200 reply (the window closes itself through it).
+    void setPriceAlertCall(std::function<void()> onAdded = {});
 
 private:
     // What a reply belongs to: the tab selected and the load that filled the rows when it was asked.
@@ -235,4 +381,22 @@ private:
     std::uint64_t lastRewriteId_ = 0;
     // The last previous quote a quote pushed out, when nothing else held it: the next quote's record.
     QuotePtr spareQuote_;
+    // Menu operations and the search box: the tab the cut marks belong to; the search box's latest query.
+    int cutTabIndex_ = -1;
+    std::uint64_t keywordGeneration_ = 0;
+    // Symbol pickers: only the newest load of each list is applied (MarketWatchPickers.cpp).
+    void requestExpiries(const ExchangeData& exchange, const GlobalSymbolData& symbol);
+    void finishScriptListLoad();
+    std::uint64_t rowScriptLoad_ = 0;
+    std::uint64_t f5ScriptLoad_ = 0;
+    bool rowScriptListPending_ = false;
+    bool f5ScriptListPending_ = false;
+    std::uint64_t expiryLoad_ = 0;
+    std::uint64_t strikeLoad_ = 0;
+    // Order window (MarketWatchOrders.cpp): the window shown now, the fallback key debounce's latest run.
+    void sendOrder(bool isBuy, bool manual);
+    QPointer<QWidget> orderWindow_;
+    std::uint64_t orderDebounce_ = 0;
+    // Market picture: its symbol/view loads, the newest of which is applied.
+    std::uint64_t f5DetailLoad_ = 0;
 };

@@ -1,1 +1,319 @@
+// The market watch's order window: opening it from the keys, its quantity and lot coupling, its
+// checks, what an order is sent as and its reply; and the user search of the window and the watch bar.
+
+#include <QPointer>
+#include <cmath>
+
+#include "core/AppColors.h"
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "model/DateFormats.h"
+#include "model/NumText.h"
+#include "model/tradeExecuteModelClass.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/WatchOrderTypes.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/orders/OrderTerms.h"
+#include "ui/orders/OrderWindowView.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/userdetails/UserWindowOpeners.h"
+#include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/UserTypeAhead.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace {
+
+const QString watchOrderStaleText = QStringLiteral("INVALID SERVER TIME");
+const QString watchOrderNoClientText = QStringLiteral("Please select User Name.");
+
+bool watchOrderOddLots(const std::optional<tabWiseSymbolListModelClass::SymbolData>& symbol) {
+    return symbol && symbol->oddLotTrade && symbol->oddLotTrade->toInt() == 1;
+}
+
+}  // namespace
+
+std::int64_t MarketWatchController::ownRole() const {
+    const auto& profile = core().state().ownProfile;
+    return profile && profile->role ? profile->role->toInt() : 0;
+}
+
+bool MarketWatchController::mayTradeFromWatch() const {
+    const auto& profile = core().state().ownProfile;
+    if (!profile) return false;
+    const std::int64_t role = ownRole();
+    if (role == 1) return false;
+    // An Admin trades from the watch only with the permission set; an absent flag refuses.
+    if (role == 2) return profile->cmpOrder == 1;
+    return true;
+}
+
+bool MarketWatchController::openOrderWindow(bool isBuy) {
+    if (!mayTradeFromWatch()) return false;
+    if (!rows.isValid(selectedScriptIndex) || orderWindowType != noOrderWindow || isScriptPopupOpen) return false;
+    // The row shown at the selected index now: the window, its ids and its prices are all this contract.
+    const QuotePtr row = rows.at(selectedScriptIndex);
+    if (row->symbol.isEmpty()) return false;
+    const auto tabSymbol = std::find_if(arrTabSymbol_.begin(), arrTabSymbol_.end(),
+                                        [&](const SymbolData& s) { return s.symbolName == row->symbol; });
+    if (tabSymbol == arrTabSymbol_.end()) return false;
+
+    selectedSymbolData = *tabSymbol;
+    selectedScript.set(std::make_shared<Quote>(*row));
+    qtyController.set(tabSymbol->ls ? numText::asReceived(*tabSymbol->ls) : QString());
+    isValidQty.set(true);
+    priceController.set(numText::asReceived(isBuy ? row->ask : row->bid));
+    orderScript.set(row);
+    orderWindowType = isBuy ? buyWindow : sellWindow;
+    update();
+
+    QPointer<MarketWatchController> self(this);
+    const auto open = [self, isBuy] {
+        if (!self) return;
+        const int wanted = isBuy ? buyWindow : sellWindow;
+        // A cancel meanwhile (Esc, or another way the type went back) opens nothing.
+        const auto openIfWanted = [self, isBuy, wanted] {
+            if (self && self->orderWindowType == wanted && !self->orderWindow_) self->adminBuySellPopupDialog(isBuy);
+        };
+        if (isBuy)
+            self->clock_->singleShot(buyWindowDelayMs, self, openIfWanted);
+        else
+            openIfWanted();
+    };
+    if (keyDebounce) {
+        keyDebounce(open);
+    } else if (auto* mainWindow = core().registry().isRegistered<MainContainerController>()
+                                      ? core().registry().find<MainContainerController>()
+                                      : nullptr) {
+        mainWindow->keyDebouncer.run(open);
+    } else {
+        const std::uint64_t run = ++orderDebounce_;
+        clock_->singleShot(orderKeyDebounceMs, this, [self, run, open] {
+            if (self && run == self->orderDebounce_) open();
+        });
+    }
+    return true;
+}
+
+void MarketWatchController::adminBuySellPopupDialog(bool isBuy) {
+    selectedUser.set(UserData{});
+    WindowStack* stack = WindowStack::current();
+    if (!stack && !orderWindowBuilder) return;
+    QWidget* view = orderWindowBuilder ? orderWindowBuilder(*this, isBuy) : orderWindowView::build(*this, isBuy);
+    if (!view) return;
+    if (!stack) {
+        delete view;
+        return;
+    }
+    popUpFunctions::Popup popup;
+    popup.name = QStringLiteral("orderWindow");
+    popup.width = popUpFunctions::Length::px(640);
+    popup.left = popUpFunctions::Length::widthPercent(1);
+    popup.top = popUpFunctions::Length::heightPercent(68);
+    popup.box = {.rounded = true};
+    popup.tapOutsideCloses = false;
+    QPointer<MarketWatchController> self(this);
+    // Whichever way the window goes, no order window is open after it.
+    popup.onClose = [self] {
+        if (!self) return;
+        self->orderWindow_ = nullptr;
+        if (self->orderWindowType != noOrderWindow) {
+            self->orderWindowType = noOrderWindow;
+            self->update();
+        }
+    };
+    orderWindow_ = popUpFunctions::showPopup(view, std::move(popup));
+}
+
+void MarketWatchController::closeOrderWindow() {
+    orderWindowType = noOrderWindow;
+    update();
+    if (orderWindow_) {
+        if (WindowStack* stack = WindowStack::current()) stack->close(orderWindow_);
+    }
+}
+
+bool MarketWatchController::isOrderWindowShown() const { return !orderWindow_.isNull(); }
+
+void MarketWatchController::getUserList(const QString& search, const std::optional<nlohmann::ordered_json>& roleId,
+                                        std::function<void(std::vector<UserData>)> done) {
+    QPointer<MarketWatchController> self(this);
+    dropdownFunctions::service().getMyUserListByKeywordCall(
+        roleId, search, this, [self, done = std::move(done)](std::optional<AllApiCallService::UserListModel> reply) {
+            std::vector<UserData> found;
+            if (self && reply && reply->isSuccess()) {
+                self->arrUser = reply->data;
+                found = std::move(reply->data);
+            }
+            if (done) done(std::move(found));
+        });
+}
+
+QString MarketWatchController::validateForm() const {
+    const QString typeId = selectedOrderType().id.value_or(QString());
+    if (typeId != orderTerms::limit && typeId != orderTerms::stopLoss) {
+        const std::optional<Num> tradeSecond = selectedSymbolData ? selectedSymbolData->tradeSecond : std::nullopt;
+        if (tradeSecond && tradeSecond->toDouble() != 0) {
+            const auto limit = static_cast<std::int64_t>(std::ceil(tradeSecond->toDouble()));
+            if (arrLtpUpdate.isStale(selectedScript()->symbol, limit, clock_->now())) return watchOrderStaleText;
+        }
+    }
+    const bool hasLots = orderForm::lotCount(qtyController(), lotController(), selectedScript()->ls,
+                                             watchOrderOddLots(selectedSymbolData))
+                             .has_value();
+    const std::optional<QString> input =
+        orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController());
+    if (ownRole() == 4) return input.value_or(QString());
+    const bool noClient = !selectedUser().userId.has_value();
+    if (typeId == orderTerms::market) {
+        if (input) return *input;
+        if (noClient) return watchOrderNoClientText;
+    } else {
+        if (noClient) return watchOrderNoClientText;
+        if (input) return *input;
+    }
+    return QString();
+}
+
+bool MarketWatchController::isFromLimitCheck(bool isBuy, double price) const {
+    return orderTerms::isFromLimitCheck(isBuy, price, selectedScript()->ask.toDouble(),
+                                        selectedScript()->bid.toDouble());
+}
+
+double MarketWatchController::getLimitPrice(bool isBuy, double price) const {
+    return orderTerms::getLimitPrice(isBuy, price, selectedScript()->ask.toDouble(), selectedScript()->bid.toDouble());
+}
+
+void MarketWatchController::initiateTrade(bool isBuy) { sendOrder(isBuy, false); }
+
+void MarketWatchController::initiateManualTrade(bool isBuy) { sendOrder(isBuy, true); }
+
+void MarketWatchController::submitOrder(bool isBuy) {
+    if (ownRole() == 4)
+        initiateTrade(isBuy);
+    else
+        initiateManualTrade(isBuy);
+}
+
+void MarketWatchController::sendOrder(bool isBuy, bool manual) {
+    const QString message = validateForm();
+    if (!message.isEmpty()) {
+        utilities::showWarningToast(message);
+        return;
+    }
+    const Quote script = *selectedScript();
+    const SymbolData symbol = selectedSymbolData.value_or(SymbolData{});
+    const bool oddLots = watchOrderOddLots(selectedSymbolData);
+    // Validation found the lot count.
+    const double lots = orderForm::lotCount(qtyController(), lotController(), script.ls, oddLots).value_or(0);
+    const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);
+    const QString typeId = selectedOrderType().id.value_or(QString());
+    const orderTerms::Terms terms =
+        orderTerms::forWatchOrder(typeId, isBuy, orderForm::numberIn(priceController()).value_or(0),
+                                  script.ask.toDouble(), script.bid.toDouble());
+    const Num exchangeId = symbol.exchangeId.value_or(Num::integer(0));
+    const Num symbolId = symbol.symbolId.value_or(Num::integer(0));
+
+    closeOrderWindow();
+
+    QPointer<MarketWatchController> self(this);
+    auto reply = [self, isBuy, manual](std::optional<AllApiCallService::TradeExecuteModel> answer) {
+        if (!self) return;
+        self->update();
+        if (!manual || answer) {
+            if (const auto market = watchOrderTypes::marketType(self->arrOrderType))
+                self->selectedOrderType.set(*market);
+        }
+        if (!answer) return;
+        const AppColors colors;
+        if (answer->isSuccess()) {
+            const QString text = answer->meta && answer->meta->message ? *answer->meta->message : QString();
+            utilities::showSuccessToast(text, {.bgColor = isBuy ? colors.primaryBlue : colors.red});
+        } else {
+            utilities::showErrorToast(answer->message.value_or(QString()));
+        }
+        self->qtyController.set(QString());
+        self->priceController.set(QString());
+    };
+
+    AllApiCallService& service = dropdownFunctions::service();
+    if (!manual) {
+        const std::int64_t lotSize = symbol.lotSize ? symbol.lotSize->toInt() : 0;
+        service.tradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType, terms.workingPrice,
+                          terms.enteredPrice, oddLots ? lots : std::round(lots), terms.referencePrice, totalQuantity,
+                          symbolId, terms.tradeType, this, std::move(reply));
+        return;
+    }
+    const std::int64_t lotSize = script.ls ? script.ls->toInt() : 0;
+    service.manualTradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType,
+                            terms.workingPrice, terms.enteredPrice, orderForm::numberIn(lotController()).value_or(0),
+                            terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
+                            selectedUser().userId.value_or(Num::integer(0)),
+                            utilities::serverFormatDateTime(clock_->now()), this, std::move(reply));
+}
+
+void MarketWatchController::onQuantityEdited(const QString& quantity) {
+    const orderForm::LotSizes sizes{selectedScript()->ls,
+                                    selectedSymbolData ? selectedSymbolData->lotSize : std::nullopt};
+    const std::optional<orderForm::QuantityOutcome> outcome =
+        orderForm::quantityEdited(quantity, orderForm::watchRules(), sizes, watchOrderOddLots(selectedSymbolData));
+    if (!outcome) return;
+    isValidQty.set(outcome->isValidQty);
+    if (outcome->lots) lotController.set(*outcome->lots);
+    update();
+}
+
+void MarketWatchController::onLotStepped() {
+    isValidQty.set(true);
+    update();
+}
+
+QWidget* MarketWatchController::userListView(Observable<UserData>& selection) {
+    UserTypeAhead::Options options;
+    options.width = 150;
+    options.dropDownWidth = 200;
+    options.dropDownHeight = 70;
+    QPointer<MarketWatchController> self(this);
+    options.search = [self](const QString& text, QObject*, std::function<void(std::vector<UserData>)> done) {
+        if (!self) return;
+        // Clients only.
+        self->getUserList(text, nlohmann::ordered_json(4), std::move(done));
+    };
+    if (ownRole() == 4) {
+        const auto& profile = core().state().ownProfile;
+        options.hint = profile && profile->userName ? *profile->userName : QString();
+        options.readOnly = true;
+    }
+    auto* picker = new UserTypeAhead(selection, std::move(options));
+    picker->setObjectName(QStringLiteral("userListView"));
+    picker->setFixedHeight(30);
+    return picker;
+}
+
+QWidget* MarketWatchController::searchuserView() {
+    // The pick itself opens the user window; the selection only carries it there.
+    auto holder = std::make_shared<Observable<UserData>>();
+    UserTypeAhead::Options options;
+    options.width = 210;
+    options.dropDownWidth = 200;
+    options.dropDownHeight = 200;
+    QPointer<MarketWatchController> self(this);
+    options.search = [self](const QString& text, QObject*, std::function<void(std::vector<UserData>)> done) {
+        if (!self) return;
+        self->getUserList(text, std::nullopt, std::move(done));
+    };
+    auto* box = new UserTypeAhead(*holder, std::move(options));
+    box->setObjectName(QStringLiteral("searchuserView"));
+    // The holder goes with the box.
+    QObject::connect(box, &QObject::destroyed, [holder] {});
+    Observable<UserData>* picked = holder.get();
+    holder->listen(box, [picked](const UserData& user) {
+        if (!user.userId) return;
+        popUpFunctions::showUserDetailsPopUp(user.userId, user.userName.value_or(QString()),
+                                             user.role ? static_cast<int>(user.role->toInt()) : -1);
+        // The same user picked again opens the window again.
+        picked->set(UserData{});
+    });
+    return box;
+}

@@ -1,6 +1,7 @@
 // The market watch's tabs: the tab list, a tab's load by its stored order, the order's rewrite, and
 // adding and removing a tab's symbols.
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 
@@ -131,12 +132,19 @@ void MarketWatchController::flushRewrites() {
     for (const Rewrite& rewrite : pending) writeRows(rewrite.rows);
 }
 
-void MarketWatchController::addSymbolToTab(const Num& symbolId) {
-    if (!selectedTab || !selectedTab->userTabId) return;
+void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<void()> done) {
+    if (!selectedTab || !selectedTab->userTabId) {
+        if (done) done();
+        return;
+    }
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().addSymbolToTabCall(
         *selectedTab->userTabId, symbolId, this,
-        [this, ticket](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+        [this, ticket, done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+            // The waiting picker learns of every outcome, after the rows took it.
+            const auto finished = qScopeGuard([&done] {
+                if (done) done();
+            });
             if (!reply || !reply->isSuccess()) {
                 utilities::showErrorToast(reply ? reply->message.value_or(QString()) : QString());
                 return;
@@ -177,11 +185,15 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId) {
         });
 }
 
-void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId) {
+void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done) {
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().deleteSymbolFromTabCall(
         userTabSymbolId, this,
-        [this, ticket, userTabSymbolId](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+        [this, ticket, userTabSymbolId,
+         done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+            const auto finished = qScopeGuard([&done] {
+                if (done) done();
+            });
             if (!reply || !reply->isSuccess()) return;
             if (!isCurrent(ticket) || loadInFlight_) return;
 

@@ -17,3 +17,15 @@ void showAddAlertPopup();
 void showScriptDetailPopUp();
 
 }  // namespace popUpFunctions
+
+class QWidget;
+
+namespace watchWindows {
+
+// The close button of the chart and script info windows: the script info flag down, the watch
+// refreshed, and the window holding `window` closed (found in the window stack, not the top-most).
+void closeSteps(QWidget* window);
+// Hands the watch's menu and chart openers the windows above.
+void installOpeners();
+
+}  // namespace watchWindows

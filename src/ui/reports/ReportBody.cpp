@@ -43,7 +43,7 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
     stack_->addWidget(grid_);
     stack_->addWidget(notFound_);
     main->addWidget(stack_, 1);
-    main->addWidget(footer_);
+    if (footer_) main->addWidget(footer_);
     bottom_->setAttribute(Qt::WA_StyledBackground);
     bottom_->setStyleSheet(
         QStringLiteral("background: %1;").arg((isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
@@ -54,7 +54,7 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
 void ReportBody::show(bool busy, bool hasRows, std::int64_t records) {
     strip_->setTotalRecord(records);
     stack_->setCurrentWidget(busy ? spinner_ : hasRows ? grid_ : static_cast<QWidget*>(notFound_));
-    footer_->setVisible(!busy || options_.footerWhileBusy);
+    if (footer_) footer_->setVisible(!busy || options_.footerWhileBusy);
     bottom_->setVisible(!busy || options_.footerWhileBusy);
 }
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,6 +21,13 @@ CheckListDropDown::CheckListDropDown(Source source, DropDownStyle style, QWidget
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(style_.width, std::max(style_.boxHeight, style_.buttonHeight));
+    spinner_ = new QTimer(this);
+    spinner_->setInterval(commonWidgets::spinnerIntervalMs);
+    connect(spinner_, &QTimer::timeout, this, [this] {
+        ++spinnerStep_;
+        update();
+        if (isMenuOpen()) updateRows();
+    });
     refresh();
 }
 
@@ -29,17 +37,24 @@ QSize CheckListDropDown::sizeHint() const { return {style_.width, std::max(style
 
 void CheckListDropDown::refresh() {
     shown_ = source_.closedText ? source_.closedText() : QString();
+    busy_ = source_.busy && source_.busy();
     update();
     if (isMenuOpen()) updateRows();
+    const bool rowBusy = std::any_of(items_.begin(), items_.end(), [](const Item& i) { return i.busy; });
+    if ((busy_ || (isMenuOpen() && rowBusy)) && !spinner_->isActive()) spinner_->start();
+    if (!busy_ && !(isMenuOpen() && rowBusy)) spinner_->stop();
 }
 
 void CheckListDropDown::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen());
-    p.setFont(style_.buttonFont);
-    p.setPen(AppColors().mainText);
+    const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen(),
+                                                            busy_, spinnerStep_);
+    const bool hint = shown_.isEmpty();
+    const QFont font = hint ? style_.hintFont : style_.buttonFont;
+    p.setFont(font);
+    p.setPen(hint ? AppColors().hintGrey : AppColors().mainText);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(style_.buttonFont).elidedText(shown_, Qt::ElideRight, textRect.width()));
+               QFontMetrics(font).elidedText(hint ? style_.hint : shown_, Qt::ElideRight, textRect.width()));
 }
 
 void CheckListDropDown::mousePressEvent(QMouseEvent* event) {
@@ -50,12 +65,21 @@ void CheckListDropDown::mousePressEvent(QMouseEvent* event) {
 
 void CheckListDropDown::openMenu() {
     if (menu_) return;
+    if (style_.isClosedWhenEmpty && (!source_.items || source_.items().empty())) return;
     auto* menu = new QFrame;
     menu->setObjectName(QStringLiteral("checkListMenu"));
     menu->setStyleSheet(
         QStringLiteral("#checkListMenu { background: white; border: 1px solid #9B9BAD; border-radius: 4px; }"));
     auto* column = new QVBoxLayout(menu);
     column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    if (style_.searchText) {
+        CustomTextField* field = nullptr;
+        column->addWidget(commonWidgets::dropDownSearchBand(menu, style_, &field));
+        search_ = field;
+        // The source hides the rows the search leaves out.
+        style_.searchText->listen(menu, [this](const QString&) { updateRows(); });
+    }
     list_ = new QListWidget(menu);
     list_->setObjectName(QStringLiteral("checkList"));
     list_->setFrameShape(QFrame::NoFrame);
@@ -74,8 +98,11 @@ void CheckListDropDown::openMenu() {
         if (!self) return;
         self->menu_ = nullptr;
         self->list_ = nullptr;
+        self->search_ = nullptr;
         self->update();
+        emit self->menuClosed();
     });
+    if (search_) search_->setFocus();
     update();
 }
 
@@ -87,15 +114,31 @@ void CheckListDropDown::fillList() {
     if (!list_) return;
     items_ = source_.items ? source_.items() : std::vector<Item>();
     list_->clear();
-    int height = 0;
     for (const Item& item : items_) {
         auto* row = new QListWidgetItem(item.text, list_);
         row->setSizeHint(QSize(width() - 4, item.hidden ? 0 : style_.itemHeight));
         row->setHidden(item.hidden);
-        if (!item.hidden) height += style_.itemHeight;
     }
     updateRows();
-    menu_->setFixedSize(width(), std::min(height + 2, style_.menuMaxHeight));
+}
+
+void CheckListDropDown::fitMenu() {
+    if (!menu_) return;
+    int height = 0;
+    for (const Item& item : items_) {
+        if (!item.hidden) height += style_.itemHeight;
+    }
+    const int band = style_.searchText ? commonWidgets::dropDownSearchBandHeight : 0;
+    menu_->setFixedSize(width(), std::min(band + height + 2, std::max(style_.menuMaxHeight, band + 2)));
+}
+
+QStringList CheckListDropDown::listedTexts() const {
+    QStringList texts;
+    if (!list_) return texts;
+    for (const Item& item : items_) {
+        if (!item.hidden) texts << item.text;
+    }
+    return texts;
 }
 
 void CheckListDropDown::updateRows() {
@@ -111,10 +154,12 @@ void CheckListDropDown::updateRows() {
         QListWidgetItem* row = list_->item(i);
         row->setText(item.text);
         row->setHidden(item.hidden);
-        row->setIcon(item.busy ? QIcon()
+        row->setSizeHint(QSize(width() - 4, item.hidden ? 0 : style_.itemHeight));
+        row->setIcon(item.busy ? QIcon(commonWidgets::spinnerPixmap(boxSize, spinnerStep_))
                                : QIcon(gridAssets::pixmap(
                                      item.checked ? gridAssets::checkBoxSelected : gridAssets::checkBox, boxSize)));
     }
+    fitMenu();
 }
 
 void CheckListDropDown::toggleRow(int index) {

@@ -1,11 +1,14 @@
 #include "ui/widgets/DropDownButton.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,7 +26,7 @@ const FocusBorder& commonFocusBorder() {
     return border;
 }
 
-QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused) {
+QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused, bool busy, int spinnerStep) {
     constexpr int arrowSize = 20;
     constexpr int textInset = 8;
     p.setRenderHint(QPainter::Antialiasing);
@@ -37,17 +40,74 @@ QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool foc
 
     const QRect arrow(widget.width() - arrowSize - 4, static_cast<int>(face.center().y()) - arrowSize / 2, arrowSize,
                       arrowSize);
-    p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, arrowSize));
+    if (busy) {
+        constexpr int spinnerSize = 15;
+        const QRect spinner(arrow.center().x() - spinnerSize / 2, arrow.center().y() - spinnerSize / 2, spinnerSize,
+                            spinnerSize);
+        p.drawPixmap(spinner, spinnerPixmap(spinnerSize, spinnerStep));
+    } else {
+        p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, arrowSize));
+    }
     return QRect(textInset, static_cast<int>(face.top()), arrow.left() - textInset - 2,
                  static_cast<int>(face.height()));
+}
+
+QPixmap spinnerPixmap(int size, int step) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal line = 2;
+    const QRectF ring(line / 2, line / 2, size - line, size - line);
+    p.setPen(QPen(QColor(0xFF2173FD), line, Qt::SolidLine, Qt::RoundCap));
+    // Qt counts arcs in sixteenths of a degree, counter-clockwise; the arc turns clockwise.
+    p.drawArc(ring, (90 - (step % 12) * 30) * 16, -270 * 16);
+    return pixmap;
+}
+
+QWidget* dropDownSearchBand(QWidget* parent, const DropDownStyle& style, CustomTextField** field) {
+    constexpr int searchBoxHeight = 30;
+    constexpr int iconSize = 15;
+    auto* band = new QWidget(parent);
+    band->setFixedHeight(dropDownSearchBandHeight);
+    auto* row = new QVBoxLayout(band);
+    row->setContentsMargins(6, (dropDownSearchBandHeight - searchBoxHeight) / 2, 6,
+                            (dropDownSearchBandHeight - searchBoxHeight) / 2);
+    auto* clear = new QToolButton;
+    clear->setObjectName(QStringLiteral("searchClearButton"));
+    clear->setAutoRaise(true);
+    clear->setFixedSize(iconSize, iconSize);
+    clear->setIconSize(QSize(iconSize, iconSize));
+    clear->setIcon(gridAssets::pixmap(gridAssets::add, iconSize));
+    clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    Observable<QString>* searchText = style.searchText;
+    QObject::connect(clear, &QToolButton::clicked, clear, [searchText] { searchText->set(QString()); });
+    CustomTextField::Options options;
+    options.isShowPrefix = !style.searchIcon.isEmpty();
+    if (!style.searchIcon.isEmpty()) {
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("searchIcon"));
+        icon->setFixedSize(iconSize, iconSize);
+        icon->setPixmap(gridAssets::pixmap(style.searchIcon, iconSize));
+        options.prefixIcon = icon;
+    }
+    options.suffixIcon = clear;
+    options.fontStyle = TextStyle{poppinsMedium(10), AppColors().mainText};
+    auto* box = new CustomTextField(searchText, true, false, CustomTextField::KeyboardType::text,
+                                    CustomTextField::InputAction::done, 64, style.searchHint, options, band);
+    box->setFixedHeight(searchBoxHeight);
+    row->addWidget(box);
+    if (field) *field = box;
+    return band;
 }
 
 }  // namespace commonWidgets
 
 namespace {
 
-constexpr int searchBandHeight = 50;
-constexpr int searchBoxHeight = 30;
+constexpr int searchBandHeight = commonWidgets::dropDownSearchBandHeight;
 
 }  // namespace
 
@@ -94,6 +154,12 @@ DropDownButton::DropDownButton(Source source, DropDownStyle style, QWidget* pare
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(style_.width, std::max(style_.boxHeight, style_.buttonHeight));
+    spinner_ = new QTimer(this);
+    spinner_->setInterval(commonWidgets::spinnerIntervalMs);
+    connect(spinner_, &QTimer::timeout, this, [this] {
+        ++spinnerStep_;
+        update();
+    });
     refresh();
 }
 
@@ -105,6 +171,9 @@ bool DropDownButton::showsHint() const { return !shown_.has_value(); }
 
 void DropDownButton::refresh() {
     shown_ = source_.shown ? source_.shown() : std::nullopt;
+    busy_ = source_.busy && source_.busy();
+    if (busy_ && !spinner_->isActive()) spinner_->start();
+    if (!busy_) spinner_->stop();
     update();
 }
 
@@ -112,7 +181,8 @@ QSize DropDownButton::sizeHint() const { return {style_.width, std::max(style_.b
 
 void DropDownButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen());
+    const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen(),
+                                                            busy_, spinnerStep_);
     const QFont font = showsHint() ? style_.hintFont : style_.buttonFont;
     p.setFont(font);
     p.setPen(showsHint() ? AppColors().hintGrey : AppColors().mainText);
@@ -155,6 +225,7 @@ void DropDownButton::focusOutEvent(QFocusEvent* event) {
 void DropDownButton::openMenu() {
     if (menu_) return;
     options_ = source_.options ? source_.options() : QStringList();
+    if (options_.isEmpty() && style_.isClosedWhenEmpty) return;
 
     auto* menu = new QFrame;
     menu->setObjectName(QStringLiteral("dropDownMenu"));
@@ -165,30 +236,10 @@ void DropDownButton::openMenu() {
     column->setSpacing(0);
 
     if (style_.searchText) {
-        auto* band = new QWidget(menu);
-        band->setFixedHeight(searchBandHeight);
-        auto* row = new QVBoxLayout(band);
-        row->setContentsMargins(6, (searchBandHeight - searchBoxHeight) / 2, 6,
-                                (searchBandHeight - searchBoxHeight) / 2);
-        auto* clear = new QToolButton;
-        clear->setObjectName(QStringLiteral("searchClearButton"));
-        clear->setAutoRaise(true);
-        clear->setFixedSize(15, 15);
-        clear->setIconSize(QSize(15, 15));
-        clear->setIcon(gridAssets::pixmap(gridAssets::add, 15));
-        clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-        Observable<QString>* searchText = style_.searchText;
-        connect(clear, &QToolButton::clicked, clear, [searchText] { searchText->set(QString()); });
-        CustomTextField::Options options;
-        options.isShowPrefix = false;
-        options.suffixIcon = clear;
-        options.fontStyle = TextStyle{poppinsMedium(10), AppColors().mainText};
-        search_ = new CustomTextField(searchText, true, false, CustomTextField::KeyboardType::text,
-                                      CustomTextField::InputAction::done, 64, QStringLiteral("Search"), options, band);
-        search_->setFixedHeight(searchBoxHeight);
-        row->addWidget(search_);
-        column->addWidget(band);
-        searchText->listen(menu, [this](const QString&) { fillList(); });
+        CustomTextField* field = nullptr;
+        column->addWidget(commonWidgets::dropDownSearchBand(menu, style_, &field));
+        search_ = field;
+        style_.searchText->listen(menu, [this](const QString&) { fillList(); });
     }
 
     list_ = new QListWidget(menu);

@@ -14,6 +14,8 @@
 #include "model/Observable.h"
 #include "ui/widgets/CustomTextField.h"
 
+class QTimer;
+
 // The field decoration of the drop-downs: white, a blue outline 2 wide while focused, a grey one
 // 1 wide otherwise, corners of radius 4.
 struct FocusBorder {
@@ -31,8 +33,14 @@ namespace commonWidgets {
 // One decoration, made at its first use and shared from then on.
 const FocusBorder& commonFocusBorder();
 // A closed drop-down's face on `widget`: the decorated box, `height` high and centred, with the arrow
-// at its right end. Gives the rectangle left for the text.
-QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused);
+// at its right end (while `busy`, a 15 x 15 spinner at turn `spinnerStep` in its place). Gives the
+// rectangle left for the text.
+QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused, bool busy = false,
+                        int spinnerStep = 0);
+// A spinner of `size` x `size`, an arc turned by `step` twelfths of a circle.
+QPixmap spinnerPixmap(int size, int step);
+// How often a shown spinner turns.
+inline constexpr int spinnerIntervalMs = 80;
 }  // namespace commonWidgets
 
 // How a drop-down looks.
@@ -50,7 +58,18 @@ struct DropDownStyle {
     // A search band above the options, bound to this shared text: an option stays listed while its
     // text, lower-cased, begins with the lower-cased search text.
     Observable<QString>* searchText = nullptr;
+    QString searchHint = QStringLiteral("Search");
+    QString searchIcon;  // an image in front of the search box; none when empty
+    // With no options the button shows its hint and opens no menu.
+    bool isClosedWhenEmpty = false;
 };
+
+namespace commonWidgets {
+// The search band above a menu's options: a box bound to the style's search text, with its hint, its
+// icon in front and a clear icon at the end that empties the text. `field` receives the box.
+QWidget* dropDownSearchBand(QWidget* parent, const DropDownStyle& style, CustomTextField** field);
+inline constexpr int dropDownSearchBandHeight = 50;
+}  // namespace commonWidgets
 
 // A drop-down button: shows the chosen text (or the hint) with the arrow, and opens a menu of options
 // under itself as a pop-up of the main window; a click outside closes it. The options are read each
@@ -64,6 +83,8 @@ public:
         std::function<std::optional<QString>()> shown;
         // An option, by its index among `options()`, was picked.
         std::function<void(int index)> pick;
+        // While true a spinner stands in place of the arrow.
+        std::function<bool()> busy;
     };
 
     DropDownButton(Source source, DropDownStyle style, QWidget* parent = nullptr);
@@ -105,6 +126,9 @@ private:
 
     Source source_;
     DropDownStyle style_;
+    bool busy_ = false;
+    int spinnerStep_ = 0;
+    QTimer* spinner_ = nullptr;
     std::optional<QString> shown_;
     QStringList options_;
     std::vector<int> listed_;  // option index of each listed row
@@ -115,11 +139,11 @@ private:
 
 // Binds a drop-down to a caller's observable selection: the options are records of the selection's
 // type, the button follows the selection, and a pick sets it and then calls `onChange`. The selection
-// must outlive the button.
+// must outlive the button. While `busy` says so, a spinner stands in place of the arrow.
 template <class T>
 DropDownButton* bindDropDown(Observable<T>& selection, std::function<std::vector<T>()> options,
                              std::function<QString(const T&)> text, std::function<bool(const T&)> isShown,
-                             std::function<void()> onChange, DropDownStyle style) {
+                             std::function<void()> onChange, DropDownStyle style, std::function<bool()> busy = {}) {
     auto listed = std::make_shared<std::vector<T>>();
     DropDownButton::Source source;
     source.options = [options = std::move(options), listed, text] {
@@ -137,6 +161,7 @@ DropDownButton* bindDropDown(Observable<T>& selection, std::function<std::vector
         selection.set((*listed)[index]);
         if (onChange) onChange();
     };
+    source.busy = std::move(busy);
     auto* button = new DropDownButton(std::move(source), std::move(style));
     selection.listen(button, [button](const T&) { button->refresh(); });
     return button;

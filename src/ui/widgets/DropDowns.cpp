@@ -75,9 +75,11 @@ DropDownButton* exchangeTypeDropDown(Observable<ExchangeData>& selection, int wi
         // Into the shared list, not this build's options: the next build offers it.
         s->dropdownLists.arrExchange.insert(s->dropdownLists.arrExchange.begin(), allExchange());
     }
-    DropDownStyle style = plain(width, 48, arialRegular(10), 250);
-    style.boxHeight = 48;
-    style.searchText = s ? &s->dropdownSearch.exchangeEditingController : nullptr;
+    DropDownStyle style = plain(width, options.height, arialRegular(10), 250);
+    style.boxHeight = options.height;
+    style.hint = options.hint;
+    style.isClosedWhenEmpty = options.isClosedWhenEmpty;
+    style.searchText = s && options.isSearchable ? &s->dropdownSearch.exchangeEditingController : nullptr;
     auto* button = bindDropDown<ExchangeData>(
         selection, [copy] { return copy; }, nameOf<ExchangeData>,
         [](const ExchangeData& e) { return e.name.has_value(); }, std::move(options.onChange), std::move(style));
@@ -87,16 +89,25 @@ DropDownButton* exchangeTypeDropDown(Observable<ExchangeData>& selection, int wi
 
 DropDownButton* allScriptListDropDown(Observable<GlobalSymbolData>& selection, ScriptDropDownOptions options) {
     MainState* s = state();
-    DropDownStyle style = plain(options.width, 30, arialRegular(10), 250);
-    style.searchText = s ? &s->dropdownSearch.scriptEditingController : nullptr;
-    auto symbols = [arrSymbol = options.arrSymbol] {
-        if (arrSymbol && !arrSymbol->empty()) return *arrSymbol;
+    DropDownStyle style = plain(options.width, options.height, arialRegular(10), 250);
+    style.searchText =
+        options.searchText ? options.searchText : (s ? &s->dropdownSearch.scriptEditingController : nullptr);
+    style.searchHint = options.searchHint;
+    style.searchIcon = options.searchIcon;
+    style.hint = options.hint;
+    style.isClosedWhenEmpty = options.isOwnListOnly;
+    auto symbols = [arrSymbol = options.arrSymbol, ownOnly = options.isOwnListOnly] {
+        if (arrSymbol && (ownOnly || !arrSymbol->empty())) return *arrSymbol;
         MainState* now = state();
         return now ? now->dropdownLists.arrAllScript : std::vector<GlobalSymbolData>();
     };
+    std::function<bool(const GlobalSymbolData&)> isShown =
+        options.isShown ? std::move(options.isShown)
+                        : std::function<bool(const GlobalSymbolData&)>(
+                              [](const GlobalSymbolData& g) { return g.exchangeId.has_value(); });
     auto* button = bindDropDown<GlobalSymbolData>(
         selection, std::move(symbols), [](const GlobalSymbolData& g) { return g.symbolTitle.value_or(QString()); },
-        [](const GlobalSymbolData& g) { return g.exchangeId.has_value(); }, {}, std::move(style));
+        std::move(isShown), std::move(options.onChange), std::move(style), std::move(options.busy));
     button->setObjectName(QStringLiteral("allScriptListDropDown"));
     return button;
 }

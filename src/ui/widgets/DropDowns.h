@@ -36,6 +36,12 @@ using userRoleListModelClass::userRoleListData;
 struct ExchangeDropDownOptions {
     bool isHideAll = false;
     std::function<void()> onChange;
+    // Without a search band; with a hint of its own, a button of its own height, and no menu while the
+    // list is empty (the market watch's bar).
+    bool isSearchable = true;
+    QString hint;
+    int height = 48;
+    bool isClosedWhenEmpty = false;
 };
 
 // Searchable, with the shared exchange search text. The options are the shared exchanges as they are
@@ -48,6 +54,19 @@ struct ScriptDropDownOptions {
     // The screen's own symbols; when absent or empty, the shared list of all symbols.
     std::shared_ptr<std::vector<GlobalSymbolData>> arrSymbol;
     int width = 250;
+    // The screen's symbols even when empty (then the button shows its hint and opens no menu).
+    bool isOwnListOnly = false;
+    // A search text of the screen's own in place of the shared one, with its hint and icon.
+    Observable<QString>* searchText = nullptr;
+    QString searchHint = QStringLiteral("Search");
+    QString searchIcon;
+    QString hint;
+    int height = 30;
+    // When the selection counts as made; absent: once it has an exchange.
+    std::function<bool(const GlobalSymbolData&)> isShown;
+    // While true a spinner stands in place of the arrow.
+    std::function<bool()> busy;
+    std::function<void()> onChange;
 };
 
 // Searchable, with the shared symbol search text; shows the symbol's title once it has an exchange

@@ -51,8 +51,7 @@ public:
     }
 };
 
-QToolButton* iconButton(icons::Kind kind, int size, const QColor& tint, std::function<void()> action,
-                        QWidget* parent) {
+QToolButton* iconButton(icons::Kind kind, int size, const QColor& tint, std::function<void()> action, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -81,9 +80,12 @@ protected:
 
 int Length::resolve(QSize window) const {
     switch (unit) {
-        case Unit::Pixels: return static_cast<int>(value);
-        case Unit::WindowWidth: return static_cast<int>(window.width() * value / 100.0);
-        case Unit::WindowHeight: return static_cast<int>(window.height() * value / 100.0);
+        case Unit::Pixels:
+            return static_cast<int>(value);
+        case Unit::WindowWidth:
+            return static_cast<int>(window.width() * value / 100.0);
+        case Unit::WindowHeight:
+            return static_cast<int>(window.height() * value / 100.0);
     }
     return 0;
 }
@@ -103,7 +105,12 @@ QWidget* showPopup(QWidget* view, Popup popup) {
         width = popup.width->resolve(window);
     }
     auto* box = new PopupBox(view, popup.box, fixed, width);
-    auto* frame = new FloatingDialog(box, {.isDialog = true});
+    FloatingDialog::Options placing{.isDialog = true};
+    if (popup.left && popup.top) {
+        placing.initialLeft = popup.left->resolve(window);
+        placing.initialTop = popup.top->resolve(window);
+    }
+    auto* frame = new FloatingDialog(box, placing);
     PopupOptions options;
     options.name = popup.name;
     options.dismissOnOutsideClick = popup.tapOutsideCloses;
@@ -161,8 +168,9 @@ QWidget* headerViewContent(const QString& title, HeaderOptions options) {
     auto* close = iconButton(icons::Kind::Close, qMax(8, square - 2 * inset), AppColors().red, {}, bar);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFixedSize(square, square);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 5px; background: "
-                                        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E8F0FF, stop:1 #A2C4FE); }"));
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 5px; background: "
+                       "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E8F0FF, stop:1 #A2C4FE); }"));
     QObject::connect(close, &QToolButton::clicked, bar, [closeClick = options.closeClick] {
         if (closeClick) {
             closeClick();

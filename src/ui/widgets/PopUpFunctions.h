@@ -2,7 +2,6 @@
 
 #include <QSize>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <typeindex>
@@ -38,8 +37,11 @@ struct Popup {
     QString name;
     std::optional<Length> width;
     std::optional<Length> height;  // absent: the content's own height
+    // Where the window's top-left corner goes in the main window; absent: centred.
+    std::optional<Length> left;
+    std::optional<Length> top;
     Box box;
-    bool clearBarrier = false;      // else the dimmed one
+    bool clearBarrier = false;  // else the dimmed one
     bool tapOutsideCloses = false;
     // Registered by the opener; it goes when the last window showing it closes.
     std::optional<std::type_index> controller;

@@ -31,10 +31,10 @@ UserTypeAhead::UserTypeAhead(Observable<UserData>& selection, Options options, Q
     fieldOptions.isShowPrefix = false;
     fieldOptions.isShowSufix = false;
     fieldOptions.fontStyle = TextStyle{poppinsMedium(10), AppColors().mainText};
-    field_ =
-        new CustomTextField(&text_, true, false, CustomTextField::KeyboardType::text,
-                            CustomTextField::InputAction::search, 64, QStringLiteral("Search User"), fieldOptions, box);
+    field_ = new CustomTextField(&text_, true, false, CustomTextField::KeyboardType::text,
+                                 CustomTextField::InputAction::search, 64, settings_.hint, fieldOptions, box);
     field_->setMaximumWidth(200);
+    if (settings_.readOnly && field_->lineEdit()) field_->lineEdit()->setReadOnly(true);
     row->addWidget(field_);
     row->addStretch();
 
@@ -51,18 +51,22 @@ UserTypeAhead::~UserTypeAhead() {
 void UserTypeAhead::textChanged(const QString& value) {
     // Whatever was asked for before this text is out of date now.
     const std::uint64_t generation = ++generation_;
-    if (picking_) return;
+    if (picking_ || settings_.readOnly) return;
     if (value.size() < minimumChars) {
         options_.clear();
         closeOverlay();
         return;
     }
     QPointer<UserTypeAhead> self(this);
-    dropdownFunctions::getUserListByKeyWord(value, settings_.rollType, this,
-                                            [self, generation](std::vector<UserData> users) {
-                                                if (!self || generation != self->generation_) return;
-                                                self->showOptions(std::move(users));
-                                            });
+    auto shown = [self, generation](std::vector<UserData> users) {
+        if (!self || generation != self->generation_) return;
+        self->showOptions(std::move(users));
+    };
+    if (settings_.search) {
+        settings_.search(value, this, std::move(shown));
+        return;
+    }
+    dropdownFunctions::getUserListByKeyWord(value, settings_.rollType, this, std::move(shown));
 }
 
 void UserTypeAhead::showOptions(std::vector<UserData> users) {
@@ -77,7 +81,8 @@ void UserTypeAhead::showOptions(std::vector<UserData> users) {
         overlay->setStyleSheet(
             QStringLiteral("#userListOverlay { background: white; border: 1px solid #9B9BAD; "
                            "border-bottom-left-radius: 4px; border-bottom-right-radius: 4px; }"));
-        overlay->setFixedSize(settings_.dropDownWidth.value_or(settings_.width - 3), overlayHeight);
+        overlay->setFixedSize(settings_.dropDownWidth.value_or(settings_.width - 3),
+                              settings_.dropDownHeight.value_or(overlayHeight));
         overlay->setFocusPolicy(Qt::NoFocus);
         auto* column = new QVBoxLayout(overlay);
         column->setContentsMargins(1, 1, 1, 1);

@@ -28,6 +28,11 @@ public:
         std::optional<int> dropDownWidth;                          // of the options overlay
         std::optional<nlohmann::ordered_json> rollType;            // role id the search is limited to
         std::function<void(Observable<QString>*)> userController;  // receives the field's text holder
+        std::optional<int> dropDownHeight;                         // of the options overlay
+        // Runs the search in place of the shared user search; a reply for an older text is still dropped.
+        std::function<void(const QString&, QObject*, std::function<void(std::vector<UserData>)>)> search;
+        QString hint = QStringLiteral("Search User");
+        bool readOnly = false;  // takes no input and searches nothing
     };
 
     static constexpr int minimumChars = 3;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "ui/marketwatch/QuoteFields.h"
+#include "ui/marketwatch/WatchCells.h"
+
+class MarketWatchController;
+
+// The rows of the market watch, drawn here rather than by the shared grid: it is the busiest screen,
+// so a quote repaints only the cells it changed, and only the rows in view are ever drawn. What each
+// cell shows comes from watchCells; the rows, the selection and the scroll positions are the
+// controller's.
+class MarketWatchGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit MarketWatchGrid(MarketWatchController& controller, QWidget* parent = nullptr);
+
+    // The row under a point of this widget; -1 when none.
+    int rowAt(QPoint point) const;
+    // Where a row, and one of its cells, stand in this widget (empty for a column not shown).
+    QRect rowRect(int row) const;
+    QRect cellRect(int row, const QString& columnTitle) const;
+    // The gap a row dragged to `point` lands in, counted with the dragged row still in place.
+    int dropSlotAt(QPoint point) const;
+
+signals:
+    // A secondary click on a row.
+    void contextMenuRequested(int row, QPoint globalPos);
+    // Any primary press, so the screen can close its menu.
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Column {
+        QString title;
+        watchCells::Kind kind = watchCells::Kind::Other;
+        quoteFields::Set fields = 0;
+        double x = 0;
+        double width = 0;  // the column's width; its cell is 5.2 wider
+    };
+
+    void rebuild();
+    void rowsChanged();
+    void ensureLayout() const;
+    void onQuote(int row);
+    void keepRanges();
+    QRect cellRectAt(int row, const Column& column) const;
+    int rowTop(int row) const { return rowTops_[static_cast<std::size_t>(row)]; }
+    int rowHeightAt(int row) const { return rowTop(row + 1) - rowTop(row); }
+    int contentHeight() const { return rowTops_.empty() ? 0 : rowTops_.back(); }
+    double columnsWidth() const;
+    int rowAtContentY(int y) const;
+    int xOffset() const;
+    int yOffset() const;
+    void paintRow(QPainter& painter, const QRegion& region, int row, const watchCells::Flags& flags);
+
+    MarketWatchController& controller_;
+    std::vector<Column> columns_;
+    QFont font_;
+    int symbolRowHeight_ = 25;
+    // What the rows looked like at the last layout, recomputed lazily after rows came, went or moved.
+    mutable bool layoutDirty_ = true;
+    mutable std::vector<int> rowTops_;
+    // Per row, what its last quote coloured: the fields whose cells the colour rule painted, and the
+    // row's own colour (a new low or high). The next quote repaints those even when it leaves them.
+    static constexpr std::uint32_t rowColoured = 1u << 31;
+    mutable std::vector<std::uint32_t> coloured_;
+
+    // A press on a row, and the drag it may become.
+    int pressRow_ = -1;
+    QPoint pressPos_;
+    bool dragging_ = false;
+    int dropSlot_ = -1;
+};

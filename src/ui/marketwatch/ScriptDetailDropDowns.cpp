@@ -1,0 +1,129 @@
+// The market picture's drop-downs: the twins of the picker row's, on the window's own choices.
+
+#include <memory>
+
+#include "core/AppCore.h"
+#include "model/DateFormats.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/ScriptDetailContent.h"
+#include "ui/widgets/DropDownButton.h"
+
+namespace {
+
+constexpr int scriptDetailDropDownWidth = 130;
+constexpr int scriptDetailButtonHeight = 35;
+constexpr int scriptDetailLongMenu = 250;
+
+DropDownStyle scriptDetailStyle(const QString& hint, int menuMaxHeight = 150) {
+    DropDownStyle style;
+    style.width = scriptDetailDropDownWidth;
+    style.buttonHeight = scriptDetailButtonHeight;
+    style.itemHeight = 25;
+    style.menuMaxHeight = menuMaxHeight;
+    style.hint = hint;
+    style.isClosedWhenEmpty = true;
+    return style;
+}
+
+// As bindDropDown, with a spinner while `busy` holds; the pick only goes to `choose`, which sets the
+// selection itself.
+template <class T>
+DropDownButton* scriptDetailDropDown(Observable<T>& selection, std::function<std::vector<T>()> options,
+                                     std::function<QString(const T&)> text, std::function<bool(const T&)> isShown,
+                                     std::function<void(const T&)> choose, DropDownStyle style,
+                                     std::function<bool()> busy = {}) {
+    auto listed = std::make_shared<std::vector<T>>();
+    DropDownButton::Source source;
+    source.options = [options = std::move(options), listed, text] {
+        *listed = options();
+        QStringList texts;
+        for (const T& option : *listed) texts << text(option);
+        return texts;
+    };
+    source.shown = [&selection, text, isShown = std::move(isShown)]() -> std::optional<QString> {
+        if (!isShown(selection.value())) return std::nullopt;
+        return text(selection.value());
+    };
+    source.pick = [listed, choose = std::move(choose)](int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= listed->size()) return;
+        choose((*listed)[static_cast<std::size_t>(index)]);
+    };
+    source.busy = std::move(busy);
+    auto* button = new DropDownButton(std::move(source), std::move(style));
+    selection.listen(button, [button](const T&) { button->refresh(); });
+    return button;
+}
+
+}  // namespace
+
+DropDownButton* MarketWatchController::exchangeTypeDropDownForF5() {
+    return scriptDetailDropDown<ExchangeData>(
+        selectedExchangeForF5,
+        [] {
+            std::vector<ExchangeData> exchanges = AppCore::current().state().dropdownLists.arrExchange;
+            if (exchanges.empty() || exchanges.front().name != QStringLiteral("ALL")) {
+                ExchangeData all;
+                all.exchangeId = Num::integer(-1);
+                all.name = QStringLiteral("ALL");
+                exchanges.insert(exchanges.begin(), all);
+            }
+            return exchanges;
+        },
+        [](const ExchangeData& e) { return e.name.value_or(QString()); },
+        [](const ExchangeData& e) { return e.exchangeId.has_value(); },
+        [this](const ExchangeData& e) { chooseExchangeForF5(e); }, scriptDetailStyle(QStringLiteral("Exchange")));
+}
+
+DropDownButton* MarketWatchController::allScriptListDropDownForF5() {
+    DropDownStyle style = scriptDetailStyle(QStringLiteral("Script"), scriptDetailLongMenu);
+    style.searchText = &symbolSearchController;
+    style.searchHint = QStringLiteral("Search Script");
+    const std::shared_ptr<SymbolList> list = arrScriptListForF5;
+    auto* button = scriptDetailDropDown<GlobalSymbolData>(
+        selectedSymbolForF5, [list] { return *list; },
+        [](const GlobalSymbolData& s) { return s.symbolTitle.value_or(QString()); },
+        [](const GlobalSymbolData& s) { return s.symbolId.has_value(); },
+        [this](const GlobalSymbolData& s) { chooseSymbolForF5(s); }, std::move(style),
+        [this] { return isScriptListLoading; });
+    // Unlike the row's, this menu leaves no search text behind.
+    connect(button, &DropDownButton::menuClosed, this, [this] { symbolSearchController.set(QString()); });
+    return button;
+}
+
+DropDownButton* MarketWatchController::expiryTypeDropDownForF5() {
+    using Expiry = std::shared_ptr<const ExpiryData>;
+    return scriptDetailDropDown<Expiry>(
+        selectedExpiryForF5,
+        [this] {
+            std::vector<Expiry> out;
+            for (const ExpiryData& e : arrExpiry) out.push_back(std::make_shared<const ExpiryData>(e));
+            return out;
+        },
+        [](const Expiry& e) { return e && e->expiryDate ? utilities::shortDate(*e->expiryDate) : QString(); },
+        [](const Expiry& e) { return e && e->name.has_value(); }, [this](const Expiry& e) { chooseExpiryForF5(*e); },
+        scriptDetailStyle(QString()));
+}
+
+DropDownButton* MarketWatchController::callPutTypeDropDownForF5() {
+    return scriptDetailDropDown<Type>(
+        selectedCallPutForF5,
+        [] {
+            const auto& constants = AppCore::current().state().constants;
+            return constants ? constants->instrumentType : std::vector<Type>{};
+        },
+        [](const Type& t) { return t.name.value_or(QString()); }, [](const Type& t) { return t.id.has_value(); },
+        [this](const Type& t) { chooseCallPutForF5(t); }, scriptDetailStyle(QString()));
+}
+
+DropDownButton* MarketWatchController::strikePriceTypeDropDownForF5() {
+    DropDownStyle style = scriptDetailStyle(QStringLiteral("Price"), scriptDetailLongMenu);
+    style.searchText = &symbolSearchController;
+    style.searchHint = QStringLiteral("Search");
+    auto* button = scriptDetailDropDown<StrikePriceData>(
+        selectedStrikeForF5, [this] { return arrStrikePrice; },
+        [](const StrikePriceData& s) { return scriptDetailContent::plain(s.strikePrice, QString()); },
+        [](const StrikePriceData& s) { return s.strikePrice.has_value(); },
+        [this](const StrikePriceData& s) { chooseStrikeForF5(s); }, std::move(style));
+    connect(button, &DropDownButton::menuClosed, this, [this] { symbolSearchController.set(QString()); });
+    return button;
+}

@@ -1,0 +1,284 @@
+#include "ui/marketwatch/ScriptDetailPopUpScreen.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+#include "ui/marketwatch/ScriptDetailContent.h"
+#include "ui/marketwatch/WatchWindows.h"
+#include "ui/widgets/DropDownButton.h"
+#include "ui/widgets/Icons.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace {
+
+constexpr int scriptDetailHeaderHeight = 35;
+constexpr int scriptDetailIconSize = 20;
+constexpr int scriptDetailCardGap = 10;
+constexpr int scriptDetailRightLabelWidth = 70;
+
+QLabel* scriptDetailText(const QString& value, QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                         const QColor& colour = QColor()) {
+    auto* label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align);
+    if (colour.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)));
+    return label;
+}
+
+// The build carries no picture files: the direction arrow is drawn, blue up, red down.
+QPixmap scriptDetailArrow(bool down) {
+    QPixmap pm(scriptDetailIconSize, scriptDetailIconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppColors colours;
+    p.setPen(Qt::NoPen);
+    p.setBrush(down ? colours.red : colours.primaryBlue);
+    QPainterPath path;
+    const qreal s = scriptDetailIconSize;
+    if (down) {
+        path.moveTo(s * 0.15, s * 0.3);
+        path.lineTo(s * 0.85, s * 0.3);
+        path.lineTo(s * 0.5, s * 0.8);
+    } else {
+        path.moveTo(s * 0.15, s * 0.7);
+        path.lineTo(s * 0.85, s * 0.7);
+        path.lineTo(s * 0.5, s * 0.2);
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+    return pm;
+}
+
+// A bell with a plus: the add-alert icon.
+QPixmap scriptDetailBell() {
+    QPixmap pm(scriptDetailIconSize, scriptDetailIconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppColors().primaryBlue, 1.6));
+    const qreal s = scriptDetailIconSize;
+    QPainterPath bell;
+    bell.moveTo(s * 0.2, s * 0.72);
+    bell.lineTo(s * 0.8, s * 0.72);
+    bell.lineTo(s * 0.7, s * 0.58);
+    bell.lineTo(s * 0.7, s * 0.38);
+    bell.arcTo(QRectF(s * 0.3, s * 0.15, s * 0.4, s * 0.4), 0, 180);
+    bell.lineTo(s * 0.3, s * 0.58);
+    bell.closeSubpath();
+    p.drawPath(bell);
+    p.drawLine(QPointF(s * 0.45, s * 0.85), QPointF(s * 0.55, s * 0.85));
+    p.drawLine(QPointF(s * 0.78, s * 0.05), QPointF(s * 0.78, s * 0.3));
+    p.drawLine(QPointF(s * 0.66, s * 0.18), QPointF(s * 0.9, s * 0.18));
+    return pm;
+}
+
+QWidget* scriptDetailCaptioned(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    QLabel* label = scriptDetailText(caption, box);
+    label->setObjectName(QStringLiteral("caption"));
+    column->addWidget(label);
+    field->setParent(box);
+    column->addWidget(field);
+    return box;
+}
+
+QWidget* scriptDetailCard(const scriptDetailContent::DepthCard& card, const QColor& colour, const QString& name,
+                          QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    // The head: the side's name over the prices, "Order" centred, "Qty" at the right.
+    column->addWidget(
+        ScriptDetailPopUpScreen::bottomSheetList(card.head, QStringLiteral("Order"), QStringLiteral("Qty"), colour));
+    for (const scriptDetailContent::DepthLine& line : card.lines)
+        column->addWidget(ScriptDetailPopUpScreen::bottomSheetList(line.price, line.orders, line.quantity, colour));
+    column->addWidget(ScriptDetailPopUpScreen::bottomSheetList(QStringLiteral("Total"), QString(), card.total, colour));
+    column->addStretch();
+    return frame;
+}
+
+}  // namespace
+
+ScriptDetailPopUpScreen::ScriptDetailPopUpScreen(QWidget* parent) : BaseView(parent) {
+    setObjectName(QStringLiteral("ScriptDetailPopUpScreen"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(10, 0, 10, 10);
+    column_->setSpacing(10);
+}
+
+QWidget* ScriptDetailPopUpScreen::headerViewContentForScriptDetail() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("headerViewContentForScriptDetail"));
+    bar->setFixedHeight(scriptDetailHeaderHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* logo = new QLabel(bar);
+    logo->setPixmap(icons::pixmap(icons::Kind::App, scriptDetailIconSize));
+    row->addWidget(logo);
+    title_ = scriptDetailText(QString(), bar);
+    title_->setObjectName(QStringLiteral("scriptDetailTitle"));
+    row->addWidget(title_);
+    direction_ = new QLabel(bar);
+    direction_->setObjectName(QStringLiteral("scriptDetailDirection"));
+    row->addWidget(direction_);
+    row->addStretch();
+    auto* close = new QToolButton(bar);
+    close->setObjectName(QStringLiteral("scriptDetailClose"));
+    close->setAutoRaise(true);
+    close->setIcon(QIcon(icons::pixmap(icons::Kind::Close, scriptDetailIconSize, AppColors().red)));
+    // The window's close hook does the rest.
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (WindowStack* stack = WindowStack::current()) stack->close(this);
+    });
+    row->addWidget(close);
+    return bar;
+}
+
+QWidget* ScriptDetailPopUpScreen::sheetList(const QString& label, const QString& value, int labelWidth) {
+    const AppColors colours;
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("sheetList"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    QLabel* name = scriptDetailText(label, line, Qt::AlignLeft | Qt::AlignVCenter, colours.black);
+    name->setObjectName(QStringLiteral("label"));
+    name->setFixedWidth(labelWidth);
+    row->addWidget(name);
+    row->addWidget(scriptDetailText(QStringLiteral(":"), line, Qt::AlignLeft | Qt::AlignVCenter, colours.black));
+    QLabel* shown = scriptDetailText(value, line, Qt::AlignLeft | Qt::AlignVCenter, colours.primaryBlue);
+    shown->setObjectName(QStringLiteral("value"));
+    row->addWidget(shown, 1);
+    return line;
+}
+
+QWidget* ScriptDetailPopUpScreen::bottomSheetList(const QString& price, const QString& orders, const QString& quantity,
+                                                  const QColor& colour) {
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("bottomSheetList"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    QLabel* p = scriptDetailText(price, line, Qt::AlignLeft | Qt::AlignVCenter, colour);
+    p->setObjectName(QStringLiteral("price"));
+    QLabel* o = scriptDetailText(orders, line, Qt::AlignCenter, colour);
+    o->setObjectName(QStringLiteral("orders"));
+    QLabel* q = scriptDetailText(quantity, line, Qt::AlignRight | Qt::AlignVCenter, colour);
+    q->setObjectName(QStringLiteral("quantity"));
+    row->addWidget(p, 1);
+    row->addWidget(o, 1);
+    row->addWidget(q, 1);
+    return line;
+}
+
+void ScriptDetailPopUpScreen::vBuilder() {
+    MarketWatchController* watch = controller();
+    if (!watch) return;
+    if (!header_) {
+        header_ = headerViewContentForScriptDetail();
+        column_->addWidget(header_);
+    }
+    if (!listening_) {
+        listening_ = true;
+        watch->selectedScriptForF5.listen(this, [this](const MarketWatchController::QuotePtr&) {
+            if (MarketWatchController* w = controller()) buildBody(*w);
+        });
+    }
+    buildPickers(*watch);
+    buildBody(*watch);
+}
+
+void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
+    const bool forOptions = watch.selectedExchangeForF5().isCallPut;
+    if (pickers_ && forOptions == pickersForOptions_) {
+        // Same drop-downs: they read their lists and choices again, and an open menu stays open.
+        for (DropDownButton* button : pickers_->findChildren<DropDownButton*>()) button->refresh();
+        return;
+    }
+    // Not deleted at once: the pick that changed the exchange may still be running in one of them.
+    if (pickers_) {
+        pickers_->hide();
+        pickers_->deleteLater();
+    }
+    pickersForOptions_ = forOptions;
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("scriptDetailPickers"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXCHANGE"), watch.exchangeTypeDropDownForF5(), row));
+    layout->addWidget(scriptDetailCaptioned(QStringLiteral("SYMBOL"), watch.allScriptListDropDownForF5(), row));
+    if (forOptions) {
+        layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXPIRY"), watch.expiryTypeDropDownForF5(), row));
+        layout->addWidget(scriptDetailCaptioned(QStringLiteral("CE/PE"), watch.callPutTypeDropDownForF5(), row));
+        layout->addWidget(
+            scriptDetailCaptioned(QStringLiteral("Strike Price"), watch.strikePriceTypeDropDownForF5(), row));
+    }
+    layout->addStretch();
+    auto* alert = new QToolButton(row);
+    alert->setObjectName(QStringLiteral("scriptDetailAddAlert"));
+    alert->setAutoRaise(true);
+    alert->setIcon(QIcon(scriptDetailBell()));
+    // The alert is set on the selected watch row's symbol, whatever this window shows.
+    connect(alert, &QToolButton::clicked, row, [] { popUpFunctions::showAddAlertPopup(); });
+    layout->addWidget(alert, 0, Qt::AlignBottom);
+    pickers_ = row;
+    column_->insertWidget(1, row);
+}
+
+void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
+    const scriptDetailContent::Content content = scriptDetailContent::of(*watch.selectedScriptForF5());
+    if (title_) title_->setText(content.title);
+    if (direction_) {
+        direction_->setPixmap(scriptDetailArrow(content.isDown));
+        direction_->setProperty("direction", content.isDown ? QStringLiteral("down") : QStringLiteral("up"));
+    }
+    if (body_) {
+        body_->hide();
+        body_->deleteLater();
+    }
+    const AppColors colours;
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("ScriptDetailView"));
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (content.bid) {
+        row->addWidget(scriptDetailCard(*content.bid, colours.primaryBlue, QStringLiteral("bidCard"), body), 1);
+        row->addSpacing(scriptDetailCardGap);
+    }
+    if (content.offer) {
+        row->addWidget(scriptDetailCard(*content.offer, colours.red, QStringLiteral("offerCard"), body), 1);
+        row->addSpacing(scriptDetailCardGap);
+    }
+    auto* box = new QFrame(body);
+    box->setObjectName(QStringLiteral("priceBox"));
+    box->setFrameShape(QFrame::Box);
+    auto* columns = new QHBoxLayout(box);
+    columns->setContentsMargins(8, 8, 8, 8);
+    auto* left = new QVBoxLayout;
+    for (const scriptDetailContent::PriceLine& line : content.left) left->addWidget(sheetList(line.label, line.value));
+    auto* right = new QVBoxLayout;
+    for (const scriptDetailContent::PriceLine& line : content.right)
+        right->addWidget(sheetList(line.label, line.value, scriptDetailRightLabelWidth));
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    row->addWidget(box, 2);
+    body_ = body;
+    column_->addWidget(body);
+}

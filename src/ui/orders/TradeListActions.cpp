@@ -1,0 +1,249 @@
+// The row menu and the four actions on pending orders: cancel, cancel all, modify and pending to
+// success.
+
+#include <QPointer>
+
+#include "core/AppCore.h"
+#include "model/NumText.h"
+#include "model/tradeExecuteModelClass.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/orders/ModifyOrderWindow.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
+#include "ui/orders/TradeListCells.h"
+#include "ui/orders/TradeListController.h"
+#include "ui/widgets/ContextMenuRegion.h"
+#include "ui/widgets/Dialogs.h"
+
+using myTradeListModelClass::TradeData;
+
+namespace {
+
+double tlaValue(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
+QString tlaSide(const TradeData& row) {
+    return row.tradeType == QLatin1String("buy") ? QStringLiteral("buy") : QStringLiteral("sell");
+}
+// The side's price of the row's last quote.
+double tlaReferencePrice(const TradeData& row) {
+    const auto& quote = row.scriptData.value();
+    return (row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid).toDouble();
+}
+orderForm::LotSizes tlaLotSizes(const TradeData& row) {
+    return {.quote = row.scriptData.value().ls, .record = row.lotSize};
+}
+bool tlaOddLots(const TradeData& row) { return row.oddLotTrade && row.oddLotTrade->toInt() == 1; }
+
+}  // namespace
+
+// ---- row menu
+
+TradeListController::MenuRules TradeListController::menuRules(const myUserListModelClass::UserData* profile) {
+    if (!profile) return {};
+    const std::int64_t role = profile->role ? profile->role->toInt() : 0;
+    return {.modify = role == 4 || role == 2 || role == 1,
+            .cancel = role != 2 || profile->cancelTrade.value_or(0) == 1};
+}
+
+TradeListController::MenuRules TradeListController::menuRules() const {
+    return menuRules(core().state().ownProfile.get());
+}
+
+void TradeListController::onModifyOrderMenu() {
+    ContextMenuController::removeAny();
+    if (!selectedTrade()) {
+        utilities::showWarningToast(selectToModify);
+        return;
+    }
+    popUpFunctions::showPendingTradeInfoPopup();
+}
+
+void TradeListController::onCancelOrderMenu() {
+    ContextMenuController::removeAny();
+    if (!selectedTrade()) {
+        utilities::showWarningToast(selectToCancel);
+        return;
+    }
+    QPointer<TradeListController> self(this);
+    utilities::showPermissionDialog(
+        cancelQuestion, [] { utilities::closeTopDialog(); },
+        [self] {
+            utilities::closeTopDialog();
+            if (self) self->cancelTrade();
+        });
+}
+
+void TradeListController::onCancelAllOrderMenu() {
+    ContextMenuController::removeAny();
+    QPointer<TradeListController> self(this);
+    utilities::showPermissionDialog(
+        cancelAllQuestion, [] { utilities::closeTopDialog(); },
+        [self] {
+            utilities::closeTopDialog();
+            if (self) self->cancelAllTrade();
+        });
+}
+
+// ---- cancel
+
+void TradeListController::cancelTrade() {
+    const TradeData* row = selectedTrade();
+    if (!row || !row->tradeId) {
+        utilities::showWarningToast(selectOrder);
+        return;
+    }
+    const qint64 key = *tradeKey(*row);
+    dropdownFunctions::service().cancelTradeCall(
+        *row->tradeId, this, [this, key](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!reply || !reply->isSuccess()) return;
+            if (rows.removeRow(key)) totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
+            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            selectTrade(std::nullopt);
+            refresh();
+        });
+}
+
+void TradeListController::cancelAllTrade() {
+    QStringList ids;
+    for (const TradeData& row : rows.rows()) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
+    dropdownFunctions::service().cancelAllTradeCall(
+        ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!reply || !reply->isSuccess()) return;
+            rows.clear();
+            totalRecord.set(0);
+            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            selectTrade(std::nullopt);
+            refresh();
+        });
+}
+
+// ---- pending to success
+
+void TradeListController::pendingToSuccessTrade(bool isBuy) {
+    const TradeData* row = selectedTrade();
+    if (!row) {
+        utilities::showWarningToast(selectOrder);
+        return;
+    }
+    // No order goes to the market on a price that stopped moving, or on no price at all (a row
+    // without a quote since its load would be executed at 0).
+    const QString symbol = row->symbolName.value_or(QString());
+    if (ltpLog_.isStale(symbol, pendingToSuccessSeconds, clock_->now()) || row->scriptData.value().symbol.isEmpty()) {
+        utilities::showWarningToast(invalidServerTime);
+        return;
+    }
+    dropdownFunctions::service().modifyTradeCall(
+        row->exchangeId.value_or(Num::integer(0)), QStringLiteral("market"), row->productTypeMain.value_or(QString()),
+        row->symbolId.value_or(Num::integer(0)), row->tradeId.value_or(Num::integer(0)), tlaValue(row->lotSize),
+        row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row), tlaValue(row->totalQuantity),
+        tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            afterOrderReply(isBuy, reply, true);
+        });
+}
+
+void TradeListController::afterOrderReply(bool isBuy,
+                                          const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
+                                          bool reload) {
+    if (!reply) return;
+    if (reply->isSuccess()) {
+        utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString(),
+                                    {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
+        if (reload) {
+            rows.clear();
+            reindexSymbols();
+            getTradeList();
+        }
+    } else {
+        utilities::showErrorToast(reply->message.value_or(QString()));
+    }
+    update();
+    qtyController.set(QString());
+    priceController.set(QString());
+}
+
+// ---- modify
+
+const TradeData* TradeListController::modifyRow() const {
+    return modifyTradeId_ ? rows.find(*modifyTradeId_) : nullptr;
+}
+
+void TradeListController::openModifyWindow() {
+    const TradeData* row = selectedTrade();
+    if (!row) {
+        utilities::showWarningToast(selectToModify);
+        return;
+    }
+    modifyTradeId_ = tradeKey(*row);
+    modifyIsBuy_ = row->tradeType == QLatin1String("buy");
+    priceController.set(row->price ? numText::asReceived(*row->price) : QString());
+    const std::optional<double> lotSize = orderForm::usableLotSize(row->lotSize);
+    // The lot watcher writes the quantity from it.
+    lotController.set(numText::fixed2(lotSize ? tlaValue(row->totalQuantity) / *lotSize : 0.0));
+    lotTextChanged();
+    // The modify window opens before the info window closes, so a controller that came with the info
+    // window stays for it.
+    modifyBuySellPopupDialog(modifyIsBuy_);
+    popUpFunctions::closePendingTradeInfoPopup();
+}
+
+void TradeListController::modifyBuySellPopupDialog(bool isBuy) { modifyOrderWindow::show(*this, isBuy); }
+
+void TradeListController::lotTextChanged() {
+    const TradeData* row = modifyRow();
+    if (!row) return;
+    const orderForm::LotOutcome outcome =
+        orderForm::lotsChanged(lotController(), orderForm::modifyRules(), tlaLotSizes(*row), isValidQty(), qtyFocus);
+    if (outcome.lots && *outcome.lots != lotController()) {
+        lotController.set(*outcome.lots);  // runs this watcher again with the new text
+        return;
+    }
+    if (outcome.quantity) qtyController.set(*outcome.quantity);
+}
+
+void TradeListController::quantityEdited() {
+    const TradeData* row = modifyRow();
+    if (!row) return;
+    const std::optional<orderForm::QuantityOutcome> outcome =
+        orderForm::quantityEdited(qtyController(), orderForm::modifyRules(), tlaLotSizes(*row), tlaOddLots(*row));
+    if (!outcome) return;
+    isValidQty.set(outcome->isValidQty);
+    if (outcome->lots) lotController.set(*outcome->lots);
+    update();
+}
+
+void TradeListController::lotStepped() {
+    isValidQty.set(true);
+    update();
+}
+
+QString TradeListController::validateForm() const {
+    const TradeData* row = modifyRow();
+    const bool hasLots = row && orderForm::lotCount(qtyController(), lotController(), row->lotSize, tlaOddLots(*row));
+    if (std::optional<QString> error = orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController()))
+        return *error;
+    if (!orderForm::numberIn(lotController())) return orderForm::validQuantity;
+    if (!orderForm::numberIn(priceController())) return orderForm::enterPrice;
+    return {};
+}
+
+bool TradeListController::initiateTrade(bool isBuy) {
+    if (const QString error = validateForm(); !error.isEmpty()) {
+        utilities::showWarningToast(error);
+        return false;
+    }
+    const TradeData* row = modifyRow();
+    if (!row) {
+        utilities::showWarningToast(selectOrder);
+        return false;
+    }
+    update();
+    dropdownFunctions::service().modifyTradeCall(
+        row->exchangeId.value_or(Num::integer(0)), row->orderType.value_or(QString()),
+        row->productTypeMain.value_or(QString()), row->symbolId.value_or(Num::integer(0)),
+        row->tradeId.value_or(Num::integer(0)), tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
+        *orderForm::numberIn(lotController()), tlaReferencePrice(*row), *orderForm::numberIn(qtyController()),
+        tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            afterOrderReply(isBuy, reply, false);
+        });
+    return true;
+}

@@ -1,0 +1,162 @@
+#include "ui/orders/TradeListCells.h"
+
+#include <QHash>
+#include <functional>
+
+#include "model/DateFormats.h"
+#include "model/NumText.h"
+#include "ui/grid/GridCell.h"
+
+namespace tradeListCells {
+
+namespace {
+
+using Text = std::function<QString(const TradeData&)>;
+
+QString tlcOr(const std::optional<QString>& value) { return value.value_or(QString()); }
+QString tlcFixed(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
+QString tlcPlain(const std::optional<Num>& value) { return value ? numText::asReceived(*value) : QString(); }
+QString tlcDateTime(const std::optional<DateTime>& value) {
+    return value ? utilities::shortFullDateTime(*value) : QString();
+}
+// The side's price as the quote gave it; 0.0 before any quote.
+QString tlcCmp(const TradeData& row) {
+    const auto& quote = row.scriptData.value();
+    if (quote.symbol.isEmpty()) return numText::asReceived(Num::real(row.currentPrice));
+    return numText::asReceived(row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid);
+}
+
+const QHash<QString, Text>& tlcGridTexts() {
+    static const QHash<QString, Text> texts{
+        {QStringLiteral("U. NAME"), [](const TradeData& r) { return tlcOr(r.userName); }},
+        {QStringLiteral("P. USER"), [](const TradeData& r) { return tlcOr(r.parentUserName); }},
+        {QStringLiteral("EXCH"), [](const TradeData& r) { return tlcOr(r.exchangeName); }},
+        {QStringLiteral("SYMBOL"), [](const TradeData& r) { return tlcOr(r.symbolTitle); }},
+        {QStringLiteral("B/S"), [](const TradeData& r) { return tlcOr(r.tradeTypeValue); }},
+        {QStringLiteral("QTY"), [](const TradeData& r) { return tlcFixed(r.totalQuantity); }},
+        {QStringLiteral("LOT QTY"),
+         [](const TradeData& r) {
+             if (!r.exchangeName) return QString();
+             return tlcFixed(countsInLots(r) ? r.quantity : r.totalQuantity);
+         }},
+        {QStringLiteral("PRICE"), [](const TradeData& r) { return tlcPlain(r.price); }},
+        {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return tlcDateTime(r.createdAt); }},
+        {QStringLiteral("L. M. ORDER D/T"), [](const TradeData& r) { return tlcDateTime(r.updatedAt); }},
+        {QStringLiteral("TYPE"), [](const TradeData& r) { return tlcOr(r.productTypeValue); }},
+        {QStringLiteral("CMP"), tlcCmp},
+        {QStringLiteral("M. PRICE"), [](const TradeData& r) { return tlcFixed(r.referencePrice); }},
+        {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return tlcOr(r.ipAddress); }},
+        {QStringLiteral("DEVICE"), [](const TradeData& r) { return tlcOr(r.orderMethod); }},
+        {QStringLiteral("DEVICE ID"), [](const TradeData& r) { return tlcOr(r.deviceId); }},
+    };
+    return texts;
+}
+
+const QHash<QString, Text>& tlcExportTexts() {
+    static const QHash<QString, Text> texts = [] {
+        QHash<QString, Text> t = tlcGridTexts();
+        t.insert(QStringLiteral("B/S"), [](const TradeData& r) { return tlcOr(r.tradeTypeValue).toUpper(); });
+        t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return tlcPlain(r.totalQuantity); });
+        t.insert(QStringLiteral("LOT QTY"), [](const TradeData& r) { return tlcPlain(r.quantity); });
+        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return tlcFixed(r.price); });
+        return t;
+    }();
+    return texts;
+}
+
+bool tlcIsSideColoured(const QString& title) {
+    return title == QLatin1String("B/S") || title == QLatin1String("PRICE") || title == QLatin1String("ORDER D/T") ||
+           title == QLatin1String("M. PRICE");
+}
+
+bool tlcIsNumber(const QString& title) {
+    return title == QLatin1String("QTY") || title == QLatin1String("LOT QTY") || title == QLatin1String("PRICE") ||
+           title == QLatin1String("CMP") || title == QLatin1String("M. PRICE");
+}
+
+double tlcValue(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
+
+}  // namespace
+
+QColor sideColor(const TradeData& row) { return row.tradeType == QLatin1String("buy") ? buyColor : sellColor; }
+
+bool countsInLots(const TradeData& row) {
+    const QString exchange = row.exchangeName.value_or(QString()).toLower();
+    return exchange == QLatin1String("mcx") || exchange == QLatin1String("ce/pe");
+}
+
+QString text(const QString& title, const TradeData& row) {
+    const auto at = tlcGridTexts().constFind(title);
+    return at == tlcGridTexts().constEnd() ? QString() : (*at)(row);
+}
+
+QColor color(const QString& title, const TradeData& row) {
+    if (tlcIsSideColoured(title)) return sideColor(row);
+    if (title == QLatin1String("CMP")) {
+        // A close of 0 before the first quote is not below 0: red.
+        return row.scriptData.value().close.toDouble() < row.currentPrice ? buyColor : sellColor;
+    }
+    return QColor(Qt::black);
+}
+
+Qt::Alignment alignment(const QString& title) {
+    return (tlcIsNumber(title) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+GridColumnSet<TradeData> columns() {
+    GridColumnSet<TradeData> set;
+    for (auto it = tlcGridTexts().constBegin(); it != tlcGridTexts().constEnd(); ++it) {
+        const QString title = it.key();
+        GridColumnDef<TradeData> def{title, [title](const TradeData& row) {
+                                         return commonWidgets::gridBodyItemContainer(
+                                             text(title, row), std::nullopt, color(title, row), alignment(title));
+                                     }};
+        // Numbers sort as numbers.
+        if (title == QLatin1String("QTY"))
+            def.sortValue = [](const TradeData& r) { return QVariant(tlcValue(r.totalQuantity)); };
+        if (title == QLatin1String("LOT QTY"))
+            def.sortValue = [](const TradeData& r) {
+                return QVariant(tlcValue(countsInLots(r) ? r.quantity : r.totalQuantity));
+            };
+        if (title == QLatin1String("PRICE"))
+            def.sortValue = [](const TradeData& r) { return QVariant(tlcValue(r.price)); };
+        if (title == QLatin1String("CMP")) def.sortValue = [](const TradeData& r) { return QVariant(r.currentPrice); };
+        if (title == QLatin1String("M. PRICE"))
+            def.sortValue = [](const TradeData& r) { return QVariant(tlcValue(r.referencePrice)); };
+        if (title == QLatin1String("ORDER D/T"))
+            def.sortValue = [](const TradeData& r) {
+                return QVariant(static_cast<qint64>(r.createdAt ? r.createdAt->epochMicros() : 0));
+            };
+        if (title == QLatin1String("L. M. ORDER D/T"))
+            def.sortValue = [](const TradeData& r) {
+                return QVariant(static_cast<qint64>(r.updatedAt ? r.updatedAt->epochMicros() : 0));
+            };
+        set.push_back(std::move(def));
+    }
+    return set;
+}
+
+QString exportText(const QString& title, const TradeData& row) {
+    const auto at = tlcExportTexts().constFind(title);
+    return at == tlcExportTexts().constEnd() ? QString() : (*at)(row);
+}
+
+QStringList exportHeaders(const std::vector<tableColumnsModelClass::ColumnItem>& columnList) {
+    QStringList headers;
+    for (const auto& column : columnList) headers.push_back(column.title.value_or(QString()));
+    return headers;
+}
+
+QList<QStringList> exportLines(const QStringList& headers, const std::vector<TradeData>& rows) {
+    QList<QStringList> lines;
+    lines.reserve(static_cast<qsizetype>(rows.size()));
+    for (const TradeData& row : rows) {
+        QStringList line;
+        line.reserve(headers.size());
+        for (const QString& title : headers) line.push_back(exportText(title, row));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace tradeListCells

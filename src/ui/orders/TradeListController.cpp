@@ -1,0 +1,203 @@
+#include "ui/orders/TradeListController.h"
+
+#include <algorithm>
+
+#include "core/AppCore.h"
+#include "core/ScreenColumnData.h"
+#include "core/ScreenIds.h"
+#include "export/Exports.h"
+#include "model/DateFormats.h"
+#include "model/NumText.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
+#include "ui/orders/TradeListCells.h"
+
+using myTradeListModelClass::TradeData;
+
+TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
+    : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {}
+
+TradeListController::~TradeListController() = default;
+
+std::optional<qint64> TradeListController::tradeKey(const TradeData& row) {
+    if (!row.tradeId) return std::nullopt;
+    return row.tradeId->toInt();
+}
+
+void TradeListController::onInit() {
+    BaseController::onInit();
+    SocketService::shared().attachReceiver(QuoteReceiver::TradeList, &TradeListController::listenTradeScriptFromSocket);
+    // The stored layout replaces the defaults when it is read; the list does not wait for it.
+    screenColumnData::getColumnListFromDB(ScreenIds::pendingOrders, columnList);
+    QStringList titles;
+    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
+    rows.setColumnTitles(titles);
+    setIsFilterOpen(false);
+    update();
+    auto& exchanges = core().state().dropdownLists.arrExchange;
+    std::erase_if(exchanges, [](const auto& e) { return e.name == QLatin1String("ALL"); });
+    getTradeList(true);
+    lotController.listen(this, [this](const QString&) { lotTextChanged(); });
+}
+
+void TradeListController::onClose() { BaseController::onClose(); }
+
+const TradeData* TradeListController::selectedTrade() const {
+    const std::optional<qint64> key = rows.selectedKey();
+    return key ? rows.find(*key) : nullptr;
+}
+
+void TradeListController::selectTrade(std::optional<qint64> tradeId) {
+    rows.select(tradeId);
+    emit selectedOrderChanged();
+}
+
+// ---- loading
+
+void TradeListController::getTradeList(bool isFromClear, bool isFromPaging) {
+    if (isFromClear) {
+        rows.clear();
+        reindexSymbols();
+        reload(&isClearLoading);
+    } else if (isFromPaging) {
+        loadMore();
+    } else {
+        reload();
+    }
+    update();
+}
+
+void TradeListController::onView() {
+    rows.clear();
+    reindexSymbols();
+    reload(&isViewLoading);
+    update();
+}
+
+void TradeListController::onClear() {
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    selectedUser.set({});
+    selectedOrderType.set({});
+    isFilterApplied = false;
+    if (userSearchController) userSearchController->set(QString());
+    getTradeList(true);
+}
+
+void TradeListController::requestPage(std::int64_t page, PageDone done) {
+    // An "ALL" entry's -1 counts as a filter, as the server receives it.
+    isFilterApplied =
+        selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
+    const DateTime now = clock_->now();
+    const DateTime from = DateTime::fromEpochMicros(now.epochMicros() - listSpanSeconds * 1'000'000, false);
+    dropdownFunctions::service().getMyTradeListCall(
+        utilities::shortDateForBackend(now), selectedExchange().exchangeId, page, utilities::shortDateForBackend(from),
+        QStringLiteral("pending"), selectedSymbol().symbolId, QString(), selectedUser().userId, this,
+        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+            if (loaded) {
+                // A reply without paging numbers allows no further page and counts no records.
+                if (!loaded->totalPage) loaded->totalPage = 0;
+                if (!loaded->totalCount) loaded->totalCount = 0;
+            }
+            done(std::move(loaded));
+        },
+        selectedOrderType().id.value_or(QString()), QString(), QString());
+}
+
+void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    (void)ticket;
+    reindexSymbols();
+    QStringList names;
+    for (int i = firstRow; i < rows.rowCount(); ++i)
+        if (const auto& name = rows.rows()[static_cast<std::size_t>(i)].symbolName) names.push_back(*name);
+    symbolSubscription::subscribe(names);
+    emit selectedOrderChanged();
+}
+
+void TradeListController::reindexSymbols() {
+    symbols_.rebuild(
+        rows.rows(), [](const TradeData& row) { return std::array<const TradeData*, 1>{&row}; },
+        [](const TradeData* row) { return row->symbolName.value_or(QString()); });
+}
+
+// ---- live prices
+
+void TradeListController::listenTradeScriptFromSocket(Message message) {
+    if (!message.isLive() || !message.data) return;
+    getScriptFromSocket::ScriptData& data = *message.data;
+    ltpLog_.note(data.symbol, data.ltp, clock_->now());
+    const std::vector<SymbolIndex::Place>& places = symbols_.find(data.symbol);
+    if (places.empty()) return;
+    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(data));
+    const int cmp[] = {rows.columnOf(QStringLiteral("CMP"))};
+    const std::optional<qint64> selected = rows.selectedKey();
+    bool selectedTouched = false;
+    for (const SymbolIndex::Place& place : places) {
+        rows.updateAt(
+            place.row,
+            [&](TradeData& row) {
+                const double before = row.currentPrice;
+                const bool wasBlue = row.scriptData.value().close.toDouble() < before;
+                row.scriptData.set(quote);
+                row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote->ask : quote->bid).toDouble();
+                if (selected && tradeKey(row) == selected) selectedTouched = true;
+                return row.currentPrice != before || (quote->close.toDouble() < row.currentPrice) != wasBlue;
+            },
+            cmp);
+    }
+    if (selectedTouched) emit selectedOrderChanged();
+}
+
+void TradeListController::addSymbolInSocket(const QString& symbolName) {
+    SocketService::shared().addSymbolInSocket(symbolName);
+}
+
+// ---- the "trade" event
+
+bool TradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) const {
+    return std::any_of(rows.rows().begin(), rows.rows().end(),
+                       [&](const TradeData& r) { return tradeEventTargets::RowKey(r.tradeId) == tradeId; });
+}
+
+void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
+    if (!hasTrade(tradeId)) return;
+    if (tradeId.isAbsent()) {
+        std::vector<TradeData> kept;
+        for (const TradeData& r : rows.rows())
+            if (!tradeEventTargets::RowKey(r.tradeId).isAbsent()) kept.push_back(r);
+        rows.setRows(std::move(kept));
+        return;
+    }
+    for (const TradeData& r : rows.rows()) {
+        if (tradeEventTargets::RowKey(r.tradeId) != tradeId) continue;
+        const qint64 key = *tradeKey(r);
+        while (rows.removeRow(key)) {
+        }
+        return;
+    }
+}
+
+void TradeListController::insertTradeAtTop(TradeData trade) { rows.insertRow(0, std::move(trade)); }
+
+void TradeListController::refresh() {
+    reindexSymbols();
+    update();
+    emit selectedOrderChanged();
+}
+
+// ---- exports
+
+void TradeListController::onClickPDF() {
+    const QStringList headers = tradeListCells::exportHeaders(columnList);
+    utilities::exportPDFFile(tradeListCells::exportLines(headers, rows.rows()), QStringLiteral("Orders"),
+                             QStringLiteral("Orders"), headers, core().state().exportPageWidth);
+}
+
+void TradeListController::onClickExcel(bool isFromPDF) {
+    (void)isFromPDF;
+    const QStringList headers = tradeListCells::exportHeaders(columnList);
+    utilities::exportExcelFile(QStringLiteral("Orders.xlsx"), headers,
+                               tradeListCells::exportLines(headers, rows.rows()));
+}

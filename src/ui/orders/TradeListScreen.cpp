@@ -1,0 +1,142 @@
+#include "ui/orders/TradeListScreen.h"
+
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/AppCore.h"
+#include "net/DropdownFunctions.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/reports/ReportBody.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/DropDownButton.h"
+#include "ui/widgets/DropDowns.h"
+#include "ui/widgets/UserTypeAhead.h"
+
+TradeListScreen::TradeListScreen(QWidget* parent) : BaseView<TradeListController>(parent) {}
+
+void TradeListScreen::make(TradeListController& c) {
+    QPointer<TradeListController> owner(&c);
+    auto* filter = new ReportFilterPanel([owner] {
+        if (!owner) return;
+        owner->setIsFilterOpen(false);
+        owner->update();
+    });
+    filter->setOpen(c.isFilterOpen(), false);
+    const auto& profile = AppCore::current().state().ownProfile;
+    const bool isClient = profile && profile->role && profile->role->toInt() == 4;
+    if (!isClient) {
+        filter->addField(QStringLiteral("Username:"),
+                         dropdownFunctions::userListDropDown(
+                             c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
+                                                  if (owner) owner->userSearchController = text;
+                                              }}));
+    }
+    filter->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
+                                                      c.selectedExchange, 150, {.onChange = [owner] {
+                                                          if (!owner) return;
+                                                          QPointer<TradeListController> again = owner;
+                                                          dropdownFunctions::getScriptList(
+                                                              owner,
+                                                              [again](bool) {
+                                                                  if (again) again->update();
+                                                              },
+                                                              owner->arrSymbol, owner->selectedExchange().exchangeId);
+                                                          owner->update();
+                                                      }}));
+    filter->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
+                                                     c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
+    filter->addField(QStringLiteral("Order Type:"), dropdownFunctions::orderTypeDropDown(c.selectedOrderType, {}));
+    view_ = new CustomButton(QColor(0xFF2173FD), false,
+                             [owner] {
+                                 if (owner) owner->onView();
+                             },
+                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("View"),
+                             {.buttonHeight = 25, .focusKey = true});
+    clear_ = new CustomButton(Qt::white, false,
+                              [owner] {
+                                  if (owner) owner->onClear();
+                              },
+                              QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14, QStringLiteral("Clear"),
+                              {.buttonHeight = 25, .focusKey = true});
+    view_->setFixedSize(60, 25);
+    clear_->setFixedSize(60, 25);
+    filter->addButtons(view_, clear_);
+
+    grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = true});
+    grid_->view()->viewport()->installEventFilter(this);
+    body_ = new ReportBody(filter, nullptr, grid_, TradeListController::notFoundText, {});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body_);
+    connect(&c.rows.selection(), &GridSelection::changed, &c, &TradeListController::selectedOrderChanged);
+}
+
+QWidget* TradeListScreen::rowMenu(QWidget* window, QPoint position) {
+    TradeListController* c = controller();
+    if (!c) return nullptr;
+    const TradeListController::MenuRules rules = c->menuRules();
+    if (!rules.modify && !rules.cancel) return nullptr;
+    auto* menu = new QWidget(window);
+    menu->setObjectName(QStringLiteral("TradeListRowMenu"));
+    menu->setAttribute(Qt::WA_StyledBackground);
+    menu->setStyleSheet(
+        QStringLiteral("#TradeListRowMenu { background: white; border: 1px solid #9B9BAD; }"
+                       "QPushButton { text-align: left; border: none; padding: 6px 12px; }"
+                       "QPushButton:hover { background: #EBECED; }"));
+    auto* list = new QVBoxLayout(menu);
+    list->setContentsMargins(0, 4, 0, 4);
+    list->setSpacing(0);
+    QPointer<TradeListController> owner(c);
+    const auto entry = [&](const QString& text, void (TradeListController::*action)()) {
+        auto* button = new QPushButton(text, menu);
+        button->setObjectName(text);
+        QObject::connect(button, &QPushButton::clicked, button, [owner, action] {
+            if (owner) (owner.data()->*action)();
+        });
+        list->addWidget(button);
+    };
+    if (rules.modify) entry(QStringLiteral("Modify Order"), &TradeListController::onModifyOrderMenu);
+    if (rules.cancel) {
+        entry(QStringLiteral("Cancel Order"), &TradeListController::onCancelOrderMenu);
+        entry(QStringLiteral("Cancel All Order"), &TradeListController::onCancelAllOrderMenu);
+    }
+    menu->adjustSize();
+    menu->move(position);
+    return menu;
+}
+
+void TradeListScreen::showRowMenu(QPoint windowPosition) {
+    menu_.show(window(), windowPosition, [this](QWidget* w, QPoint at) { return rowMenu(w, at); });
+}
+
+bool TradeListScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (grid_ && watched == grid_->view()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) return true;  // the selection stays
+            ContextMenuController::removeAny();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                showRowMenu(grid_->view()->viewport()->mapTo(window(), mouse->position().toPoint()));
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            return true;
+        }
+    }
+    return BaseView<TradeListController>::eventFilter(watched, event);
+}
+
+void TradeListScreen::vBuilder() {
+    TradeListController* c = controller();
+    if (!body_) make(*c);
+    body_->filterPanel()->setOpen(c->isFilterOpen());
+    const bool busy = c->isViewLoading() || c->isClearLoading();
+    body_->show(busy, !c->arrTradeList().empty(), c->totalRecord());
+    view_->setLoading(c->isViewLoading());
+    clear_->setLoading(c->isClearLoading());
+}

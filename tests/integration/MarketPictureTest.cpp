@@ -1,0 +1,292 @@
+#include <QLabel>
+#include <QSizeF>
+#include <QStringList>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Json.h"
+#include "net/SocketService.h"
+#include "support/FakeTimeSource.h"
+#include "support/SessionTest.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/MarketWatchKeys.h"
+#include "ui/marketwatch/ScriptDetailContent.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace {
+
+using QuotePtr = MarketWatchController::QuotePtr;
+using Quote = MarketWatchController::Quote;
+
+constexpr const char* viewPath = "/api/v1/symbol/view";
+constexpr const char* addPath = "/api/v1/user/post-user-tab-wise-symbols";
+
+const QStringList bullion = {"GOLD26DECFUT",    "GOLD27FEBFUT",      "GOLDM26DECFUT",   "SILVER26DECFUT",
+                             "SILVERM26DECFUT", "NIFTY26DEC24500CE", "RELIANCE26DECFUT"};
+const Num crudeOil = Num::integer(1107);  // in no tab of Bullion
+const Num gold = Num::integer(1101);
+
+std::string pictureSymbolsText(QStringList names, const QStringList& front = {}) {
+    std::reverse(names.begin(), names.end());
+    return SocketService::symbolsMessage(front + names).toStdString();
+}
+
+Quote pictureQuote(const std::string& fields) {
+    json::Parser parser;
+    return Quote::fromJson(*parser.parseObject("{" + fields + "}"));
+}
+
+// client1's market watch against the stand-in, with the market picture's window stack shown.
+class MarketPictureTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        signIn("client1");
+        host.resize(1280, 800);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        stack = std::make_unique<WindowStack>(&host);
+    }
+    void TearDown() override {
+        stack.reset();
+        core->registry().clear();
+        SessionTest::TearDown();
+    }
+
+    MarketWatchController& start() {
+        auto fresh = std::make_unique<MarketWatchController>(clock);
+        fresh->screenSize = [] { return QSizeF(1920, 1080); };
+        watch = core->registry().put(std::move(fresh));
+        clock->advance(MarketWatchController::startDelayMs);
+        EXPECT_TRUE(waitUntil([&] { return !watch->isTabLoading() && !watch->arrTabSymbol().empty(); }));
+        return *watch;
+    }
+
+    // GOLD26DECFUT selected, its exchange in the shared list.
+    void selectGold() {
+        watch->selectedScriptIndex = watch->rows.firstRowOf("GOLD26DECFUT");
+        watch->retakeSelection();
+        ASSERT_TRUE(watch->selectedSymbolData && watch->selectedSymbolData->exchangeId);
+        exchangeListModelClass::ExchangeData exchange;
+        exchange.exchangeId = watch->selectedSymbolData->exchangeId;
+        exchange.name = QStringLiteral("MCX");
+        core->state().dropdownLists.arrExchange = {exchange};
+    }
+
+    QWidget* picture() const {
+        for (QWidget* w : host.findChildren<QWidget*>(QStringLiteral("ScriptDetailPopUpScreen")))
+            if (stack->isOpen(w)) return w;
+        return nullptr;
+    }
+
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+    MarketWatchController* watch = nullptr;
+    QWidget host;
+    std::unique_ptr<WindowStack> stack;
+};
+
+TEST_F(MarketPictureTest, AContractLoadedIntoTheWindowKeepsTheShownNamesAndResendsTheWholeList) {
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    MarketWatchController& w = start();
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 1; }));
+    selectGold();
+    ASSERT_TRUE(w.openScriptDetail());
+    ASSERT_TRUE(w.isScriptPopupOpen);
+
+    auto shown = std::make_shared<Quote>(*w.selectedScriptForF5());
+    shown->masterName = "SHOWN MASTER";
+    shown->instrumentType = "FUT";
+    shown->strikePrice = Num::integer(77);
+    shown->ltt = DateTime::fromFields(2026, 12, 14, 9, 15, 0, 0, 0, false);
+    w.selectedScriptForF5.set(shown);
+    clock->advance(5000);
+
+    // An ordinary exchange's symbol pick loads it; nothing joins the tab.
+    allSymbolListModelClass::GlobalSymbolData crude;
+    crude.symbolId = crudeOil;
+    w.chooseSymbolForF5(crude);
+    ASSERT_TRUE(waitUntil([&] { return w.selectedScriptForF5()->symbol == "CRUDEOIL26DECFUT"; }));
+    EXPECT_EQ(server().requests(viewPath).back()["body"], R"({"symbolId":1107})");
+    const QuotePtr loaded = w.selectedScriptForF5();
+    EXPECT_NE(loaded, shown) << "a record of its own";
+    EXPECT_EQ(loaded->masterName, "SHOWN MASTER");
+    EXPECT_EQ(loaded->instrumentType, "FUT");
+    EXPECT_EQ(loaded->strikePrice, Num::integer(77));
+    EXPECT_EQ(loaded->ltt, shown->ltt);
+    EXPECT_EQ(loaded->tickTime, clock->now());
+    EXPECT_GT(loaded->ltp.toDouble(), 0);
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 2; }));
+    EXPECT_EQ(server().quoteMessages().back(), pictureSymbolsText(bullion, {"CRUDEOIL26DECFUT"}));
+
+    // A name already subscribed: the whole list goes again, unchanged.
+    strikePriceModelClass::StrikePriceData strike;
+    strike.symbolId = gold;
+    strike.strikePrice = Num::integer(0);
+    const std::size_t adds = server().requests(addPath).size();
+    w.chooseStrikeForF5(strike);
+    ASSERT_TRUE(waitUntil([&] { return w.selectedScriptForF5()->symbol == "GOLD26DECFUT"; }));
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == 3; }));
+    EXPECT_EQ(server().quoteMessages().back(), pictureSymbolsText(bullion, {"CRUDEOIL26DECFUT"}));
+    EXPECT_EQ(server().requests(addPath).size(), adds) << "a strike picked here adds nothing to the tab";
+    EXPECT_EQ(w.rows.firstRowOf("CRUDEOIL26DECFUT"), -1);
+
+    // A refused load changes nothing and sends nothing.
+    const QuotePtr before = w.selectedScriptForF5();
+    const std::size_t views = server().requests(viewPath).size();
+    w.getselectedSymbolDetailFromF5PopUp(Num::integer(999999));
+    ASSERT_TRUE(waitUntil([&] { return server().requests(viewPath).size() > views; }));
+    QTest::qWait(200);
+    EXPECT_EQ(w.selectedScriptForF5(), before);
+    EXPECT_EQ(server().quoteMessages().size(), 3u);
+}
+
+TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadStillOnItsWay) {
+    MarketWatchController& w = start();
+    selectGold();
+    MainContainerController main;
+    main.keyDebouncer.setTimeSource(clock);
+    marketWatchKeys::attach(main);
+    w.gridFocusNode.set(true);
+
+    enum class Way { CloseButton, Escape, Logout };
+    for (Way way : {Way::CloseButton, Way::Escape, Way::Logout}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        main.handleMarketWatchKeyEvents(&f5);
+        ASSERT_TRUE(w.isScriptPopupOpen);
+        QWidget* view = picture();
+        ASSERT_TRUE(view);
+        auto* title = view->findChild<QLabel*>(QStringLiteral("scriptDetailTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), "Market Picture (GOLD26DECFUT)");
+
+        const std::size_t views = server().requests(viewPath).size();
+        w.getselectedSymbolDetailFromF5PopUp(crudeOil);
+        switch (way) {
+            case Way::CloseButton:
+                QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("scriptDetailClose")), Qt::LeftButton);
+                break;
+            case Way::Escape: {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                main.handleMarketWatchKeyEvents(&escape);
+                EXPECT_TRUE(picture()) << "not before the key delay";
+                clock->advance(300);
+                break;
+            }
+            case Way::Logout:
+                stack->closeAll();
+                break;
+        }
+        EXPECT_FALSE(picture());
+        EXPECT_FALSE(w.isScriptPopupOpen);
+        EXPECT_EQ(w.selectedScriptForF5()->symbol, QString());
+        ASSERT_TRUE(waitUntil([&] { return server().requests(viewPath).size() > views; }));
+        QTest::qWait(200);
+        EXPECT_EQ(w.selectedScriptForF5()->symbol, QString()) << "the reply belongs to the window that went";
+    }
+}
+
+TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
+    using scriptDetailContent::DepthLine;
+    using scriptDetailContent::PriceLine;
+    struct Case {
+        const char* name;
+        std::string quote;
+        QString title;
+        bool isDown;
+        std::optional<std::vector<DepthLine>> bid;
+        std::optional<std::vector<DepthLine>> offer;
+        QString bidTotal, offerTotal;
+        std::vector<PriceLine> left;
+        std::vector<PriceLine> right;
+    };
+    const std::vector<PriceLine> plainRight = {
+        {"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "2600"}};
+    const std::string prices =
+        R"("symbol": "GOLD26DECFUT", "ltp": 2450.25, "open": 2440, "high": 2460.5, "low": 2430.0, "close": 2445, )";
+    const Case cases[] = {
+        {"both sides, a level missing its orders",
+         prices + R"("ch": -1.5, "ls": 100, "volume": 5200, "lc": 2300, "uc": 2600, "tbq": 40, "tsq": 55.0,
+            "depth": {"buy": [{"price": 2450, "orders": 3, "quantity": 20}, {"price": 2449.5, "quantity": 20}],
+                      "sell": [{"price": 2451, "orders": 1, "quantity": 55.0}]})",
+         "Market Picture (GOLD26DECFUT)",
+         true,
+         std::vector<DepthLine>{{"2450", "3", "20"}, {"2449.5", "0", "20"}},
+         std::vector<DepthLine>{{"2451", "1", "55.0"}},
+         "40",
+         "55.0",
+         {{"Lot Size", "100"}, {"LTP", "2450.25"}, {"Volume", "5200"}, {"Avg. Price", "--"}, {"L. CRKT", "2300"}},
+         plainRight},
+        {"no buy levels and no sell levels, no totals, no lot size or circuits",
+         prices + R"("ch": 0, "depth": {"buy": [], "sell": []})",
+         "Market Picture (GOLD26DECFUT)",
+         false,
+         std::nullopt,
+         std::vector<DepthLine>{},
+         "",
+         "0",
+         {{"Lot Size", "--"}, {"LTP", "2450.25"}, {"Volume", "--"}, {"Avg. Price", "--"}, {"L. CRKT", "--"}},
+         {{"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "--"}}},
+        {"no depth",
+         prices + R"("ch": 2, "ls": 1, "volume": 0, "lc": 1.5, "uc": 2600)",
+         "Market Picture (GOLD26DECFUT)",
+         false,
+         std::nullopt,
+         std::nullopt,
+         "",
+         "",
+         {{"Lot Size", "1"}, {"LTP", "2450.25"}, {"Volume", "0"}, {"Avg. Price", "--"}, {"L. CRKT", "1.5"}},
+         plainRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const scriptDetailContent::Content content = scriptDetailContent::of(pictureQuote(c.quote));
+        EXPECT_EQ(content.title, c.title);
+        EXPECT_EQ(content.isDown, c.isDown);
+        ASSERT_EQ(content.bid.has_value(), c.bid.has_value());
+        if (c.bid) {
+            EXPECT_EQ(content.bid->head, "Bid");
+            EXPECT_EQ(content.bid->lines, *c.bid);
+            EXPECT_EQ(content.bid->total, c.bidTotal);
+        }
+        ASSERT_EQ(content.offer.has_value(), c.offer.has_value());
+        if (c.offer) {
+            EXPECT_EQ(content.offer->head, "Offer");
+            EXPECT_EQ(content.offer->lines, *c.offer);
+            EXPECT_EQ(content.offer->total, c.offerTotal);
+        }
+        EXPECT_EQ(content.left, c.left);
+        EXPECT_EQ(content.right, c.right);
+    }
+}
+
+TEST_F(MarketPictureTest, TheWindowDrawsItsCardsAndFollowsTheShownQuote) {
+    MarketWatchController& w = start();
+    selectGold();
+    ASSERT_TRUE(w.openScriptDetail());
+    QWidget* view = picture();
+    ASSERT_TRUE(view);
+    w.selectedScriptForF5.set(std::make_shared<Quote>(pictureQuote(
+        R"("symbol": "SILVER26DECFUT", "ch": -3, "ls": 30, "depth": {"buy": [], "sell": [{"price": 7, "orders": 1, "quantity": 2}]})")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("scriptDetailTitle"))->text(), "Market Picture (SILVER26DECFUT)");
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("scriptDetailDirection"))->property("direction"), "down");
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("bidCard")));
+    QWidget* offer = view->findChild<QWidget*>(QStringLiteral("offerCard"));
+    ASSERT_TRUE(offer);
+    QStringList prices;
+    for (QLabel* l : offer->findChildren<QLabel*>(QStringLiteral("price"))) prices << l->text();
+    EXPECT_EQ(prices, QStringList({"Offer", "7", "Total"}));
+    QStringList captions;
+    for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("caption"))) captions << l->text();
+    EXPECT_EQ(captions, QStringList({"EXCHANGE", "SYMBOL"})) << "an ordinary exchange has no option pickers";
+}
+
+}  // namespace

@@ -1,0 +1,489 @@
+#include <QSizeF>
+#include <QtTest/QTest>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/NumText.h"
+#include "support/FakeTimeSource.h"
+#include "support/Printers.h"
+#include "support/SessionTest.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/widgets/UserTypeAhead.h"
+
+namespace {
+
+using nlohmann::json;
+using Quote = MarketWatchController::Quote;
+using QuotePtr = MarketWatchController::QuotePtr;
+using SymbolData = MarketWatchController::SymbolData;
+using Type = MarketWatchController::Type;
+using UserData = MarketWatchController::UserData;
+
+constexpr const char* tradePath = "/api/v1/trade/create";
+constexpr const char* manualPath = "/api/v1/manually-trade/create";
+constexpr const char* searchPath = "/api/v1/user/search-list";
+
+Type typeOf(const char* name, const char* id) { return Type{QString::fromUtf8(name), QString::fromUtf8(id)}; }
+
+// The watch of a signed-in demo user against the stand-in, on a clock the test moves; the order
+// window's openings are recorded instead of shown.
+class OrderWindowTest : public SessionTest {
+protected:
+    struct Opening {
+        bool isBuy;
+        std::int64_t atMs;
+    };
+
+    void SetUp() override {
+        SessionTest::SetUp();
+        startMicros = clock->now().epochMicros();
+        MarketWatchController::orderWindowBuilder = [this](MarketWatchController&, bool isBuy) -> QWidget* {
+            openings.push_back({isBuy, (clock->now().epochMicros() - startMicros) / 1000});
+            return nullptr;
+        };
+    }
+    void TearDown() override {
+        MarketWatchController::orderWindowBuilder = nullptr;
+        core->registry().clear();
+        SessionTest::TearDown();
+    }
+
+    MarketWatchController& start(const QString& user, bool waitForRows = true) {
+        signIn(user);
+        auto fresh = std::make_unique<MarketWatchController>(clock);
+        fresh->screenSize = [] { return QSizeF(1920, 1080); };
+        watch = core->registry().put(std::move(fresh));
+        clock->advance(MarketWatchController::startDelayMs);
+        if (waitForRows) {
+            EXPECT_TRUE(waitUntil([&] { return !watch->isTabLoading() && !watch->arrTabSymbol().empty(); }));
+        }
+        startMicros = clock->now().epochMicros();
+        return *watch;
+    }
+
+    // A contract of client1's first tab, with a quote of the test's own.
+    struct Contract {
+        std::int64_t symbolId;
+        std::int64_t exchangeId;
+        std::int64_t lotSize;
+        const char* symbol;
+        const char* exchange;
+        double ask;
+        double bid;
+    };
+    static constexpr Contract gold{1101, 1, 100, "GOLD26DECFUT", "MCX", 134251.0, 134249.0};
+    // Cheap enough for the demo client's margin.
+    static constexpr Contract niftyCall{3105, 3, 75, "NIFTY26DEC24500CE", "CE/PE", 286.0, 285.0};
+
+    // The window's fields as an opening on that contract would leave them.
+    void fill(MarketWatchController& w, const Contract& k, const char* quantity, const char* lots, const char* price) {
+        SymbolData symbol;
+        symbol.symbolId = Num::integer(k.symbolId);
+        symbol.exchangeId = Num::integer(k.exchangeId);
+        symbol.lotSize = Num::integer(k.lotSize);
+        symbol.ls = Num::integer(k.lotSize);
+        symbol.oddLotTrade = Num::integer(0);
+        symbol.tradeSecond = Num::integer(0);
+        symbol.symbolName = QString::fromUtf8(k.symbol);
+        symbol.symbol = QString::fromUtf8(k.symbol);
+        symbol.exchange = QString::fromUtf8(k.exchange);
+        w.selectedSymbolData = symbol;
+        auto quote = std::make_shared<Quote>();
+        quote->symbol = QString::fromUtf8(k.symbol);
+        quote->ask = Num::real(k.ask);
+        quote->bid = Num::real(k.bid);
+        quote->ls = Num::integer(k.lotSize);
+        w.selectedScript.set(quote);
+        // The lots first: their change would rewrite the quantity.
+        w.lotController.set(QString::fromUtf8(lots));
+        w.qtyController.set(QString::fromUtf8(quantity));
+        w.priceController.set(QString::fromUtf8(price));
+        w.isValidQty.set(true);
+        w.arrOrderType = {typeOf("Market", "market"), typeOf("Limit", "limit"), typeOf("Stop Loss", "stopLoss")};
+    }
+    void fillGold(MarketWatchController& w, const char* quantity, const char* lots, const char* price) {
+        fill(w, gold, quantity, lots, price);
+    }
+
+    // Runs `act` and returns the body of the one request it made on `path`.
+    std::string bodyOf(const char* path, const std::function<void()>& act) {
+        const std::size_t before = server().requests(path).size();
+        act();
+        EXPECT_TRUE(waitUntil([&] { return server().requests(path).size() > before; }));
+        const json log = server().requests(path);
+        return log.empty() ? std::string() : log.back().value("body", "");
+    }
+
+    void setRole(std::int64_t role, std::optional<std::int64_t> cmpOrder) {
+        core->state().ownProfile->role = Num::integer(role);
+        core->state().ownProfile->cmpOrder = cmpOrder;
+    }
+
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+    std::int64_t startMicros = 0;
+    MarketWatchController* watch = nullptr;
+    std::vector<Opening> openings;
+};
+
+TEST_F(OrderWindowTest, TheOpeningBindsTheWindowToTheRowShownAfterRowsMoved) {
+    MarketWatchController& w = start("client1");
+    w.selectedScriptIndex = 1;
+    w.retakeSelection();
+    const QString before = w.selectedScript()->symbol;
+    // Another contract now stands at the selected index.
+    w.rows.move(0, 4);
+    const QuotePtr shown = w.rows.at(1);
+    ASSERT_NE(shown->symbol, before);
+
+    ASSERT_TRUE(w.openOrderWindow(false));
+    ASSERT_TRUE(w.selectedSymbolData);
+    EXPECT_EQ(w.selectedSymbolData->symbolName, shown->symbol);
+    EXPECT_EQ(w.selectedScript()->symbol, shown->symbol);
+    EXPECT_NE(w.selectedScript(), shown) << "the selection holds a record of its own";
+    EXPECT_EQ(w.orderScript(), shown);
+    EXPECT_EQ(w.priceController(), numText::asReceived(shown->bid));
+    EXPECT_EQ(w.qtyController(), numText::asReceived(*w.selectedSymbolData->ls));
+    EXPECT_TRUE(w.isValidQty());
+    EXPECT_EQ(w.orderWindowType, MarketWatchController::sellWindow);
+}
+
+TEST_F(OrderWindowTest, TheSellWindowComesAfterTheDebounceAndTheBuyWindowASecondLaterUnlessCancelled) {
+    MarketWatchController& w = start("client1");
+    w.selectedScriptIndex = 0;
+    w.retakeSelection();
+    struct Case {
+        const char* name;
+        bool isBuy;
+        std::optional<int> cancelAtMs;
+        std::optional<std::int64_t> openedAtMs;
+    };
+    const Case cases[] = {
+        {"sell", false, std::nullopt, 300},
+        {"buy", true, std::nullopt, 1300},
+        {"buy cancelled during the extra second", true, 800, std::nullopt},
+        {"buy cancelled during the debounce", true, 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openings.clear();
+        w.orderWindowType = MarketWatchController::noOrderWindow;
+        startMicros = clock->now().epochMicros();
+        ASSERT_TRUE(w.openOrderWindow(c.isBuy));
+        if (c.cancelAtMs) {
+            clock->advance(*c.cancelAtMs);
+            w.closeOrderWindow();
+            clock->advance(3000 - *c.cancelAtMs);
+        } else {
+            clock->advance(3000);
+        }
+        if (!c.openedAtMs) {
+            EXPECT_TRUE(openings.empty());
+            continue;
+        }
+        ASSERT_EQ(openings.size(), 1u);
+        EXPECT_EQ(openings[0].isBuy, c.isBuy);
+        EXPECT_EQ(openings[0].atMs, *c.openedAtMs);
+        EXPECT_FALSE(w.selectedUser().userId) << "each window starts with no client";
+    }
+}
+
+TEST_F(OrderWindowTest, TheGatesRefuseAndChangeNothing) {
+    MarketWatchController& w = start("client1");
+    struct Case {
+        const char* name;
+        std::int64_t role;
+        std::optional<std::int64_t> cmpOrder;
+        int index;  // -2: a blank row inserted at 0 and selected
+        int windowType;
+        bool picture;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a client", 4, 1, 0, -1, false, true},
+        {"a master", 3, std::nullopt, 0, -1, false, true},
+        {"an admin with cmpOrder 1", 2, 1, 0, -1, false, true},
+        {"an admin with cmpOrder 0", 2, 0, 0, -1, false, false},
+        {"an admin without the flag", 2, std::nullopt, 0, -1, false, false},
+        {"the super admin", 1, 1, 0, -1, false, false},
+        {"no row selected", 4, 1, -1, -1, false, false},
+        {"a blank row", 4, 1, -2, -1, false, false},
+        {"a window already open", 4, 1, 0, MarketWatchController::sellWindow, false, false},
+        {"the market picture open", 4, 1, 0, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRole(c.role, c.cmpOrder);
+        if (c.index == -2) w.rows.insert(0, watchRows::blankRow());
+        w.selectedScriptIndex = c.index == -2 ? 0 : c.index;
+        w.orderWindowType = c.windowType;
+        w.isScriptPopupOpen = c.picture;
+        w.qtyController.set(QStringLiteral("untouched"));
+        openings.clear();
+        EXPECT_EQ(w.openOrderWindow(true), c.opens);
+        clock->advance(2000);
+        EXPECT_EQ(openings.size(), c.opens ? 1u : 0u);
+        if (!c.opens) {
+            EXPECT_EQ(w.qtyController(), "untouched");
+            EXPECT_EQ(w.orderWindowType, c.windowType);
+        }
+        if (c.index == -2) w.rows.remove(0);
+        w.orderWindowType = MarketWatchController::noOrderWindow;
+        w.isScriptPopupOpen = false;
+    }
+}
+
+TEST_F(OrderWindowTest, ValidateFormChecksInOrderPerRoleAndType) {
+    MarketWatchController& w = start("client1");
+    struct Case {
+        const char* name;
+        std::int64_t role;
+        const char* typeId;
+        std::int64_t tradeSecond;
+        std::optional<int> quoteAgeMs;  // none: no last-price entry
+        const char* quantity;
+        bool validQty;
+        const char* price;
+        bool client;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fresh market order", 4, "market", 5, 4999, "200", true, "1.00", false, ""},
+        {"stale by whole seconds", 4, "market", 5, 5000, "200", true, "1.00", false, "INVALID SERVER TIME"},
+        {"no price seen", 4, "market", 5, std::nullopt, "200", true, "1.00", false, "INVALID SERVER TIME"},
+        {"tradeSecond 0 never stale", 4, "market", 0, std::nullopt, "200", true, "1.00", false, ""},
+        {"intraday is checked", 4, "123", 5, 9000, "200", true, "1.00", false, "INVALID SERVER TIME"},
+        {"limit is not", 4, "limit", 5, std::nullopt, "200", true, "1.00", false, ""},
+        {"stop-loss is not", 4, "stopLoss", 5, std::nullopt, "200", true, "1.00", false, ""},
+        {"client: empty quantity", 4, "limit", 0, 0, "", true, "1.00", false, "Please Enter Quantity."},
+        {"client: invalid quantity", 4, "limit", 0, 0, "150", false, "1.00", false, "Please Enter valid Quantity."},
+        {"client: zero quantity", 4, "limit", 0, 0, "0", true, "1.00", false, "Please Enter valid Quantity."},
+        {"client: lots out of step", 4, "limit", 0, 0, "300", true, "1.00", false, "Please Enter valid Quantity."},
+        {"client: empty price", 4, "limit", 0, 0, "200", true, "", false, "Please Enter Price."},
+        {"master, market: inputs first", 3, "market", 0, 0, "", true, "1.00", false, "Please Enter Quantity."},
+        {"master, market: then the client", 3, "market", 0, 0, "200", true, "1.00", false, "Please select User Name."},
+        {"master, limit: the client first", 3, "limit", 0, 0, "", true, "1.00", false, "Please select User Name."},
+        {"master, limit with a client", 3, "limit", 0, 0, "", true, "1.00", true, "Please Enter Quantity."},
+        {"master, all given", 3, "stopLoss", 0, 0, "200", true, "1.00", true, ""},
+        {"admin, stale first", 2, "market", 5, 6000, "", true, "", false, "INVALID SERVER TIME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRole(c.role, 1);
+        fillGold(w, c.quantity, "2", c.price);
+        w.isValidQty.set(c.validQty);
+        w.selectedSymbolData->tradeSecond = Num::integer(c.tradeSecond);
+        w.selectedOrderType.set(typeOf("any", c.typeId));
+        w.selectedUser.set(c.client ? UserData{.userId = Num::integer(8)} : UserData{});
+        w.arrLtpUpdate = {};
+        if (c.quoteAgeMs) {
+            w.arrLtpUpdate.note(QStringLiteral("GOLD26DECFUT"), Num::integer(134250), clock->now());
+            clock->advance(*c.quoteAgeMs);
+        }
+        EXPECT_EQ(w.validateForm(), QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(OrderWindowTest, AClientsOrderGoesToTradeCreateByteForByte) {
+    MarketWatchController& w = start("client1");
+    fillGold(w, "200", "2", "134240.00");
+    w.selectedOrderType.set(typeOf("Limit", "limit"));
+    w.orderWindowType = MarketWatchController::buyWindow;
+    const std::string body = bodyOf(tradePath, [&] { w.submitOrder(true); });
+    EXPECT_EQ(
+        body,
+        R"({"symbolId":1101,"quantity":2.0,"totalQuantity":200.0,"price":134240.0,"lotSize":100,"stopLoss":"0",)"
+        R"("orderType":"limit","tradeType":"buy","exchangeId":1,"productType":"longTerm","ipAddress":"203.0.113.5",)"
+        R"("deviceId":"0F1E2D3C-0000-4000-8000-00000000ABCD","orderMethod":"DESK-7","referencePrice":134251.0})");
+    EXPECT_EQ(w.orderWindowType, MarketWatchController::noOrderWindow) << "the window closes before sending";
+}
+
+TEST_F(OrderWindowTest, AnOrderForAClientGoesToManualTradeCreateByteForByte) {
+    MarketWatchController& w = start("master1");
+    fillGold(w, "200", "2", "134300.00");
+    w.selectedOrderType.set(typeOf("Stop Loss", "stopLoss"));
+    w.selectedUser.set(UserData{.userId = Num::integer(8)});
+    const std::string body = bodyOf(manualPath, [&] { w.submitOrder(false); });
+    EXPECT_EQ(
+        body,
+        R"({"userId":8,"symbolId":1101,"quantity":2.0,"totalQuantity":200.0,"price":134249.0,"stopLoss":134300.0,)"
+        R"("lotSize":100,"orderType":"stopLoss","tradeType":"sell","exchangeId":1,"productType":"longTerm",)"
+        R"("ipAddress":"203.0.113.5","deviceId":"0F1E2D3C-0000-4000-8000-00000000ABCD","orderMethod":"DESK-7",)"
+        R"("executionDateTime":"2026-12-14 10:00:00","referencePrice":134249.0})");
+}
+
+TEST_F(OrderWindowTest, AnOddLotOrderCarriesTheExactQuotientAndIntradayGoesAsMarket) {
+    MarketWatchController& w = start("client1");
+    fillGold(w, "150", "1.50", "1.00");
+    w.selectedSymbolData->oddLotTrade = Num::integer(1);
+    w.selectedOrderType.set(typeOf("Intraday", "123"));
+    const json body = json::parse(bodyOf(tradePath, [&] { w.submitOrder(false); }));
+    EXPECT_EQ(body["quantity"], 1.5);
+    EXPECT_EQ(body["orderType"], "market");
+    EXPECT_EQ(body["productType"], "intraday");
+    EXPECT_EQ(body["price"], 134249.0);
+}
+
+TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
+    struct Case {
+        const char* name;
+        const char* user;
+        json queued;  // null: the stand-in's own answer
+        bool isBuy;
+        std::optional<ToastKind> toast;
+        const char* toastText;  // "" : any
+        bool emptied;
+        bool typeReset;
+    };
+    const Case cases[] = {
+        {"client, accepted", "client1", nullptr, true, ToastKind::Success, "", true, true},
+        {"client, refused",
+         "client1",
+         {{"body", {{"meta", {{"message", "m"}}}, {"statusCode", 400}, {"message", "Market is closed"}}}},
+         false,
+         ToastKind::Error,
+         "Market is closed",
+         true,
+         true},
+        {"client, no reply", "client1", {{"body", "not json"}}, true, std::nullopt, "", false, true},
+        {"master, accepted", "master1", nullptr, false, ToastKind::Success, "", true, true},
+        {"master, no reply", "master1", {{"body", "not json"}}, true, std::nullopt, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->registry().clear();
+        MarketWatchController& w = start(c.user);
+        fill(w, niftyCall, "75", "1", "285.00");
+        w.selectedOrderType.set(typeOf("Limit", "limit"));
+        w.selectedUser.set(UserData{.userId = Num::integer(8)});
+        const char* path = QString(c.user) == "client1" ? tradePath : manualPath;
+        if (!c.queued.is_null()) {
+            json reply = c.queued;
+            reply["method"] = "POST";
+            reply["path"] = path;
+            server().queue(reply);
+        }
+        toasts.shown.clear();
+        bodyOf(path, [&] { w.submitOrder(c.isBuy); });
+        ASSERT_TRUE(waitUntil([&] { return c.toast ? !toasts.shown.empty() : true; }));
+        QTest::qWait(200);
+        if (c.toast) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, *c.toast);
+            if (*c.toastText) EXPECT_EQ(toasts.shown[0].message, c.toastText);
+            if (*c.toast == ToastKind::Success) {
+                EXPECT_FALSE(toasts.shown[0].message.isEmpty());
+                EXPECT_EQ(toasts.shown[0].bgColor, c.isBuy ? QColor(0xFF2173FD) : QColor(0xFFFF0000));
+            }
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+        }
+        EXPECT_EQ(w.qtyController().isEmpty(), c.emptied);
+        EXPECT_EQ(w.priceController().isEmpty(), c.emptied);
+        EXPECT_EQ(w.lotController(), "1") << "the Lot box keeps its text";
+        EXPECT_EQ(w.selectedOrderType().id, c.typeReset ? QString("market") : QString("limit"));
+    }
+}
+
+TEST_F(OrderWindowTest, AFailingCheckSendsNothing) {
+    MarketWatchController& w = start("client1");
+    fillGold(w, "150", "1", "1.00");
+    w.orderWindowType = MarketWatchController::buyWindow;
+    server().clearRequests();
+    w.submitOrder(true);
+    QTest::qWait(200);
+    EXPECT_TRUE(server().requests(tradePath).empty());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+    EXPECT_EQ(toasts.shown[0].message, "Please Enter valid Quantity.");
+    EXPECT_EQ(w.orderWindowType, MarketWatchController::buyWindow) << "the window stays";
+}
+
+TEST_F(OrderWindowTest, TheClientPickerSearchesClientsFromTheThirdCharacter) {
+    MarketWatchController& w = start("master1");
+    std::unique_ptr<QWidget> view(w.userListView(w.selectedUser));
+    auto* picker = static_cast<UserTypeAhead*>(view.get());
+    server().clearRequests();
+    picker->text().set(QStringLiteral("cl"));
+    QTest::qWait(200);
+    EXPECT_TRUE(server().requests(searchPath).empty()) << "two characters send nothing";
+    picker->text().set(QStringLiteral("cli"));
+    ASSERT_TRUE(waitUntil([&] { return !picker->options().empty(); }));
+    ASSERT_EQ(server().requests(searchPath).size(), 1u);
+    const json body = json::parse(server().requests(searchPath).back().value("body", ""));
+    EXPECT_EQ(body["roleId"], 4);
+    EXPECT_EQ(body["search"], "cli");
+    for (const UserData& user : picker->options()) EXPECT_EQ(user.role, Num::integer(4));
+    EXPECT_EQ(w.arrUser.size(), picker->options().size());
+    const std::optional<Num> first = picker->options().front().userId;
+    picker->pick(0);
+    EXPECT_EQ(w.selectedUser().userId, first);
+
+    // A refused search lists nothing and keeps the last result.
+    const std::size_t kept = w.arrUser.size();
+    server().queue({{"method", "POST"}, {"path", searchPath}, {"body", {{"statusCode", 400}, {"message", "no"}}}});
+    bool done = false;
+    std::vector<UserData> found{UserData{}};
+    w.getUserList(QStringLiteral("mas"), std::nullopt, [&](std::vector<UserData> users) {
+        found = std::move(users);
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(w.arrUser.size(), kept);
+}
+
+TEST_F(OrderWindowTest, TheBarSearchLooksThroughEveryRole) {
+    MarketWatchController& w = start("admin1");
+    std::unique_ptr<QWidget> view(w.searchuserView());
+    auto* box = static_cast<UserTypeAhead*>(view.get());
+    EXPECT_EQ(box->width(), 210);
+    server().clearRequests();
+    box->text().set(QStringLiteral("mas"));
+    ASSERT_TRUE(waitUntil([&] { return !box->options().empty(); }));
+    const json body = json::parse(server().requests(searchPath).back().value("body", ""));
+    EXPECT_EQ(body["roleId"], "");
+    for (const UserData& user : box->options()) EXPECT_EQ(user.role, Num::integer(3));
+}
+
+TEST_F(OrderWindowTest, AMasterAndAnAdminPlaceOrdersForClientsOfTheirDownLine) {
+    for (const char* user : {"master1", "admin1"}) {
+        SCOPED_TRACE(user);
+        core->registry().clear();
+        MarketWatchController& w = start(user);
+        fill(w, niftyCall, "75", "1", "285.00");
+        w.selectedOrderType.set(typeOf("Market", "market"));
+        w.selectedUser.set(UserData{.userId = Num::integer(8)});
+        toasts.shown.clear();
+        bodyOf(manualPath, [&] { w.submitOrder(true); });
+        ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty(); }));
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success) << toasts.shown[0].message.toStdString();
+    }
+}
+
+TEST_F(OrderWindowTest, OnlyAnAdminWithCmpOrderTradesFromTheWatchAndEachFindsItsClients) {
+    struct Case {
+        const char* admin;
+        bool trades;
+    };
+    for (const Case& c : {Case{"admin1", true}, Case{"admin3", false}, Case{"admin4", false}}) {
+        SCOPED_TRACE(c.admin);
+        core->registry().clear();
+        MarketWatchController& w = start(c.admin);
+        EXPECT_EQ(w.mayTradeFromWatch(), c.trades);
+        w.selectedScriptIndex = 0;
+        EXPECT_EQ(w.openOrderWindow(true), c.trades);
+        w.orderWindowType = MarketWatchController::noOrderWindow;
+        bool done = false;
+        std::vector<UserData> found;
+        w.getUserList(QStringLiteral("cli"), json(4), [&](std::vector<UserData> users) {
+            found = std::move(users);
+            done = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_FALSE(found.empty());
+        for (const UserData& user : found) EXPECT_EQ(user.role, Num::integer(4));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "model/DateFormats.h"
+#include "model/NumText.h"
+#include "support/FakeTimeSource.h"
+#include "support/SessionTest.h"
+#include "ui/orders/TradeListController.h"
+
+using Js = nlohmann::json;
+using myTradeListModelClass::TradeData;
+
+namespace {
+
+SocketService::Message poiQuote(const QString& symbol, double bid, double ask, double ltp) {
+    const QByteArray text = QByteArray::fromStdString(
+        Js{{"status", true}, {"data", {{"symbol", symbol.toStdString()}, {"bid", bid}, {"ask", ask}, {"ltp", ltp}}}}
+            .dump());
+    json::Parser parser;
+    return SocketService::Message::fromJson(*parser.parseObject(text));
+}
+
+}  // namespace
+
+class PendingOrdersTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        clock = std::make_shared<FakeTimeSource>(DateTime::now());
+    }
+
+    TradeListController* open(const QString& user) {
+        signIn(user);
+        server().clearRequests();
+        auto* c = core->registry().put(std::make_unique<TradeListController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
+        return c;
+    }
+    Js listBodies() {
+        Js bodies = Js::array();
+        for (const Js& r : server().requests("/api/v1/trade/list"))
+            bodies.push_back(Js::parse(r["body"].get<std::string>()));
+        return bodies;
+    }
+    void queueReply(const std::string& path, const Js& body, int status = 200, int delayMs = 0) {
+        Js entry = {{"method", "POST"}, {"path", "/api/v1/" + path}, {"status", status}, {"body", body}};
+        if (delayMs > 0) entry["delayMs"] = delayMs;
+        server().queue(entry);
+    }
+    static std::string day(const DateTime& at) { return utilities::shortDateForBackend(at).toStdString(); }
+
+    std::shared_ptr<FakeTimeSource> clock;
+};
+
+TEST_F(PendingOrdersTest, FirstLoadViewAndClearSendTheFilters) {
+    TradeListController* c = open("admin1");
+    const DateTime now = clock->now();
+    const std::string today = day(now);
+    const std::string from = day(DateTime::fromEpochMicros(now.epochMicros() - 172800LL * 1000000, false));
+    ASSERT_EQ(server().requests("/api/v1/trade/list").size(), 1u);
+    EXPECT_EQ(server().requests("/api/v1/trade/list")[0]["body"],
+              R"({"status":"pending","page":1,"limit":40,"search":"","userId":"","symbolId":"","exchangeId":"",)"
+              R"("startDate":")" +
+                  from + R"(","endDate":")" + today +
+                  R"(","orderTypeFilter":"","tradeStatusFilter":"","tradeTypeFilter":""})");
+    EXPECT_FALSE(c->isFilterApplied);
+    EXPECT_GT(c->arrTradeList().size(), 0u);
+
+    // An "ALL" exchange counts as a filter and goes as -1.
+    c->selectedExchange.set({.exchangeId = Num::integer(-1), .name = QString("ALL")});
+    c->selectedOrderType.set({.name = QString("Limit"), .id = QString("limit")});
+    c->onView();
+    EXPECT_TRUE(c->isViewLoading());
+    EXPECT_TRUE(c->arrTradeList().empty());
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    EXPECT_TRUE(c->isFilterApplied);
+    Js sent = listBodies().back();
+    EXPECT_EQ(sent["exchangeId"], -1);
+    EXPECT_EQ(sent["orderTypeFilter"], "limit");
+    EXPECT_EQ(sent["page"], 1);
+
+    c->onClear();
+    ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
+    EXPECT_FALSE(c->isFilterApplied);
+    sent = listBodies().back();
+    EXPECT_EQ(sent["exchangeId"], "");
+    EXPECT_EQ(sent["orderTypeFilter"], "");
+}
+
+TEST_F(PendingOrdersTest, PagingAsksOnlyWhenAllowedAndRetriesAFailedPage) {
+    TradeListController* c = open("superadmin");
+    ASSERT_GT(c->paging.totalPage(), 1) << "the seeded book has more than one page for the super admin";
+    const std::size_t firstPage = c->arrTradeList().size();
+
+    queueReply("trade/list", {{"statusCode", 500}, {"message", "down"}}, 500);
+    bool ended = false;
+    c->loadMore([&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(c->arrTradeList().size(), firstPage);
+    EXPECT_EQ(c->paging.currentPage(), 1);
+
+    ended = false;
+    c->getTradeList(false, true);
+    c->loadMore([&] { ended = true; });  // refused while the page loads
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(waitUntil([&] { return !c->paging.isPageLoading(); }));
+    EXPECT_GT(c->arrTradeList().size(), firstPage);
+    const Js bodies = listBodies();
+    EXPECT_EQ(bodies[bodies.size() - 1]["page"], 2);
+    EXPECT_EQ(bodies[bodies.size() - 2]["page"], 2);
+
+    // A reply without paging numbers allows no further page.
+    queueReply("trade/list", {{"statusCode", 200}, {"meta", {{"message", "ok"}}}, {"data", Js::array()}});
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    EXPECT_EQ(c->totalRecord(), 0);
+    const std::size_t asked = listBodies().size();
+    ended = false;
+    c->loadMore([&] { ended = true; });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(listBodies().size(), asked);
+}
+
+TEST_F(PendingOrdersTest, AReplyForASupersededLoadIsDropped) {
+    TradeListController* c = open("admin1");
+    queueReply("trade/list",
+               {{"statusCode", 200},
+                {"meta", {{"totalPage", 1}, {"totalCount", 1}}},
+                {"data", Js::array({{{"tradeId", 999001}}})}},
+               200, 600);
+    c->onView();
+    c->onClear();
+    ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
+    EXPECT_FALSE(c->isViewLoading());
+    QTest::qWait(800);
+    for (const TradeData& row : c->arrTradeList()) EXPECT_NE(row.tradeId->toInt(), 999001);
+    EXPECT_GT(c->arrTradeList().size(), 1u);
+}
+
+TEST_F(PendingOrdersTest, CancelAndCancelAllSendTheirBodiesAndEditTheList) {
+    TradeListController* c = open("client1");
+    ASSERT_GE(c->arrTradeList().size(), 3u);
+    const qint64 first = *TradeListController::tradeKey(c->arrTradeList()[0]);
+    const std::int64_t records = c->totalRecord();
+    c->selectTrade(first);
+    server().clearRequests();
+    c->cancelTrade();
+    ASSERT_TRUE(waitUntil([&] { return !c->rows.find(first); }));
+    EXPECT_EQ(server().requests("/api/v1/trade/cancel")[0]["body"], "{\"tradeId\":" + std::to_string(first) + "}");
+    EXPECT_EQ(c->totalRecord(), records - 1);
+    EXPECT_FALSE(c->selectedTradeId());
+    ASSERT_FALSE(toasts.shown.empty());
+    EXPECT_EQ(toasts.shown.back().kind, ToastKind::Success);
+
+    // A refused cancel changes nothing and shows nothing.
+    const std::size_t shown = toasts.shown.size();
+    const qint64 second = *TradeListController::tradeKey(c->arrTradeList()[0]);
+    c->selectTrade(second);
+    queueReply("trade/cancel", {{"statusCode", 400}, {"message", "No pending orders"}});
+    c->cancelTrade();
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 2; }));
+    QTest::qWait(200);
+    EXPECT_NE(c->rows.find(second), nullptr);
+    EXPECT_EQ(toasts.shown.size(), shown);
+
+    Js ids = Js::array();
+    for (const TradeData& r : c->arrTradeList()) ids.push_back(numText::asReceived(*r.tradeId).toStdString());
+    c->cancelAllTrade();
+    ASSERT_TRUE(waitUntil([&] { return c->arrTradeList().empty(); }));
+    const Js body = Js::parse(server().requests("/api/v1/trade/all-cancel")[0]["body"].get<std::string>());
+    EXPECT_EQ(body["userId"], core->state().ownProfile->userId->toInt());
+    EXPECT_EQ(body["tradeId"], ids);
+    EXPECT_EQ(c->totalRecord(), 0);
+}
+
+TEST_F(PendingOrdersTest, PendingToSuccessNeedsAFreshQuote) {
+    TradeListController* c = open("client1");
+    ASSERT_FALSE(c->arrTradeList().empty());
+    const TradeData row = c->arrTradeList()[0];
+    const QString symbol = *row.symbolName;
+    c->selectTrade(TradeListController::tradeKey(row));
+    server().clearRequests();
+
+    // No log entry yet.
+    c->pendingToSuccessTrade(row.tradeType == QLatin1String("buy"));
+    EXPECT_EQ(toasts.shown.back().message, "INVALID SERVER TIME");
+
+    // A price logged but 40 s old.
+    c->listenTradeScriptFromSocket(poiQuote(symbol, 100, 101, 100.5));
+    clock->advance(40000);
+    c->pendingToSuccessTrade(true);
+    EXPECT_EQ(toasts.shown.back().message, "INVALID SERVER TIME");
+
+    // A fresh price, but the row was reloaded since and has had no quote.
+    c->listenTradeScriptFromSocket(poiQuote(symbol, 100, 101, 100.75));
+    c->rows.setRows(std::vector<TradeData>{row});
+    c->refresh();
+    c->pendingToSuccessTrade(true);
+    EXPECT_EQ(toasts.shown.back().message, "INVALID SERVER TIME");
+    QTest::qWait(100);
+    EXPECT_TRUE(server().requests("/api/v1/trade/update").empty());
+
+    // 39 s after the last change, with a quote on the row: sent at the row's CMP as a market order.
+    c->listenTradeScriptFromSocket(poiQuote(symbol, 100, 101, 100.75));
+    clock->advance(39000);
+    const bool isBuy = row.tradeType == QLatin1String("buy");
+    c->pendingToSuccessTrade(isBuy);
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/update").size() == 1; }));
+    const Js body = Js::parse(server().requests("/api/v1/trade/update")[0]["body"].get<std::string>());
+    EXPECT_EQ(body["orderType"], "market");
+    EXPECT_EQ(body["price"], isBuy ? 101.0 : 100.0);
+    EXPECT_EQ(body["referencePrice"], isBuy ? 101.0 : 100.0);
+    EXPECT_EQ(body["stopLoss"], "0");
+    EXPECT_EQ(body["tradeId"], row.tradeId->toInt());
+    ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty() && toasts.shown.back().kind != ToastKind::Warning; }));
+    EXPECT_EQ(c->qtyController(), "");
+    EXPECT_EQ(c->priceController(), "");
+}
+
+TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
+    TradeListController* c = open("client1");
+    ASSERT_FALSE(c->arrTradeList().empty());
+    const TradeData row = c->arrTradeList()[0];
+    c->selectTrade(TradeListController::tradeKey(row));
+    c->listenTradeScriptFromSocket(poiQuote(*row.symbolName, 100, 101, 100.5));
+    c->openModifyWindow();
+    const double lotSize = row.lotSize->toDouble();
+    c->priceController.set("99.5");
+    server().clearRequests();
+    ASSERT_TRUE(c->initiateTrade(row.tradeType == QLatin1String("buy")));
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/update").size() == 1; }));
+    const nlohmann::ordered_json body =
+        nlohmann::ordered_json::parse(server().requests("/api/v1/trade/update")[0]["body"].get<std::string>());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : body.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"tradeId", "symbolId", "quantity", "totalQuantity", "price", "lotSize",
+                                              "stopLoss", "orderType", "tradeType", "exchangeId", "productType",
+                                              "ipAddress", "deviceId", "orderMethod", "referencePrice"}));
+    EXPECT_EQ(body["price"], 99.5);
+    EXPECT_TRUE(body["lotSize"].is_number_float());
+    EXPECT_DOUBLE_EQ(body["totalQuantity"].get<double>(), body["quantity"].get<double>() * lotSize);
+    EXPECT_EQ(body["orderType"], row.orderType->toStdString());
+    EXPECT_EQ(body["referencePrice"], row.tradeType == QLatin1String("buy") ? 101.0 : 100.0);
+    ASSERT_TRUE(waitUntil([&] { return c->priceController().isEmpty(); }));
+    EXPECT_TRUE(c->qtyController().isEmpty());
+}

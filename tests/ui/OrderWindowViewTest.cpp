@@ -1,0 +1,217 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "support/FakeTimeSource.h"
+#include "support/Printers.h"
+#include "support/RecordingToasts.h"
+#include "support/UiFixture.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/StepField.h"
+
+namespace {
+
+using Type = MarketWatchController::Type;
+
+// The order window over a 1280 x 800 main window, on a watch whose fields a test fills.
+class OrderWindowViewTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        auto profile = std::make_shared<myUserListModelClass::UserData>();
+        profile->role = Num::integer(3);
+        profile->userName = QStringLiteral("master1");
+        state().ownProfile = profile;
+        watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
+        tabWiseSymbolListModelClass::SymbolData gold;
+        gold.symbolId = Num::integer(1101);
+        gold.exchangeId = Num::integer(1);
+        gold.lotSize = Num::integer(100);
+        gold.ls = Num::integer(100);
+        gold.exchange = QStringLiteral("MCX");
+        watch->selectedSymbolData = gold;
+        auto quote = std::make_shared<MarketWatchController::Quote>();
+        quote->symbol = QStringLiteral("GOLD26DECFUT");
+        quote->ask = Num::real(134251.0);
+        quote->bid = Num::real(134249.0);
+        quote->ls = Num::integer(100);
+        watch->selectedScript.set(quote);
+        watch->orderScript.set(quote);
+        watch->qtyController.set(QStringLiteral("100"));
+        watch->priceController.set(QStringLiteral("134251.0"));
+    }
+    void TearDown() override {
+        core->registry().clear();
+        UiFixture::TearDown();
+    }
+
+    QWidget* open(bool isBuy, const Type& type) {
+        watch->selectedOrderType.set(type);
+        watch->orderWindowType = isBuy ? MarketWatchController::buyWindow : MarketWatchController::sellWindow;
+        watch->adminBuySellPopupDialog(isBuy);
+        QTest::qWait(50);
+        return window->findChild<QWidget*>(QStringLiteral("orderWindow"));
+    }
+
+    template <class W>
+    W* part(QWidget* root, const char* name) {
+        W* w = root->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    static QString colourOf(const QWidget* w) {
+        const QString sheet = w->styleSheet();
+        const qsizetype at = sheet.indexOf(QStringLiteral("color: "));
+        return at < 0 ? QString() : sheet.mid(at + 7, sheet.indexOf(u';', at) - at - 7);
+    }
+
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+    MarketWatchController* watch = nullptr;
+};
+
+TEST_F(OrderWindowViewTest, TheWindowsPlaceCaptionsAndColoursFollowItsSide) {
+    struct Case {
+        bool isBuy;
+        const char* title;
+        const char* side;
+        const char* other;
+    };
+    for (const Case& c :
+         {Case{true, "Buy Order", "#2173fd", "#ff0000"}, Case{false, "Sell Order", "#ff0000", "#2173fd"}}) {
+        SCOPED_TRACE(c.title);
+        QWidget* content = open(c.isBuy, Type{QStringLiteral("Market"), QStringLiteral("market")});
+        ASSERT_NE(content, nullptr);
+        auto* frame = window->findChild<FloatingDialog*>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->width(), 640);
+        EXPECT_EQ(frame->pos(), QPoint(12, 544)) << "1 % and 68 % of the main window";
+
+        EXPECT_EQ(part<QLabel>(content, "orderWindowTitle")->text(), c.title);
+        EXPECT_EQ(colourOf(part<QLabel>(content, "orderWindowTitle")), c.side);
+        EXPECT_EQ(part<QWidget>(content, "orderWindowHeader")->height(), 40);
+        EXPECT_TRUE(part<QFrame>(content, "orderWindowBody")->styleSheet().contains(c.side));
+        for (const char* caption : {"Client Name", "Order Type", "Quantity", "Lot", "Price", "Exchange", "Symbol"}) {
+            bool found = false;
+            for (QLabel* l : content->findChildren<QLabel*>()) found = found || l->text() == caption;
+            EXPECT_TRUE(found) << caption;
+        }
+        EXPECT_EQ(part<QLabel>(content, "exchangeBox")->text(), "MCX");
+        EXPECT_EQ(part<QLabel>(content, "symbolBox")->text(), "GOLD26DECFUT");
+        EXPECT_EQ(part<QWidget>(content, "quantityField")->size(), QSize(80, 30));
+        EXPECT_EQ(part<QWidget>(content, "lotStepper")->size(), QSize(80, 30));
+        EXPECT_EQ(part<QWidget>(content, "priceStepper")->size(), QSize(150, 30));
+        EXPECT_EQ(part<CustomButton>(content, "submitButton")->size(), QSize(150, 30));
+        EXPECT_EQ(part<CustomButton>(content, "cancelButton")->size(), QSize(150, 30));
+        EXPECT_EQ(watch->lotController(), "1") << "the Lot stepper writes one lot";
+        EXPECT_EQ(watch->priceController(), "134251.00") << "the price with two decimals";
+        EXPECT_FALSE(part<QWidget>(content, "priceStepper")->isEnabled()) << "a market order takes the quote";
+
+        auto* caption = part<QLabel>(content, "quantityCaption");
+        EXPECT_EQ(caption->text(), "Quantity");
+        EXPECT_EQ(colourOf(caption), "white");
+        watch->onQuantityEdited(QStringLiteral("150"));
+        EXPECT_EQ(caption->text(), "Invalid Qty");
+        EXPECT_EQ(colourOf(caption), c.other);
+        watch->onLotStepped();
+        EXPECT_EQ(caption->text(), "Quantity");
+
+        watch->closeOrderWindow();
+        QTest::qWait(20);
+        EXPECT_EQ(stack().count(), 0);
+    }
+}
+
+TEST_F(OrderWindowViewTest, ThePriceIsTypedOnlyForLimitAndStopLoss) {
+    struct Case {
+        const char* name;
+        const char* id;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"Market", "market", false}, Case{"Intraday", "123", false}, Case{"Limit", "limit", true},
+                          Case{"Stop Loss", "stopLoss", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget* content = open(true, Type{QString::fromUtf8(c.name), QString::fromUtf8(c.id)});
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(part<QWidget>(content, "priceStepper")->isEnabled(), c.enabled);
+        watch->closeOrderWindow();
+        QTest::qWait(20);
+    }
+}
+
+TEST_F(OrderWindowViewTest, EnterMovesOnAndTheButtonsWorkFromTheKeyboard) {
+    RecordingToasts toastLog;
+    QWidget* content = open(true, Type{QStringLiteral("Limit"), QStringLiteral("limit")});
+    ASSERT_NE(content, nullptr);
+    QWidget* quantity = part<CustomTextField>(content, "quantityField")->editor();
+    QWidget* lot = part<NumberInputWithIncrementDecrementOwn>(content, "lotStepper")->lineEdit();
+    QWidget* price = part<NumberInputWithIncrementDecrementOwn>(content, "priceStepper")->lineEdit();
+    auto* submit = part<CustomButton>(content, "submitButton");
+    auto* cancel = part<CustomButton>(content, "cancelButton");
+
+    quantity->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(watch->qtyFocus());
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_TRUE(lot->hasFocus());
+    EXPECT_FALSE(watch->qtyFocus());
+    QTest::keyClick(lot, Qt::Key_Return);
+    EXPECT_TRUE(price->hasFocus());
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_TRUE(submit->hasFocus());
+    EXPECT_TRUE(watch->submitFocus());
+    EXPECT_TRUE(submit->showsFocusRing());
+
+    // Submit by key: no client picked, so the check answers and the window stays.
+    QTest::keyClick(submit, Qt::Key_Return);
+    ASSERT_EQ(toastLog.shown.size(), 1u);
+    EXPECT_EQ(toastLog.shown[0].message, "Please select User Name.");
+    EXPECT_EQ(stack().count(), 1);
+
+    cancel->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(watch->cancelFocus());
+    QTest::keyClick(cancel, Qt::Key_Space);
+    QTest::qWait(20);
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
+    EXPECT_EQ(watch->qtyController(), "100") << "the texts stay on the controller";
+}
+
+TEST_F(OrderWindowViewTest, NoOrderWindowIsOpenAfterItGoesAnyWay) {
+    for (const char* way : {"close icon", "closed with every window"}) {
+        SCOPED_TRACE(way);
+        QWidget* content = open(false, Type{QStringLiteral("Market"), QStringLiteral("market")});
+        ASSERT_NE(content, nullptr);
+        if (QString(way) == "close icon") {
+            part<QToolButton>(content, "orderWindowClose")->click();
+        } else {
+            stack().closeAll();
+        }
+        QTest::qWait(20);
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
+        EXPECT_FALSE(watch->isOrderWindowShown());
+    }
+}
+
+TEST_F(OrderWindowViewTest, AClientsPickerShowsItsOwnNameAndTakesNoInput) {
+    state().ownProfile->role = Num::integer(4);
+    state().ownProfile->userName = QStringLiteral("client1");
+    QWidget* content = open(true, Type{QStringLiteral("Market"), QStringLiteral("market")});
+    ASSERT_NE(content, nullptr);
+    auto* picker = part<QWidget>(content, "userListView");
+    EXPECT_EQ(picker->size(), QSize(150, 30));
+    auto* field = picker->findChild<CustomTextField*>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->lineEdit(), nullptr);
+    EXPECT_EQ(field->lineEdit()->hint(), "client1");
+    EXPECT_TRUE(field->lineEdit()->isReadOnly());
+}
+
+}  // namespace
