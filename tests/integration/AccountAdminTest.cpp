@@ -1,3 +1,6 @@
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <cmath>
 
 #include "model/commonModelClass.h"
@@ -302,6 +305,85 @@ TEST_F(AccountAdminTest, ATightenedLotLimitRefusesTheLargerOrder) {
     const auto atTheLimit = buyNifty(2.0);
     ASSERT_TRUE(atTheLimit);
     EXPECT_TRUE(atTheLimit->isSuccess()) << atTheLimit->message.value_or("").toStdString();
+}
+
+// The bodies the form sends for a new master and a new client, and for an edit of client1, as raw
+// JSON so that a case can leave a key out.
+nlohmann::json formBodyOf(const char* kind) {
+    const std::string name(kind);
+    if (name == "master") {
+        return nlohmann::json::parse(
+            R"({"name":"Key Master","userName":"keymaster","password":"Demo@123","phone":"9800000003",)"
+            R"("profitAndLossSharing":20,"brkSharing":10,"profitAndLossSharingDownLine":10,"brkSharingDownLine":10,)"
+            R"("role":3,"exchangeAllow":[{"exchangeId":1,"groupId":[11]}],"allowedDevices":3})");
+    }
+    if (name == "client") {
+        return nlohmann::json::parse(
+            R"({"name":"Key Client","userName":"keyclient","password":"Demo@123","phone":"9800000009","role":4,)"
+            R"("credit":100000,"exchangeAllow":[{"exchangeId":"1","isTurnoverWise":true,"isSymbolWise":false,)"
+            R"("groupId":[11]}],"allowedDevices":"2"})");
+    }
+    if (name == "broker") {
+        return nlohmann::json::parse(
+            R"({"name":"Key Broker","userName":"keybroker","password":"Demo@123","phone":"9800000005","role":"5",)"
+            R"("cmpOrder":0,"allowedDevices":"1","onlyView":"1"})");
+    }
+    return nlohmann::json::parse(
+        R"({"userId":8,"name":"Client One Renamed","phone":"9800000010","remark":"",)"
+        R"("exchangeAllow":[{"exchangeId":"1","isTurnoverWise":true,"isSymbolWise":false,"groupId":[11]},)"
+        R"({"exchangeId":"2","isTurnoverWise":true,"isSymbolWise":false,"groupId":[21]},)"
+        R"({"exchangeId":"3","isTurnoverWise":false,"isSymbolWise":true,"groupId":[31]}],"allowedDevices":"1"})");
+}
+
+TEST_F(AccountAdminTest, ACreateOrEditBodyWithoutAKeyTheFormAlwaysSendsIsRefused) {
+    struct Case {
+        const char* name;
+        const char* kind;     // a body of formBodyOf
+        const char* dropped;  // the key left out; empty: none
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"a master without its exchanges", "master", "exchangeAllow", "exchangeAllow is required"},
+        {"a master without a name", "master", "name", "name is required"},
+        {"a client without a role", "client", "role", "role is required"},
+        {"a client without a password", "client", "password", "password is required"},
+        {"a client without its exchanges", "client", "exchangeAllow", "exchangeAllow is required"},
+        {"a broker, whose form has no exchanges", "broker", "", ""},
+        {"an edit without the user", "edit", "userId", "userId is required"},
+        {"an edit of a client without its exchanges", "edit", "exchangeAllow", "exchangeAllow is required"},
+        {"an edit without the phone", "edit", "phone", "phone is required"},
+        {"a whole edit", "edit", "", ""},
+    };
+    signIn("admin1");
+    const QByteArray bearer = "Bearer " + core->credentials().token().value_or("").toUtf8();
+    QNetworkAccessManager network;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json body = formBodyOf(c.kind);
+        if (*c.dropped != '\0') body.erase(c.dropped);
+        const bool edit = std::string(c.kind) == "edit";
+        QNetworkRequest request(server().url(edit ? "/api/v1/user/edit" : "/api/v1/user/create"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Authorization", bearer);
+        QNetworkReply* reply = network.post(request, QByteArray::fromStdString(body.dump()));
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        const nlohmann::json answer = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+        reply->deleteLater();
+        if (*c.message == '\0') {
+            EXPECT_EQ(answer.value("statusCode", 0), 200) << answer.dump();
+            EXPECT_TRUE(answer.contains("data") && answer["data"].is_object());
+        } else {
+            EXPECT_EQ(answer.value("statusCode", 0), 400) << answer.dump();
+            EXPECT_EQ(answer.value("message", ""), c.message);
+            if (edit) {
+                EXPECT_EQ(profileOf(kClient1).name, QString("Amit Kumar"));
+            }
+        }
+    }
+    // The refused creations stored nobody; the whole edit was applied.
+    EXPECT_EQ(tryToSignIn("keymaster")->message, QString("Invalid username or password"));
+    EXPECT_EQ(tryToSignIn("keyclient")->message, QString("Invalid username or password"));
+    EXPECT_EQ(profileOf(kClient1).name, QString("Client One Renamed"));
 }
 
 }  // namespace

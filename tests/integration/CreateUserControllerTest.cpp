@@ -7,6 +7,7 @@
 #include "model/NumText.h"
 #include "support/SessionTest.h"
 #include "ui/users/CreateUserController.h"
+#include "ui/users/CreateUserFormRules.h"
 
 namespace {
 
@@ -327,6 +328,100 @@ TEST_F(CreateUserControllerTest, CreateUserAfterAnEditIsInCreateMode) {
     EXPECT_FALSE(form->selectedUserData);
     EXPECT_TRUE(form->nameController().isEmpty());
     EXPECT_FALSE(row(1).isExchangeSelected);
+}
+
+TEST_F(CreateUserControllerTest, AnAdminsNewMasterCreatesAClientAndBothSignIn) {
+    openForm("admin1");
+    chooseRole(3);
+    typeUser("formmaster");
+    form->passwordController.set("Demo@123");
+    form->retypePasswordController.set("Demo@123");
+    form->creditController.set("200000");
+    form->profitAndLossSharingController.set("40");
+    form->brkSharingController.set("40");
+    for (std::int64_t id : {1, 2}) {
+        auto& r = row(id);
+        ASSERT_TRUE(createUserRules::masterRowTapped(*form, static_cast<std::size_t>(&r - form->exchangeList.data())));
+        r.selectedGroupList = {r.exchangeGroups.at(0)};
+    }
+    save("/api/v1/user/create");
+    ASSERT_TRUE(toastTexts().contains("User created successfully")) << toastTexts().join(" | ").toStdString();
+
+    // The new master's own form offers what admin1 handed on and makes a client of its own.
+    openForm("formmaster");
+    EXPECT_EQ(core->state().ownProfile->parentId, Num::integer(2));
+    EXPECT_EQ(core->state().ownProfile->role, Num::integer(3));
+    const std::optional<Num> masterId = core->state().ownProfile->userId;
+    ASSERT_EQ(form->exchangeList.size(), 2u);
+    chooseRole(4);
+    typeUser("formclient");
+    form->passwordController.set("Demo@123");
+    form->retypePasswordController.set("Demo@123");
+    form->creditController.set("50000");
+    for (std::size_t i = 0; i < form->exchangeList.size(); ++i) {
+        ASSERT_TRUE(createUserRules::clientRowChanged(*form, i, true));
+        createUserRules::pickClientGroup(form->exchangeList[i], 1);
+    }
+    save("/api/v1/user/create");
+    ASSERT_TRUE(toastTexts().contains("User created successfully")) << toastTexts().join(" | ").toStdString();
+
+    signIn("formclient");
+    const auto& client = *core->state().ownProfile;
+    EXPECT_EQ(client.parentId, masterId);
+    EXPECT_EQ(client.role, Num::integer(4));
+    ASSERT_EQ(client.exchangeAllow.size(), 2u);
+    for (const auto& allow : client.exchangeAllow) {
+        SCOPED_TRACE(allow.exchangeId ? allow.exchangeId->toInt() : -1);
+        // MCX is charged by symbol whatever its type; NSE, of type "both", starts turnover-wise.
+        const bool mcx = allow.exchangeId == Num::integer(1);
+        EXPECT_EQ(allow.isSymbolWise, std::optional<bool>(mcx));
+        EXPECT_EQ(allow.isTurnoverWise, std::optional<bool>(!mcx));
+    }
+}
+
+TEST_F(CreateUserControllerTest, SuperAdminsExchangesShowEveryBrokerageTypeAndOneWithoutGroups) {
+    openForm("superadmin");
+    QStringList types;
+    for (const auto& r : form->exchangeList) types << r.brokarageType.value_or(QString());
+    types.removeDuplicates();
+    types.sort();
+    EXPECT_EQ(types, QStringList({"both", "symbolwise", "turnover"}));
+
+    // A master row of an exchange without groups cannot be ticked, not even by select-all.
+    chooseRole(3);
+    auto& comex = row(5);
+    EXPECT_TRUE(comex.exchangeGroups.empty());
+    const auto comexIndex = static_cast<std::size_t>(&comex - form->exchangeList.data());
+    EXPECT_FALSE(createUserRules::masterRowTapped(*form, comexIndex));
+    createUserRules::masterSelectAllTapped(*form);
+    EXPECT_FALSE(row(5).isExchangeSelected);
+    EXPECT_TRUE(row(1).isExchangeSelected);
+
+    // A client row takes its brokerage mode from the exchange's type as it is ticked.
+    struct Case {
+        std::int64_t exchangeId;
+        bool symbolWise;    // after the tick
+        bool symbolAtLast;  // after a tap on the turnover box, then one on the symbol box
+    };
+    const Case cases[] = {
+        {1, true, false},   // MCX, "turnover": symbol-wise by its name, then only turnover
+        {2, false, true},   // NSE, "both": turnover first, either box
+        {3, true, true},    // CE/PE, "symbolwise": the turnover box ignores taps
+        {4, false, false},  // CDS, "turnover": the symbol box ignores taps
+    };
+    chooseRole(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchangeId);
+        auto& r = row(c.exchangeId);
+        const auto index = static_cast<std::size_t>(&r - form->exchangeList.data());
+        ASSERT_TRUE(createUserRules::clientRowChanged(*form, index, true));
+        EXPECT_EQ(r.isSymbolSelected.value_or(false), c.symbolWise);
+        EXPECT_EQ(r.isTurnOverSelected.value_or(false), !c.symbolWise);
+        createUserRules::turnoverTapped(*form, index);
+        createUserRules::symbolTapped(*form, index);
+        EXPECT_EQ(r.isSymbolSelected.value_or(false), c.symbolAtLast);
+        EXPECT_NE(r.isSymbolSelected.value_or(false), r.isTurnOverSelected.value_or(false));
+    }
 }
 
 }  // namespace

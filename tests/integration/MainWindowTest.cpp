@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "app/AppWindow.h"
@@ -15,7 +17,9 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/orders/TradeListScreen.h"
 #include "ui/shell/AboutUsPopUpController.h"
 #include "ui/shell/ChangePasswordController.h"
 #include "ui/shell/ChangePasswordScreen.h"
@@ -25,6 +29,7 @@
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DownloadProgressDialog.h"
@@ -353,6 +358,96 @@ TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse)
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
     EXPECT_FALSE(core().registry().isRegistered<TradeListController>());
+}
+
+// The view classes carry no meta-object of their own, so they are found by their C++ type.
+template <class T>
+T* mwtFind(QWidget* root) {
+    if (!root) return nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(w)) return found;
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, TheTradeInfoCountFollowsTheRealWindowThroughEscAndAnOutsideTap) {
+    signIn("admin1");
+    const MainState& state = core().state();
+    press(Qt::Key_F3);
+    ASSERT_TRUE(waitUntil([&] { return core().registry().isRegistered<TradeListController>(); }, 2000));
+    auto* list = core().registry().find<TradeListController>();
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading() && !list->arrTradeList().empty(); }, 4000));
+    list->selectTrade(TradeListController::tradeKey(list->arrTradeList().front()));
+    auto* screen = mwtFind<TradeListScreen>(stack().topMost());
+    ASSERT_NE(screen, nullptr);
+
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "tap outside");
+        // Opened the way the user does: the row menu's "Modify Order".
+        screen->showRowMenu(QPoint(200, 200));
+        QWidget* menu = ContextMenuController::shownMenu();
+        ASSERT_NE(menu, nullptr);
+        auto* modify = menu->findChild<QPushButton*>("Modify Order");
+        ASSERT_NE(modify, nullptr);
+        modify->click();
+        ASSERT_EQ(state.tradeInfoPopupCount, 1);
+        ASSERT_EQ(stack().count(), 2);
+        QPointer<QWidget> info = stack().topMost();
+        ASSERT_NE(mwtFind<TradeInfoPopUpScreen>(info), nullptr);
+
+        if (byEscape) {
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 0; }, 2000));
+            QTest::qWait(800);  // a second Esc step would close the list now
+        } else {
+            QTest::mouseClick(info->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
+            QApplication::processEvents();
+            EXPECT_EQ(state.tradeInfoPopupCount, 0);
+        }
+        EXPECT_FALSE(info && stack().isOpen(info));
+        EXPECT_EQ(stack().count(), 1);
+        EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
+        EXPECT_TRUE(core().registry().isRegistered<TradeListController>());
+    }
+    // With no trade info window left, Esc closes the list itself.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
+    EXPECT_EQ(state.tradeInfoPopupCount, 0);
+}
+
+TEST_F(MainWindowTest, TheToolBarOpensPendingOrdersWithoutTheTitleBarButtons) {
+    signIn("admin1");
+    const QStringList titleButtons{"filterButton", "excelButton", "pdfButton"};
+    const auto shownButtons = [&] {
+        QStringList shown;
+        for (const QString& name : titleButtons)
+            if (stack().topMost() && stack().topMost()->findChild<QWidget*>(name)) shown << name;
+        return shown;
+    };
+    QToolButton* tool = nullptr;
+    for (auto* b : mainScreen()->toolBar()->findChildren<QToolButton*>())
+        if (b->toolTip() == "Pending Orders") tool = b;
+    ASSERT_NE(tool, nullptr);
+
+    const struct {
+        const char* way;
+        std::function<void()> open;
+        QStringList buttons;
+    } cases[] = {
+        {"tool bar", [&] { QTest::mouseClick(tool, Qt::LeftButton); }, {}},
+        {"F3", [&] { press(Qt::Key_F3); }, titleButtons},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        c.open();
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
+        EXPECT_NE(mwtFind<TradeListScreen>(stack().topMost()), nullptr);
+        EXPECT_EQ(core().state().currentOpenedScreen, "Pending Orders");
+        EXPECT_TRUE(core().registry().isRegistered<TradeListController>());
+        EXPECT_EQ(shownButtons(), c.buttons);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
+        QTest::qWait(300);
+    }
 }
 
 TEST_F(MainWindowTest, OneEscOverAnAlertClosesTheAlertOnly) {

@@ -2,8 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/TradeEventTargets.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
+#include "model/constantModelClass.h"
+#include "net/SocketIOService.h"
+#include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/orders/TradeListController.h"
@@ -244,4 +248,113 @@ TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
     EXPECT_EQ(body["referencePrice"], row.tradeType == QLatin1String("buy") ? 101.0 : 100.0);
     ASSERT_TRUE(waitUntil([&] { return c->priceController().isEmpty(); }));
     EXPECT_TRUE(c->qtyController().isEmpty());
+}
+
+// Two sides of one order book: client1 places, modifies and executes an order while the Pending Orders
+// window of its master, a registered target of the event channel, follows over the "trade" events. The
+// fixture has one core: it signs client1 in for the calls and lets the event channel join master1's
+// rooms with master1's profile.
+class PendingOrdersLiveTest : public SessionTest {
+protected:
+    static constexpr int polWaitMs = 15000;
+    // client1 of master1 holds nothing in this symbol.
+    static inline const Num polExchange = Num::integer(2);
+    static inline const Num polSymbol = Num::integer(2103);
+    static inline const QString polSymbolName = QStringLiteral("BANKNIFTY26DECFUT");
+    static constexpr std::int64_t polLotSize = 35;
+
+    void SetUp() override {
+        SessionTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+        SocketIOService::installSessionHooks(*core);
+        TradeEventDispatcher::install(*core);
+    }
+    void TearDown() override {
+        SessionTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    void signInAsMasterOfClient1() {
+        signIn("master1");
+        if (HasFatalFailure()) return;
+        const auto master = core->state().ownProfile;
+        signIn("client1");
+        if (HasFatalFailure()) return;
+        core->state().ownProfile = master;
+        const auto constants =
+            await<AllApiCallService::ConstantListModel>([&](auto done) { calls.getConstantCall(&context, done); });
+        ASSERT_TRUE(constants && constants->data);
+        core->state().constants = std::make_shared<constantModelClass::ConstantData>(std::move(*constants->data));
+    }
+
+    void startEventChannel() {
+        core->sessionHooks().startEventChannel();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return server()
+                           .send("GET", QStringLiteral("/__control/events"))
+                           .json()
+                           .value("events", Js::array())
+                           .size() >= 3;
+            },
+            polWaitMs));
+    }
+
+    static const TradeData* polRow(const TradeListController& c, std::int64_t id) {
+        for (const TradeData& r : c.arrTradeList())
+            if (r.tradeId == Num::integer(id)) return &r;
+        return nullptr;
+    }
+
+    std::optional<AllApiCallService::TradeExecuteModel> modify(std::int64_t id, const QString& orderType, double price,
+                                                               double quote) {
+        return await<AllApiCallService::TradeExecuteModel>([&](auto done) {
+            calls.modifyTradeCall(polExchange, orderType, "intraday", polSymbol, Num::integer(id), double(polLotSize),
+                                  price, 1.0, quote, double(polLotSize), "buy", &context, done);
+        });
+    }
+};
+
+TEST_F(PendingOrdersLiveTest, TheMastersListFollowsTheClientsOrderFromPlacedToExecuted) {
+    signInAsMasterOfClient1();
+    auto* list = core->registry().put(std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>()));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    const std::size_t before = list->arrTradeList().size();
+    startEventChannel();
+    const double ask = server().quotePrice(polSymbolName, 52000)["quote"].value("ask", 0.0);
+    ASSERT_GT(ask, 0);
+
+    // Placed: a limit buy under the market waits, and comes in at the top of the list.
+    const double limit = ask - 200;
+    const auto placed = await<AllApiCallService::TradeExecuteModel>([&](auto done) {
+        calls.tradeCall(polExchange, false, polLotSize, "limit", "intraday", ask, limit, 1.0, ask, double(polLotSize),
+                        polSymbol, "buy", &context, done);
+    });
+    ASSERT_TRUE(placed && placed->isSuccess() && placed->data && placed->data->tradeId);
+    const std::int64_t id = placed->data->tradeId->toInt();
+    ASSERT_TRUE(waitUntil([&] { return polRow(*list, id) != nullptr; }, polWaitMs));
+    EXPECT_EQ(list->arrTradeList().front().tradeId, Num::integer(id));
+    EXPECT_EQ(list->arrTradeList().size(), before + 1);
+    EXPECT_EQ(list->arrTradeList().front().userName, QStringLiteral("client1"));
+    EXPECT_DOUBLE_EQ(list->arrTradeList().front().price->toDouble(), limit);
+
+    // Modified: the one row takes the new price, still at the top.
+    const double lower = limit - 50;
+    const auto modified = modify(id, "limit", lower, ask);
+    ASSERT_TRUE(modified && modified->isSuccess());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const TradeData* row = polRow(*list, id);
+            return row && row->price && row->price->toDouble() == lower;
+        },
+        polWaitMs));
+    EXPECT_EQ(list->arrTradeList().front().tradeId, Num::integer(id));
+    EXPECT_EQ(list->arrTradeList().size(), before + 1);
+
+    // Executed at the market: the row goes.
+    const auto executed = modify(id, "market", ask, ask);
+    ASSERT_TRUE(executed && executed->isSuccess());
+    ASSERT_TRUE(waitUntil([&] { return polRow(*list, id) == nullptr; }, polWaitMs));
+    EXPECT_EQ(list->arrTradeList().size(), before);
 }

@@ -204,7 +204,10 @@ TEST_F(ReportStandInTest, AProfitAndLossRowKeepsItsOwnFiguresApartFromItsDownlin
     signIn("admin1");
     const json book = server().orders();
     BookFigures downline;
-    for (std::int64_t id : {kMaster1, kClient1, kClient2, std::int64_t{10}}) {
+    // master1's tree: itself, client1..client3 and client24..client33 (users 39 to 48).
+    std::vector<std::int64_t> tree{kMaster1, kClient1, kClient2, std::int64_t{10}};
+    for (std::int64_t id = 39; id <= 48; ++id) tree.push_back(id);
+    for (std::int64_t id : tree) {
         const BookFigures f = bookFigures(book, id);
         downline.profitLoss += f.profitLoss;
         downline.brokerage += f.brokerage;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include "support/TestSettings.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
+#include "ui/widgets/Fonts.h"
 
 namespace {
 
@@ -201,6 +204,27 @@ TEST_F(MarketWatchGridViewTest, AQuoteRepaintsOnlyTheCellsItChanged) {
     watch->listenScriptFromSocket(streamQuote("A", 99));
     settle();
     EXPECT_EQ(recorder.paints, 0);
+}
+
+TEST_F(MarketWatchGridViewTest, AFontChangePaintsAsAGridMadeInThatFont) {
+    // A price column narrow enough that "100.5" fits it at 7 points and must be cut short at 18.
+    for (BaseController::ColumnItem& c : watch->columnList)
+        if (c.title == "LTP") c.width = c.updatedWidth = 50;
+    const int room = 50 - 2 * 10;
+    ASSERT_LE(QFontMetricsF(fonts::face(watch->fontStyle, 7)).horizontalAdvance("100.5"), room);
+    ASSERT_GT(QFontMetricsF(fonts::face(watch->fontStyle, 18)).horizontalAdvance("100.5"), room);
+
+    watch->fontSize = 7;
+    watch->update();
+    const QImage small = grid->grab().toImage();
+    watch->fontSize = 18;
+    watch->update();
+    const QImage large = grid->grab().toImage();
+
+    MarketWatchGrid fresh(*watch);
+    fresh.resize(grid->size());
+    EXPECT_EQ(large, fresh.grab().toImage()) << "nothing measured in the old font is drawn in the new one";
+    EXPECT_NE(large, small);
 }
 
 TEST_F(MarketWatchGridViewTest, APressAndTapSelectAndASecondaryClickAsksForTheMenu) {

@@ -18,7 +18,10 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
 #include "ui/marketwatch/MarketWatchHeader.h"
+#include "ui/marketwatch/MarketWatchKeys.h"
 #include "ui/marketwatch/MarketWatchScreen.h"
+#include "ui/marketwatch/ScrollPosition.h"
+#include "ui/shell/MainContainerController.h"
 #include "ui/widgets/CustomTextField.h"
 
 namespace {
@@ -236,19 +239,34 @@ TEST_F(MarketWatchScreenTest, AUserWithoutTabsSeesAnEmptyStripHeaderAndGrid) {
     EXPECT_TRUE(watch->arrScript().empty());
 }
 
-TEST_F(MarketWatchScreenTest, TheFocusTargetScrollsWithLeftAndRightAndPassesOtherKeysOn) {
+TEST_F(MarketWatchScreenTest, ARealLeftOrRightPressOnTheFocusTargetScrollsOnceAndOtherKeysPassOn) {
     MarketWatchScreen& s = show();
+    // The main window and its key table, as the app makes them: it sees each key before the focused
+    // widget does.
+    MainContainerController& main = *core->registry().put(std::make_unique<MainContainerController>());
+    marketWatchKeys::attach(main);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    s.focusTarget()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), s.focusTarget());
+    ASSERT_TRUE(watch->gridFocusNode());
+    ScrollPosition& horizontal = watch->horizontalScrollController;
+
+    const int before = horizontal.animationCount();
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(s.focusTarget(), &right);
-    EXPECT_TRUE(right.isAccepted());
-    ASSERT_TRUE(watch->horizontalScrollController.lastAnimation());
-    EXPECT_EQ(watch->horizontalScrollController.lastAnimation()->target, 100);
-    ASSERT_TRUE(waitUntil([&] { return !watch->horizontalScrollController.isAnimating(); }));
+    EXPECT_TRUE(right.isAccepted()) << "stops at the focus target";
+    EXPECT_EQ(horizontal.animationCount(), before + 1) << "one scroll per press";
+    ASSERT_TRUE(horizontal.lastAnimation());
+    EXPECT_EQ(horizontal.lastAnimation()->target, 100);
+    ASSERT_TRUE(waitUntil([&] { return !horizontal.isAnimating(); }));
+    EXPECT_EQ(horizontal.offset(), 100);
 
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(s.focusTarget(), &left);
     EXPECT_TRUE(left.isAccepted());
-    EXPECT_EQ(watch->horizontalScrollController.lastAnimation()->target, 0);
+    EXPECT_EQ(horizontal.animationCount(), before + 2) << "one scroll per press";
+    EXPECT_EQ(horizontal.lastAnimation()->target, 0);
 
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(s.focusTarget(), &other);

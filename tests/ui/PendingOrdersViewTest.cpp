@@ -10,6 +10,7 @@
 #include "support/UiFixture.h"
 #include "support/Wait.h"
 #include "ui/grid/GridFrame.h"
+#include "ui/grid/GridStrips.h"
 #include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"
@@ -112,6 +113,42 @@ TEST_F(PendingOrdersViewTest, RightClickOpensTheMenuAndKeepsTheSelection) {
     QTest::mouseClick(info->closeIcon(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return state().tradeInfoPopupCount == 0; }));
     EXPECT_TRUE(core->registry().isRegistered<TradeListController>());
+}
+
+TEST_F(PendingOrdersViewTest, ATapAnywhereInTheWindowClosesTheRowMenu) {
+    auto* screen = new TradeListScreen;
+    screen->build();
+    QWidget* frame =
+        popUpFunctions::generalContainerPopup("Pending Orders", screen, {.controller = typeid(TradeListController)});
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return screen->grid()->view()->isVisible(); }));
+    QWidget* strip = screen->body()->recordStrip();
+    QWidget* title = frame->findChild<QWidget*>("headerViewContent");
+    ASSERT_NE(title, nullptr);
+    ASSERT_FALSE(screen->isAncestorOf(title)) << "the title bar lies outside the screen";
+    const struct {
+        const char* where;
+        QWidget* target;
+    } taps[] = {{"title bar", title}, {"record strip", strip}, {"grid", screen->grid()->view()->viewport()}};
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.where);
+        screen->showRowMenu(QPoint(300, 300));
+        QWidget* menu = ContextMenuController::shownMenu();
+        ASSERT_NE(menu, nullptr);
+        // A tap on the menu's own edge, and a secondary press elsewhere, leave it open.
+        QTest::mousePress(menu, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mousePress(tap.target, Qt::RightButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(screen->isMenuShown());
+        QTest::mouseRelease(tap.target, Qt::RightButton, {}, QPoint(2, 2));
+        QTest::mouseClick(tap.target, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_FALSE(screen->isMenuShown());
+        EXPECT_EQ(ContextMenuController::shownMenu(), nullptr);
+    }
+    // A tap on the dimmed barrier around the window is outside it: the menu stays.
+    screen->showRowMenu(QPoint(300, 300));
+    QTest::mouseClick(frame->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(screen->isMenuShown());
 }
 
 TEST_F(PendingOrdersViewTest, AnInfoWindowWithoutTheListBringsAndTakesItsController) {

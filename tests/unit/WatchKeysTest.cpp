@@ -234,9 +234,11 @@ TEST_F(WatchKeysTest, LeftAndRightScrollWhateverIsOpen) {
     watch->isScriptPopupOpen = true;
     watch->orderWindowType = MarketWatchController::buyWindow;
     watch->horizontalScrollController.offset.set(300);
+    const int before = watch->horizontalScrollController.animationCount();
     press(Qt::Key_Right);
     ASSERT_TRUE(watch->horizontalScrollController.lastAnimation());
     EXPECT_EQ(watch->horizontalScrollController.lastAnimation()->target, 400);
+    EXPECT_EQ(watch->horizontalScrollController.animationCount(), before + 1) << "one scroll per press";
     watch->horizontalScrollController.offset.set(300);
     press(Qt::Key_Left);
     EXPECT_EQ(watch->horizontalScrollController.lastAnimation()->target, 200);

@@ -78,7 +78,7 @@ function exchangeAllowOf(state, list) {
       groupId = d ? [d.groupId] : [];
     }
     const given = typeof item.isSymbolWise === 'boolean' || typeof item.isTurnoverWise === 'boolean';
-    const isSymbolWise = given ? item.isSymbolWise === true : ex.brokerageType === 'symbol';
+    const isSymbolWise = given ? item.isSymbolWise === true : ex.brokerageType === 'symbolwise';
     out.push({ exchangeId: ex.exchangeId, isTurnoverWise: !isSymbolWise, isSymbolWise, groupId });
   }
   return out;

@@ -24,8 +24,20 @@ function done(message, extra = {}) {
 
 const UPDATED = 'Updated successfully';
 
+// Keys the user form always sends: a body without one of them came from something else.
+const CREATE_KEYS = ['name', 'userName', 'password', 'phone', 'role'];
+const EDIT_KEYS = ['userId', 'name', 'phone'];
+
+// The first of `keys` the body lacks, with exchangeAllow for a master or a client.
+function missingKey(body, keys, role) {
+  const wanted = role === 3 || role === 4 ? [...keys, 'exchangeAllow'] : keys;
+  return wanted.find((key) => !Object.prototype.hasOwnProperty.call(body, key));
+}
+
 function createUser({ state, json, user: caller }) {
   const body = bodyOf(json);
+  const missing = missingKey(body, CREATE_KEYS, toInt(body.role));
+  if (missing) return refused(`${missing} is required`);
   if (text(body.name).trim() === '' || text(body.userName).trim() === '' || text(body.password) === '') {
     return refused('Please enter name, user name and password');
   }
@@ -67,8 +79,12 @@ function groupsByExchange(user) {
 // Applies the keys an edit body carries; the user name and role never change.
 function editUser({ state, json, user: caller }) {
   const body = bodyOf(json);
+  const missing = missingKey(body, EDIT_KEYS);
+  if (missing) return refused(`${missing} is required`);
   const { target, error } = managedUser(state, caller, body.userId);
   if (error) return error;
+  const lacking = missingKey(body, [], target.role);
+  if (lacking) return refused(`${lacking} is required`);
   const before = {
     name: target.name, phone: target.phone, groups: groupNames(state, target), byExchange: groupsByExchange(target),
     autoSquareOff: target.autoSquareOff, leverage: target.leverage,

@@ -386,6 +386,8 @@ private:
     std::uint64_t keywordGeneration_ = 0;
     // Symbol pickers: only the newest load of each list is applied (MarketWatchPickers.cpp).
     void requestExpiries(const ExchangeData& exchange, const GlobalSymbolData& symbol);
+    void requestStrikes(const ExchangeData& exchange, const GlobalSymbolData& symbol, const Type& callPut,
+                        const ExpiryData& expiry);
     void finishScriptListLoad();
     std::uint64_t rowScriptLoad_ = 0;
     std::uint64_t f5ScriptLoad_ = 0;

@@ -20,6 +20,8 @@ constexpr int watchGridTextInset = 10;
 constexpr int watchGridImageSize = 20;
 constexpr int watchGridWheelRows = 3;
 constexpr QRgb watchGridDropLine = 0xFF2173FD;
+// Enough widths for every text in view several times over; past it the cache starts again.
+constexpr qsizetype watchGridMostWidths = 8192;
 
 }  // namespace
 
@@ -55,7 +57,13 @@ void MarketWatchGrid::rebuild() {
         x += c.width + watchCells::cellExtraWidth;
         columns_.push_back(std::move(c));
     }
-    font_ = fonts::face(controller_.fontStyle, controller_.fontSize);
+    QFont font = fonts::face(controller_.fontStyle, controller_.fontSize);
+    if (font != font_) {
+        font_ = std::move(font);
+        metrics_ = QFontMetrics(font_);
+        metricsF_ = QFontMetricsF(font_);
+        measured_.clear();
+    }
     const int height = watchCells::rowHeight(controller_.fontSize);
     if (height != symbolRowHeight_) {
         symbolRowHeight_ = height;
@@ -77,6 +85,7 @@ void MarketWatchGrid::ensureLayout() const {
     const int count = rows.size();
     rowTops_.assign(static_cast<std::size_t>(count) + 1, 0);
     coloured_.assign(static_cast<std::size_t>(count), 0);
+    pending_.assign(static_cast<std::size_t>(count), 0);
     int y = 0;
     for (int i = 0; i < count; ++i) {
         rowTops_[static_cast<std::size_t>(i)] = y;
@@ -178,22 +187,39 @@ void MarketWatchGrid::onQuote(int row) {
 
     const int top = rowTop(row) - yOffset();
     if (top >= height() || top + rowHeightAt(row) <= 0) return;
-    if (rowNow || (before & rowColoured)) {
+    std::uint64_t& pending = pending_[static_cast<std::size_t>(row)];
+    if (pending & pendingRow) return;
+    // More columns than bits: the whole row is drawn again.
+    const bool wholeRow = columns_.size() > 63;
+    if (rowNow || (before & rowColoured) || wholeRow) {
+        pending |= pendingRow;
         update(rowRect(row).intersected(rect()));
         return;
     }
     const quoteFields::Set dirty = changed | (before & watchCells::colouredFields);
     if (!dirty) return;
-    for (const Column& c : columns_) {
-        if (!(c.fields & dirty)) continue;
-        const QRect cell = cellRectAt(row, c);
-        if (cell.right() < 0 || cell.left() >= width()) continue;
-        update(cell);
+    std::uint64_t wanted = 0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].fields & dirty) wanted |= 1ull << i;
+    }
+    wanted &= ~pending;
+    if (!wanted) return;
+    pending |= wanted;
+    // Neighbouring cells go as one rectangle: fewer, larger pieces for the repaint to merge.
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (!(wanted & (1ull << i))) continue;
+        std::size_t last = i;
+        while (last + 1 < columns_.size() && (wanted & (1ull << (last + 1)))) ++last;
+        const QRect span = cellRectAt(row, columns_[i]).united(cellRectAt(row, columns_[last])).intersected(rect());
+        if (!span.isEmpty()) update(span);
+        i = last;
     }
 }
 
 void MarketWatchGrid::paintEvent(QPaintEvent* event) {
     ensureLayout();
+    // Whatever was waiting is drawn now, or was scrolled away (and a scroll repaints all).
+    std::fill(pending_.begin(), pending_.end(), 0);
     QPainter painter(this);
     const QRegion& region = event->region();
     painter.fillRect(event->rect(), Qt::black);
@@ -229,7 +255,6 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
             watchCells::rowBackground(q, p, selected, row == controller_.cutScriptIndex))
         painter.fillRect(line, *background);
 
-    const QFontMetrics metrics(font_);
     const QColor lineColour = QColor::fromRgba(watchCells::gridLineColour);
     const bool gridLines = controller_.isGridLineVisible;
     painter.setPen(Qt::white);
@@ -245,14 +270,28 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
         } else if (!cell.text.isEmpty()) {
             const int textWidth = std::max(0, static_cast<int>(c.width) - 2 * watchGridTextInset);
             const QRect text(box.left() + watchGridTextInset, box.top(), textWidth, box.height());
-            painter.drawText(text, static_cast<int>(cell.alignment),
-                             metrics.elidedText(cell.text, Qt::ElideRight, textWidth));
+            painter.drawText(text, static_cast<int>(cell.alignment), fitted(cell.text, textWidth));
         }
         if (gridLines) {
             painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), lineColour);
             painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), lineColour);
         }
     }
+}
+
+QString MarketWatchGrid::fitted(const QString& text, int width) const {
+    auto found = measured_.find(text);
+    if (found == measured_.end()) {
+        if (measured_.size() >= watchGridMostWidths) measured_.clear();
+        found = measured_.insert(text, Measured{metricsF_.horizontalAdvance(text), -1, {}});
+    }
+    // The same test eliding starts with: a text no wider than the room is left whole.
+    if (found->width <= width) return text;
+    if (found->elidedRoom != width) {
+        found->elided = metrics_.elidedText(text, Qt::ElideRight, width);
+        found->elidedRoom = width;
+    }
+    return found->elided;
 }
 
 void MarketWatchGrid::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -66,10 +69,22 @@ private:
     int xOffset() const;
     int yOffset() const;
     void paintRow(QPainter& painter, const QRegion& region, int row, const watchCells::Flags& flags);
+    // `text` as it fits `width`: itself when it does (most do, and eliding costs a text layout).
+    QString fitted(const QString& text, int width) const;
 
     MarketWatchController& controller_;
     std::vector<Column> columns_;
     QFont font_;
+    // The font's metrics, and the texts lately drawn in it with their widths and, for those too wide,
+    // how they were cut to a room: all made again when the font changes.
+    struct Measured {
+        qreal width = 0;
+        int elidedRoom = -1;
+        QString elided;
+    };
+    QFontMetrics metrics_{QFont()};
+    QFontMetricsF metricsF_{QFont()};
+    mutable QHash<QString, Measured> measured_;
     int symbolRowHeight_ = 25;
     // What the rows looked like at the last layout, recomputed lazily after rows came, went or moved.
     mutable bool layoutDirty_ = true;
@@ -78,6 +93,10 @@ private:
     // row's own colour (a new low or high). The next quote repaints those even when it leaves them.
     static constexpr std::uint32_t rowColoured = 1u << 31;
     mutable std::vector<std::uint32_t> coloured_;
+    // Per row, the cells (a bit per column) already waiting for the next paint, or the whole row:
+    // the many quotes a row in view takes between two frames each ask for them once.
+    static constexpr std::uint64_t pendingRow = 1ull << 63;
+    mutable std::vector<std::uint64_t> pending_;
 
     // A press on a row, and the drag it may become.
     int pressRow_ = -1;

@@ -79,12 +79,14 @@ void MarketWatchController::requestExpiries(const ExchangeData& exchange, const 
 }
 
 void MarketWatchController::getStrikePriceListForTop() {
-    const ExchangeData& exchange = selectedExchange();
-    const GlobalSymbolData& symbol = selectedSymbol();
-    const Type& callPut = selectedCallPut();
-    const ExpiryData& expiry = *selectedExpiry();
+    requestStrikes(selectedExchange(), selectedSymbol(), selectedCallPut(), *selectedExpiry());
+}
+
+void MarketWatchController::requestStrikes(const ExchangeData& exchange, const GlobalSymbolData& symbol,
+                                           const Type& callPut, const ExpiryData& expiry) {
     if (!exchange.exchangeId || !symbol.symbolId || !callPut.id || !expiry.name) return;
     const QString expiryDate = expiry.expiryDate ? utilities::shortDateForBackend(*expiry.expiryDate) : QString();
+    // One strike list for the row and the market picture: the newest load of either wins.
     const std::uint64_t load = ++strikeLoad_;
     dropdownFunctions::service().strikePriceListCall(
         *exchange.exchangeId, *symbol.symbolId, *callPut.id, expiryDate, this,

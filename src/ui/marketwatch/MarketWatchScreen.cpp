@@ -64,7 +64,8 @@ protected:
 };
 
 // The grid's keyboard focus, invisible: it carries the controller's focus handle. Left and Right
-// scroll the grid here; every other key goes on to the main window's key handling.
+// stop here, unused: the watch's key table, which sees every key before the focused widget does,
+// has already scrolled the grid with them. Every other key goes on to the main window.
 class WatchScreenFocusTarget : public QWidget {
 public:
     WatchScreenFocusTarget(MarketWatchController& controller, QWidget* parent)
@@ -77,11 +78,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-            if (event->key() == Qt::Key_Left)
-                controller_.scrollLeft();
-            else
-                controller_.scrollRight();
-            controller_.requestGridFocus();
             event->accept();
             return;
         }

@@ -25,39 +25,10 @@ DropDownStyle scriptDetailStyle(const QString& hint, int menuMaxHeight = 150) {
     return style;
 }
 
-// As bindDropDown, with a spinner while `busy` holds; the pick only goes to `choose`, which sets the
-// selection itself.
-template <class T>
-DropDownButton* scriptDetailDropDown(Observable<T>& selection, std::function<std::vector<T>()> options,
-                                     std::function<QString(const T&)> text, std::function<bool(const T&)> isShown,
-                                     std::function<void(const T&)> choose, DropDownStyle style,
-                                     std::function<bool()> busy = {}) {
-    auto listed = std::make_shared<std::vector<T>>();
-    DropDownButton::Source source;
-    source.options = [options = std::move(options), listed, text] {
-        *listed = options();
-        QStringList texts;
-        for (const T& option : *listed) texts << text(option);
-        return texts;
-    };
-    source.shown = [&selection, text, isShown = std::move(isShown)]() -> std::optional<QString> {
-        if (!isShown(selection.value())) return std::nullopt;
-        return text(selection.value());
-    };
-    source.pick = [listed, choose = std::move(choose)](int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= listed->size()) return;
-        choose((*listed)[static_cast<std::size_t>(index)]);
-    };
-    source.busy = std::move(busy);
-    auto* button = new DropDownButton(std::move(source), std::move(style));
-    selection.listen(button, [button](const T&) { button->refresh(); });
-    return button;
-}
-
 }  // namespace
 
 DropDownButton* MarketWatchController::exchangeTypeDropDownForF5() {
-    return scriptDetailDropDown<ExchangeData>(
+    return pickDropDown<ExchangeData>(
         selectedExchangeForF5,
         [] {
             std::vector<ExchangeData> exchanges = AppCore::current().state().dropdownLists.arrExchange;
@@ -79,7 +50,7 @@ DropDownButton* MarketWatchController::allScriptListDropDownForF5() {
     style.searchText = &symbolSearchController;
     style.searchHint = QStringLiteral("Search Script");
     const std::shared_ptr<SymbolList> list = arrScriptListForF5;
-    auto* button = scriptDetailDropDown<GlobalSymbolData>(
+    auto* button = pickDropDown<GlobalSymbolData>(
         selectedSymbolForF5, [list] { return *list; },
         [](const GlobalSymbolData& s) { return s.symbolTitle.value_or(QString()); },
         [](const GlobalSymbolData& s) { return s.symbolId.has_value(); },
@@ -92,7 +63,7 @@ DropDownButton* MarketWatchController::allScriptListDropDownForF5() {
 
 DropDownButton* MarketWatchController::expiryTypeDropDownForF5() {
     using Expiry = std::shared_ptr<const ExpiryData>;
-    return scriptDetailDropDown<Expiry>(
+    return pickDropDown<Expiry>(
         selectedExpiryForF5,
         [this] {
             std::vector<Expiry> out;
@@ -105,7 +76,7 @@ DropDownButton* MarketWatchController::expiryTypeDropDownForF5() {
 }
 
 DropDownButton* MarketWatchController::callPutTypeDropDownForF5() {
-    return scriptDetailDropDown<Type>(
+    return pickDropDown<Type>(
         selectedCallPutForF5,
         [] {
             const auto& constants = AppCore::current().state().constants;
@@ -119,7 +90,7 @@ DropDownButton* MarketWatchController::strikePriceTypeDropDownForF5() {
     DropDownStyle style = scriptDetailStyle(QStringLiteral("Price"), scriptDetailLongMenu);
     style.searchText = &symbolSearchController;
     style.searchHint = QStringLiteral("Search");
-    auto* button = scriptDetailDropDown<StrikePriceData>(
+    auto* button = pickDropDown<StrikePriceData>(
         selectedStrikeForF5, [this] { return arrStrikePrice; },
         [](const StrikePriceData& s) { return scriptDetailContent::plain(s.strikePrice, QString()); },
         [](const StrikePriceData& s) { return s.strikePrice.has_value(); },

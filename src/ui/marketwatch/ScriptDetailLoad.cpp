@@ -89,21 +89,7 @@ void MarketWatchController::getselectedSymbolDetailFromF5PopUp(const Num& symbol
 void MarketWatchController::getExpiryList() { requestExpiries(selectedExchangeForF5(), selectedSymbolForF5()); }
 
 void MarketWatchController::getStrikePriceList() {
-    const ExchangeData& exchange = selectedExchangeForF5();
-    const GlobalSymbolData& symbol = selectedSymbolForF5();
-    const Type& callPut = selectedCallPutForF5();
-    const ExpiryData& expiry = *selectedExpiryForF5();
-    if (!exchange.exchangeId || !symbol.symbolId || !callPut.id || !expiry.name) return;
-    const QString expiryDate = expiry.expiryDate ? utilities::shortDateForBackend(*expiry.expiryDate) : QString();
-    // One strike list for the row and the window: the newest load of either wins.
-    const std::uint64_t load = ++strikeLoad_;
-    dropdownFunctions::service().strikePriceListCall(
-        *exchange.exchangeId, *symbol.symbolId, *callPut.id, expiryDate, this,
-        [this, load](std::optional<AllApiCallService::StrikePriceListModel> reply) {
-            if (load != strikeLoad_ || !reply || !reply->isSuccess()) return;
-            arrStrikePrice = std::move(reply->data);
-            update();
-        });
+    requestStrikes(selectedExchangeForF5(), selectedSymbolForF5(), selectedCallPutForF5(), *selectedExpiryForF5());
 }
 
 void MarketWatchController::chooseExchangeForF5(const ExchangeData& exchange) {

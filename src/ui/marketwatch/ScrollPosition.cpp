@@ -12,6 +12,7 @@ void ScrollPosition::animateTo(double target, int durationMs, QEasingCurve::Type
     target = std::max(0.0, target);
     if (maxOffset) target = std::min(target, std::max(0.0, *maxOffset));
     last_ = Animation{target, durationMs, curve};
+    ++animationCount_;
     animation_.stop();
     animation_.setStartValue(offset.value());
     animation_.setEndValue(target);

@@ -28,9 +28,12 @@ public:
         QEasingCurve::Type curve = QEasingCurve::Linear;
     };
     const std::optional<Animation>& lastAnimation() const { return last_; }
+    // How many animations have started: a key that scrolls twice shows here, not in the target.
+    int animationCount() const { return animationCount_; }
     bool isAnimating() const { return animation_.state() == QAbstractAnimation::Running; }
 
 private:
     QVariantAnimation animation_;
     std::optional<Animation> last_;
+    int animationCount_ = 0;
 };

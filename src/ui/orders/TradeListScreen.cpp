@@ -1,5 +1,6 @@
 #include "ui/orders/TradeListScreen.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -14,8 +15,22 @@
 #include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/DropDowns.h"
 #include "ui/widgets/UserTypeAhead.h"
+#include "ui/widgets/WindowStack.h"
 
-TradeListScreen::TradeListScreen(QWidget* parent) : BaseView<TradeListController>(parent) {}
+TradeListScreen::TradeListScreen(QWidget* parent) : BaseView<TradeListController>(parent) {
+    // Taps on the title bar and the filter panel close the row menu too, not only those on the grid.
+    qApp->installEventFilter(this);
+}
+
+QWidget* TradeListScreen::windowFrame() const {
+    // The floating window is the content of the pop-up layer this screen sits in.
+    QWidget* frame = const_cast<TradeListScreen*>(this);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<PopupLayer*>(up)) return frame;
+        frame = up;
+    }
+    return const_cast<TradeListScreen*>(this);
+}
 
 void TradeListScreen::make(TradeListController& c) {
     QPointer<TradeListController> owner(&c);
@@ -113,6 +128,15 @@ void TradeListScreen::showRowMenu(QPoint windowPosition) {
 }
 
 bool TradeListScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && menu_.isShown() && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* menu = ContextMenuController::shownMenu();
+        const bool onMenu = menu && (widget == menu || menu->isAncestorOf(widget));
+        QWidget* frame = windowFrame();
+        if (!onMenu && (widget == frame || frame->isAncestorOf(widget)) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            menu_.remove();
+    }
     if (grid_ && watched == grid_->view()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);

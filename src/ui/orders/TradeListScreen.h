@@ -28,6 +28,8 @@ protected:
 
 private:
     void make(TradeListController& c);
+    // The floating window holding this screen (title bar included), or the screen when it is not in one.
+    QWidget* windowFrame() const;
     QWidget* rowMenu(QWidget* window, QPoint position);
 
     ReportBody* body_ = nullptr;

@@ -137,13 +137,15 @@ private:
     QPointer<CustomTextField> search_;
 };
 
-// Binds a drop-down to a caller's observable selection: the options are records of the selection's
-// type, the button follows the selection, and a pick sets it and then calls `onChange`. The selection
-// must outlive the button. While `busy` says so, a spinner stands in place of the arrow.
+// A drop-down over a caller's observable selection: the options are records of the selection's type,
+// the button follows the selection, and a pick goes to `choose`, which sets the selection as it sees
+// fit. The selection must outlive the button. While `busy` says so, a spinner stands in place of the
+// arrow.
 template <class T>
-DropDownButton* bindDropDown(Observable<T>& selection, std::function<std::vector<T>()> options,
+DropDownButton* pickDropDown(Observable<T>& selection, std::function<std::vector<T>()> options,
                              std::function<QString(const T&)> text, std::function<bool(const T&)> isShown,
-                             std::function<void()> onChange, DropDownStyle style, std::function<bool()> busy = {}) {
+                             std::function<void(const T&)> choose, DropDownStyle style,
+                             std::function<bool()> busy = {}) {
     auto listed = std::make_shared<std::vector<T>>();
     DropDownButton::Source source;
     source.options = [options = std::move(options), listed, text] {
@@ -156,15 +158,28 @@ DropDownButton* bindDropDown(Observable<T>& selection, std::function<std::vector
         if (!isShown(selection.value())) return std::nullopt;
         return text(selection.value());
     };
-    source.pick = [&selection, listed, onChange = std::move(onChange)](int index) {
+    source.pick = [listed, choose = std::move(choose)](int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= listed->size()) return;
-        selection.set((*listed)[index]);
-        if (onChange) onChange();
+        choose((*listed)[static_cast<std::size_t>(index)]);
     };
     source.busy = std::move(busy);
     auto* button = new DropDownButton(std::move(source), std::move(style));
     selection.listen(button, [button](const T&) { button->refresh(); });
     return button;
+}
+
+// As pickDropDown, where a pick sets the selection and then calls `onChange`.
+template <class T>
+DropDownButton* bindDropDown(Observable<T>& selection, std::function<std::vector<T>()> options,
+                             std::function<QString(const T&)> text, std::function<bool(const T&)> isShown,
+                             std::function<void()> onChange, DropDownStyle style, std::function<bool()> busy = {}) {
+    return pickDropDown<T>(
+        selection, std::move(options), std::move(text), std::move(isShown),
+        [&selection, onChange = std::move(onChange)](const T& picked) {
+            selection.set(picked);
+            if (onChange) onChange();
+        },
+        std::move(style), std::move(busy));
 }
 
 // Opens `content` as a pop-up of the main window at `anchor`'s bottom left (or above it when there is
