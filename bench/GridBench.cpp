@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PaintBench.h"
 #include "core/BaseController.h"
 #include "model/NumText.h"
 #include "ui/grid/GridFrame.h"
@@ -123,19 +124,6 @@ std::vector<Position> positions() {
     return rows;
 }
 
-// Counts the paints of the rows' area, so a run that painted nothing shows.
-class PaintCounter : public QObject {
-public:
-    using QObject::QObject;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // One window: the grid of 2,000 rows, every column shown, as large as a report window.
 struct Window {
     explicit Window(bool sorted) : rows(positionColumns(), [](const Position& p) { return std::optional<int>(p.id); }) {
@@ -145,20 +133,16 @@ struct Window {
         rows.setRows(positions());
         grid->view()->viewport()->installEventFilter(&counter);
         grid->show();
-        settle();
+        paintBench::settle();
         if (sorted) grid->view()->horizontalHeader()->sectionClicked(rows.columnOf("CMP"));
-        settle();
+        paintBench::settle();
         counter.paints = 0;
-    }
-
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
 
     PositionsController controller;
     PositionRows rows;
     std::unique_ptr<GridFrame> grid;
-    PaintCounter counter;
+    paintBench::PaintCounter counter;
 };
 
 void runFrames(benchmark::State& state, bool sorted) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PaintBench.h"
 #include "core/AppCore.h"
 #include "model/Json.h"
 #include "model/Num.h"
@@ -98,23 +99,6 @@ std::vector<QByteArray> pobQuoteTexts() {
     return texts;
 }
 
-// Counts the paints of the rows' area, so a run that painted nothing shows.
-class PobPaintCounter : public QObject {
-public:
-    using QObject::QObject;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void pobSettle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
 // The window as a user has it: the controller registered (its first load fails against no server and
 // leaves the rows alone), 2,000 orders in it and its view shown as large as a report window.
 struct PobWindow {
@@ -130,9 +114,9 @@ struct PobWindow {
         screen->build();
         screen->resize(1600, 860);
         screen->show();
-        pobSettle();
+        paintBench::settle();
         if (screen->grid()) screen->grid()->view()->viewport()->installEventFilter(&counter);
-        pobSettle();
+        paintBench::settle();
         counter.paints = 0;
     }
 
@@ -140,7 +124,7 @@ struct PobWindow {
     AppCore core;
     TradeListController* controller = nullptr;
     std::unique_ptr<TradeListScreen> screen;
-    PobPaintCounter counter;
+    paintBench::PaintCounter counter;
 };
 
 void BM_pending_orders_2000_rows_10k_quotes_per_second(benchmark::State& state) {

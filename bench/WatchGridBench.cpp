@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PaintBench.h"
 #include "WatchTab.h"
 #include "model/Json.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -37,19 +38,6 @@ const std::vector<std::pair<const char*, double>> watchColumns = {
     {"TSQ", 102}};
 
 QString watchBenchSymbol(int i) { return QStringLiteral("SYM%1FUT").arg(i, 4, 10, QLatin1Char('0')); }
-
-// Counts the grid's paints, so a run that painted nothing shows.
-class WatchPaintCounter : public QObject {
-public:
-    using QObject::QObject;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The live part of one symbol's quote, walking at random.
 struct WatchWalk {
@@ -99,12 +87,8 @@ struct WatchWindow {
         grid->resize(1600, 860);
         grid->installEventFilter(&counter);
         grid->show();
-        settle();
+        paintBench::settle();
         counter.paints = 0;
-    }
-
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
 
     // The next quote of row `i`'s symbol, as the stream delivers it decoded.
@@ -139,7 +123,7 @@ struct WatchWindow {
     std::shared_ptr<getScriptFromSocket::Depth> depth;
     std::vector<WatchWalk> walks;
     std::unique_ptr<MarketWatchGrid> grid;
-    WatchPaintCounter counter;
+    paintBench::PaintCounter counter;
 };
 
 // `rowsInPlay` rows take the quotes: all of them, or only those in view (the worst case for painting).
