@@ -29,6 +29,7 @@
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
@@ -156,6 +157,25 @@ TEST_F(MainWindowTest, MenusFollowTheRole) {
         for (const QString& path : c.absent)
             EXPECT_EQ(mainScreen()->menuBar()->findAction(path.split('/')), nullptr) << path.toStdString();
     }
+}
+
+TEST_F(MainWindowTest, CreateUserTakesTheFirstLeverageAndFillsTheFormOnlyAfterTheSwitch) {
+    signIn("master1");
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    const auto& leverages = core().state().dropdownLists.arrLeverageList;
+    ASSERT_TRUE(waitUntil([&] { return !leverages.empty(); }));
+    ASSERT_TRUE(leverages.front().id.has_value());
+    EXPECT_EQ(form->selectedLeverage().id, leverages.front().id);
+
+    QAction* entry = mainScreen()->menuBar()->findAction({"Users", "Create User"});
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    // The content switches at once; the form is filled by a later step, never inside the tap.
+    EXPECT_EQ(controller()->contentIndex(), MainContainerController::CreateUser);
+    EXPECT_FALSE(form->isInitialized);
+    ASSERT_TRUE(waitUntil([&] { return form->isInitialized && form->isDataLoaded(); }, 8000));
+    EXPECT_FALSE(form->exchangeList.empty());
 }
 
 TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
