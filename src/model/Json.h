@@ -292,6 +292,12 @@ public:
             return Num::fromBits(type == 'l', word[1]);
         return otherNumber(at);
     }
+    // A JSON number held as a real: the integer 250 becomes 250.0; numeric text fails.
+    std::optional<double> real(std::size_t at) const {
+        const std::optional<Num> n = number(at);
+        if (!n) return std::nullopt;
+        return n->toDouble();
+    }
     std::optional<QString> text(std::size_t at) const;
     // See Object::recurringText.
     std::optional<QString> recurringText(std::size_t at) const;

@@ -5,17 +5,6 @@ namespace accountSummaryNewListModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-namespace {
-
-// A JSON number held as a real: the integer 100 becomes 100.0.
-std::optional<double> accountSummaryDecimal(const json::FieldSet& f, std::size_t at) {
-    const std::optional<Num> n = f.number(at);
-    if (!n) return std::nullopt;
-    return n->toDouble();
-}
-
-}  // namespace
-
 TradeDatum TradeDatum::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 TradeDatum TradeDatum::fromFields(const json::FieldSet& f) {
@@ -26,7 +15,7 @@ TradeDatum TradeDatum::fromFields(const json::FieldSet& f) {
         .symbolId = f.lenientNumber(k("symbolId")),
         .symbolName = f.recurringText(k("symbolName")),
         .quantity = f.number(k("quantity")),
-        .price = accountSummaryDecimal(f, k("price")),
+        .price = f.real(k("price")),
         .brokerageAmount = f.number(k("brokerageAmount")),
         .isTurnoverWise = f.boolean(k("isTurnoverWise")),
         .isSymbolWise = f.boolean(k("isSymbolWise")),
@@ -34,7 +23,7 @@ TradeDatum TradeDatum::fromFields(const json::FieldSet& f) {
         .lotSize = f.lenientNumber(k("lotSize")),
         .totalQuantity = f.lenientNumber(k("totalQuantity")),
         .stopLoss = f.lenientNumber(k("stopLoss")),
-        .total = accountSummaryDecimal(f, k("total")),
+        .total = f.real(k("total")),
         .productType = f.recurringText(k("productType")),
         .tradeType = f.recurringText(k("tradeType")),
         .exchangeId = f.lenientNumber(k("exchangeId")),
@@ -42,9 +31,9 @@ TradeDatum TradeDatum::fromFields(const json::FieldSet& f) {
         .ipAddress = f.text(k("ipAddress")),
         .deviceId = f.text(k("deviceId")),
         .orderMethod = f.text(k("orderMethod")),
-        .tradeMargin = accountSummaryDecimal(f, k("tradeMargin")),
-        .tradeMarginPrice = accountSummaryDecimal(f, k("tradeMarginPrice")),
-        .tradeMarginTotal = accountSummaryDecimal(f, k("tradeMarginTotal")),
+        .tradeMargin = f.real(k("tradeMargin")),
+        .tradeMarginPrice = f.real(k("tradeMarginPrice")),
+        .tradeMarginTotal = f.real(k("tradeMarginTotal")),
         .executionDateTime = f.dateTime(k("executionDateTime")),
         .carryforwardOldStatus = f.boolean(k("carryforwardOldStatus")),
         .carryforwardNewStatus = f.boolean(k("carryforwardNewStatus")),
@@ -134,7 +123,7 @@ PositionDatum PositionDatum::fromFields(const json::FieldSet& f) {
         .stopLoss = f.number(k("stopLoss")),
         .productType = f.recurringText(k("productType")),
         .tradeType = f.recurringText(k("tradeType")),
-        .tradeMargin = accountSummaryDecimal(f, k("tradeMargin")),
+        .tradeMargin = f.real(k("tradeMargin")),
         .tradeMarginPrice = f.number(k("tradeMarginPrice")),
         .tradeMarginTotal = f.number(k("tradeMarginTotal")),
         .profitLoss = f.any(k("profitLoss")),

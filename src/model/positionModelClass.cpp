@@ -5,16 +5,6 @@ namespace positionModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-namespace {
-
-std::optional<double> decimal(const json::FieldSet& f, std::size_t at) {
-    const std::optional<Num> n = f.number(at);
-    if (!n) return std::nullopt;
-    return n->toDouble();
-}
-
-}  // namespace
-
 AllPositionData AllPositionData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 // Each member is initialised straight from what reads it, in wire order.
@@ -50,7 +40,7 @@ AllPositionData AllPositionData::fromFields(const json::FieldSet& f) {
         .productType = f.recurringText(k("productType")),
         .tradeType = f.recurringText(k("tradeType")),
         .tradeMargin = f.number(k("tradeMargin")),
-        .tradeMarginPrice = decimal(f, k("tradeMarginPrice")),
+        .tradeMarginPrice = f.real(k("tradeMarginPrice")),
         .tradeMarginTotal = f.number(k("tradeMarginTotal")),
         .profitLoss = f.any(k("profitLoss")),
         .brokerageTotal = f.any(k("brokerageTotal")),

@@ -5,17 +5,6 @@ namespace profitLossListModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-namespace {
-
-// A JSON number held as a real: the integer 250 becomes 250.0; numeric text fails.
-std::optional<double> profitLossReal(const json::FieldSet& f, std::size_t at) {
-    const std::optional<Num> n = f.number(at);
-    if (!n) return std::nullopt;
-    return n->toDouble();
-}
-
-}  // namespace
-
 ChildUserDataPosition ChildUserDataPosition::fromJson(const json::Object& o) {
     return fromFields(json::Fields(o, keys));
 }
@@ -28,10 +17,10 @@ ChildUserDataPosition ChildUserDataPosition::fromFields(const json::FieldSet& f)
         .symbolId = f.number(k("symbolId")),
         .symbolName = f.recurringText(k("symbolName")),
         .buyQuantity = f.number(k("buyQuantity")),
-        .buyPrice = profitLossReal(f, k("buyPrice")),
+        .buyPrice = f.real(k("buyPrice")),
         .buyLotSize = f.number(k("buyLotSize")),
         .buyTotalQuantity = f.number(k("buyTotalQuantity")),
-        .buyTotal = profitLossReal(f, k("buyTotal")),
+        .buyTotal = f.real(k("buyTotal")),
         .buyStopLoss = f.number(k("buyStopLoss")),
         .sellQuantity = f.number(k("sellQuantity")),
         .sellPrice = f.number(k("sellPrice")),
@@ -40,23 +29,23 @@ ChildUserDataPosition ChildUserDataPosition::fromFields(const json::FieldSet& f)
         .sellTotal = f.number(k("sellTotal")),
         .sellStopLoss = f.number(k("sellStopLoss")),
         .quantity = f.number(k("quantity")),
-        .price = profitLossReal(f, k("price")),
+        .price = f.real(k("price")),
         .lotSize = f.number(k("lotSize")),
         .totalQuantity = f.number(k("totalQuantity")),
         .totalSLQuantity = f.number(k("totalSLQuantity")),
         .slQuantity = f.number(k("slQuantity")),
-        .total = profitLossReal(f, k("total")),
+        .total = f.real(k("total")),
         .stopLoss = f.number(k("stopLoss")),
         .productType = f.recurringText(k("productType")),
         .tradeType = f.recurringText(k("tradeType")),
         .tradeMargin = f.number(k("tradeMargin")),
-        .tradeMarginPrice = profitLossReal(f, k("tradeMarginPrice")),
-        .tradeMarginTotal = profitLossReal(f, k("tradeMarginTotal")),
+        .tradeMarginPrice = f.real(k("tradeMarginPrice")),
+        .tradeMarginTotal = f.real(k("tradeMarginTotal")),
         .exchangeId = f.number(k("exchangeId")),
         .createdAt = f.dateTime(k("createdAt")),
         .updatedAt = f.dateTime(k("updatedAt")),
         .v = f.number(k("__v")),
-        .userPositionTotalVolume = profitLossReal(f, k("userPositionTotalVolume")),
+        .userPositionTotalVolume = f.real(k("userPositionTotalVolume")),
     };
 }
 

@@ -5,17 +5,6 @@ namespace userWiseProfitLossSummaryModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-namespace {
-
-// A JSON number held as a real: the integer 100 becomes 100.0; numeric text fails.
-std::optional<double> userWiseReal(const json::FieldSet& f, std::size_t at) {
-    const std::optional<Num> n = f.number(at);
-    if (!n) return std::nullopt;
-    return n->toDouble();
-}
-
-}  // namespace
-
 ChildUserDataPosition ChildUserDataPosition::fromJson(const json::Object& o) {
     return fromFields(json::Fields(o, keys));
 }
@@ -28,28 +17,28 @@ ChildUserDataPosition ChildUserDataPosition::fromFields(const json::FieldSet& f)
         .symbolId = f.number(k("symbolId")),
         .symbolName = f.recurringText(k("symbolName")),
         .buyQuantity = f.number(k("buyQuantity")),
-        .buyPrice = userWiseReal(f, k("buyPrice")),
+        .buyPrice = f.real(k("buyPrice")),
         .buyLotSize = f.number(k("buyLotSize")),
         .buyTotalQuantity = f.number(k("buyTotalQuantity")),
-        .buyTotal = userWiseReal(f, k("buyTotal")),
+        .buyTotal = f.real(k("buyTotal")),
         .buyStopLoss = f.number(k("buyStopLoss")),
         .sellQuantity = f.number(k("sellQuantity")),
-        .sellPrice = userWiseReal(f, k("sellPrice")),
+        .sellPrice = f.real(k("sellPrice")),
         .sellLotSize = f.number(k("sellLotSize")),
         .sellTotalQuantity = f.number(k("sellTotalQuantity")),
-        .sellTotal = userWiseReal(f, k("sellTotal")),
+        .sellTotal = f.real(k("sellTotal")),
         .sellStopLoss = f.number(k("sellStopLoss")),
         .quantity = f.number(k("quantity")),
-        .price = userWiseReal(f, k("price")),
+        .price = f.real(k("price")),
         .lotSize = f.number(k("lotSize")),
         .totalQuantity = f.number(k("totalQuantity")),
-        .total = userWiseReal(f, k("total")),
+        .total = f.real(k("total")),
         .stopLoss = f.number(k("stopLoss")),
         .productType = f.recurringText(k("productType")),
         .tradeType = f.recurringText(k("tradeType")),
         .tradeMargin = f.number(k("tradeMargin")),
-        .tradeMarginPrice = userWiseReal(f, k("tradeMarginPrice")),
-        .tradeMarginTotal = userWiseReal(f, k("tradeMarginTotal")),
+        .tradeMarginPrice = f.real(k("tradeMarginPrice")),
+        .tradeMarginTotal = f.real(k("tradeMarginTotal")),
         .exchangeId = f.number(k("exchangeId")),
         .createdAt = f.dateTime(k("createdAt")),
         .updatedAt = f.dateTime(k("updatedAt")),

@@ -99,10 +99,10 @@ TEST(CreateUserSections, FollowRoleModeSignedInRoleRentAndAddMaster) {
 
 // What a field holds after the user turns `before` into `after` (caret at the end).
 QString typed(Field f, const QString& before, const QString& after) {
-    const FieldFormat spec = fieldFormat(f);
+    const FieldFormat format = fieldFormat(f);
     const int limit =
-        f == Field::profitAndLossSharing || f == Field::brkSharing ? sharingMaxLength(before) : spec.maxLength;
-    return textInput::formatEdit(before, after, static_cast<int>(after.size()), QRegularExpression(spec.pattern), limit)
+        f == Field::profitAndLossSharing || f == Field::brkSharing ? sharingMaxLength(before) : format.maxLength;
+    return textInput::formatEdit(before, after, static_cast<int>(after.size()), QRegularExpression(format.pattern), limit)
         .text;
 }
 

@@ -429,13 +429,6 @@ void MarketWatchScreen::resizeEvent(QResizeEvent* event) {
 
 bool MarketWatchScreen::eventFilter(QObject* watched, QEvent* event) {
     // A tap anywhere on the screen closes an open right-click menu; a tap on the menu is its own.
-    if (event->type() == QEvent::MouseButtonPress && menu_.isShown() && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        QWidget* menu = ContextMenuController::shownMenu();
-        const bool onMenu = menu && (widget == menu || menu->isAncestorOf(widget));
-        if (!onMenu && (widget == this || isAncestorOf(widget)) &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            menu_.remove();
-    }
+    if (menu_.isShown() && ContextMenuController::isTapOutsideMenu(watched, event, this)) menu_.remove();
     return BaseView<MarketWatchController>::eventFilter(watched, event);
 }

@@ -128,15 +128,8 @@ void TradeListScreen::showRowMenu(QPoint windowPosition) {
 }
 
 bool TradeListScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && menu_.isShown() && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        QWidget* menu = ContextMenuController::shownMenu();
-        const bool onMenu = menu && (widget == menu || menu->isAncestorOf(widget));
-        QWidget* frame = windowFrame();
-        if (!onMenu && (widget == frame || frame->isAncestorOf(widget)) &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            menu_.remove();
-    }
+    // A tap anywhere in the window closes the row menu; a tap on the menu is its own.
+    if (menu_.isShown() && ContextMenuController::isTapOutsideMenu(watched, event, windowFrame())) menu_.remove();
     if (grid_ && watched == grid_->view()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);

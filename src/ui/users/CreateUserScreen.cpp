@@ -230,13 +230,13 @@ CustomTextField* CreateUserScreen::field(Field f) const {
 }
 
 CustomTextField* CreateUserScreen::makeField(Field f, Observable<QString>& text, std::function<void()> onChange) {
-    const createUserRules::FieldFormat spec = createUserRules::fieldFormat(f);
+    const createUserRules::FieldFormat format = createUserRules::fieldFormat(f);
     CustomTextField::Options options;
     options.isNoNeededCapital = true;
     options.roundCorner = 5;
     options.focusBorderColor = formBlue;
     options.borderColor = formGrey;
-    if (!spec.pattern.isEmpty()) options.regex = spec.pattern;
+    if (!format.pattern.isEmpty()) options.regex = format.pattern;
     options.onChange = std::move(onChange);
     options.onDoneClick = [this, f] { moveFocus(f); };
     const bool obscured = f == Field::password || f == Field::retype;
@@ -252,9 +252,9 @@ CustomTextField* CreateUserScreen::makeField(Field f, Observable<QString>& text,
     }
     auto* w =
         new CustomTextField(&text, true, obscured,
-                            spec.numeric ? CustomTextField::KeyboardType::number : CustomTextField::KeyboardType::text,
-                            CustomTextField::InputAction::next, spec.maxLength, spec.hint, std::move(options));
-    w->setObjectName(QStringLiteral("field:") + spec.label);
+                            format.numeric ? CustomTextField::KeyboardType::number : CustomTextField::KeyboardType::text,
+                            CustomTextField::InputAction::next, format.maxLength, format.hint, std::move(options));
+    w->setObjectName(QStringLiteral("field:") + format.label);
     fields_[f] = w;
     return w;
 }

@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 ContextMenuController* ContextMenuController::owner_ = nullptr;
@@ -46,6 +45,15 @@ void ContextMenuController::removeAny() {
 }
 
 QWidget* ContextMenuController::shownMenu() { return menu_; }
+
+bool ContextMenuController::isTapOutsideMenu(QObject* watched, QEvent* event, const QWidget* area) {
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() || !area) return false;
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const QWidget* menu = menu_;
+    const bool onMenu = menu && (widget == menu || menu->isAncestorOf(widget));
+    return !onMenu && (widget == area || area->isAncestorOf(widget));
+}
 
 ContextMenuRegion::ContextMenuRegion(ContextMenuController::Builder contextMenuBuilder, QWidget* child,
                                      std::function<void()> onTap, QWidget* parent)

@@ -3,8 +3,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
+
+class QEvent;
 
 // The context-menu service: at most one context menu is shown in the whole program at a time, laid over
 // all content of its window at a given position. A handle shows and removes its own menu and knows
@@ -29,6 +30,9 @@ public:
     static void removeAny();
     // The menu shown now, or nullptr.
     static QWidget* shownMenu();
+    // Whether `event`, seen by an application-wide filter on `watched`, is a primary press inside
+    // `area` and not on the menu shown now: the tap that closes a screen's open menu.
+    static bool isTapOutsideMenu(QObject* watched, QEvent* event, const QWidget* area);
 
 private:
     static ContextMenuController* owner_;
