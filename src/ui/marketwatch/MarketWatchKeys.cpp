@@ -7,6 +7,7 @@
 
 #include "core/AppCore.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/ScriptInfoPopUpScreen.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -68,11 +69,11 @@ void watchKeysEscape(MainContainerController& main, MarketWatchController& watch
             WindowStack* stack = WindowStack::current();
             // The market picture's close hook puts back its flag and quote.
             if (stack && stack->closeNamed(MarketWatchController::scriptDetailPopupName)) return;
-            // The script info window.
+            // The script info window, found by its name rather than taken to be the top-most.
             w->isScriptPopupOpen = false;
             w->selectedScriptForF5.set(watchRows::blankQuote());
             w->update();
-            if (stack) stack->closeTopOnEscape();
+            if (stack && !stack->closeNamed(MArketWatchScriptInfoPopUpScreen::popupName)) stack->closeTopOnEscape();
         });
         return;
     }

@@ -12,6 +12,8 @@ class MArketWatchScriptInfoPopUpScreen : public QWidget {
     Q_OBJECT
 public:
     using ExchangeList = std::vector<MarketWatchController::ExchangeData>;
+    // Its name in the window stack.
+    static inline const QString popupName = QStringLiteral("MArketWatchScriptInfoPopUpScreen");
 
     explicit MArketWatchScriptInfoPopUpScreen(QWidget* parent = nullptr);
 

@@ -56,7 +56,7 @@ void showFontChangePopup() {
 }
 
 void showScriptInfoPopup() {
-    showPopup(new MArketWatchScriptInfoPopUpScreen, {.name = QStringLiteral("MArketWatchScriptInfoPopUpScreen"),
+    showPopup(new MArketWatchScriptInfoPopUpScreen, {.name = MArketWatchScriptInfoPopUpScreen::popupName,
                                                      .width = Length::px(500),
                                                      .height = Length::px(480),
                                                      .box = {.white = true},
