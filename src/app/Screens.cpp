@@ -1,7 +1,5 @@
 #include "app/Screens.h"
 
-#include <QPointer>
-
 #include "core/TradeEventTargets.h"
 #include "ui/marketwatch/MarketWatchScreen.h"
 #include "ui/marketwatch/WatchWindows.h"
@@ -15,38 +13,13 @@
 #include "ui/shell/DashboardController.h"
 #include "ui/shell/DashboardScreen.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/users/CreateUserScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/ReportWindow.h"
 
-namespace {
-
-// A report window: a new controller registered, its screen in the report-window frame whose PDF,
-// spreadsheet and filter icons reach the controller.
-template <class C, class Screen>
-void openReportWindow(const QString& title, bool tools) {
-    C* controller = popUpFunctions::registerController<C>();
-    QPointer<C> owner(controller);
-    auto* screen = new Screen;
-    screen->build();
-    popUpFunctions::generalContainerPopup(title, screen,
-                                          {.excelClick =
-                                               [owner] {
-                                                   if (owner) owner->onClickExcel();
-                                               },
-                                           .filterClick =
-                                               [owner] {
-                                                   if (owner) owner->onCLickFilter();
-                                               },
-                                           .pdfClick =
-                                               [owner] {
-                                                   if (owner) owner->onClickPDF();
-                                               },
-                                           .isFilterAvailable = tools,
-                                           .controller = typeid(C)});
-}
-
-}  // namespace
+using popUpFunctions::openReportWindow;
 
 void registerScreens() {
     watchWindows::installOpeners();
@@ -70,6 +43,13 @@ void registerScreens() {
                                                                                                            tools);
                         },
                         typeid(userWiseProfitAndLossController)});
+    registerTradesWindows();
+    registerAuditTradeWindows();
+    registerPositionWindows();
+    registerManualOrderWindow();
+    registerSymbolWiseReports();
+    registerAccountReport();
+    registerUserListWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

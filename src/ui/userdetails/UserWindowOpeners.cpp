@@ -27,4 +27,11 @@ void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optio
     if (open) open({role, userId, userName});
 }
 
+void showOpenPositionPopUp(const std::optional<Num>& symbolId, const std::optional<Num>& userId,
+                           const std::optional<Num>& exchangeId) {
+    if (!symbolId || !exchangeId) return;
+    const auto& open = installedUserWindowOpeners().openPosition;
+    if (open) open({symbolId, userId, exchangeId});
+}
+
 }  // namespace popUpFunctions

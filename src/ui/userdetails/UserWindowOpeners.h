@@ -25,10 +25,19 @@ struct PLSummaryArgs {
     QString userName;
 };
 
+struct OpenPositionArgs {
+    std::optional<Num> symbolId;
+    std::optional<Num> userId;
+    std::optional<Num> exchangeId;
+};
+
 struct UserWindowOpeners {
     std::function<void(const UserDetailsArgs&)> userDetails;
     // Shows the summary window as a pop-up of its window kind, whose close hook lowers its flag.
     std::function<void(const PLSummaryArgs&)> plSummary;
+    // Shows the open-position window of one symbol; its window kind counts it in
+    // openPositionPopupCount while it is open.
+    std::function<void(const OpenPositionArgs&)> openPosition;
 };
 
 // Replaces the installed openers; returns the previous ones.
@@ -38,5 +47,8 @@ void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userN
                           int selectedCurrentTab = 0, const QString& selectedMenuName = QStringLiteral("Position"));
 void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,
                                 const QString& userName);
+// Opens nothing without a symbol or exchange id.
+void showOpenPositionPopUp(const std::optional<Num>& symbolId, const std::optional<Num>& userId,
+                           const std::optional<Num>& exchangeId);
 
 }  // namespace popUpFunctions

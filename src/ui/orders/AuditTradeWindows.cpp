@@ -1,0 +1,3 @@
+#include "ui/shell/ScreenRegistrations.h"
+
+void registerAuditTradeWindows() {}

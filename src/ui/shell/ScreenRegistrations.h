@@ -1,0 +1,10 @@
+#pragma once
+
+// Each area's windows, registered with windowEntries (and the trade-event targets) at start-up.
+void registerTradesWindows();
+void registerAuditTradeWindows();
+void registerPositionWindows();
+void registerManualOrderWindow();
+void registerSymbolWiseReports();
+void registerAccountReport();
+void registerUserListWindows();

@@ -1,0 +1,1 @@
+// The account-limit, leverage and access pop-ups of the user lists.
