@@ -1,0 +1,41 @@
+// A quote-stream message through the stream's own dispatch into a receiver, then written and read
+// again: a message the stream accepts must survive its own writer.
+
+#include <cstdlib>
+
+#include "FuzzSupport.h"
+#include "model/Json.h"
+#include "net/SocketService.h"
+
+namespace {
+
+class QuoteSink : public BaseController {
+public:
+    void listen(SocketService::Message m) { last = std::move(m); }
+    std::optional<SocketService::Message> last;
+};
+
+QuoteSink* quoteSink() {
+    static QuoteSink* sink = [] {
+        AppCore& core = fuzzSupport::core();
+        SocketService::shared().attachReceiver(QuoteReceiver::MarketWatch, &QuoteSink::listen);
+        return core.registry().put(std::make_unique<QuoteSink>());
+    }();
+    return sink;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    QuoteSink* sink = quoteSink();
+    sink->last.reset();
+    SocketService::shared().dispatch(fuzzSupport::bytes(data, size));
+    if (!sink->last) return 0;
+
+    const std::string written = sink->last->toJson().dump();
+    static json::Parser parser;
+    std::string error;
+    const auto again = parser.read<SocketService::Message>(QByteArray::fromStdString(written), &error);
+    if (!again || again->toJson() != sink->last->toJson()) std::abort();
+    return 0;
+}
