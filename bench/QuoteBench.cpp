@@ -26,6 +26,8 @@
 #include "model/getScriptFromSocket.h"
 #include "net/SocketService.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
 
 namespace {
@@ -209,7 +211,8 @@ class StreamRun {
 public:
     StreamRun() : core_(benchSupport::offlineSettings(dir_)), service_(core_) {}
 
-    // The market watch's slot takes the real watch with a full tab; the others a book of 1,000 rows.
+    // The market watch's slot takes the real watch with a full tab, the pending-order and net-position
+    // slots their real lists of 1,000 rows; the others a book of 1,000 rows.
     template <QuoteReceiver Slot>
     void attach() {
         if constexpr (Slot == QuoteReceiver::MarketWatch) {
@@ -237,6 +240,55 @@ public:
             auto changes = std::make_shared<std::size_t>(0);
             QObject::connect(list, &TradeListController::selectedOrderChanged, list, [changes] { ++*changes; });
             counters_.push_back([changes] { return *changes; });
+        } else if constexpr (Slot == QuoteReceiver::Position) {
+            // The real net-position list: 1,000 rows, one a symbol, the quoted symbol's at the book's
+            // quote row; each quote revalues that row and re-sums both totals over all rows.
+            auto* list = core_.registry().put(std::make_unique<PositionController>(bench::benchClock()));
+            std::vector<positionModelClass::positionListData> rows;
+            for (int i = 0; i < bench::bookRows; ++i) {
+                positionModelClass::positionListData p{
+                    .symbolId = Num::integer(i + 1),
+                    .symbolName = i == bench::quoteRow ? bench::quoteSymbol()
+                                                       : QStringLiteral("SYM%1FUT").arg(i, 4, 10, QLatin1Char('0')),
+                    .price = Num::real(100.5),
+                    .totalQuantity = Num::integer(i % 2 == 0 ? 100 : -100),
+                    .ask = Num::real(101),
+                    .bid = Num::real(100),
+                    .profitAndLossSharing = Num::integer(30)};
+                rows.push_back(std::move(p));
+            }
+            list->takeRows(std::move(rows));
+            service_.attachReceiver(Slot, &PositionController::listenPositionScriptFromSocket);
+            auto changes = std::make_shared<std::size_t>(0);
+            const auto& quoted = list->arrPosition()[bench::quoteRow];
+            quoted.scriptData.observable().listen(list, [changes](const auto&) { ++*changes; });
+            counters_.push_back([changes] { return *changes; });
+        } else if constexpr (Slot == QuoteReceiver::SuccessTradeList) {
+            // The real trades list: 1,000 trades, one a symbol, the quoted symbol's at the book's quote
+            // row. A quote only sets the row's current price, which no cell shows, so nothing counts
+            // it: the receiver is left out of the count once the quoted row holds the quote's bid.
+            auto* list =
+                core_.registry().put(std::make_unique<SuccessTradeListController>(QString(), bench::benchClock()));
+            list->isFirstLoadSkipped = true;
+            std::vector<myTradeListModelClass::TradeData> trades;
+            for (int i = 0; i < bench::bookRows; ++i) {
+                trades.push_back({.tradeId = Num::integer(i + 1),
+                                  .symbolName = i == bench::quoteRow
+                                                    ? bench::quoteSymbol()
+                                                    : QStringLiteral("SYM%1FUT").arg(i, 4, 10, QLatin1Char('0')),
+                                  .price = Num::real(100.5),
+                                  .tradeType = i % 2 == 0 ? QStringLiteral("buy") : QStringLiteral("sell")});
+            }
+            list->rows.setRows(std::move(trades));
+            list->refresh();
+            service_.attachReceiver(Slot, &SuccessTradeListController::listenSuccessTradeScriptFromSocket);
+            json::Parser parser;
+            const Message quote = Message::fromJson(*parser.parseObject(bench::quoteMessage()));
+            const bool buys = bench::quoteRow % 2 == 0;
+            const double price = (buys ? quote.data->bid : quote.data->ask).toDouble();
+            counters_.push_back([list, price] {
+                return list->arrTradeList()[bench::quoteRow].currentPrice == price ? SIZE_MAX : std::size_t(0);
+            });
         } else {
             auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
             service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);

@@ -1,1 +1,115 @@
+// What one quote costs each of the two symbol-wise report windows holding 1,000 rows, from the stream's
+// text to the changed cells and the totals summed again from 0, against the bare parse of the same
+// quote.
+
 #include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "QuoteBook.h"
+#include "model/Json.h"
+#include "model/Num.h"
+#include "model/getScriptFromSocket.h"
+#include "ui/reports/SymbolWisePLController.h"
+#include "ui/reports/SymbolWisePositionReportController.h"
+
+namespace {
+
+using benchSupport::fastest;
+using SwbMessage = getScriptFromSocket::GetScriptFromSocket;
+
+constexpr int swbRows = 1000;
+
+// Row 500 holds the bench quote's symbol, so the lookup does not find it at the front.
+std::vector<SymbolWiseRow> swbRowsOf() {
+    const QString exchanges[] = {QStringLiteral("MCX"), QStringLiteral("NSE"), QStringLiteral("CE/PE"),
+                                 QStringLiteral("CDS")};
+    std::vector<SymbolWiseRow> rows(swbRows);
+    for (int i = 0; i < swbRows; ++i) {
+        auto& r = rows[static_cast<std::size_t>(i)].record;
+        r.symbolName = i == swbRows / 2 ? bench::quoteSymbol() : QStringLiteral("SWB%1FUT").arg(i, 4, 10, QChar('0'));
+        r.symbolTitle = r.symbolName;
+        r.symbolId = Num::integer(i + 1);
+        r.exchangeId = Num::integer(i % 4 + 1);
+        r.exchangeName = exchanges[i % 4];
+        const int quantity = i % 3 == 0 ? -300 : 200;
+        r.totalQuantity = Num::integer(quantity);
+        r.totalLot = Num::integer(quantity / 100);
+        r.totalShareQuantity = Num::integer(quantity / 2);
+        r.shareQuantity = Num::real(quantity / 200.0);
+        r.avgPrice = Num::real(62450.456 + i);
+        r.bid = Num::real(62460.5 + i);
+        r.ask = Num::real(62461.5 + i);
+        r.ltp = Num::real(62461 + i);
+        r.brokerageTotal = Num::real(125.25);
+        r.adminBrokerageTotal = Num::real(40.5);
+        r.profitLoss = Num::real(-1250.5 + i);
+        r.profitAndLossSharing = Num::integer(20);
+    }
+    return rows;
+}
+
+QStringList swbTitles(const SymbolWiseReportController& c) {
+    QStringList titles;
+    for (const auto& column : c.columnList) titles.push_back(column.toString());
+    return titles;
+}
+
+// Parse, decode, the window's quote step (first row of the symbol, totals from 0) and the
+// announcement of the changed cells; each iteration must end in one announcement.
+template <class Controller, class Listen>
+void swbRunQuotes(benchmark::State& state, Controller& controller, Listen listen, const char* liveTitle) {
+    controller.columnList.clear();
+    for (const char* title : {"EXCH", "SYMBOL", "N. QTY", "N. QTY %", "A PRICE", "BRK", "W.B.A. PRICE", "CMP", "P/L",
+                              "P/L (%)", "BRK %", "RELEASE PL", "M2M", "NET PL"}) {
+        tableColumnsModelClass::ColumnItem item;
+        item.title = QString::fromLatin1(title);
+        controller.columnList.push_back(item);
+    }
+    controller.rows.setColumnTitles(swbTitles(controller));
+    controller.takeRows(swbRowsOf());
+    if (controller.rows.columnOf(QString::fromLatin1(liveTitle)) < 0) state.SkipWithError("no live column");
+    const QByteArray message = bench::quoteMessage();
+    json::Parser parser;
+    std::size_t flushes = 0;
+    QObject::connect(&controller.rows, &GridTableModel::changesFlushed, [&flushes](int, int) { ++flushes; });
+    for (auto _ : state) {
+        std::optional<json::Object> root = parser.parseObject(message);
+        if (!root) {
+            state.SkipWithError("the quote does not parse");
+            break;
+        }
+        try {
+            (controller.*listen)(SwbMessage::fromJson(*root));
+        } catch (const json::ReadError& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        controller.rows.flushChanges();
+    }
+    if (flushes != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a quote changed no cell");
+    benchSupport::countBytes(state, message);
+}
+
+void BM_sw_quote_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
+BENCHMARK(BM_sw_quote_bare_parse)->ComputeStatistics("min", fastest);
+
+void BM_sw_quote_position_report(benchmark::State& state) {
+    SymbolWisePositionReportController controller;
+    swbRunQuotes(state, controller, &SymbolWisePositionReportController::listenSymbolWisePositionScriptFromSocket,
+                 "P/L");
+}
+BENCHMARK(BM_sw_quote_position_report)->ComputeStatistics("min", fastest);
+
+void BM_sw_quote_symbol_wise_pl(benchmark::State& state) {
+    SymbolWisePLController controller;
+    swbRunQuotes(state, controller, &SymbolWisePLController::listenSymbolWisePLScriptFromSocket, "M2M");
+}
+BENCHMARK(BM_sw_quote_symbol_wise_pl)->ComputeStatistics("min", fastest);
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "core/TradeEventTargets.h"
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
+#include "ui/orders/PositionController.h"
 
 namespace {
 
@@ -140,39 +141,22 @@ public:
 class BenchPending : public BenchTradeRows {};
 class BenchTrades : public BenchTradeRows {};
 
-class BenchPositions : public BaseController, public tradeEventTargets::PositionRowsTarget {
-public:
-    BenchPositions() {
-        for (int row = rowCount - 1; row >= 0; --row) {
-            positionListData p{.symbolId = Num::integer(row), .symbolName = symbolName(row)};
-            rows.insertAtTop(RowKey(p.symbolId), std::move(p));
-        }
-    }
-    bool isFiltered() const override { return false; }
-    bool hasPosition(const RowKey& id) const override { return rows.has(id); }
-    void removePosition(const RowKey& id) override { rows.removeAll(id); }
-    void insertPositionAtTop(positionListData p) override {
-        const RowKey id(p.symbolId);
-        rows.insertAtTop(id, std::move(p));
-    }
-    void replacePosition(positionListData p) override { *rows.find(RowKey(p.symbolId)) = std::move(p); }
-    QStringList symbolNames() const override { return {}; }
-    void refresh() override { ++refreshes; }
-
-    IndexedRows<positionListData> rows;
-    std::size_t refreshes = 0;
-};
-
 // A run of the core with the three windows open and their symbols subscribed; no channel is opened.
 class EventRun {
 public:
     EventRun() : core_(benchSupport::offlineSettings(dir_)), dispatcher_(core_) {
         tradeEventTargets::add<Kind::PendingOrders, BenchPending>();
         tradeEventTargets::add<Kind::Trades, BenchTrades>();
-        tradeEventTargets::add<Kind::NetPositions, BenchPositions>();
+        tradeEventTargets::add<Kind::NetPositions, PositionController>();
         pending = core_.registry().put(std::make_unique<BenchPending>());
         trades = core_.registry().put(std::make_unique<BenchTrades>());
-        positions = core_.registry().put(std::make_unique<BenchPositions>());
+        // The real net-position list with its rows; its first load fails against no server.
+        positions = core_.registry().put(std::make_unique<PositionController>());
+        std::vector<positionListData> rows;
+        for (int row = 0; row < rowCount; ++row)
+            rows.push_back({.symbolId = Num::integer(row), .symbolName = symbolName(row)});
+        positions->dataSource.setRows(std::move(rows));
+        QObject::connect(positions, &BaseController::rebuildRequested, positions, [this] { ++positionRefreshes; });
         // Most recent first, as the windows' loads left it.
         for (int s = 0; s < symbolCount; ++s) core_.state().arrSymbolNames.prepend(symbolName(s));
     }
@@ -184,7 +168,8 @@ public:
     TradeEventDispatcher& dispatcher() { return dispatcher_; }
     BenchPending* pending = nullptr;
     BenchTrades* trades = nullptr;
-    BenchPositions* positions = nullptr;
+    PositionController* positions = nullptr;
+    std::size_t positionRefreshes = 0;
 
 private:
     QTemporaryDir dir_;
@@ -217,8 +202,8 @@ void BM_trade_event_parse_and_apply(benchmark::State& state) {
     EventRun run;
     for (auto _ : state) run.dispatcher().handle(text);
     const auto iterations = static_cast<std::size_t>(state.iterations());
-    if (run.pending->refreshes != iterations || run.positions->refreshes != iterations ||
-        run.pending->rows.size() != rowCount || run.positions->rows.size() != rowCount)
+    if (run.pending->refreshes != iterations || run.positionRefreshes != iterations ||
+        run.pending->rows.size() != rowCount || run.positions->arrPosition().size() != rowCount)
         state.SkipWithError("the event was not applied");
     countBytes(state, text);
     state.counters["event_bytes"] = static_cast<double>(text.size());

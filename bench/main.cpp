@@ -44,6 +44,7 @@ const std::vector<Budget> budgets = {
     {"BM_trade_event_parse_and_apply", 3, "BM_trade_event_parse_bare"},
     {"BM_pl_quote_profit_and_loss", 6, "BM_pl_quote_bare_parse"},
     {"BM_pl_quote_user_wise", 6, "BM_pl_quote_bare_parse"},
+    {"BM_account_report_quote", 6, "BM_account_report_bare_parse"},
 };
 
 // The console table as usual, keeping each benchmark's median and fastest repetition (or its single

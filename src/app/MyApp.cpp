@@ -1,5 +1,7 @@
 #include "app/MyApp.h"
 
+#include <QApplication>
+
 #include "app/AppWindow.h"
 #include "app/Screens.h"
 #include "core/AppCore.h"
@@ -46,6 +48,10 @@ MyApp::~MyApp() {
     internetCheck_->stop();
     window_->windowStack().closeAll();
     window_->setScreen(nullptr);
+    // A focused view (the watch grid) reports losing focus to its controller: let it do so now,
+    // while that controller exists, and not while the window is torn down after it.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    window_->hide();
     // Controllers go before the window and the services they use.
     core_->registry().clear();
 }

@@ -4,6 +4,7 @@
 #include "core/AppCore.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchKeys.h"
+#include "ui/orders/PositionKeys.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInController.h"
@@ -32,6 +33,7 @@ std::vector<Page> pages() {
                 scope.lazyPut<MainContainerController>([] {
                     auto main = std::make_unique<MainContainerController>();
                     marketWatchKeys::attach(*main);
+                    positionKeys::attach(*main);
                     return main;
                 });
                 // The create/edit user form's state lives as long as the main window.

@@ -10,6 +10,7 @@ void MainState::resetWindowState() {
     isChangePasswordPopupOpen = false;
     isLeverageUpdatePopupOpen = false;
     isAccountLimitPopupOpen = false;
+    isUserAccessUpdatePopupOpen = false;
     settlementPopupCount = 0;
     openPositionPopupCount = 0;
     plSummaryPopupCount = 0;
@@ -34,6 +35,7 @@ KindState stateOf(MainState& s, MainState::WindowKind kind) {
         case K::ChangePassword: return {&s.isChangePasswordPopupOpen};
         case K::LeverageUpdate: return {&s.isLeverageUpdatePopupOpen};
         case K::AccountLimit: return {&s.isAccountLimitPopupOpen};
+        case K::UserAccessUpdate: return {&s.isUserAccessUpdatePopupOpen};
         case K::UserDetail: return {&s.isUserDetailPopupOpen};
         case K::PLSummaryRow: return {&s.isPLSummaryRowPopupOpen};
         case K::Alert: return {&s.isAlertPopupOpen};

@@ -82,6 +82,7 @@ struct MainState {
     bool isChangePasswordPopupOpen = false;
     bool isLeverageUpdatePopupOpen = false;
     bool isAccountLimitPopupOpen = false;
+    bool isUserAccessUpdatePopupOpen = false;
     int settlementPopupCount = 0;
     int openPositionPopupCount = 0;
     int plSummaryPopupCount = 0;
@@ -99,6 +100,7 @@ struct MainState {
         ChangePassword,
         LeverageUpdate,
         AccountLimit,
+        UserAccessUpdate,
         UserDetail,
         PLSummaryRow,
         Settlement,

@@ -137,7 +137,12 @@ std::optional<DateTime> readIso(Text text) {
         return DateTime::fromFields(year, month, day, hour, minute, second, micros / 1000, micros % 1000, false);
     const DateTime asIfUtc =
         DateTime::fromFields(year, month, day, hour, minute, second, micros / 1000, micros % 1000, true);
-    return DateTime::fromEpochMicros(asIfUtc.epochMicros() - std::int64_t{offsetSeconds} * kMicrosPerSecond, true);
+    const std::int64_t instant = asIfUtc.epochMicros() - std::int64_t{offsetSeconds} * kMicrosPerSecond;
+    // An offset can carry the instant out of four-digit years, which no date text can hold.
+    static const std::int64_t first = daysFromCivil(0, 1, 1) * kSecondsPerDay * kMicrosPerSecond;
+    static const std::int64_t end = daysFromCivil(10000, 1, 1) * kSecondsPerDay * kMicrosPerSecond;
+    if (instant < first || instant >= end) return std::nullopt;
+    return DateTime::fromEpochMicros(instant, true);
 }
 
 void appendPadded(QString& out, std::int64_t value, int width) {

@@ -204,7 +204,8 @@ public:
                                     QObject* context, Done<UserListModel> done);
     void getGlobalUserListByKeywordCall(const QString& roleId, const QString& search, QObject* context,
                                         Done<UserListModel> done);
-    void getUserListTreeCall(const Num& userId, QObject* context, Done<UserListModel> done);
+    // Without a user id: the signed-in user's tree (userId null).
+    void getUserListTreeCall(const std::optional<Num>& userId, QObject* context, Done<UserListModel> done);
     void profileInfoByUserIdCall(const Num& userId, QObject* context, Done<ViewProfileModel> done);
     void userRoleListCall(QObject* context, Done<UserRoleListModel> done);
     void userRoleListCallForPosition(QObject* context, Done<UserRoleListModel> done);

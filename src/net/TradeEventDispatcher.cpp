@@ -364,7 +364,12 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
             pending->refresh();
         }
         if (const Open<Kind::Trades> trades = find<Kind::Trades>(registry); trades && !trades->hasTrade(id)) {
-            if (!trades->isFiltered()) insert(*trades.target);
+            // Under a filter the row stays out, but its symbol is still subscribed.
+            if (!trades->isFiltered()) {
+                insert(*trades.target);
+            } else if (symbol) {
+                trades->addSymbolInSocket(*symbol);
+            }
             trades->refresh();
         }
     } else if (trade.status == QLatin1String("deleted")) {

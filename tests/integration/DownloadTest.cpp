@@ -530,7 +530,7 @@ TEST_F(DownloadTest, EscapeDuringTheTradeSpreadsheetDownloadOffersNoSaveDialog) 
     QDirIterator files(downloads::Downloader::shared().directory(), {"trades-1.xlsx"}, QDir::Files,
                        QDirIterator::Subdirectories);
     ASSERT_TRUE(files.hasNext());
-    EXPECT_EQ(QFileInfo(files.next()).size(), 4096);
+    EXPECT_EQ(QFileInfo(files.next()).size(), server().send("GET", "/downloads/trades-1.xlsx").body.size());
 }
 
 TEST_F(DownloadTest, EveryFailureOfTheTradeSpreadsheetEndsItsBusyState) {

@@ -17,6 +17,7 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/orders/TradeListScreen.h"
@@ -46,8 +47,7 @@ public:
     QList<ConnectionType> connectionTypes() override { return types; }
 };
 
-// Stand-ins for the report windows the menus open.
-class TradesLike : public BaseController {};
+// A stand-in for the alert window.
 class AlertLike : public BaseController {};
 
 void addTestWindow(const QString& name, std::type_index type, std::function<void()> registerIt) {
@@ -61,11 +61,6 @@ void addTestWindow(const QString& name, std::type_index type, std::function<void
 
 class MainWindowTest : public StandInTest {
 protected:
-    static void SetUpTestSuite() {
-        StandInTest::SetUpTestSuite();
-        addTestWindow("Trades", typeid(TradesLike), [] { popUpFunctions::registerController<TradesLike>(); });
-    }
-
     void SetUp() override {
         StandInTest::SetUp();
         auto fake = std::make_unique<FakeConnectivity>();
@@ -183,7 +178,7 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     MainState& state = core().state();
     press(Qt::Key_F8);
     ASSERT_TRUE(waitUntil([&] { return state.currentOpenedScreen == "Trades" && stack().count() == 1; }));
-    EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
+    EXPECT_TRUE(core().registry().isRegistered<SuccessTradeListController>());
 
     press(Qt::Key_F8);  // already open: nothing
     QTest::qWait(700);
@@ -192,7 +187,7 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     press(Qt::Key_F3);  // closes Trades, opens Pending Orders
     ASSERT_TRUE(waitUntil([&] { return state.currentOpenedScreen == "Pending Orders"; }));
     EXPECT_EQ(stack().count(), 1);
-    EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
+    EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
     EXPECT_TRUE(core().registry().isRegistered<TradeListController>());
 
     // With a buy window open in the watch nothing outside File acts.
@@ -300,7 +295,7 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
             const bool trades = openCount(K::Trades) > 0;
             EXPECT_EQ(state.isGeneralPopupOpen, trades);
             EXPECT_EQ(state.currentOpenedScreen, trades ? "Trades" : "Market Watch");
-            EXPECT_EQ(core().registry().isRegistered<TradesLike>(), trades);
+            EXPECT_EQ(core().registry().isRegistered<SuccessTradeListController>(), trades);
             EXPECT_EQ(core().registry().isRegistered<AboutUsPopUpController>(), openCount(K::About) > 0);
             EXPECT_EQ(core().registry().isRegistered<ChangePasswordController>(), openCount(K::ChangePassword) > 0);
             EXPECT_EQ(core().registry().isRegistered<AlertLike>(), openCount(K::Alert) > 0);
@@ -337,7 +332,7 @@ TEST_F(MainWindowTest, EscPassesTheNoInternetDialogBy) {
     ASSERT_EQ(stack().count(), 2);
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
-    EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
+    EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
     press(Qt::Key_Escape);
     QTest::qWait(900);
     EXPECT_EQ(stack().count(), 1) << "the no-internet dialog goes only with the network's return";
@@ -485,7 +480,7 @@ TEST_F(MainWindowTest, OneEscOverAnAlertClosesTheAlertOnly) {
     QTest::keyRelease(target, Qt::Key_Escape);
     QTest::qWait(900);
     EXPECT_EQ(stack().count(), 1) << "the release does not reach the report beneath";
-    EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
+    EXPECT_TRUE(core().registry().isRegistered<SuccessTradeListController>());
 }
 
 TEST_F(MainWindowTest, AReportOverAnotherHandsTheOpenScreenBack) {
@@ -500,7 +495,7 @@ TEST_F(MainWindowTest, AReportOverAnotherHandsTheOpenScreenBack) {
     EXPECT_EQ(state.currentOpenedScreen, "Trades");
     EXPECT_TRUE(state.isGeneralPopupOpen);
     EXPECT_FALSE(core().registry().isRegistered<TradeListController>());
-    EXPECT_TRUE(core().registry().isRegistered<TradesLike>());
+    EXPECT_TRUE(core().registry().isRegistered<SuccessTradeListController>());
     // F8 sees Trades open and does nothing.
     press(Qt::Key_F8);
     QTest::qWait(800);
@@ -557,7 +552,7 @@ TEST_F(MainWindowTest, LogoutAndForcedLogoutLeaveNoWindowStateOrListBehind) {
         }
         EXPECT_EQ(stack().count(), 0);
         expectNoSessionLeft(state);
-        EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
+        EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
         EXPECT_FALSE(core().registry().isRegistered<ChangePasswordController>());
         QTest::qWait(50);
     }
@@ -599,7 +594,7 @@ TEST_F(MainWindowTest, LogoutReturnsToSignInWithEverythingClosed) {
     EXPECT_FALSE(core().db().isOpen());
     EXPECT_EQ(stack().count(), 0);
     EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
-    EXPECT_FALSE(core().registry().isRegistered<TradesLike>());
+    EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
     EXPECT_FALSE(core().credentials().token());
     EXPECT_TRUE(state.isToastsMuted);
     EXPECT_TRUE(waitUntil([&] { return !core().state().isToastsMuted; }, 4000));

@@ -1,1 +1,209 @@
 #include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "model/NumText.h"
+#include "support/FakeTimeSource.h"
+#include "support/SessionTest.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/PositionValuation.h"
+
+using Js = nlohmann::json;
+using positionModelClass::positionListData;
+
+namespace {
+
+SocketService::Message piQuote(const QString& symbol, double bid, double ask, double ltp) {
+    const QByteArray text = QByteArray::fromStdString(
+        Js{{"status", true}, {"data", {{"symbol", symbol.toStdString()}, {"bid", bid}, {"ask", ask}, {"ltp", ltp}}}}
+            .dump());
+    json::Parser parser;
+    return SocketService::Message::fromJson(*parser.parseObject(text));
+}
+
+}  // namespace
+
+class PositionsTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        clock = std::make_shared<FakeTimeSource>(DateTime::now());
+    }
+
+    PositionController* open(const QString& user) {
+        signIn(user);
+        server().clearRequests();
+        auto* c = core->registry().put(std::make_unique<PositionController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+        return c;
+    }
+    Js bodies(const char* path) {
+        Js out = Js::array();
+        for (const Js& r : server().requests(QString("/api/v1/") + path))
+            out.push_back(Js::parse(r["body"].get<std::string>()));
+        return out;
+    }
+    void queueReply(const std::string& path, const Js& body, int status = 200, int delayMs = 0) {
+        Js entry = {{"method", "POST"}, {"path", "/api/v1/" + path}, {"status", status}, {"body", body}};
+        if (delayMs > 0) entry["delayMs"] = delayMs;
+        server().queue(entry);
+    }
+    qint64 profileId() const { return core->state().ownProfile->userId->toInt(); }
+    const positionListData* rowWhere(PositionController* c, const std::function<bool(const positionListData&)>& pred) {
+        const auto& rows = c->arrPosition();
+        const auto at = std::find_if(rows.begin(), rows.end(), pred);
+        return at == rows.end() ? nullptr : &*at;
+    }
+
+    std::shared_ptr<FakeTimeSource> clock;
+};
+
+TEST_F(PositionsTest, FirstLoadValuesTheClientsOpenPositionsIncludingAFiveSecondContract) {
+    PositionController* c = open("client1");
+    ASSERT_EQ(server().requests("/api/v1/position/list").size(), 1u);
+    EXPECT_EQ(server().requests("/api/v1/position/list")[0]["body"],
+              R"({"page":1,"limit":200000,"search":"","userId":"","exchangeId":"","symbolId":null})");
+    EXPECT_FALSE(c->isFilterApplied);
+    EXPECT_TRUE(c->hasDataSource());
+    ASSERT_FALSE(c->arrPosition().empty());
+    // Long and short rows, on more than one exchange, and one on a contract with a 5-second price rule.
+    EXPECT_TRUE(rowWhere(c, [](const auto& r) { return r.totalQuantity && r.totalQuantity->toDouble() > 0; }));
+    EXPECT_TRUE(rowWhere(c, [](const auto& r) { return r.totalQuantity && r.totalQuantity->toDouble() < 0; }));
+    EXPECT_TRUE(rowWhere(c, [](const auto& r) { return r.tradeSecond && r.tradeSecond->toInt() == 5; }));
+    QStringList exchanges;
+    for (const auto& r : c->arrPosition()) exchanges << r.exchangeName.value_or(QString());
+    exchanges.removeDuplicates();
+    EXPECT_GT(exchanges.size(), 1);
+    // Every row is valued from the reply's prices, and the totals are their sum.
+    double sum = 0;
+    for (const auto& r : c->arrPosition()) {
+        positionListData again = r;
+        positionValuation::valueRow(again);
+        EXPECT_EQ(numText::fixed2(again.m2m), numText::fixed2(r.m2m));
+        sum += r.m2m.toDouble();
+    }
+    EXPECT_DOUBLE_EQ(c->totalM2M(), sum);
+    // The names joined the subscription list.
+    EXPECT_TRUE(core->state().arrSymbolNames.contains(*c->arrPosition().front().symbolName));
+    // A client's check boxes always show.
+    EXPECT_FALSE(c->isHiddenTitle("checkBox"));
+}
+
+TEST_F(PositionsTest, AdministratorsSeeSharingAndUsersAndTheRoleList) {
+    PositionController* c = open("admin1");
+    ASSERT_FALSE(c->arrPosition().empty());
+    EXPECT_TRUE(rowWhere(c, [](const auto& r) {
+        return r.profitAndLossSharing && r.profitAndLossSharing->toDouble() > 0 && r.positionUsers;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !c->arrUserType.empty(); }));
+    EXPECT_TRUE(std::any_of(c->arrUserType.begin(), c->arrUserType.end(),
+                            [](const auto& r) { return r.roleId && r.roleId->toInt() == 4; }));
+    EXPECT_TRUE(c->isHiddenTitle("checkBox"));
+}
+
+TEST_F(PositionsTest, AnApplyDuringARunningLoadIsSentWhenItEndsAndItsReplyDropped) {
+    PositionController* c = open("admin1");
+    const Js stale = {{"statusCode", 200},
+                      {"meta", {{"message", "ok"}}},
+                      {"data", Js::array({{{"symbolId", 999001}, {"symbolName", "STALE"}}})}};
+    queueReply("position/list", stale, 200, 500);
+    c->getPositionList(true, true);
+    EXPECT_TRUE(c->isApiCallRunning);
+    c->selectedExchange.set({.exchangeId = Num::integer(-1), .name = QString("ALL")});
+    c->onApply();
+    EXPECT_TRUE(c->isApplyLoading());
+    EXPECT_TRUE(c->isClearLoading());
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isClearLoading() && !c->isApiCallRunning; }));
+    const Js sent = bodies("position/list");
+    ASSERT_EQ(sent.size(), 3u);  // the first load, the running one, and the newest filter's
+    EXPECT_EQ(sent[1]["exchangeId"], "");
+    EXPECT_EQ(sent[2]["exchangeId"], "");  // "ALL" goes empty, yet counts as a filter
+    EXPECT_TRUE(c->isFilterApplied);
+    EXPECT_FALSE(rowWhere(c, [](const auto& r) { return r.symbolName == QString("STALE"); }));
+    EXPECT_FALSE(c->arrPosition().empty());
+
+    // A failed load ends every busy flag and keeps the rows.
+    const std::size_t kept = c->arrPosition().size();
+    queueReply("position/list", {{"statusCode", 500}, {"message", "down"}}, 500);
+    c->getPositionList(false, true);
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+    EXPECT_EQ(c->arrPosition().size(), kept);
+}
+
+TEST_F(PositionsTest, SquareOffSendsTickedRowsAtTheirClosingPriceAndReloads) {
+    PositionController* c = open("client1");
+    const positionListData* timed =
+        rowWhere(c, [](const auto& r) { return r.tradeSecond && r.tradeSecond->toInt() == 5; });
+    const positionListData* untimed =
+        rowWhere(c, [](const auto& r) { return r.tradeSecond && r.tradeSecond->toInt() == 0; });
+    ASSERT_TRUE(timed && untimed);
+    const qint64 timedId = timed->symbolId->toInt();
+    const qint64 untimedId = untimed->symbolId->toInt();
+    const QString timedName = *timed->symbolName;
+    c->isAllSelectedUpdate(true);
+    c->isAllSelectedUpdate(false);
+    c->toggleSelected(untimedId);
+    c->toggleSelected(timedId);
+
+    // A price that last moved four whole seconds ago still counts.
+    c->listenPositionScriptFromSocket(piQuote(timedName, 101.5, 101.5, 101.5));
+    clock->advance(4900);
+    c->squareOff();
+    ASSERT_TRUE(waitUntil([&] { return bodies("trade/square-off-position").size() == 1; }));
+    const Js body = bodies("trade/square-off-position")[0];
+    EXPECT_EQ(body["userId"], profileId());
+    ASSERT_EQ(body["symbolData"].size(), 2u);
+    for (const Js& item : body["symbolData"]) {
+        EXPECT_TRUE(item["price"].is_string());
+        EXPECT_TRUE(item["symbolId"].is_number());
+        if (item["symbolId"] == timedId) {
+            EXPECT_EQ(item["price"], "101.50");
+        }
+    }
+    EXPECT_EQ(body["ipAddress"], "203.0.113.5");
+    // 200: toast, the list reloads (isFromClear) and the select-all box is cleared.
+    ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown.back().kind, ToastKind::Success);
+    ASSERT_TRUE(waitUntil([&] { return bodies("position/list").size() == 2 && !c->isApplyLoading(); }));
+    EXPECT_FALSE(c->isAllSelected());
+    EXPECT_FALSE(rowWhere(c, [&](const auto& r) { return r.symbolId && r.symbolId->toInt() == timedId; }));
+}
+
+TEST_F(PositionsTest, AnAdministratorActsForTheUserOfTheLastApply) {
+    signIn("client1");
+    const qint64 client = profileId();
+    PositionController* c = open("admin1");
+    c->selectedUserType.set({.roleId = Num::integer(4), .name = QString("Client")});
+    c->selectedUser.set({.userId = Num::integer(client)});
+    c->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+    EXPECT_EQ(bodies("position/list").back()["userId"], client);
+    EXPECT_FALSE(c->isHiddenTitle("checkBox"));
+    ASSERT_FALSE(c->arrPosition().empty());
+    const positionListData* untimed =
+        rowWhere(c, [](const auto& r) { return r.tradeSecond && r.tradeSecond->toInt() == 0; });
+    ASSERT_TRUE(untimed);
+    const qint64 symbolId = untimed->symbolId->toInt();
+    c->toggleSelected(symbolId);
+    // A user chosen after the Apply does not change whose rows are acted on.
+    c->selectedUser.set({.userId = Num::integer(client + 1000)});
+
+    // A refusal shows the server's message and keeps the list.
+    queueReply("trade/roll-over", {{"statusCode", 400}, {"message", "No next expiry"}}, 400);
+    c->rollOver();
+    ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
+    EXPECT_EQ(toasts.shown.back().message, "No next expiry");
+    EXPECT_TRUE(rowWhere(c, [](const auto& r) { return r.isSelected; }));
+    Js body = bodies("trade/roll-over").back();
+    EXPECT_EQ(body["userId"], client);
+    EXPECT_EQ(body["symbolId"], Js::array({std::to_string(symbolId)}));
+
+    c->squareOff();
+    ASSERT_TRUE(waitUntil([&] { return bodies("trade/square-off-position").size() == 1; }));
+    body = bodies("trade/square-off-position")[0];
+    EXPECT_EQ(body["userId"], client);
+    EXPECT_EQ(body["symbolData"][0]["symbolId"], symbolId);
+}

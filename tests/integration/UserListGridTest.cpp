@@ -168,11 +168,11 @@ TEST_F(UserListGridTest, ShowsTheServersRowsAndTheirCount) {
     EXPECT_EQ(body["page"], 1);
     EXPECT_EQ(body["limit"], 40);
 
-    // Everyone below the super admin: 4 admins, 8 masters, 33 clients, 2 brokers; the first page
+    // Everyone below the super admin: 4 admins, 11 masters, 44 clients, 2 brokers; the first page
     // holds 40 of them.
     EXPECT_EQ(controller->rows.rowCount(), 40);
-    EXPECT_EQ(controller->totalRecord(), 47);
-    EXPECT_EQ(screen->strip->text(), "Record : 47");
+    EXPECT_EQ(controller->totalRecord(), 61);
+    EXPECT_EQ(screen->strip->text(), "Record : 61");
     EXPECT_EQ(view()->model()->rowCount(), 40);
     const int row = controller->rows.rowOf(idOf("client1"));
     ASSERT_GE(row, 0);
@@ -264,14 +264,14 @@ TEST_F(UserListGridTest, AReplyForAnOlderLoadIsIgnored) {
 
 TEST_F(UserListGridTest, AFailedReloadKeepsTheRowsAndEndsItsBusyState) {
     load();
-    ASSERT_EQ(controller->rows.rowCount(), 40);  // the first page of 47
+    ASSERT_EQ(controller->rows.rowCount(), 40);  // the first page of 61
     queueFailure();
     controller->reload();
     EXPECT_TRUE(controller->isLoading());
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_FALSE(controller->isLoading());
     EXPECT_EQ(controller->rows.rowCount(), 40);
-    EXPECT_EQ(screen->strip->text(), "Record : 47");
+    EXPECT_EQ(screen->strip->text(), "Record : 61");
     EXPECT_TRUE(toasts->shown.empty()) << "a list load shows nothing when it fails";
 }
 

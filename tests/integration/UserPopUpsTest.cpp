@@ -1,1 +1,571 @@
-#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "net/ApiService.h"
+#include "support/FakeProbe.h"
+#include "support/RecordingToasts.h"
+#include "support/TestServer.h"
+#include "support/TestSettings.h"
+#include "support/Wait.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/SignInScreen.h"
+#include "ui/users/InActiveUserListController.h"
+#include "ui/users/UserListController.h"
+#include "ui/users/UserPopUpScreens.h"
+#include "ui/users/UserPopUps.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
+#include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace {
+
+using UserData = myUserListModelClass::UserData;
+using nlohmann::json;
+
+constexpr const char* statusPath = "/api/v1/user/change-status";
+constexpr const char* limitPath = "/api/v1/user/change-user-limit";
+constexpr const char* leveragePath = "/api/v1/user/change-leverage";
+
+// A user admin1 may not see (under admin3): the stand-in refuses changes to it.
+UserData foreignUser() {
+    UserData u;
+    u.userId = Num::integer(23);
+    u.userName = QStringLiteral("client12");
+    u.role = Num::integer(4);
+    u.status = 1;
+    u.bet = false;
+    u.closeOnly = false;
+    u.viewOnly = false;
+    u.leverage = QStringLiteral("1:5");
+    u.fifteenDays = myUserListModelClass::ObservableFlag(false);
+    u.freshLimitSL = myUserListModelClass::ObservableFlag(false);
+    return u;
+}
+
+class UserPopUpsTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
+        app->start();
+        signIn("admin1");
+        // After the window: toasts come here, not to its layer.
+        toasts = std::make_unique<RecordingToasts>();
+    }
+    void TearDown() override {
+        toasts.reset();
+        // The market watch's grid must lose the focus while its controller still lives: the window's
+        // teardown would otherwise tell a controller already gone.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        app.reset();
+    }
+
+    AppCore& core() { return app->core(); }
+    MainState& state() { return core().state(); }
+    WindowStack& stack() { return app->window().windowStack(); }
+
+    void signIn(const QString& user) {
+        auto* screen = qobject_cast<SignInScreen*>(app->window().screen());
+        ASSERT_NE(screen, nullptr);
+        screen->userNameField()->setText(user);
+        screen->passwordField()->setText("Demo@123");
+        QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }));
+        ASSERT_TRUE(waitUntil([&] { return !state().dropdownLists.arrLeverageList.empty(); }));
+        QTest::qWait(150);
+    }
+
+    // A User List of the signed-in user, its first page loaded.
+    UserListController* userList() {
+        auto* list = popUpFunctions::registerController<UserListController>();
+        EXPECT_TRUE(waitUntil([&] { return !list->userList().empty() && settled(); }, 8000));
+        return list;
+    }
+    // A copy of the list's first row of that role, as the list's menu hands it over.
+    static UserData rowOfRole(UserListController* list, std::int64_t role) {
+        for (const UserData& row : list->userList())
+            if (row.role && row.role->toInt() == role) return row;
+        ADD_FAILURE() << "no row of role " << role;
+        return {};
+    }
+    static const UserData* rowOf(UserListController* list, const std::optional<Num>& userId) {
+        for (const UserData& row : list->userList())
+            if (row.userId == userId) return &row;
+        return nullptr;
+    }
+
+    static bool settled() { return ApiService::shared().inFlight() == 0; }
+    void waitSettled() {
+        ASSERT_TRUE(waitUntil([] { return settled(); }, 5000));
+        QTest::qWait(5);
+    }
+
+    template <class V>
+    V* topScreen() {
+        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
+        if (!frame) return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+        return frame->findChild<V*>();
+    }
+
+    static void clickClose(QWidget* screen) {
+        auto* close = screen->findChild<QToolButton*>(QStringLiteral("closeButton"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+    }
+
+    json bodiesOf(const char* path) {
+        json out = json::array();
+        for (const json& r : server().requests(path)) out.push_back(r.value("body", ""));
+        return out;
+    }
+
+    void queueNoReply(const char* path, int delayMs = 0) {
+        server().queue({{"method", "POST"}, {"path", path}, {"status", 500}, {"body", "down"}, {"delayMs", delayMs}});
+    }
+    void queueRefusal(const char* path, const QString& message, int delayMs = 0) {
+        server().queue(
+            {{"method", "POST"},
+             {"path", path},
+             {"body", {{"meta", {{"message", ""}}}, {"statusCode", 400}, {"message", message.toStdString()}}},
+             {"delayMs", delayMs}});
+    }
+
+    const ToastRequest* lastToast() const { return toasts->shown.empty() ? nullptr : &toasts->shown.back(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MyApp> app;
+    std::unique_ptr<RecordingToasts> toasts;
+};
+
+TEST_F(UserPopUpsTest, AccessSwitchesFollowTheUsersRole) {
+    struct Case {
+        std::int64_t role;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {1, {"bet", "closeOnly", "viewOnly", "status"}},
+        {2, {"bet", "closeOnly", "status"}},
+        {3, {"bet", "closeOnly", "viewOnly", "status", "allowChatWithSuperAdmin", "fifteenDays", "freshLimitSL"}},
+        {4, {"bet", "closeOnly", "viewOnly", "status", "fifteenDays", "freshLimitSL"}},
+        {5, {"bet", "closeOnly", "viewOnly", "status"}},
+    };
+    const QStringList every{"bet",         "closeOnly",   "viewOnly", "status", "allowChatWithSuperAdmin",
+                            "fifteenDays", "freshLimitSL"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        UserData user = foreignUser();
+        user.role = Num::integer(c.role);
+        user.userName = QStringLiteral("u%1").arg(c.role);
+        popUpFunctions::showUserAccessUpdatePopUp(user);
+        auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+        ASSERT_NE(screen, nullptr);
+        QStringList shown;
+        // Top to bottom, as the rows stand.
+        std::vector<std::pair<int, QString>> placed;
+        for (const QString& key : every)
+            if (UserAccessSwitch* s = screen->switchOf(key)) placed.emplace_back(s->mapTo(screen, QPoint()).y(), key);
+        std::sort(placed.begin(), placed.end());
+        for (const auto& [y, key] : placed) shown << key;
+        EXPECT_EQ(shown, c.keys);
+        EXPECT_EQ(stack().names().back(), QStringLiteral("Update Access [u%1] ").arg(c.role));
+        EXPECT_TRUE(state().isUserAccessUpdatePopupOpen);
+        clickClose(screen);
+        EXPECT_FALSE(state().isUserAccessUpdatePopupOpen);
+        EXPECT_FALSE(core().registry().isRegistered<UserAccessUpdatePopUpController>());
+    }
+}
+
+TEST_F(UserPopUpsTest, EachFlipIsSentAtOnceAndAcceptedFlipsReachTheUserListRow) {
+    UserListController* list = userList();
+    const UserData client = rowOfRole(list, 4);
+    const qint64 id = client.userId->toInt();
+    const bool bet = client.bet.value_or(false);
+    ASSERT_EQ(client.status, 1);
+    popUpFunctions::showUserAccessUpdatePopUp(client);
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->switchOf("status")->isChecked());
+    EXPECT_EQ(screen->switchOf("bet")->isChecked(), bet);
+    server().clearRequests();
+
+    QTest::mouseClick(screen->switchOf("bet"), Qt::LeftButton);
+    QTest::mouseClick(screen->switchOf("status"), Qt::LeftButton);
+    QTest::mouseClick(screen->switchOf("fifteenDays"), Qt::LeftButton);
+    waitSettled();
+
+    const std::string b = bet ? "false" : "true";
+    const std::string i = std::to_string(id);
+    EXPECT_EQ(bodiesOf(statusPath),
+              json::array({R"({"userId":)" + i + R"(,"bet":)" + b + R"(,"logStatus":"bet"})",
+                           R"({"userId":)" + i + R"(,"status":2,"logStatus":"status"})",
+                           R"({"userId":)" + i + R"(,"fifteenDays":true,"logStatus":"fifteenDays"})"}));
+    auto* c = core().registry().find<UserAccessUpdatePopUpController>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->userData.status, 2) << "the record keeps the status sent";
+    EXPECT_FALSE(screen->switchOf("status")->isChecked());
+    EXPECT_TRUE(screen->switchOf("fifteenDays")->isChecked());
+    const UserData* row = rowOf(list, client.userId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->status, 2);
+    EXPECT_EQ(row->bet, !bet);
+    EXPECT_EQ(row->fifteenDays.value(), true);
+    EXPECT_TRUE(toasts->shown.empty()) << "a success stays silent";
+
+    // Back on: 1 goes out and comes back into the row.
+    server().clearRequests();
+    QTest::mouseClick(screen->switchOf("status"), Qt::LeftButton);
+    waitSettled();
+    EXPECT_EQ(bodiesOf(statusPath), json::array({R"({"userId":)" + i + R"(,"status":1,"logStatus":"status"})"}));
+    EXPECT_EQ(rowOf(list, client.userId)->status, 1);
+}
+
+TEST_F(UserPopUpsTest, AFailedFlipPutsTheSwitchAndTheRecordBack) {
+    struct Case {
+        const char* name;
+        bool refused;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"no reply", false, "Something Went Wrong."},
+        {"refused", true, "Not allowed now"},
+    };
+    UserListController* list = userList();
+    const UserData master = rowOfRole(list, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts->shown.clear();
+        popUpFunctions::showUserAccessUpdatePopUp(master);
+        auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+        ASSERT_NE(screen, nullptr);
+        const bool chat = master.allowChatWithSuperAdmin.value_or(false);
+        if (c.refused)
+            queueRefusal(statusPath, "Not allowed now");
+        else
+            queueNoReply(statusPath);
+        QTest::mouseClick(screen->switchOf("allowChatWithSuperAdmin"), Qt::LeftButton);
+        EXPECT_EQ(screen->switchOf("allowChatWithSuperAdmin")->isChecked(), !chat) << "the switch moves at once";
+        waitSettled();
+        EXPECT_EQ(screen->switchOf("allowChatWithSuperAdmin")->isChecked(), chat);
+        EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.allowChatWithSuperAdmin,
+                  master.allowChatWithSuperAdmin);
+        EXPECT_EQ(rowOf(list, master.userId)->allowChatWithSuperAdmin, master.allowChatWithSuperAdmin);
+        ASSERT_EQ(toasts->shown.size(), 1u);
+        EXPECT_EQ(toasts->shown[0].kind, ToastKind::Error);
+        EXPECT_EQ(toasts->shown[0].message, c.toast);
+        clickClose(screen);
+    }
+    // A user the signed-in one may not see: the stand-in's own refusal.
+    toasts->shown.clear();
+    popUpFunctions::showUserAccessUpdatePopUp(foreignUser());
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->switchOf("closeOnly"), Qt::LeftButton);
+    waitSettled();
+    EXPECT_FALSE(screen->switchOf("closeOnly")->isChecked());
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->message, "User not found");
+}
+
+TEST_F(UserPopUpsTest, OverlappingFlipsRevertOnlyTheFlipTheSwitchStillShows) {
+    UserListController* list = userList();
+    const UserData client = rowOfRole(list, 4);
+    popUpFunctions::showUserAccessUpdatePopUp(client);
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    const bool closeOnly = client.closeOnly.value_or(false);
+    // The first flip's refusal comes last, after two later flips were accepted.
+    queueRefusal(statusPath, "Late refusal", 400);
+    UserAccessSwitch* toggle = screen->switchOf("closeOnly");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    waitSettled();
+    EXPECT_EQ(server().requests(statusPath).size(), 3u);
+    EXPECT_EQ(toggle->isChecked(), !closeOnly) << "the third flip stands";
+    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.closeOnly, !closeOnly);
+    EXPECT_EQ(rowOf(list, client.userId)->closeOnly, !closeOnly);
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->message, "Late refusal");
+}
+
+TEST_F(UserPopUpsTest, AccountLimitFillsItsFieldsAndSendsTheTextsAsTyped) {
+    UserListController* list = userList();
+    const UserData master = rowOfRole(list, 3);
+    popUpFunctions::showAccountLimitPopUp(master);
+    auto* screen = topScreen<AccountLimitScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(stack().names().back(), "Account Limit [" + master.userName.value_or("") + "] ");
+    EXPECT_TRUE(state().isAccountLimitPopupOpen);
+    const auto text = [](const std::optional<Num>& n) { return n ? QString::number(n->toInt()) : QString(); };
+    ASSERT_TRUE(waitUntil([&] { return screen->clientsField()->text() == text(master.maximumAllowedClients); }));
+    EXPECT_EQ(screen->mastersField()->text(), text(master.maximumAllowedMasters));
+
+    screen->mastersField()->setText(QString());
+    screen->clientsField()->setText(QString());
+    screen->mastersField()->lineEdit()->setFocus();
+    QTest::keyClicks(screen->mastersField()->lineEdit(), "x12");
+    EXPECT_EQ(screen->mastersField()->text(), "12") << "digits only";
+    server().clearRequests();
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    waitSettled();
+    QTest::qWait(20);
+
+    EXPECT_EQ(bodiesOf(limitPath),
+              json::array({R"({"maximumAllowedClients":"","maximumAllowedMasters":"12","userId":)" +
+                           std::to_string(master.userId->toInt()) + "}"}));
+    EXPECT_FALSE(state().isAccountLimitPopupOpen);
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_FALSE(core().registry().isRegistered<AccountLimitController>());
+    const UserData* row = rowOf(list, master.userId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->maximumAllowedMasters, Num::integer(12));
+    EXPECT_EQ(row->maximumAllowedClients, std::nullopt);
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->kind, ToastKind::Success);
+    EXPECT_EQ(lastToast()->message, "Updated successfully");
+}
+
+TEST_F(UserPopUpsTest, AFailedSaveKeepsThePopUpOpenWithSaveUsable) {
+    struct Case {
+        const char* path;
+        const char* name;
+        bool refused;
+        QString toast;
+    };
+    const Case cases[] = {
+        {limitPath, "limit, no reply", false, "Something Went Wrong."},
+        {limitPath, "limit, refused", true, "Please enter valid limit"},
+        {leveragePath, "leverage, no reply", false, "Something Went Wrong."},
+        {leveragePath, "leverage, refused", true, "Please select valid leverage"},
+    };
+    UserListController* list = userList();
+    const UserData master = rowOfRole(list, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts->shown.clear();
+        const bool limit = std::string(c.path) == limitPath;
+        CustomButton* save = nullptr;
+        if (limit) {
+            popUpFunctions::showAccountLimitPopUp(master);
+            auto* screen = topScreen<AccountLimitScreen>();
+            ASSERT_NE(screen, nullptr);
+            save = screen->saveButton();
+            ASSERT_TRUE(waitUntil([&] { return !screen->clientsField()->text().isEmpty(); }));
+            screen->mastersField()->setText("7");
+        } else {
+            popUpFunctions::showLeverageUpdatePopUp(master);
+            auto* screen = topScreen<LeverageUpdateScreen>();
+            ASSERT_NE(screen, nullptr);
+            save = screen->saveButton();
+            core().registry().find<LeverageUpdateController>()->pickLeverage({"1:2", 2});
+        }
+        // Both Saves below fail alike.
+        for (int i = 0; i < 2; ++i) {
+            if (c.refused)
+                queueRefusal(c.path, c.toast);
+            else
+                queueNoReply(c.path);
+        }
+        QTest::mouseClick(save, Qt::LeftButton);
+        waitSettled();
+        QTest::qWait(20);
+        EXPECT_EQ(stack().count(), 1) << "the pop-up stays open";
+        EXPECT_FALSE(save->isLoading());
+        ASSERT_NE(lastToast(), nullptr);
+        EXPECT_EQ(lastToast()->kind, ToastKind::Error);
+        EXPECT_EQ(lastToast()->message, c.toast);
+        const UserData* row = rowOf(list, master.userId);
+        EXPECT_EQ(row->maximumAllowedMasters, master.maximumAllowedMasters);
+        EXPECT_EQ(row->leverage, master.leverage);
+        // Usable again: the next Save goes out.
+        const std::size_t sent = server().requests(c.path).size();
+        QTest::mouseClick(save, Qt::LeftButton);
+        waitSettled();
+        EXPECT_EQ(server().requests(c.path).size(), sent + 1);
+        EXPECT_EQ(stack().count(), 1);
+        stack().closeAll();
+        EXPECT_FALSE(state().isAccountLimitPopupOpen);
+        EXPECT_FALSE(state().isLeverageUpdatePopupOpen);
+    }
+}
+
+TEST_F(UserPopUpsTest, LeverageIsPreselectedByNameAndSavedById) {
+    struct Case {
+        const char* leverage;
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {{"1:20", QString("1:20")}, {"1:50", QString("1:50")}, {"1:7", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leverage);
+        UserData user = foreignUser();
+        user.leverage = QString(c.leverage);
+        popUpFunctions::showLeverageUpdatePopUp(user);
+        auto* screen = topScreen<LeverageUpdateScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(state().isLeverageUpdatePopupOpen);
+        EXPECT_TRUE(screen->leverageDropDown()->showsHint()) << "nothing chosen before the fill";
+        if (c.shown) {
+            ASSERT_TRUE(waitUntil([&] { return !screen->leverageDropDown()->showsHint(); }));
+            EXPECT_EQ(screen->leverageDropDown()->shownText(), *c.shown);
+        } else {
+            QTest::qWait(LeverageUpdateController::selectDelayMs + 100);
+            EXPECT_TRUE(screen->leverageDropDown()->showsHint());
+            server().clearRequests();
+            QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+            ASSERT_NE(lastToast(), nullptr);
+            EXPECT_EQ(lastToast()->kind, ToastKind::Warning);
+            EXPECT_EQ(lastToast()->message, "Please select leverage");
+            EXPECT_TRUE(server().requests(leveragePath).empty());
+        }
+        clickClose(screen);
+        EXPECT_FALSE(state().isLeverageUpdatePopupOpen);
+        EXPECT_FALSE(core().registry().isRegistered<LeverageUpdateController>());
+    }
+
+    UserListController* list = userList();
+    const UserData client = rowOfRole(list, 4);
+    // Picked, then closed without Save: nothing is sent and nothing changes.
+    popUpFunctions::showLeverageUpdatePopUp(client);
+    auto* screen = topScreen<LeverageUpdateScreen>();
+    ASSERT_NE(screen, nullptr);
+    server().clearRequests();
+    screen->leverageDropDown()->openMenu();
+    ASSERT_TRUE(screen->leverageDropDown()->isMenuOpen());
+    const QStringList options = screen->leverageDropDown()->listedOptions();
+    const int pick = static_cast<int>(options.indexOf("1:50"));
+    ASSERT_GE(pick, 0);
+    screen->leverageDropDown()->pickListed(pick);
+    EXPECT_EQ(screen->leverageDropDown()->shownText(), "1:50");
+    clickClose(screen);
+    EXPECT_TRUE(server().requests(leveragePath).empty());
+    EXPECT_EQ(rowOf(list, client.userId)->leverage, client.leverage);
+
+    // Picked and saved: the option's id goes out, and the row takes its name after the reply.
+    popUpFunctions::showLeverageUpdatePopUp(client);
+    screen = topScreen<LeverageUpdateScreen>();
+    ASSERT_NE(screen, nullptr);
+    screen->leverageDropDown()->openMenu();
+    screen->leverageDropDown()->pickListed(pick);
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    waitSettled();
+    QTest::qWait(20);
+    EXPECT_EQ(bodiesOf(leveragePath),
+              json::array({R"({"leverage":6,"userId":)" + std::to_string(client.userId->toInt()) + "}"}));
+    EXPECT_EQ(rowOf(list, client.userId)->leverage, QString("1:50"));
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_FALSE(state().isLeverageUpdatePopupOpen);
+    EXPECT_FALSE(core().registry().isRegistered<LeverageUpdateController>());
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->kind, ToastKind::Success);
+}
+
+TEST_F(UserPopUpsTest, WithoutAUserListASaveStillClosesWithItsToast) {
+    UserData user = foreignUser();
+    user.userId = Num::integer(33);  // client18, under admin1
+    user.userName = QStringLiteral("client18");
+    ASSERT_FALSE(core().registry().isRegistered<UserListController>());
+    popUpFunctions::showLeverageUpdatePopUp(user);
+    auto* screen = topScreen<LeverageUpdateScreen>();
+    ASSERT_NE(screen, nullptr);
+    core().registry().find<LeverageUpdateController>()->pickLeverage({"1:10", 4});
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    waitSettled();
+    QTest::qWait(20);
+    EXPECT_EQ(stack().count(), 0);
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->kind, ToastKind::Success);
+    EXPECT_FALSE(core().registry().isRegistered<UserListController>());
+}
+
+TEST_F(UserPopUpsTest, APopUpFromTheInActiveListLeavesThatListAlone) {
+    auto* inactive = popUpFunctions::registerController<InActiveUserListController>();
+    ASSERT_TRUE(waitUntil([&] { return !inactive->userList().empty() && settled(); }, 8000));
+    const UserData user = inactive->userList().front();
+    ASSERT_EQ(user.status, 2);
+    const qint64 id = user.userId->toInt();
+    // The row's own "Action" entry opens the access pop-up for it.
+    QString action;
+    for (const auto& item : inactive->actionMenu(id))
+        if (item.text == UserRowsController::menuAction) action = item.value;
+    ASSERT_FALSE(action.isEmpty());
+    inactive->onActionMenu(id, action);
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.userId, user.userId);
+    EXPECT_FALSE(screen->switchOf("status")->isChecked());
+    server().clearRequests();
+    QTest::mouseClick(screen->switchOf("status"), Qt::LeftButton);
+    waitSettled();
+    EXPECT_EQ(bodiesOf(statusPath),
+              json::array({R"({"userId":)" + std::to_string(id) + R"(,"status":1,"logStatus":"status"})"}));
+    EXPECT_TRUE(screen->switchOf("status")->isChecked());
+    EXPECT_EQ(inactive->userList().front().status, 2) << "the in-active list is never patched";
+    EXPECT_TRUE(toasts->shown.empty());
+}
+
+TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
+    using Kind = MainState::WindowKind;
+    auto* main = core().registry().find<MainContainerController>();
+    ASSERT_NE(main, nullptr);
+    const auto esc = [&](int left) {
+        main->onKeyHite();
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }, 3000));
+        QTest::qWait(400);
+        EXPECT_EQ(stack().count(), left) << "one window per Esc";
+    };
+    const UserData user = foreignUser();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        Kind kind;
+        bool* flag;
+    };
+    const Case cases[] = {
+        {"account limit", [&] { popUpFunctions::showAccountLimitPopUp(user); }, Kind::AccountLimit,
+         &state().isAccountLimitPopupOpen},
+        {"leverage", [&] { popUpFunctions::showLeverageUpdatePopUp(user); }, Kind::LeverageUpdate,
+         &state().isLeverageUpdatePopupOpen},
+        {"access", [&] { popUpFunctions::showUserAccessUpdatePopUp(user); }, Kind::UserAccessUpdate,
+         &state().isUserAccessUpdatePopupOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A plain window below, and one above the pop-up: the pop-up still goes first.
+        QWidget* below = popUpFunctions::showPopup(new QWidget, {.name = "below"});
+        c.open();
+        ASSERT_TRUE(*c.flag);
+        QWidget* above = popUpFunctions::showPopup(new QWidget, {.name = "above"});
+        esc(2);
+        EXPECT_FALSE(*c.flag);
+        EXPECT_EQ(stack().countOf(c.kind), 0);
+        EXPECT_TRUE(stack().isOpen(below));
+        EXPECT_TRUE(stack().isOpen(above));
+        EXPECT_FALSE(core().registry().isRegistered<AccountLimitController>());
+        EXPECT_FALSE(core().registry().isRegistered<LeverageUpdateController>());
+        EXPECT_FALSE(core().registry().isRegistered<UserAccessUpdatePopUpController>());
+        stack().close(above);
+
+        // Closed by its own button, the pop-up leaves Esc to the window below.
+        c.open();
+        ASSERT_TRUE(*c.flag);
+        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
+        ASSERT_NE(frame, nullptr);
+        clickClose(frame);
+        EXPECT_FALSE(*c.flag);
+        esc(0);
+        EXPECT_FALSE(stack().isOpen(below));
+    }
+}
+
+}  // namespace

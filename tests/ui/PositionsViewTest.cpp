@@ -1,1 +1,297 @@
 #include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include "core/TradeEventTargets.h"
+#include "support/FakeTimeSource.h"
+#include "support/UiFixture.h"
+#include "support/Wait.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/grid/GridStrips.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/PositionKeys.h"
+#include "ui/orders/PositionScreen.h"
+#include "ui/orders/PositionTotalsRow.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/ScreenRegistrations.h"
+#include "ui/shell/WindowEntries.h"
+#include "ui/userdetails/UserWindowOpeners.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+
+using positionModelClass::positionListData;
+
+namespace {
+
+positionListData pvRow(qint64 symbolId, double quantity, double bid) {
+    positionListData row{.symbolId = Num::integer(symbolId),
+                         .symbolName = QString("SYM%1").arg(symbolId),
+                         .symbolTitle = QString("SYM %1").arg(symbolId),
+                         .price = Num::integer(100),
+                         .totalQuantity = Num::real(quantity),
+                         .ask = Num::real(bid + 1),
+                         .bid = Num::real(bid),
+                         .exchangeId = Num::integer(2),
+                         .exchangeName = QString("NSE"),
+                         .profitAndLossSharing = Num::integer(30),
+                         .positionUsers = Num::integer(2)};
+    return row;
+}
+
+}  // namespace
+
+class PositionsViewTest : public UiFixture {
+protected:
+    void TearDown() override {
+        popUpFunctions::setUserWindowOpeners({});
+        UiFixture::TearDown();
+    }
+    void open(int role, std::vector<positionListData> rows) {
+        auto profile = std::make_shared<myUserListModelClass::UserData>();
+        profile->role = Num::integer(role);
+        profile->userId = Num::integer(40);
+        profile->profitLoss = Num::integer(500);
+        profile->brokerageTotal = Num::integer(100);
+        profile->credit = Num::integer(1000);
+        state().ownProfile = profile;
+        list = core->registry().put(std::make_unique<PositionController>(std::make_shared<FakeTimeSource>()));
+        ASSERT_TRUE(waitUntil([&] { return !list->isApplyLoading() && !list->isApiCallRunning; }));
+        list->takeRows(std::move(rows));
+        screen = std::make_unique<PositionScreen>();
+        screen->resize(1200, 500);
+        screen->build();
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        list->update();
+    }
+    QPoint cellCentre(int row, const QString& title) const {
+        QTableView* view = screen->grid()->view();
+        const int column = list->dataSource.columnOf(title);
+        return view->visualRect(view->model()->index(row, column)).center();
+    }
+
+    PositionController* list = nullptr;
+    std::unique_ptr<PositionScreen> screen;
+};
+
+TEST_F(PositionsViewTest, TotalsRowCoversEveryLayoutColumnAndFollowsAResize) {
+    open(2, {pvRow(1, 10, 110), pvRow(2, -5, 90)});
+    ASSERT_TRUE(screen->isGridShown());
+    PositionTotalsRow* totals = screen->totalsRow();
+    // Every layout column, the hidden check box included.
+    ASSERT_EQ(totals->cellCount(), static_cast<int>(list->columnList.size()));
+    EXPECT_TRUE(list->isHiddenTitle("checkBox"));
+    ASSERT_NE(totals->cellOf("checkBox"), nullptr);
+    EXPECT_EQ(totals->cellOf("EXCH")->text(), "M2M");
+    EXPECT_EQ(totals->cellOf("EXCH")->width(),
+              static_cast<int>(PositionTotalsRow::getColumnWidth(list->columnList, "EXCH")) + 50);
+    // (110 - 100) x 10 + (91 - 100) x -5 = 145.
+    EXPECT_EQ(totals->cellOf("M2M AMT")->text(), "145.00");
+    EXPECT_EQ(totals->cellOf("OUR %")->text(), "-43.50");
+
+    // The grid stores a dragged width as the column's updated width and rebuilds.
+    const int before = totals->cellOf("M2M AMT")->width();
+    for (auto& item : list->columnList)
+        if (item.title == QString("M2M AMT")) item.updatedWidth = before + 60;
+    list->refreshView();
+    EXPECT_EQ(totals->cellOf("M2M AMT")->width(), before + 60);
+    EXPECT_EQ(totals->cellOf("OUR %")->x(), totals->cellOf("M2M AMT")->x() + before + 60);
+
+    // A quote moves the totals in place.
+    const QByteArray text = R"({"status":true,"data":{"symbol":"SYM1","bid":120,"ask":121,"ltp":120}})";
+    json::Parser parser;
+    list->listenPositionScriptFromSocket(SocketService::Message::fromJson(*parser.parseObject(text)));
+    ASSERT_TRUE(waitUntil([&] { return totals->cellOf("M2M AMT")->text() == "245.00"; }));
+    EXPECT_TRUE(screen->summaryTexts().contains("Total : 845.00"));
+}
+
+TEST_F(PositionsViewTest, NetQuantityOpensTheSymbolsPositionsOnlyForAdministrators) {
+    std::vector<popUpFunctions::OpenPositionArgs> opened;
+    popUpFunctions::UserWindowOpeners openers;
+    openers.openPosition = [&](const popUpFunctions::OpenPositionArgs& a) { opened.push_back(a); };
+    popUpFunctions::setUserWindowOpeners(openers);
+
+    open(2, {pvRow(1, 10, 110), pvRow(7, -5, 90)});
+    QTest::mouseClick(screen->grid()->view()->viewport(), Qt::LeftButton, {}, cellCentre(1, "NET QTY"));
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].symbolId->toInt(), 7);
+    EXPECT_FALSE(opened[0].userId.has_value());  // no user chosen in the filter
+    EXPECT_EQ(opened[0].exchangeId->toInt(), 2);
+    EXPECT_EQ(state().openPositionPopupCount, 0) << "the window counts itself";
+
+    core->registry().remove<PositionController>();
+    screen.reset();
+    opened.clear();
+    open(4, {pvRow(1, 10, 110), pvRow(7, -5, 90)});
+    QTest::mouseClick(screen->grid()->view()->viewport(), Qt::LeftButton, {}, cellCentre(1, "NET QTY"));
+    QTest::qWait(50);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(list->selectedPositionIndex(), 1) << "the tap selects the row instead";
+}
+
+TEST_F(PositionsViewTest, ActionButtonsShowOnlyWithTheCheckBoxes) {
+    open(2, {});
+    EXPECT_TRUE(screen->isNotFoundShown());
+    EXPECT_EQ(screen->totalsRow()->cellOf("M2M AMT")->text(), "0.00");
+    EXPECT_FALSE(screen->squareOffButton()->isVisible());
+    EXPECT_FALSE(screen->rollOverButton()->isVisible());
+    EXPECT_EQ(screen->summaryTexts().first(), "Realised P&L : 600.00");
+    // "Roll Type:" and "Username:" for administrators.
+    EXPECT_EQ(screen->filterPanel()->labelAt(0)->text(), "Roll Type:");
+    EXPECT_EQ(screen->filterPanel()->labelAt(1)->text(), "Username:");
+
+    list->isClientTypeApplied = true;
+    list->isUserApplied = true;
+    list->update();
+    EXPECT_TRUE(screen->squareOffButton()->isVisible());
+    EXPECT_TRUE(screen->rollOverButton()->isVisible());
+    EXPECT_EQ(screen->squareOffButton()->size(), QSize(180, 35));
+
+    core->registry().remove<PositionController>();
+    screen.reset();
+    open(4, {pvRow(1, 10, 110)});
+    EXPECT_TRUE(screen->squareOffButton()->isVisible());
+    EXPECT_EQ(screen->filterPanel()->labelAt(0)->text(), "Exchange:");
+    EXPECT_EQ(screen->totalsRow()->cellOf("checkBox")->text(), "M2M");
+    EXPECT_EQ(screen->summaryTexts().first(), "Realised P&L : 400.00");
+}
+
+TEST_F(PositionsViewTest, TheMenuEntryOpensTheWindowAndClosingItRemovesTheController) {
+    auto profile = std::make_shared<myUserListModelClass::UserData>();
+    profile->role = Num::integer(4);
+    state().ownProfile = profile;
+    registerPositionWindows();
+    const windowEntries::Entry* entry = windowEntries::find("Net Position");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->controller, std::type_index(typeid(PositionController)));
+    EXPECT_EQ(tradeEventTargets::controllerFor(tradeEventTargets::Kind::NetPositions),
+              std::type_index(typeid(PositionController)));
+    entry->open("Net Position", true);
+    auto* c = core->registry().find<PositionController>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->isFilterOpen());
+    EXPECT_EQ(c->orderWindowType, -1);
+    ASSERT_TRUE(stack().closeTop());
+    EXPECT_FALSE(core->registry().isRegistered<PositionController>());
+    tradeEventTargets::clear();
+}
+
+class PositionOrderWindowViewTest : public PositionsViewTest {
+protected:
+    void SetUp() override {
+        PositionsViewTest::SetUp();
+        clock = std::make_shared<FakeTimeSource>();
+        main.keyDebouncer.setTimeSource(clock);
+    }
+    void TearDown() override {
+        PositionsViewTest::TearDown();
+        tradeEventTargets::clear();
+    }
+    // The "Net Position" window opened as the menu does, for a client, with one row selected.
+    void openAsClient() {
+        auto profile = std::make_shared<myUserListModelClass::UserData>();
+        profile->role = Num::integer(4);
+        state().ownProfile = profile;
+        registerPositionWindows();
+        const windowEntries::Entry* entry = windowEntries::find("Net Position");
+        ASSERT_NE(entry, nullptr);
+        entry->open("Net Position", true);
+        list = core->registry().find<PositionController>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !list->isApplyLoading() && !list->isApiCallRunning; }));
+        positionListData row = pvRow(11, 20, 150.5);
+        row.lotSize = Num::integer(10);
+        list->takeRows({row});
+        list->selectPosition(11);
+        list->selectedOrderType.set({QString("Market"), QString("market")});
+        list->arrOrderType = {{QString("Market"), QString("market")}, {QString("Limit"), QString("limit")}};
+    }
+    void key(int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        positionKeys::handlePositionKeyEvent(main, &event);
+        clock->advance(300);
+    }
+    template <class W>
+    W* part(const char* name) {
+        return window->findChild<W*>(QString::fromLatin1(name));
+    }
+
+    std::shared_ptr<FakeTimeSource> clock;
+    MainContainerController main;
+};
+
+TEST_F(PositionOrderWindowViewTest, F1ShowsTheBuyWindowWithItsCaptionsAndSteppers) {
+    openAsClient();
+    key(Qt::Key_F1);
+    ASSERT_TRUE(list->isOrderWindowShown());
+    EXPECT_EQ(part<QLabel>("positionOrderTitle")->text(), "Buy Order");
+    EXPECT_EQ(part<QLabel>("quantityCaption")->text(), "Quantity");
+    // Built: the Lot stepper wrote "1", the Price stepper two decimals.
+    EXPECT_EQ(list->lotController(), "1");
+    EXPECT_EQ(list->priceController(), "150.50");
+    EXPECT_EQ(list->qtyController(), "10");
+    EXPECT_FALSE(part<QWidget>("priceStepper")->isEnabled());
+    EXPECT_TRUE(part<QWidget>("validityDropDown")->isVisibleTo(window.get()));
+    EXPECT_EQ(list->orderWindowType, 1);
+
+    // Typed, not a whole number of 10-unit lots.
+    auto* quantity = part<CustomTextField>("quantityField");
+    ASSERT_NE(quantity, nullptr);
+    quantity->editor()->setFocus();
+    QTest::keyClick(quantity->editor(), Qt::Key_Backspace);
+    QTest::keyClick(quantity->editor(), Qt::Key_Backspace);
+    QTest::keyClicks(quantity->editor(), "15");
+    EXPECT_EQ(list->qtyController(), "15");
+    EXPECT_EQ(part<QLabel>("quantityCaption")->text(), "Invalid Quantity");
+    // The Lot box kept its text: its change would have rewritten no quantity while typing.
+    EXPECT_EQ(list->lotController(), "1");
+    list->selectedOrderType.set({QString("Limit"), QString("limit")});
+    list->update();
+    EXPECT_TRUE(part<QWidget>("priceStepper")->isEnabled());
+    EXPECT_FALSE(part<QWidget>("validityDropDown")->isVisibleTo(window.get()));
+
+    // The close icon: no window, the boxes kept.
+    QTest::mouseClick(part<QWidget>("positionOrderClose"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !list->isOrderWindowShown(); }));
+    EXPECT_EQ(list->orderWindowType, -1);
+    EXPECT_EQ(list->qtyController(), "15");
+}
+
+TEST_F(PositionOrderWindowViewTest, EscapeClosesTheOrderWindowThenTheNetPositionWindow) {
+    openAsClient();
+    key(Qt::Key_F2);
+    ASSERT_TRUE(list->isOrderWindowShown());
+    EXPECT_EQ(part<QLabel>("positionOrderTitle")->text(), "Sell Order");
+
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !list->isOrderWindowShown(); }));
+    EXPECT_EQ(list->orderWindowType, -1);
+    ASSERT_TRUE(core->registry().isRegistered<PositionController>());
+
+    key(Qt::Key_Escape);
+    clock->advance(300);
+    EXPECT_TRUE(waitUntil([&] { return !core->registry().isRegistered<PositionController>(); }));
+}
+
+TEST_F(PositionOrderWindowViewTest, CancelEmptiesTheBoxesAndAnyCloseLeavesNoWindowType) {
+    openAsClient();
+    key(Qt::Key_F1);
+    ASSERT_TRUE(list->isOrderWindowShown());
+    QTest::mouseClick(part<QWidget>("cancelButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !list->isOrderWindowShown(); }));
+    EXPECT_EQ(list->orderWindowType, -1);
+    EXPECT_EQ(list->qtyController(), "");
+    EXPECT_EQ(list->priceController(), "");
+
+    // Closed by the window stack itself: its close hook puts the type back.
+    key(Qt::Key_F1);
+    ASSERT_TRUE(list->isOrderWindowShown());
+    ASSERT_TRUE(stack().closeTop());
+    ASSERT_TRUE(waitUntil([&] { return !list->isOrderWindowShown(); }));
+    EXPECT_EQ(list->orderWindowType, -1);
+}

@@ -156,6 +156,11 @@ TEST(DateTimeTest, ParseIso) {
         {" 2024-03-31", std::nullopt},
         {"2024-03-31 ", std::nullopt},
         {"2024-03-31T20:15:30Z ", std::nullopt},
+        // An offset that carries the instant out of four-digit years: no text could write it back.
+        {"9999-12-31T23:53-15", std::nullopt},
+        {"0000-01-01T00:30+05:30", std::nullopt},
+        {"9999-12-31T23:59:59+00:00", utc(utcAt(9999, 12, 31, 23, 59, 59))},
+        {"0000-01-01T05:30+05:30", utc(utcAt(0, 1, 1, 0, 0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

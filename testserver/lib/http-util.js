@@ -1,7 +1,7 @@
 'use strict';
 
 // A reply is {status, body, contentType, headers}: an object body goes out as JSON,
-// a string as is, an absent body as an empty one.
+// a string as is, a Buffer as its bytes, an absent body as an empty one.
 function sendReply(res, reply) {
   if (Array.isArray(reply.chunks)) {
     sendChunked(res, reply);
@@ -11,7 +11,10 @@ function sendReply(res, reply) {
   const headers = { ...(reply.headers || {}) };
   let payload = '';
   let contentType = reply.contentType;
-  if (typeof reply.body === 'string') {
+  if (Buffer.isBuffer(reply.body)) {
+    payload = reply.body;
+    contentType = contentType || 'application/octet-stream';
+  } else if (typeof reply.body === 'string') {
     payload = reply.body;
     contentType = contentType || 'text/plain';
   } else if (reply.body !== undefined) {
@@ -19,7 +22,7 @@ function sendReply(res, reply) {
     contentType = contentType || 'application/json';
   }
   if (contentType) headers['Content-Type'] = contentType;
-  const data = Buffer.from(payload, 'utf8');
+  const data = Buffer.isBuffer(payload) ? payload : Buffer.from(payload, 'utf8');
   headers['Content-Length'] = data.length;
   res.writeHead(status, headers);
   res.end(data);

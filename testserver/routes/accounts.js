@@ -198,13 +198,15 @@ function changeStatus({ state, json, user: caller }) {
   return done(UPDATED);
 }
 
-// The two maximums come as texts.
+// The two maximums come as texts; an empty text clears that maximum (the window sends its fields
+// unchecked).
 function changeLimit({ state, json, user: caller }) {
   const body = bodyOf(json);
   const { target, error } = managedUser(state, caller, body.userId);
   if (error) return error;
-  const clients = num(body.maximumAllowedClients);
-  const masters = num(body.maximumAllowedMasters);
+  const limitOf = (value) => (value === '' ? null : num(value));
+  const clients = limitOf(body.maximumAllowedClients);
+  const masters = limitOf(body.maximumAllowedMasters);
   if (clients === undefined || masters === undefined || clients < 0 || masters < 0) {
     return refused('Please enter valid limit');
   }

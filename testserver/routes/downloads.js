@@ -1,6 +1,11 @@
 'use strict';
 
 const { ok, withSession } = require('../lib/session');
+const { bodyOf } = require('../lib/order-lists');
+const { tradeData } = require('../lib/order-records');
+const { pageOf } = require('../lib/users');
+const { xlsxOf } = require('../lib/xlsx');
+const { tradeListRows } = require('./trades');
 
 // The trade spreadsheet's address and the files behind server-handed addresses. The files need no
 // session: they stand for a storage host the client reaches with a plain GET.
@@ -32,10 +37,42 @@ function contentOf(name, size) {
   return line.repeat(Math.ceil(size / line.length) || 0).slice(0, size);
 }
 
-function tradeExcel({ state, localPort }) {
+const SHEET_HEADERS = ['ORDER ID', 'U.NAME', 'P. USER', 'EXCH', 'SYMBOL', 'ORDER D/T', 'B/S', 'QTY', 'LOT', 'TYPE',
+  'P/L', 'T. PRICE', 'BRK', 'EXECUTION D/T', 'R. PRICE', 'IP ADDRESS', 'DEVICE'];
+// The files written most recently are kept; an older address then serves a test file.
+const KEPT_SHEETS = 20;
+
+function sheetLine(t) {
+  return [t.sequence, t.userName, t.parentUserName, t.exchangeName, t.symbolTitle, t.createdAt, t.tradeTypeValue,
+    t.totalQuantity, t.quantity, t.productTypeValue, t.profitLoss, t.price, t.brokerageAmount, t.executionDateTime,
+    t.referencePrice, t.ipAddress, t.orderMethod];
+}
+
+// The spreadsheet of the trades the body filters (its page and limit included), written now and
+// served from this origin.
+function tradeExcel({ state, json, user, localPort }) {
+  const body = bodyOf(json);
+  const { rows } = pageOf(tradeListRows(state, user, body), body, 10000);
+  const file = xlsxOf('Trades', SHEET_HEADERS, rows.map((o) => sheetLine(tradeData(state, o))));
   state.tradeExcelCount = (state.tradeExcelCount || 0) + 1;
-  const excelUrl = `http://127.0.0.1:${localPort}/downloads/trades-${state.tradeExcelCount}.xlsx`;
+  const name = `trades-${state.tradeExcelCount}.xlsx`;
+  state.tradeSheets = state.tradeSheets || new Map();
+  state.tradeSheets.set(name, file);
+  for (const old of state.tradeSheets.keys()) {
+    if (state.tradeSheets.size <= KEPT_SHEETS) break;
+    state.tradeSheets.delete(old);
+  }
+  const excelUrl = `http://127.0.0.1:${localPort}/downloads/${name}`;
   return ok('Excel generated successfully', { excelUrl });
+}
+
+// A written spreadsheet; a name never handed out is a test file like any other.
+function sheet(ctx) {
+  const { state, path } = ctx;
+  const name = path.slice('/downloads/'.length);
+  const written = state.tradeSheets && state.tradeSheets.get(name);
+  if (!written) return file(ctx);
+  return { status: 200, body: written, contentType: contentTypeOf(name) };
 }
 
 function file({ path, query }) {
@@ -69,6 +106,7 @@ function slowFile({ path, query }) {
 
 module.exports = (router) => {
   router.route('POST', '/api/v1/trade/list/excel', withSession(tradeExcel));
+  router.routePrefix('GET', '/downloads/trades-', sheet);
   router.routePrefix('GET', '/downloads/nolength/', fileWithoutLength);
   router.routePrefix('GET', '/downloads/slow/', slowFile);
   router.routePrefix('GET', '/downloads/', file);

@@ -227,25 +227,51 @@ function accountSummary({ state, json, user }) {
     for (const s of symbols) {
       const position = state.book.position(u.userId, s.symbolId);
       const open = position && position.units !== 0 ? [position] : [];
-      rows.push(accountSummaryRow(state, u, s, bySym.get(s.symbolId), open));
+      const row = accountSummaryRow(state, u, s, bySym.get(s.symbolId), open);
+      // The caller's parts of a down-line row: its sharing of the quantity and of the brokerage.
+      const own = u.userId === user.userId;
+      row.totalShareQuantity = r6((row.totalQuantity * (own ? 100 : swShareOf(user, 'profitAndLossSharing'))) / 100);
+      row.adminBrokerageTotal = round2((row.brokerageTotal * (own ? 100 : swShareOf(user, 'brkSharing'))) / 100);
+      rows.push(row);
     }
   }
   return paged('Account summary fetched successfully', rows, body, (r) => r, 40);
 }
 
-// The same record, one row per symbol summed over the subject's tree.
+// The caller's part of its down-line: all of it for a client, its profit-and-loss (brokerage)
+// sharing percentage otherwise, as the total volume counts it.
+function swShareOf(user, key) {
+  return user.role === 4 ? 100 : numOr0(user[key]);
+}
+
+// The same record, one row per symbol with an open position in the subject's tree, by symbol name:
+// the net quantity and lots, the caller's share of them, the average price, the live prices, the
+// brokerage and realised profit of the symbol's trades (those passing the body's dates) and the
+// caller's parts of them. Filtered by exchangeId and symbolId ("" or -1: all).
 function symbolWisePositions({ state, json, user }) {
   const body = bodyOf(json);
   const { subject, error } = reportSubject(state, user, body);
   if (error) return error;
-  const trades = reportTrades(state, user, subject, body);
-  const ids = state.book.subtreeIds(subject.userId);
-  const bySym = groupBy(trades, (t) => t.symbolId);
-  const open = openPositionsOf(state, ids);
-  const rows = [...bySym.keys()].map((id) => contractById(state, id)).filter((s) => s)
+  const symbolId = idFilter(body.symbolId);
+  const exchangeId = idFilter(body.exchangeId);
+  const share = swShareOf(user, 'profitAndLossSharing');
+  const brkShare = swShareOf(user, 'brkSharing');
+  const trades = groupBy(reportTrades(state, user, subject, body), (t) => t.symbolId);
+  const open = groupBy(openPositionsOf(state, state.book.subtreeIds(subject.userId)), (p) => p.symbolId);
+  const rows = [...open.keys()].map((id) => contractById(state, id))
+    .filter((s) => s && (symbolId === undefined || s.symbolId === symbolId)
+      && (exchangeId === undefined || s.exchangeId === exchangeId))
     .sort((a, b) => a.symbol.localeCompare(b.symbol))
-    .map((s) => accountSummaryRow(state, subject, s, bySym.get(s.symbolId),
-      open.filter((p) => p.symbolId === s.symbolId)));
+    .map((s) => {
+      const row = accountSummaryRow(state, subject, s, trades.get(s.symbolId) || [], open.get(s.symbolId));
+      const lotSize = s.lotSize || 1;
+      const lotCounted = ['mcx', 'ce/pe'].includes(String(s.exchange).toLowerCase());
+      row.totalShareQuantity = r6((row.totalQuantity * share) / 100);
+      row.shareQuantity = lotCounted ? r6(row.totalShareQuantity / lotSize) : row.totalShareQuantity;
+      row.adminBrokerageTotal = round2((row.brokerageTotal * brkShare) / 100);
+      row.profitAndLossSharing = share;
+      return row;
+    });
   return paged('Symbol wise position fetched successfully', rows, body, (r) => r, 40);
 }
 

@@ -197,18 +197,21 @@ function orderPick(state, at) {
 
 // Pending or executed orders. A trade-status filter ("executed", "pending", "deleted",
 // "rejected") replaces the status; an empty status lists pending and executed orders.
-function tradeList({ state, json, user }) {
-  const body = bodyOf(json);
+// The orders a trade/list body selects, newest first (the trade spreadsheet takes the same).
+function tradeListRows(state, user, body) {
   const statusFilter = textFilter(body.tradeStatusFilter);
   const wanted = statusFilter !== undefined && statusFilter !== 'all' ? [statusFilter]
     : (textFilter(body.status) !== undefined ? [body.status.trim()] : ['pending', 'executed']);
   const orderType = textFilter(body.orderTypeFilter);
   const tradeType = textFilter(body.tradeTypeFilter);
-  let rows = [...state.book.orders.values()].filter((o) => wanted.includes(o.status)
+  const rows = [...state.book.orders.values()].filter((o) => wanted.includes(o.status)
     && (orderType === undefined || o.orderType === orderType) && (tradeType === undefined || o.tradeType === tradeType));
-  rows = filterRows(state, state.book, user, rows, body, orderPick(state, when));
-  return paged('Trade list fetched successfully', newestFirst(rows, when, (o) => o.tradeId), body,
-    (o) => tradeData(state, o));
+  return newestFirst(filterRows(state, state.book, user, rows, body, orderPick(state, when)), when, (o) => o.tradeId);
+}
+
+function tradeList({ state, json, user }) {
+  const body = bodyOf(json);
+  return paged('Trade list fetched successfully', tradeListRows(state, user, body), body, (o) => tradeData(state, o));
 }
 
 const isManual = (o) => o.manual !== null && o.status !== 'rejected';
@@ -278,3 +281,5 @@ module.exports = (router) => {
   post('trade/log-list', logList);
   post('bulk-trade-alert/list', bulkList);
 };
+
+module.exports.tradeListRows = tradeListRows;

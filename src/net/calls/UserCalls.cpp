@@ -67,9 +67,10 @@ void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, co
     post<UserListModel>("user/search-masters-and-clients-list", std::move(body), context, std::move(done));
 }
 
-void AllApiCallService::getUserListTreeCall(const Num& userId, QObject* context, Done<UserListModel> done) {
+void AllApiCallService::getUserListTreeCall(const std::optional<Num>& userId, QObject* context,
+                                            Done<UserListModel> done) {
     ordered_json body = {
-        {"userId", json::toJson(userId)}, {"page", 1}, {"limit", 1000}, {"sortKey", "createdAt"}, {"sortBy", -1},
+        {"userId", userId ? json::toJson(*userId) : ordered_json(nullptr)}, {"page", 1}, {"limit", 1000}, {"sortKey", "createdAt"}, {"sortBy", -1},
     };
     post<UserListModel>("user/search-tree-list", std::move(body), context, std::move(done));
 }

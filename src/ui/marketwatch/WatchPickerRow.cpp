@@ -55,7 +55,7 @@ void WatchPickerRow::rebuild() {
     // The exchange list a later load brought shows once the menu is closed.
     if (pickerExchangeCount() != exchangeCount_ && exchange_ && !exchange_->isMenuOpen()) {
         DropDownButton* fresh = controller_.exchangeTypeDropDown(controller_.selectedExchange);
-        layout_->replaceWidget(exchange_, fresh);
+        delete layout_->replaceWidget(exchange_, fresh);  // the old item is ours to delete
         retirePicker(exchange_);
         exchange_ = fresh;
         exchangeCount_ = pickerExchangeCount();
@@ -63,7 +63,7 @@ void WatchPickerRow::rebuild() {
     const bool isCallPut = controller_.selectedExchange().isCallPut;
     if (isCallPut != symbolForOptions_) {
         QWidget* fresh = controller_.allScriptListDropDown();
-        layout_->replaceWidget(symbol_, fresh);
+        delete layout_->replaceWidget(symbol_, fresh);
         retirePicker(symbol_);
         symbol_ = fresh;
         symbolForOptions_ = isCallPut;

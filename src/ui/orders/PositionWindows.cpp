@@ -1,3 +1,15 @@
+#include "core/TradeEventTargets.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/PositionScreen.h"
 #include "ui/shell/ScreenRegistrations.h"
+#include "ui/shell/WindowEntries.h"
+#include "ui/widgets/ReportWindow.h"
 
-void registerPositionWindows() {}
+void registerPositionWindows() {
+    windowEntries::add(QStringLiteral("Net Position"),
+                       {[](const QString& title, bool tools) {
+                            popUpFunctions::openReportWindow<PositionController, PositionScreen>(title, tools);
+                        },
+                        typeid(PositionController)});
+    tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+}

@@ -12,6 +12,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
 #include "ui/orders/TradeListCells.h"
+#include "ui/orders/TradeRows.h"
 
 using myTradeListModelClass::TradeData;
 
@@ -20,10 +21,7 @@ TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
 
 TradeListController::~TradeListController() = default;
 
-std::optional<qint64> TradeListController::tradeKey(const TradeData& row) {
-    if (!row.tradeId) return std::nullopt;
-    return row.tradeId->toInt();
-}
+std::optional<qint64> TradeListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
 
 void TradeListController::onInit() {
     BaseController::onInit();
@@ -109,18 +107,11 @@ void TradeListController::requestPage(std::int64_t page, PageDone done) {
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
     reindexSymbols();
-    QStringList names;
-    for (int i = firstRow; i < rows.rowCount(); ++i)
-        if (const auto& name = rows.rows()[static_cast<std::size_t>(i)].symbolName) names.push_back(*name);
-    symbolSubscription::subscribe(names);
+    symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     emit selectedOrderChanged();
 }
 
-void TradeListController::reindexSymbols() {
-    symbols_.rebuild(
-        rows.rows(), [](const TradeData& row) { return std::array<const TradeData*, 1>{&row}; },
-        [](const TradeData* row) { return row->symbolName.value_or(QString()); });
-}
+void TradeListController::reindexSymbols() { tradeRows::indexSymbols(symbols_, rows.rows()); }
 
 // ---- live prices
 
@@ -157,26 +148,11 @@ void TradeListController::addSymbolInSocket(const QString& symbolName) {
 // ---- the "trade" event
 
 bool TradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) const {
-    return std::any_of(rows.rows().begin(), rows.rows().end(),
-                       [&](const TradeData& r) { return tradeEventTargets::RowKey(r.tradeId) == tradeId; });
+    return tradeRows::hasTrade(rows.rows(), tradeId);
 }
 
 void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
-    if (!hasTrade(tradeId)) return;
-    if (tradeId.isAbsent()) {
-        std::vector<TradeData> kept;
-        for (const TradeData& r : rows.rows())
-            if (!tradeEventTargets::RowKey(r.tradeId).isAbsent()) kept.push_back(r);
-        rows.setRows(std::move(kept));
-        return;
-    }
-    for (const TradeData& r : rows.rows()) {
-        if (tradeEventTargets::RowKey(r.tradeId) != tradeId) continue;
-        const qint64 key = *tradeKey(r);
-        while (rows.removeRow(key)) {
-        }
-        return;
-    }
+    tradeRows::removeTrades(rows, tradeId);
 }
 
 void TradeListController::insertTradeAtTop(TradeData trade) { rows.insertRow(0, std::move(trade)); }

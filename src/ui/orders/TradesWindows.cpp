@@ -1,3 +1,78 @@
-#include "ui/shell/ScreenRegistrations.h"
+#include "ui/orders/TradesWindows.h"
 
-void registerTradesWindows() {}
+#include <QPointer>
+#include <QTimer>
+
+#include "core/AppCore.h"
+#include "core/ScreenIds.h"
+#include "core/TradeEventTargets.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/SuccessTradeListScreen.h"
+#include "ui/shell/ScreenRegistrations.h"
+#include "ui/shell/WindowEntries.h"
+#include "ui/widgets/PopUpFunctions.h"
+
+namespace {
+
+constexpr int twReopenDelayMs = 500;
+
+bool twOrderWindowOpen() {
+    auto* watch = AppCore::current().registry().find<MarketWatchController>();
+    return watch && watch->orderWindowType != MarketWatchController::noOrderWindow;
+}
+
+}  // namespace
+
+SuccessTradeListController* openTradesWindow(const TradesPresets& presets, bool tools) {
+    AppCore& app = AppCore::current();
+    app.state().currentOpenedScreen = ScreenTitles::trades;
+    const bool fresh = !app.registry().isRegistered<SuccessTradeListController>();
+    // The presets are in place before onInit runs, so the delayed first load sees them.
+    auto made = std::make_unique<SuccessTradeListController>(presets.searchText);
+    made->isFirstLoadSkipped = presets.isFirstLoadSkipped;
+    if (presets.exchange) made->selectedExchange.set(*presets.exchange);
+    if (presets.symbol) made->selectedSymbol.set(*presets.symbol);
+    SuccessTradeListController* controller =
+        popUpFunctions::registerController<SuccessTradeListController>(std::move(made));
+    QPointer<SuccessTradeListController> owner(controller);
+    auto* screen = new SuccessTradeListScreen;
+    screen->build();
+    popUpFunctions::generalContainerPopup(ScreenTitles::trades, screen,
+                                          {.excelClick =
+                                               [owner] {
+                                                   if (owner) owner->onClickExcel();
+                                               },
+                                           .filterClick =
+                                               [owner] {
+                                                   if (owner) owner->onCLickFilter();
+                                               },
+                                           .pdfClick =
+                                               [owner] {
+                                                   if (owner) owner->onClickPDF();
+                                               },
+                                           .isFilterAvailable = tools,
+                                           .controller = typeid(SuccessTradeListController)});
+    if (fresh && presets.loadAtOnce) controller->getTradeList(true);
+    return controller;
+}
+
+bool openTradesFromAlert(const TradesPresets& presets) {
+    if (twOrderWindowOpen()) return false;
+    openTradesWindow(presets, false);
+    return true;
+}
+
+void openTradesForSameIp(const QString& ip) {
+    if (twOrderWindowOpen()) return;
+    AppCore& app = AppCore::current();
+    if (app.state().currentOpenedScreen == ScreenTitles::trades) return;
+    if (app.state().isGeneralPopupOpen) popUpFunctions::runCloseRule();
+    QTimer::singleShot(twReopenDelayMs, &app, [ip] { openTradesWindow({.searchText = ip}, true); });
+}
+
+void registerTradesWindows() {
+    windowEntries::add(ScreenTitles::trades, {[](const QString&, bool tools) { openTradesWindow({}, tools); },
+                                              typeid(SuccessTradeListController)});
+    tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
+}

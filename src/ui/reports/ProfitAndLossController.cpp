@@ -8,6 +8,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
 #include "ui/reports/ProfitAndLossColumns.h"
+#include "ui/reports/ReportExports.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
 ProfitAndLossController::ProfitAndLossController(QObject* parent)
@@ -161,4 +162,15 @@ void ProfitAndLossController::openSummary(qint64 userId) {
     if (!row || profitLossFigures::role(*row) == 4) return;
     popUpFunctions::showUserWisePLSummaryPopUp(row->record.role, row->record.userId,
                                                row->record.userName.value_or(QString()));
+}
+
+void ProfitAndLossController::onClickPDF() {
+    reportExports::writePDF(reportExports::profitAndLoss(columnList, arrProfitLoss()),
+                            reportExports::profitAndLossFiles, core().state().exportPageWidth);
+}
+
+void ProfitAndLossController::onClickExcel(bool isFromPDF) {
+    (void)isFromPDF;
+    reportExports::writeExcel(reportExports::profitAndLoss(columnList, arrProfitLoss()),
+                              reportExports::profitAndLossFiles);
 }

@@ -37,9 +37,9 @@ public:
     // The filter panel's buttons: both empty the rows first; Clear also forgets the chosen user.
     void onApply();
     void onClear();
-    // Filled by the exports.
-    void onClickPDF() {}
-    void onClickExcel() {}
+    // The title bar's exports of the rows as loaded (isFromPDF is accepted and ignored).
+    void onClickPDF();
+    void onClickExcel(bool isFromPDF = false);
 
     // Taps on a row, found by its user id.
     void openUser(qint64 userId);

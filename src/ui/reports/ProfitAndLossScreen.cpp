@@ -1,8 +1,5 @@
 #include "ui/reports/ProfitAndLossScreen.h"
 
-#include <QScrollBar>
-#include <QVBoxLayout>
-
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
@@ -32,10 +29,6 @@ void ProfitAndLossScreen::make(ProfitAndLossController& c) {
     apply_ = buttons.apply;
     clear_ = buttons.clear;
 
-    follower_ = new QScrollBar(Qt::Horizontal, this);
-    follower_->hide();
-    grid_ =
-        commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true, .scrollController = follower_});
     auto* footer = new ReportFooter(
         [owner](const QString& title) -> ReportFooter::Cell {
             if (!owner) return {};
@@ -49,11 +42,8 @@ void ProfitAndLossScreen::make(ProfitAndLossController& c) {
             return {reportTotals::text((*total)()), reportTotals::color((*total)())};
         },
         QStringLiteral("USERNAME"));
-    footer->follow(follower_);
-    body_ = new ReportBody(filter, footer, grid_, ProfitAndLossController::notFoundText, {});
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body_);
+    body_ = ReportBody::install(this, c, c.dataSource, filter, footer, ProfitAndLossController::notFoundText, {});
+    grid_ = body_->gridFrame();
     connect(&c, &ProfitAndLossController::totalsChanged, this, [this] { totalFooterRow(); });
 }
 

@@ -5,7 +5,6 @@
 
 class CustomButton;
 class GridFrame;
-class QScrollBar;
 class ReportBody;
 
 // The Profit & Loss window's content: record strip, filter panel (user, Apply, Clear), the grid and
@@ -28,7 +27,6 @@ private:
 
     ReportBody* body_ = nullptr;
     GridFrame* grid_ = nullptr;
-    QScrollBar* follower_ = nullptr;
     CustomButton* apply_ = nullptr;
     CustomButton* clear_ = nullptr;
 };

@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/grid/GridStrips.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFooter.h"
@@ -49,6 +51,26 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
         QStringLiteral("background: %1;").arg((isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
     main->addWidget(bottom_);
     row->addLayout(main, 8);
+}
+
+ReportBody* ReportBody::install(QWidget* host, BaseController& controller, GridTableModel& model,
+                                ReportFilterPanel* filter, ReportFooter* footer, QString notFoundText,
+                                Options options) {
+    QScrollBar* follower = nullptr;
+    if (footer && options.footerFollowsGrid) {
+        // The grid mirrors its horizontal offset into this hidden bar, which the footer follows.
+        follower = new QScrollBar(Qt::Horizontal, host);
+        follower->hide();
+    }
+    GridFrame* grid =
+        commonWidgets::customGridTable(controller, model, {.isSortingAvailable = true, .scrollController = follower});
+    if (follower) footer->follow(follower);
+    auto* body = new ReportBody(filter, footer, grid, std::move(notFoundText), options);
+    body->gridFrame_ = grid;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body);
+    return body;
 }
 
 void ReportBody::show(bool busy, bool hasRows, std::int64_t records) {

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <cstdint>
 
+class BaseController;
+class GridFrame;
+class GridTableModel;
 class QLabel;
 class QStackedWidget;
 class RecordCountStrip;
@@ -21,10 +24,17 @@ public:
         bool isRecordDisplay = true;
         // Whether the totals row stays under the loading view.
         bool footerWhileBusy = false;
+        // Whether the totals row follows the grid's horizontal scroll (else it stays put).
+        bool footerFollowsGrid = true;
     };
 
     ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget* grid, QString notFoundText, Options options,
                QWidget* parent = nullptr);
+
+    // The usual body of a live report, laid out as `host`'s whole content: the sortable grid over
+    // `model` with `controller`'s column layout, and `footer` under it.
+    static ReportBody* install(QWidget* host, BaseController& controller, GridTableModel& model,
+                               ReportFilterPanel* filter, ReportFooter* footer, QString notFoundText, Options options);
 
     void show(bool busy, bool hasRows, std::int64_t records);
 
@@ -32,6 +42,8 @@ public:
     ReportFilterPanel* filterPanel() const { return filter_; }
     ReportFooter* footer() const { return footer_; }
     QWidget* grid() const { return grid_; }
+    // The grid when install made it.
+    GridFrame* gridFrame() const { return gridFrame_; }
     QLabel* notFound() const { return notFound_; }
     bool isBusyShown() const;
     bool isGridShown() const;
@@ -46,6 +58,7 @@ private:
     ReportFilterPanel* filter_;
     ReportFooter* footer_;
     QWidget* grid_;
+    GridFrame* gridFrame_ = nullptr;
     QLabel* notFound_;
     QWidget* spinner_;
     QStackedWidget* stack_;

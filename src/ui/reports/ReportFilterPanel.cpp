@@ -72,18 +72,23 @@ void ReportFilterPanel::addButtons(QWidget* first, QWidget* second) {
 
 void ReportFilterPanel::setOpen(bool open, bool animated) {
     if (open == open_ && animation_->state() != QAbstractAnimation::Running) {
-        setMaximumWidth(open ? openWidth : 0);
+        setMaximumWidth(open ? openWidth_ : 0);
         return;
     }
     open_ = open;
     animation_->stop();
     if (!animated) {
-        setMaximumWidth(open ? openWidth : 0);
+        setMaximumWidth(open ? openWidth_ : 0);
         return;
     }
     animation_->setStartValue(maximumWidth());
-    animation_->setEndValue(open ? openWidth : 0);
+    animation_->setEndValue(open ? openWidth_ : 0);
     animation_->start();
+}
+
+void ReportFilterPanel::setOpenWidth(int width) {
+    openWidth_ = width;
+    if (open_ && animation_->state() != QAbstractAnimation::Running) setMaximumWidth(openWidth_);
 }
 
 QLabel* ReportFilterPanel::labelAt(int i) const {

@@ -35,6 +35,9 @@ public:
 
     // Moves to open or closed; without `animated` at once.
     void setOpen(bool open, bool animated = true);
+    // The width the panel opens to (openWidth unless a window sets its own).
+    void setOpenWidth(int width);
+    int openedWidth() const { return openWidth_; }
     bool isOpen() const { return open_; }
     QWidget* closeIcon() const { return closeIcon_; }
     QLabel* labelAt(int i) const;
@@ -46,4 +49,5 @@ private:
     QPropertyAnimation* animation_;
     std::vector<QLabel*> labels_;
     bool open_ = true;
+    int openWidth_ = openWidth;
 };

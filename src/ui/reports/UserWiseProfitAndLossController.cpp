@@ -11,6 +11,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
 #include "ui/reports/ProfitLossRow.h"
+#include "ui/reports/ReportExports.h"
 #include "ui/reports/UserWiseColumns.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
@@ -215,4 +216,15 @@ void userWiseProfitAndLossController::openUser(qint64 userId, int tab) {
                                       QStringLiteral("Credit")};
     popUpFunctions::showUserDetailsPopUp(row->record.userId, row->record.userName.value_or(QString()), -1, tab,
                                          tabNames.value(tab));
+}
+
+void userWiseProfitAndLossController::onClickPDF() {
+    reportExports::writePDF(reportExports::userWiseProfitAndLoss(columnList, arrUserWiseProfitLoss()),
+                            reportExports::userWiseProfitAndLossFiles, core().state().exportPageWidth);
+}
+
+void userWiseProfitAndLossController::onClickExcel(bool isFromPDF) {
+    (void)isFromPDF;
+    reportExports::writeExcel(reportExports::userWiseProfitAndLoss(columnList, arrUserWiseProfitLoss()),
+                              reportExports::userWiseProfitAndLossFiles);
 }

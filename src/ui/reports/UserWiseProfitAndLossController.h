@@ -47,9 +47,9 @@ public:
 
     void onApply() { getProfitLossList(false); }
     void onClear();
-    // Filled by the exports.
-    void onClickPDF() {}
-    void onClickExcel() {}
+    // The title bar's exports of the rows as loaded (isFromPDF is accepted and ignored).
+    void onClickPDF();
+    void onClickExcel(bool isFromPDF = false);
 
     // A tap on an underlined cell of the row of `userId`: the user window on that tab.
     void openUser(qint64 userId, int tab);

@@ -1,8 +1,6 @@
 #include "ui/reports/UserWiseProfitAndLossScreen.h"
 
 #include <QPushButton>
-#include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
@@ -74,10 +72,6 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
     apply_ = buttons.apply;
     clear_ = buttons.clear;
 
-    follower_ = new QScrollBar(Qt::Horizontal, this);
-    follower_->hide();
-    grid_ =
-        commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true, .scrollController = follower_});
     auto* footer = new ReportFooter(
         [owner](const QString& title) -> ReportFooter::Cell {
             if (!owner) return {};
@@ -101,12 +95,9 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
             return {};
         },
         QStringLiteral("USERNAME"));
-    footer->follow(follower_);
-    body_ = new ReportBody(filter, footer, grid_, userWiseProfitAndLossController::notFoundText,
-                           {.isRecordDisplay = true, .footerWhileBusy = true});
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(body_);
+    body_ = ReportBody::install(this, c, c.dataSource, filter, footer, userWiseProfitAndLossController::notFoundText,
+                                {.isRecordDisplay = true, .footerWhileBusy = true});
+    grid_ = body_->gridFrame();
     connect(&c, &userWiseProfitAndLossController::totalsChanged, this, [this] { totalContent(); });
 }
 

@@ -6,7 +6,6 @@
 class CustomButton;
 class GridFrame;
 class QPushButton;
-class QScrollBar;
 class ReportBody;
 
 // The User wise Profit & Loss window's content: record strip, filter panel (user, From and To dates,
@@ -29,7 +28,6 @@ private:
 
     ReportBody* body_ = nullptr;
     GridFrame* grid_ = nullptr;
-    QScrollBar* follower_ = nullptr;
     QPushButton* from_ = nullptr;
     QPushButton* to_ = nullptr;
     CustomButton* apply_ = nullptr;

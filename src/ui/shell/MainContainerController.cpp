@@ -207,6 +207,7 @@ void MainContainerController::closeChain() {
         {state.isChangePasswordPopupOpen, Kind::ChangePassword},
         {state.isLeverageUpdatePopupOpen, Kind::LeverageUpdate},
         {state.isAccountLimitPopupOpen, Kind::AccountLimit},
+        {state.isUserAccessUpdatePopupOpen, Kind::UserAccessUpdate},
         {state.isUserDetailPopupOpen, Kind::UserDetail},
         {state.isPLSummaryRowPopupOpen, Kind::PLSummaryRow},
         {state.settlementPopupCount > 0, Kind::Settlement},

@@ -18,6 +18,11 @@ std::function<void()>& CreateUserController::userListReloadHook() {
     return hook;
 }
 
+std::function<void()>& CreateUserController::userListOpenHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 CreateUserController::CreateUserController() {
     hooks.navigateBack = [] {
         if (WindowStack* stack = WindowStack::current()) stack->closeTop();
@@ -35,6 +40,10 @@ CreateUserController::CreateUserController() {
         if (const auto& reload = userListReloadHook()) reload();
     };
     hooks.openUserList = [] {
+        if (const auto& open = userListOpenHook()) {
+            open();
+            return;
+        }
         // As the Users menu opens it; without a User List screen yet this opens nothing.
         const QString title = QStringLiteral("User List");
         const windowEntries::Entry* entry = windowEntries::find(title);

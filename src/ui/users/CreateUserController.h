@@ -51,6 +51,9 @@ public:
 
     // The reload of a registered User List, filled by the User List's area; nothing until then.
     static std::function<void()>& userListReloadHook();
+    // Opens the User List window as the form's save shows it, filled by the User List's area; until
+    // then the window entry opens it.
+    static std::function<void()>& userListOpenHook();
 
     CreateUserController();
     ~CreateUserController() override;

@@ -1,0 +1,139 @@
+#include "ui/orders/AuditTradeListScreen.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include "core/AppCore.h"
+#include "net/DropdownFunctions.h"
+#include "ui/grid/GridCellDelegate.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/grid/GridSortModel.h"
+#include "ui/reports/ReportBody.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/widgets/CalendarPopUp.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/DropDownButton.h"
+#include "ui/widgets/DropDowns.h"
+#include "ui/widgets/UserTypeAhead.h"
+
+namespace {
+
+// The audit grids select a row on a tap but never tint it.
+class AtlUntintedDelegate : public GridCellDelegate {
+public:
+    using GridCellDelegate::GridCellDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_Selected;
+        GridCellDelegate::paint(painter, plain, index);
+    }
+};
+
+QPushButton* atlDateBox() {
+    auto* box = new QPushButton;
+    box->setFixedSize(150, 48);
+    box->setIcon(QIcon(QStringLiteral("resources/assets/images/calendar.png")));
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; border: 1px solid #9B9BAD; text-align: left;"
+                       " padding-left: 5px; color: black; }"));
+    return box;
+}
+
+bool atlIsRole(int role) {
+    const auto& profile = AppCore::current().state().ownProfile;
+    return profile && profile->role && profile->role->toInt() == role;
+}
+
+}  // namespace
+
+AuditTradeListContent::AuditTradeListContent(AuditTradeListController& c, QWidget* parent)
+    : QWidget(parent), controller_(&c) {
+    QPointer<AuditTradeListController> owner(&c);
+    const auditTradeLists::Differences& d = c.differences();
+    auto* filter = new ReportFilterPanel([owner] {
+        if (!owner) return;
+        owner->setIsFilterOpen(false);
+        owner->update();
+    });
+    filter->setOpenWidth(d.filterWidth);
+    filter->setOpen(c.isFilterOpen(), false);
+
+    from_ = atlDateBox();
+    to_ = atlDateBox();
+    const auto pick = [owner](void (AuditTradeListController::*picked)(const DateTime&)) {
+        return [owner, picked] {
+            if (!owner) return;
+            dropdownFunctions::showCalenderPopUp(DateTime::now(), [owner, picked](const DateTime& day) {
+                if (owner) (owner.data()->*picked)(day);
+            });
+        };
+    };
+    connect(from_, &QPushButton::clicked, this, pick(&AuditTradeListController::onStartDatePicked));
+    connect(to_, &QPushButton::clicked, this, pick(&AuditTradeListController::onEndDatePicked));
+    filter->addField(QStringLiteral("From:"), from_);
+    filter->addField(QStringLiteral("To:"), to_);
+    if (!atlIsRole(4)) {
+        filter->addField(QStringLiteral("Username:"),
+                         dropdownFunctions::userListDropDown(
+                             c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
+                                                  if (owner) owner->userSearchController = text;
+                                              }}));
+    }
+    filter->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
+                                                      c.selectedExchange, 150, {.onChange = [owner] {
+                                                          if (!owner) return;
+                                                          QPointer<AuditTradeListController> again = owner;
+                                                          dropdownFunctions::getScriptList(
+                                                              owner,
+                                                              [again](bool) {
+                                                                  if (again) again->update();
+                                                              },
+                                                              owner->arrSymbol, owner->selectedExchange().exchangeId);
+                                                          owner->update();
+                                                      }}));
+    filter->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
+                                                     c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
+    if (atlIsRole(1))
+        filter->addField(QStringLiteral("Status:"), dropdownFunctions::rejectedstatusListDropDown(c.selectedStatus));
+    view_ = new CustomButton(QColor(0xFF2173FD), false,
+                             [owner] {
+                                 if (owner) owner->onView();
+                             },
+                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("View"),
+                             {.buttonHeight = 25, .focusKey = true});
+    clear_ = new CustomButton(Qt::white, false,
+                              [owner] {
+                                  if (owner) owner->onClear();
+                              },
+                              QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14, QStringLiteral("Clear"),
+                              {.buttonHeight = 25, .focusKey = true});
+    view_->setFixedSize(60, 25);
+    clear_->setFixedSize(60, 25);
+    filter->addButtons(view_, clear_);
+
+    grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = d.sorting});
+    GridSortModel* proxy = grid_->sortModel();
+    grid_->view()->setItemDelegate(new AtlUntintedDelegate(
+        c.rows, [proxy](const QModelIndex& index) { return proxy ? proxy->mapToSource(index) : index; },
+        grid_->view()));
+    body_ = new ReportBody(filter, nullptr, grid_, d.notFoundText, {.isRecordDisplay = d.recordCount});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body_);
+}
+
+void AuditTradeListContent::refresh() {
+    AuditTradeListController* c = controller_;
+    if (!c) return;
+    body_->filterPanel()->setOpen(c->isFilterOpen());
+    from_->setText(c->startDate());
+    to_->setText(c->endDate());
+    const bool busy = c->isViewLoading() || c->isClearLoading();
+    body_->show(busy, !c->arrRejectLogList().empty(), c->totalRecord());
+    view_->setLoading(c->isViewLoading());
+    clear_->setLoading(c->isClearLoading());
+}

@@ -1,0 +1,156 @@
+#include <QPointer>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "export/Exports.h"
+#include "model/NumText.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/orders/PositionCells.h"
+#include "ui/orders/PositionController.h"
+#include "ui/widgets/Dialogs.h"
+
+using positionModelClass::positionListData;
+
+// ---- who may act, and the ticks
+
+bool PositionController::isHiddenTitle(const QString& title) {
+    if (role() == 4) return false;
+    return title == positionCells::checkBox && !(isClientTypeApplied && isUserApplied);
+}
+
+void PositionController::isAllSelectedUpdate(bool selected) {
+    setIsAllSelected(selected);
+    const int column = dataSource.columnOf(positionCells::checkBox);
+    for (int i = 0; i < dataSource.rowCount(); ++i) {
+        dataSource.rows()[static_cast<std::size_t>(i)].isSelected = selected;
+        if (column >= 0) dataSource.markChanged(i, column, column);
+    }
+    update();
+}
+
+void PositionController::toggleSelected(qint64 symbolId) {
+    const int row = dataSource.rowOf(symbolId);
+    if (row < 0) return;
+    positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
+    held.isSelected = !held.isSelected;
+    const auto& rows = arrPosition();
+    setIsAllSelected(std::all_of(rows.begin(), rows.end(), [](const positionListData& r) { return r.isSelected; }));
+    dataSource.cellsChanged(row, QStringList{positionCells::checkBox});
+    update();
+}
+
+// ---- square-off and roll-over
+
+std::optional<Num> PositionController::actingUserId() const {
+    if (role() == 4) {
+        const auto& profile = core().state().ownProfile;
+        return profile ? profile->userId : std::nullopt;
+    }
+    // The rows belong to the user of the last Apply, not to one chosen since.
+    return appliedUserId_;
+}
+
+std::vector<PositionController::SymbolRequestData> PositionController::tickedItems() const {
+    std::vector<SymbolRequestData> items;
+    for (const positionListData& row : arrPosition()) {
+        if (!row.isSelected) continue;
+        items.push_back({.exchangeId = row.exchangeId,
+                         .symbolId = row.symbolId,
+                         .price = SymbolRequestData::closingPrice(row.totalQuantity.value_or(Num::integer(0)),
+                                                                  row.ask.value_or(Num::integer(0)),
+                                                                  row.bid.value_or(Num::integer(0)))});
+    }
+    return items;
+}
+
+void PositionController::onSquareOffClick() {
+    QPointer<PositionController> self(this);
+    utilities::showPermissionDialog(squareOffQuestion, {}, [self] {
+        if (self) self->squareOff();
+    });
+}
+
+void PositionController::onRollOverClick() {
+    QPointer<PositionController> self(this);
+    utilities::showPermissionDialog(rollOverQuestion, {}, [self] {
+        if (self) self->rollOver();
+    });
+}
+
+void PositionController::squareOff() {
+    const DateTime now = clock().now();
+    for (const positionListData& row : arrPosition()) {
+        if (!row.isSelected) continue;
+        const std::int64_t limit = row.tradeSecond ? row.tradeSecond->toInt() : 0;
+        if (limit != 0 && arrLtpUpdate().isStale(row.symbolName.value_or(QString()), limit, now)) {
+            // One stale price refuses the whole square-off.
+            utilities::showWarningToast(invalidServerTime);
+            return;
+        }
+    }
+    const std::vector<SymbolRequestData> items = tickedItems();
+    if (items.empty()) {
+        utilities::showWarningToast(pleaseSelectPosition);
+        return;
+    }
+    squareOffPosition(items);
+}
+
+void PositionController::rollOver() {
+    const std::vector<SymbolRequestData> items = tickedItems();
+    if (items.empty()) {
+        utilities::showWarningToast(pleaseSelectPosition);
+        return;
+    }
+    rollOverPosition(items);
+}
+
+void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
+    dropdownFunctions::service().squareOffPositionCall(
+        items, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!reply) return;
+            if (!reply->isSuccess()) {
+                utilities::showErrorToast(reply->message.value_or(QString()));
+                return;
+            }
+            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            emptyRows();
+            update();
+            isApplyLoading.set(true);
+            getPositionList(true);
+            update();
+        });
+}
+
+void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
+    QStringList ids;
+    for (const SymbolRequestData& item : items)
+        ids.push_back(item.symbolId ? numText::asReceived(*item.symbolId) : QString());
+    dropdownFunctions::service().rollOverTradeCall(
+        ids, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!reply) return;
+            if (!reply->isSuccess()) {
+                utilities::showErrorToast(reply->message.value_or(QString()));
+                return;
+            }
+            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            emptyRows();
+            getPositionList(true);
+            update();
+        });
+}
+
+// ---- exports
+
+void PositionController::onClickPDF() {
+    const QStringList headers = positionCells::exportHeaders(columnList);
+    utilities::exportPDFFile(positionCells::exportLines(headers, arrPosition()), QStringLiteral("NetPositionList"),
+                             QStringLiteral("Net Position"), headers, core().state().exportPageWidth);
+}
+
+void PositionController::onClickExcel() {
+    const QStringList headers = positionCells::exportHeaders(columnList);
+    utilities::exportExcelFile(QStringLiteral("Position.xlsx"), headers,
+                               positionCells::exportLines(headers, arrPosition()));
+}

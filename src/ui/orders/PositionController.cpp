@@ -1,0 +1,342 @@
+#include "ui/orders/PositionController.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/AppCore.h"
+#include "core/ScreenColumnData.h"
+#include "core/ScreenIds.h"
+#include "model/NumText.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/orders/OrderTerms.h"
+#include "ui/orders/PositionCells.h"
+#include "ui/orders/PositionValuation.h"
+#include "ui/userdetails/UserWindowOpeners.h"
+
+using positionModelClass::positionListData;
+
+PositionController::PositionController(std::shared_ptr<TimeSource> clock)
+    : dataSource(*this), clock_(std::move(clock)) {
+    // The quote's first row of a symbol moves with every structural change of the rows.
+    connect(&dataSource, &QAbstractItemModel::modelReset, this, &PositionController::reindexSymbols);
+    connect(&dataSource, &QAbstractItemModel::rowsInserted, this, &PositionController::reindexSymbols);
+    connect(&dataSource, &QAbstractItemModel::rowsRemoved, this, &PositionController::reindexSymbols);
+    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] {
+        cmpColumn_ = dataSource.columnOf(QStringLiteral("CMP"));
+        m2mColumn_ = dataSource.columnOf(QStringLiteral("M2M AMT"));
+        ourColumn_ = dataSource.columnOf(QStringLiteral("OUR %"));
+    });
+}
+
+PositionController::~PositionController() = default;
+
+int PositionController::role() const {
+    if (!AppCore::exists()) return 0;
+    const auto& profile = core().state().ownProfile;
+    return profile && profile->role ? static_cast<int>(profile->role->toInt()) : 0;
+}
+
+void PositionController::onInit() {
+    BaseController::onInit();
+    SocketService::shared().attachReceiver(QuoteReceiver::Position,
+                                           &PositionController::listenPositionScriptFromSocket);
+    // The stored layout replaces the defaults when it is read; the list does not wait for it.
+    screenColumnData::getColumnListFromDB(ScreenIds::netPosition, columnList);
+    QStringList titles;
+    for (const ColumnItem& item : columnList) titles.push_back(item.title.value_or(QString()));
+    dataSource.setColumnTitles(titles);
+    setIsFilterOpen(false);
+    update();
+
+    const auto& constants = core().state().constants;
+    arrValidity = constants ? constants->productType : std::vector<constantModelClass::Type>{};
+    arrOrderType = constants ? constants->orderType : std::vector<constantModelClass::Type>{};
+    const int r = role();
+    std::erase_if(arrOrderType, [r](const constantModelClass::Type& t) {
+        const QString id = t.id.value_or(QString());
+        if (t.name.value_or(QString()).toUpper() == QLatin1String("ALL")) return true;
+        if ((r == 1 || r == 3) && id == orderTerms::stopLoss) return true;
+        return r == 3 && id == orderTerms::limit;
+    });
+    const auto market = std::find_if(arrOrderType.begin(), arrOrderType.end(),
+                                     [](const constantModelClass::Type& t) { return t.id == orderTerms::market; });
+    if (market != arrOrderType.end()) selectedOrderType.set(*market);
+
+    isApplyLoading.set(true);
+    callForRoleList();
+    getPositionList();
+    lotController.listen(this, [this](const QString&) { lotTextChanged(); });
+}
+
+void PositionController::onClose() {
+    SocketService::shared().detachReceiver(QuoteReceiver::Position);
+    BaseController::onClose();
+}
+
+// ---- loading
+
+void PositionController::callForRoleList() {
+    dropdownFunctions::service().userRoleListCallForPosition(
+        this, [this](std::optional<AllApiCallService::UserRoleListModel> reply) {
+            if (!reply || !reply->isSuccess()) return;
+            arrUserType = std::move(reply->data);
+            update();
+        });
+}
+
+void PositionController::getPositionList(bool isFromClear, bool isFromfilter) {
+    // An "ALL" entry's -1 counts as a filter, though the request sends it as empty.
+    isFilterApplied = selectedUserType().roleId || selectedUser().userId || selectedExchange().exchangeId ||
+                      selectedSymbol().symbolId;
+    if (isFromfilter) (isFromClear ? isClearLoading : isApplyLoading).set(true);
+    if (isApiCallRunning) {
+        queued_ = true;
+        queuedClear_ = queuedClear_ || isFromClear;
+        return;
+    }
+    sendPositionList(isFromClear);
+}
+
+void PositionController::sendPositionList(bool isFromClear) {
+    isApiCallRunning = true;
+    update();
+    dropdownFunctions::service().positionListCall(
+        1, selectedExchange().exchangeId, selectedSymbol().symbolId, selectedUser().userId, this,
+        [this, isFromClear](std::optional<positionModelClass::PositionModel> reply) {
+            positionListReplied(isFromClear, std::move(reply));
+        });
+}
+
+void PositionController::positionListReplied(bool isFromClear, std::optional<positionModelClass::PositionModel> reply) {
+    isApiCallRunning = false;
+    if (queued_) {
+        // The rows asked for now belong to an older filter.
+        const bool clear = isFromClear || queuedClear_;
+        queued_ = false;
+        queuedClear_ = false;
+        sendPositionList(clear);
+        return;
+    }
+    QStringList names;
+    if (reply) {
+        std::vector<positionListData> rows;
+        if (!isFromClear) rows = arrPosition();
+        rows.reserve(rows.size() + reply->data.size());
+        for (positionListData& row : reply->data) {
+            if (row.symbolName) names.push_back(*row.symbolName);
+            rows.push_back(std::move(row));
+        }
+        takeRows(std::move(rows));
+    } else {
+        sumTotals();
+    }
+    hasDataSource_ = true;
+    setIsAllSelected(false);
+    isClearLoading.set(false);
+    isApplyLoading.set(false);
+    update();
+    symbolSubscription::subscribe(names);
+}
+
+void PositionController::takeRows(std::vector<Row> rows) {
+    for (positionListData& row : rows) positionValuation::valueRow(row);
+    dataSource.setRows(std::move(rows));
+    sumTotals();
+}
+
+void PositionController::sumTotals() {
+    // Summed afresh from the rows' figures, kept side by side so a quote's re-sum stays cheap.
+    positionValuation::Totals sums;
+    for (const positionValuation::Totals& row : rowFigures_) {
+        sums.m2m += row.m2m;
+        sums.our += row.our;
+    }
+    const bool changed = sums.m2m != totalM2M() || sums.our != totalOur();
+    totalM2M.set(sums.m2m);
+    totalOur.set(sums.our);
+    if (changed) emit totalsChanged();
+}
+
+void PositionController::reindexSymbols() {
+    firstRowOfSymbol_.clear();
+    firstRowOfId_.clear();
+    const auto& rows = arrPosition();
+    rowFigures_.resize(rows.size());
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const positionListData& row = rows[static_cast<std::size_t>(i)];
+        noteFigures(i);
+        if (row.symbolName && !firstRowOfSymbol_.contains(*row.symbolName))
+            firstRowOfSymbol_.insert(*row.symbolName, i);
+        firstRowOfId_.emplace(tradeEventTargets::RowKey(row.symbolId), i);
+    }
+}
+
+void PositionController::noteFigures(int row) {
+    const positionListData& held = arrPosition()[static_cast<std::size_t>(row)];
+    rowFigures_[static_cast<std::size_t>(row)] = {held.m2m.toDouble(), held.ourShare.toDouble()};
+}
+
+void PositionController::emptyRows() { dataSource.clear(); }
+
+// ---- filter panel
+
+void PositionController::onApply() {
+    emptyRows();
+    isUserApplied = selectedUser().userId.has_value();
+    isClientTypeApplied = selectedUserType().roleId && selectedUserType().roleId->toInt() == 4;
+    appliedUserId_ = selectedUser().userId;
+    getPositionList(false, true);
+}
+
+void PositionController::onClear() {
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    isClientTypeApplied = false;
+    isUserApplied = false;
+    appliedUserId_.reset();
+    if (userSearchController) userSearchController->set(QString());
+    selectedUserType.set({});
+    selectedUser.set({});
+    emptyRows();
+    update();
+    getPositionList(true, true);
+}
+
+void PositionController::onRoleChanged() {
+    selectedUser.set({});
+    if (userSearchController) userSearchController->set(QString());
+    update();
+}
+
+// ---- live prices
+
+double PositionController::getPlPer(double profitAndLossSharing, double m2mAmount) {
+    return positionValuation::getPlPer(profitAndLossSharing, m2mAmount);
+}
+
+int PositionController::selectedPositionIndex() const {
+    const std::optional<qint64> key = dataSource.selectedKey();
+    return key ? dataSource.rowOf(*key) : -1;
+}
+
+void PositionController::listenPositionScriptFromSocket(Message message) {
+    if (!message.isLive() || !message.data) return;
+    getScriptFromSocket::ScriptData& data = *message.data;
+    ltpLog_.note(data.symbol, data.ltp, clock_->now());
+
+    const int row = firstRowOfSymbol_.value(data.symbol, -1);
+    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(data));
+    if (row >= 0) {
+        positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
+        const bool isShort = held.totalQuantity && held.totalQuantity->toDouble() < 0;
+        const auto cmpOf = [isShort](const positionListData& r) {
+            const std::optional<Num>& side = isShort ? r.ask : r.bid;
+            return side ? side->toDouble() : std::numeric_limits<double>::quiet_NaN();
+        };
+        const auto isBlue = [](const positionListData& r) {
+            return r.scriptData.value().close.toDouble() < r.scriptData.value().ltp.toDouble();
+        };
+        const double cmpBefore = cmpOf(held);
+        const bool blueBefore = isBlue(held);
+        const positionValuation::Totals before = rowFigures_[static_cast<std::size_t>(row)];
+        held.scriptData.set(quote);
+        held.bid = quote->bid;
+        held.ask = quote->ask;
+        held.ltp = quote->ltp;
+        positionValuation::valueRow(held);
+        noteFigures(row);
+        const positionValuation::Totals& after = rowFigures_[static_cast<std::size_t>(row)];
+        // The columns are found once per quote; only the cells that changed are announced.
+        const auto changed = [&](int column) {
+            if (column >= 0) dataSource.markChanged(row, column, column);
+        };
+        if (cmpOf(held) != cmpBefore || isBlue(held) != blueBefore) changed(cmpColumn_);
+        if (after.m2m != before.m2m) changed(m2mColumn_);
+        if (after.our != before.our) changed(ourColumn_);
+        sumTotals();
+    }
+
+    // The open order window's price follows a market order's side.
+    const int selected = selectedPositionIndex();
+    if (selected >= 0 && selected < static_cast<int>(arrPosition().size()) &&
+        selectedOrderType().name == QLatin1String("Market")) {
+        const positionListData& target = arrPosition()[static_cast<std::size_t>(selected)];
+        if (target.symbolName == quote->symbol)
+            priceController.set(
+                numText::asReceived(target.tradeType == QLatin1String("buy") ? quote->ask : quote->bid));
+    }
+}
+
+// ---- order window
+
+void PositionController::lotTextChanged() {
+    const int selected = selectedPositionIndex();
+    if (selected < 0) return;
+    const positionListData& row = arrPosition()[static_cast<std::size_t>(selected)];
+    // Before its first quote (ls 0 or absent) the row's own lot size counts, never a zero one.
+    const std::optional<Num>& ls = row.scriptData.value().ls;
+    orderForm::LotSizes sizes{.quote = orderForm::usableLotSize(ls) ? ls : row.lotSize, .record = row.lotSize};
+    const orderForm::LotOutcome outcome =
+        orderForm::lotsChanged(lotController(), orderForm::positionRules(), sizes, isValidQty(), qtyFocus);
+    if (outcome.quantity) qtyController.set(*outcome.quantity);
+}
+
+// ---- the "trade" event
+
+int PositionController::rowOfKey(const tradeEventTargets::RowKey& symbolId) const {
+    const auto at = firstRowOfId_.find(symbolId);
+    return at == firstRowOfId_.end() ? -1 : at->second;
+}
+
+bool PositionController::hasPosition(const tradeEventTargets::RowKey& symbolId) const {
+    return rowOfKey(symbolId) >= 0;
+}
+
+void PositionController::removePosition(const tradeEventTargets::RowKey& symbolId) {
+    const int row = rowOfKey(symbolId);
+    if (row < 0) return;
+    const std::optional<qint64> key = PositionListDataSource::keyOf(arrPosition()[static_cast<std::size_t>(row)]);
+    if (key && dataSource.rowOf(*key) == row) {
+        dataSource.removeRow(*key);
+        return;
+    }
+    std::vector<positionListData> kept = arrPosition();
+    kept.erase(kept.begin() + row);
+    dataSource.setRows(std::move(kept));
+}
+
+void PositionController::insertPositionAtTop(Row position) { dataSource.insertRow(0, std::move(position)); }
+
+void PositionController::replacePosition(Row position) {
+    const int row = rowOfKey(tradeEventTargets::RowKey(position.symbolId));
+    if (row < 0) return;
+    positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
+    const bool renamed = held.symbolName != position.symbolName;
+    held = std::move(position);
+    dataSource.markChanged(row);
+    if (renamed) reindexSymbols();
+}
+
+QStringList PositionController::symbolNames() const {
+    QStringList names;
+    for (const positionListData& row : arrPosition())
+        if (row.symbolName) names.push_back(*row.symbolName);
+    return names;
+}
+
+void PositionController::refresh() {
+    // The rows' edits announced their own cells and rows already.
+    update();
+}
+
+// ---- NET QTY
+
+void PositionController::openPositionPopup(qint64 symbolId) {
+    if (role() == 4) return;
+    const positionListData* row = dataSource.find(symbolId);
+    if (!row) return;
+    popUpFunctions::showOpenPositionPopUp(row->symbolId, selectedUser().userId, row->exchangeId);
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "core/TimeSource.h"
+#include "core/TradeEventTargets.h"
+#include "model/Observable.h"
+#include "model/allSymbolListModelClass.h"
+#include "model/constantModelClass.h"
+#include "model/exchangeListModelClass.h"
+#include "model/myTradeListModelClass.h"
+#include "model/myUserListModelClass.h"
+#include "model/positionModelClass.h"
+#include "model/symbolRequestModelClass.h"
+#include "model/tradeExecuteModelClass.h"
+#include "model/userRoleListModelClass.h"
+#include "net/SocketService.h"
+#include "ui/orders/PositionListDataSource.h"
+#include "ui/orders/PositionValuation.h"
+
+class QWidget;
+
+// The "Net Position" window: the net positions the server returns for the chosen user, exchange and
+// symbol, valued live from the quote stream (M2M and OUR share, with their totals) and edited by the
+// "trade" event; ticked rows are squared off or rolled over. Rows are held by symbolId. It also holds
+// the state of the position order window (F1/F2).
+class PositionController : public BaseController, public tradeEventTargets::PositionRowsTarget {
+    Q_OBJECT
+public:
+    using Row = positionModelClass::positionListData;
+    using Message = SocketService::Message;
+    using SymbolRequestData = symbolRequestModelClass::SymbolRequestData;
+
+    static inline const QString notFoundText = QStringLiteral("Positions not found");
+    static inline const QString invalidServerTime = QStringLiteral("INVALID SERVER TIME.");
+    static inline const QString pleaseSelectPosition = QStringLiteral("Please select position");
+    static inline const QString squareOffQuestion = QStringLiteral("Are you sure you want to Square off position?");
+    static inline const QString rollOverQuestion = QStringLiteral("Are you sure you want to Roll over position?");
+
+    explicit PositionController(std::shared_ptr<TimeSource> clock = TimeSource::system());
+    ~PositionController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // One request at a time: a load asked for while one runs is remembered, the running reply is then
+    // dropped and the newest filter asked for when it ends. isFromClear replaces the rows with the
+    // reply (else it is appended); isFromfilter raises the Apply or Clear busy flag.
+    void getPositionList(bool isFromClear = false, bool isFromfilter = false);
+    void callForRoleList();
+    // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
+    void takeRows(std::vector<Row> rows);
+    void listenPositionScriptFromSocket(Message message);
+
+    // The filter panel: Apply, Clear and a change of "Roll Type:".
+    void onApply();
+    void onClear();
+    void onRoleChanged();
+
+    static double getPlPer(double profitAndLossSharing, double m2mAmount);
+    bool isHiddenTitle(const QString& title) override;
+    void isAllSelectedUpdate(bool selected) override;
+    // A row's check box.
+    void toggleSelected(qint64 symbolId);
+
+    // The buttons ask first; "Yes" runs squareOff or rollOver.
+    void onSquareOffClick();
+    void onRollOverClick();
+    void squareOff();
+    void rollOver();
+    void squareOffPosition(const std::vector<SymbolRequestData>& items);
+    void rollOverPosition(const std::vector<SymbolRequestData>& items);
+
+    void onClickPDF();
+    void onClickExcel();
+
+    // NET QTY of the row holding `symbolId`: its per-user positions.
+    void openPositionPopup(qint64 symbolId);
+
+    int role() const;
+    const std::vector<Row>& arrPosition() const { return dataSource.rows(); }
+    // The grid's selection, held by symbolId.
+    void selectPosition(std::optional<qint64> symbolId) { dataSource.select(symbolId); }
+    // The selected row's index now; -1 when none is selected or its row is gone.
+    int selectedPositionIndex() const;
+    const myTradeListModelClass::LtpLog& arrLtpUpdate() const { return ltpLog_; }
+    // The user square-off and roll-over act for.
+    std::optional<Num> actingUserId() const;
+    // Set once the first load ended; the grid shows from then on.
+    bool hasDataSource() const { return hasDataSource_; }
+
+    // PositionRowsTarget
+    bool isFiltered() const override { return isFilterApplied; }
+    bool hasPosition(const tradeEventTargets::RowKey& symbolId) const override;
+    void removePosition(const tradeEventTargets::RowKey& symbolId) override;
+    void insertPositionAtTop(Row position) override;
+    void replacePosition(Row position) override;
+    QStringList symbolNames() const override;
+    void refresh() override;
+
+    // Filter.
+    Observable<userRoleListModelClass::userRoleListData> selectedUserType;
+    Observable<myUserListModelClass::UserData> selectedUser;
+    Observable<exchangeListModelClass::ExchangeData> selectedExchange;
+    Observable<allSymbolListModelClass::GlobalSymbolData> selectedSymbol;
+    std::vector<userRoleListModelClass::userRoleListData> arrUserType;
+
+    PositionListDataSource dataSource;
+    Observable<double> totalM2M{0.0};
+    Observable<double> totalOur{0.0};
+
+    bool isApiCallRunning = false;
+    Observable<bool> isApplyLoading{false};
+    Observable<bool> isClearLoading{false};
+    bool isFilterApplied = false;
+    bool isClientTypeApplied = false;
+    bool isUserApplied = false;
+
+    // The position order window.
+    std::vector<constantModelClass::Type> arrValidity;
+    std::vector<constantModelClass::Type> arrOrderType;
+    Observable<constantModelClass::Type> selectedOrderType;
+    Observable<constantModelClass::Type> selectedValidity;
+    int orderWindowType = -1;  // 1 buy, 2 sell
+    Observable<QString> qtyController;
+    Observable<QString> lotController;
+    Observable<QString> priceController;
+    Observable<QString> exchangeController;
+    Observable<QString> symbolController;
+    Observable<bool> isValidQty{true};
+    // Set by the order window while its Quantity box has the focus.
+    bool qtyFocus = false;
+    Observable<bool> submitFocus{false};
+    Observable<bool> cancelFocus{false};
+    // The Lot box changed: the quantity follows in whole lots of the selected row.
+    void lotTextChanged();
+
+    static inline const QString staleOrderText = QStringLiteral("INVALID SERVER TIME");
+    // F1 (buy) and F2 (sell): a client's window for the selected row, its boxes filled from the row.
+    // False, changing nothing, for another role, without a selected row or while a window is open.
+    bool prepareOrderWindow(bool isBuy);
+    // Shows the window, unless it was closed or cancelled meanwhile or one is shown already.
+    void buySellPopupDialog(bool isBuy);
+    bool isOrderWindowShown() const { return !orderWindow_.isNull(); }
+    // The close icon and Esc: no window, the view rebuilt, the window closed.
+    void closeOrderWindow();
+    // "Cancel": the Quantity and Price boxes emptied too.
+    void cancelOrderWindow();
+    // A typed edit of the Quantity box.
+    void onQuantityEdited(const QString& quantity);
+    // The Lot stepper's + or -.
+    void onLotStepped();
+    // The first failing check's message; empty when the order may go.
+    QString validateForm() const;
+    // "Submit": checks, closes the window and sends trade/create.
+    void initiateTrade(bool isBuy);
+    // The row the window trades, none when no row is selected.
+    const Row* selectedRow() const;
+
+    TimeSource& clock() const { return *clock_; }
+
+signals:
+    // A total changed: the totals row and the summary strip follow.
+    void totalsChanged();
+
+private:
+    void sendPositionList(bool isFromClear);
+    void positionListReplied(bool isFromClear, std::optional<positionModelClass::PositionModel> reply);
+    void sumTotals();
+    void reindexSymbols();
+    void emptyRows();
+    void noteFigures(int row);
+    std::vector<SymbolRequestData> tickedItems() const;
+    int rowOfKey(const tradeEventTargets::RowKey& symbolId) const;
+
+    std::shared_ptr<TimeSource> clock_;
+    myTradeListModelClass::LtpLog ltpLog_;
+    QHash<QString, int> firstRowOfSymbol_;
+    // Each row's M2M and OUR, in row order, for the totals.
+    std::vector<positionValuation::Totals> rowFigures_;
+    int cmpColumn_ = -1;
+    int m2mColumn_ = -1;
+    int ourColumn_ = -1;
+    std::unordered_map<tradeEventTargets::RowKey, int, tradeEventTargets::RowKeyHash> firstRowOfId_;
+    bool hasDataSource_ = false;
+    // A load asked for while one ran.
+    bool queued_ = false;
+    bool queuedClear_ = false;
+    // The user of the last Apply, whose rows are shown.
+    std::optional<Num> appliedUserId_;
+    QPointer<QWidget> orderWindow_;
+};

@@ -1,0 +1,239 @@
+#include "ui/orders/PositionScreen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/AppColors.h"
+#include "core/TextStyles.h"
+#include "net/DropdownFunctions.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/grid/GridStrips.h"
+#include "ui/orders/PositionCells.h"
+#include "ui/orders/PositionTotalsRow.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/DropDownButton.h"
+#include "ui/widgets/DropDowns.h"
+#include "ui/widgets/UserTypeAhead.h"
+
+using userRoleListModelClass::userRoleListData;
+
+PositionScreen::PositionScreen(QWidget* parent) : BaseView<PositionController>(parent) {}
+
+DropDownButton* PositionScreen::userTypeDropDown(PositionController& c, Observable<userRoleListData>& selection,
+                                                 std::function<void()> onChange) {
+    QPointer<PositionController> owner(&c);
+    DropDownStyle style;
+    style.width = 150;
+    style.buttonHeight = 30;
+    style.menuMaxHeight = 150;
+    style.buttonFont = poppinsRegular(12);
+    style.itemFont = poppinsRegular(12);
+    return pickDropDown<userRoleListData>(
+        selection, [owner] { return owner ? owner->arrUserType : std::vector<userRoleListData>{}; },
+        [](const userRoleListData& r) { return r.name.value_or(QString()); },
+        [](const userRoleListData& r) { return r.roleId.has_value(); },
+        [&selection, onChange = std::move(onChange)](const userRoleListData& r) {
+            selection.set(r);
+            if (onChange) onChange();
+        },
+        style);
+}
+
+void PositionScreen::filterContent(PositionController& c) {
+    QPointer<PositionController> owner(&c);
+    filter_ = new ReportFilterPanel([owner] {
+        if (!owner) return;
+        owner->setIsFilterOpen(false);
+        owner->update();
+    });
+    filter_->setOpen(c.isFilterOpen(), false);
+    if (c.role() != 4) {
+        filter_->addField(QStringLiteral("Roll Type:"), userTypeDropDown(c, c.selectedUserType, [owner] {
+                              if (owner) owner->onRoleChanged();
+                          }));
+        filter_->addField(
+            QStringLiteral("Username:"),
+            dropdownFunctions::userListDropDown(
+                c.selectedUser, {.width = 150,
+                                 .userController =
+                                     [owner](Observable<QString>* text) {
+                                         if (owner) owner->userSearchController = text;
+                                     },
+                                 // The search follows the role chosen now.
+                                 .search =
+                                     [owner](const QString& text, QObject* context,
+                                             std::function<void(std::vector<myUserListModelClass::UserData>)> shown) {
+                                         std::optional<nlohmann::ordered_json> role;
+                                         if (owner && owner->selectedUserType().roleId)
+                                             role = nlohmann::ordered_json(owner->selectedUserType().roleId->toInt());
+                                         dropdownFunctions::getUserListByKeyWord(text, role, context, std::move(shown));
+                                     }}));
+    }
+    filter_->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
+                                                       c.selectedExchange, 150, {.onChange = [owner] {
+                                                           if (!owner) return;
+                                                           QPointer<PositionController> again = owner;
+                                                           dropdownFunctions::getScriptList(
+                                                               owner,
+                                                               [again](bool) {
+                                                                   if (again) again->update();
+                                                               },
+                                                               owner->arrSymbol, owner->selectedExchange().exchangeId);
+                                                           owner->update();
+                                                       }}));
+    filter_->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
+                                                      c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
+    const auto buttons = filter_->addApplyClear(
+        [owner] {
+            if (owner) owner->onApply();
+        },
+        [owner] {
+            if (owner) owner->onClear();
+        });
+    apply_ = buttons.apply;
+    clear_ = buttons.clear;
+}
+
+QWidget* PositionScreen::mainContent(PositionController& c) {
+    QPointer<PositionController> owner(&c);
+    auto* main = new QWidget;
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    stack_ = new QStackedWidget;
+    spinner_ = utilities::displayIndicator();
+    notFound_ = utilities::dataNotFoundView(PositionController::notFoundText);
+    follower_ = new QScrollBar(Qt::Horizontal, this);
+    follower_->hide();
+    grid_ =
+        commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true, .scrollController = follower_});
+    stack_->addWidget(spinner_);
+    stack_->addWidget(grid_);
+    stack_->addWidget(notFound_);
+    column->addWidget(stack_, 1);
+
+    totals_ = new PositionTotalsRow;
+    totals_->follow(follower_);
+    column->addWidget(totals_);
+
+    summary_ = new QWidget;
+    auto* line = new QHBoxLayout(summary_);
+    line->setContentsMargins(10, 5, 10, 5);
+    line->setSpacing(50);
+    const auto action = [&](const QString& text, void (PositionController::*tap)()) {
+        auto* button =
+            new CustomButton(QColor(0xFF2173FD), false,
+                             [owner, tap] {
+                                 if (owner) (owner.data()->*tap)();
+                             },
+                             QColor(0xFFA2C4FE), Qt::white, 14, text, {.buttonHeight = 35, .focusKey = true});
+        button->setFixedSize(180, 35);
+        line->addWidget(button);
+        return button;
+    };
+    squareOff_ = action(QStringLiteral("Square Off"), &PositionController::onSquareOffClick);
+    rollOver_ = action(QStringLiteral("Roll Over"), &PositionController::onRollOverClick);
+    for (int i = 0; i < 6; ++i) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(0);
+        auto* label = new QLabel;
+        auto* value = new QLabel;
+        for (QLabel* part : {label, value}) {
+            part->setTextFormat(Qt::PlainText);
+            part->setFont(poppinsMedium(12));
+            pair->addWidget(part);
+        }
+        line->addLayout(pair);
+        summaryItems_.emplace_back(label, value);
+    }
+    line->addStretch(1);
+    column->addWidget(summary_);
+
+    bottom_ = new QWidget;
+    bottom_->setAttribute(Qt::WA_StyledBackground);
+    bottom_->setStyleSheet(
+        QStringLiteral("background: %1;").arg((isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
+    column->addWidget(bottom_);
+    return main;
+}
+
+void PositionScreen::make(PositionController& c) {
+    strip_ = commonWidgets::filterPanel(std::nullopt, true, 0);
+    filterContent(c);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(strip_);
+    row->addWidget(filter_);
+    row->addWidget(mainContent(c), 1);
+    // Quotes move the totals many times a frame: the row and the strip follow once per turn.
+    connect(&c, &PositionController::totalsChanged, this, [this] {
+        if (totalsQueued_) return;
+        totalsQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            totalsQueued_ = false;
+            totalContentRow();
+            userDetailContent();
+        });
+    });
+}
+
+void PositionScreen::totalContentRow() {
+    PositionController* c = controller();
+    if (!c || !totals_) return;
+    totals_->rebuild(c->columnList, c->role(), c->totalM2M(), c->totalOur());
+}
+
+void PositionScreen::userDetailContent() {
+    PositionController* c = controller();
+    if (!c || !summary_) return;
+    const bool actions = !c->isHiddenTitle(positionCells::checkBox);
+    squareOff_->setVisible(actions);
+    rollOver_->setVisible(actions);
+    squareOff_->setLoading(c->isApplyLoading());
+    rollOver_->setLoading(c->isApplyLoading());
+    const auto& profile = AppCore::current().state().ownProfile;
+    const auto items = positionCells::summaryItems(profile.get(), c->role(), c->totalM2M());
+    for (std::size_t i = 0; i < items.size() && i < summaryItems_.size(); ++i) {
+        auto [label, value] = summaryItems_[i];
+        label->setText(items[i].label);
+        if (value->text() != items[i].value) value->setText(items[i].value);
+        const QString style = QStringLiteral("color: %1;").arg(items[i].color.name());
+        if (value->styleSheet() != style) value->setStyleSheet(style);
+    }
+}
+
+QStringList PositionScreen::summaryTexts() const {
+    QStringList out;
+    for (const auto& [label, value] : summaryItems_) out << label->text() + value->text();
+    return out;
+}
+
+bool PositionScreen::isBusyShown() const { return stack_ && stack_->currentWidget() == spinner_; }
+bool PositionScreen::isGridShown() const { return stack_ && stack_->currentWidget() == grid_; }
+bool PositionScreen::isNotFoundShown() const { return stack_ && stack_->currentWidget() == notFound_; }
+
+void PositionScreen::resizeEvent(QResizeEvent* event) {
+    BaseView<PositionController>::resizeEvent(event);
+    if (bottom_) bottom_->setFixedHeight(static_cast<int>(window()->height() * 0.02));
+}
+
+void PositionScreen::vBuilder() {
+    PositionController* c = controller();
+    if (!strip_) make(*c);
+    filter_->setOpen(c->isFilterOpen());
+    const bool busy = c->isApplyLoading() || c->isClearLoading() || !c->hasDataSource();
+    stack_->setCurrentWidget(busy ? spinner_ : !c->arrPosition().empty() ? static_cast<QWidget*>(grid_) : notFound_);
+    strip_->setTotalRecord(static_cast<std::int64_t>(c->arrPosition().size()));
+    apply_->setLoading(c->isApplyLoading());
+    clear_->setLoading(c->isClearLoading());
+    totalContentRow();
+    userDetailContent();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "model/tableColumnsModelClass.h"
+
+class QLabel;
+class QScrollBar;
+
+// The totals row under the Net Position grid: a cell for every column of the layout, hidden ones
+// included, each as wide as its column (EXCH 50 wider for administrators), 30 high. It follows the
+// grid's horizontal scroll; the two totals change their texts in place.
+class PositionTotalsRow : public QWidget {
+    Q_OBJECT
+public:
+    using ColumnItem = tableColumnsModelClass::ColumnItem;
+    static constexpr int rowHeight = 30;
+    static constexpr double fallbackWidth = 120;
+
+    explicit PositionTotalsRow(QWidget* parent = nullptr);
+
+    // The current width of the layout column `title`: its updated width, else its width, else 120
+    // (also when no column has that title).
+    static double getColumnWidth(const std::vector<ColumnItem>& columns, const QString& title);
+
+    // Makes the cells anew when the layout, its widths or the role changed; then shows the totals.
+    void rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur);
+    void setTotals(double totalM2M, double totalOur);
+    void follow(QScrollBar* grid);
+
+    int cellCount() const { return static_cast<int>(cells_.size()); }
+    QLabel* cell(int i) const { return cells_.at(static_cast<std::size_t>(i)); }
+    QLabel* cellOf(const QString& title) const;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void place(int i, const QString& text, const QColor& color);
+    void fill(double totalM2M, double totalOur, bool totalsOnly);
+
+    QWidget* strip_;
+    std::vector<QLabel*> cells_;
+    std::vector<QColor> colours_;
+    QStringList titles_;
+    QString shape_;  // the layout the cells were made for
+    int role_ = 0;
+    int offset_ = 0;
+};

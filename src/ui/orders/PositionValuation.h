@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "model/Num.h"
+#include "model/positionModelClass.h"
+
+// How a net position is valued live: its M2M amount from the current ask or bid and its OUR share
+// from the profit-and-loss sharing percentage, and the window's two totals.
+namespace positionValuation {
+
+using positionModelClass::positionListData;
+
+// x written with two decimals and read back, as prices are rounded before they are combined.
+double round2(double value);
+
+// The M2M amount of `totalQuantity` at average `price`: a short position (quantity below 0) from the
+// rounded ask and the unrounded price, any other from the rounded bid and the rounded price. None when
+// a figure is missing.
+std::optional<double> m2m(const std::optional<Num>& totalQuantity, const std::optional<Num>& price,
+                          const std::optional<Num>& ask, const std::optional<Num>& bid);
+
+// The amount x sharing / 100 (its sign is turned by the caller).
+double getPlPer(double profitAndLossSharing, double m2mAmount);
+
+// Sets the row's m2m and ourShare from its own figures; a missing figure gives 0 for what needs it.
+void valueRow(positionListData& row);
+
+struct Totals {
+    double m2m = 0.0;
+    double our = 0.0;
+};
+// Summed afresh over every row; 0 for none.
+Totals totals(const std::vector<positionListData>& rows);
+
+}  // namespace positionValuation

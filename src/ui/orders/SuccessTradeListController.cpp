@@ -1,0 +1,267 @@
+#include "ui/orders/SuccessTradeListController.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "core/AppCore.h"
+#include "core/ScreenColumnData.h"
+#include "core/ScreenIds.h"
+#include "export/Exports.h"
+#include "model/DateFormats.h"
+#include "model/NumText.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
+#include "ui/orders/SuccessTradeListCells.h"
+#include "ui/orders/TradeRows.h"
+#include "ui/widgets/Dialogs.h"
+
+using myTradeListModelClass::TradeData;
+
+namespace {
+
+std::int64_t stlOwnRole() {
+    const auto& profile = AppCore::current().state().ownProfile;
+    return profile && profile->role ? profile->role->toInt() : 0;
+}
+
+QString stlDateOrEmpty(const QString& date, const QString& placeholder) {
+    return date == placeholder ? QString() : date;
+}
+
+}  // namespace
+
+SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_ptr<TimeSource> clock)
+    : GridListController(successTradeListCells::columns([this](const std::optional<Num>& id) { toggleSelected(id); }),
+                         &SuccessTradeListController::tradeKey),
+      searchText(std::move(ip)),
+      clock_(std::move(clock)) {}
+
+SuccessTradeListController::~SuccessTradeListController() = default;
+
+std::optional<qint64> SuccessTradeListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
+
+void SuccessTradeListController::onInit() {
+    BaseController::onInit();
+    SocketService::shared().attachReceiver(QuoteReceiver::SuccessTradeList,
+                                           &SuccessTradeListController::listenSuccessTradeScriptFromSocket);
+    setIsFilterOpen(false);
+    screenColumnData::getColumnListFromDB(ScreenIds::trades, columnList);
+    QStringList titles;
+    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
+    rows.setColumnTitles(titles);
+    MainState& state = core().state();
+    state.dropdownLists.arrTradeStatus =
+        state.constants ? state.constants->tradeStatusFilter : std::vector<constantModelClass::Type>();
+    update();
+    // The window shows first; an opener that loads the list itself has set isFirstLoadSkipped by then.
+    clock_->singleShot(firstLoadDelayMs, this, [this] {
+        if (!isFirstLoadSkipped) getTradeList();
+    });
+}
+
+void SuccessTradeListController::onClose() { BaseController::onClose(); }
+
+// ---- loading
+
+void SuccessTradeListController::getTradeList(bool isFromClear, bool isFromFilter, bool isFromPaging) {
+    if (isFromClear) {
+        reload(&isClearLoading);
+    } else if (isFromFilter) {
+        reload(&isViewLoading);
+    } else if (isFromPaging) {
+        loadMore();
+    } else {
+        reload();
+    }
+    update();
+}
+
+void SuccessTradeListController::onView() { getTradeList(false, true); }
+
+void SuccessTradeListController::onClear() {
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    selectedUser.set({});
+    selectedTradeStatus.set({});
+    selectedTradeType.set({});
+    if (userSearchController) userSearchController->set(QString());
+    startDate.set(startDatePlaceholder);
+    endDate.set(endDatePlaceholder);
+    searchText.clear();
+    isFilterApplied = false;
+    rows.clear();
+    reindexSymbols();
+    getTradeList(true);
+}
+
+bool SuccessTradeListController::anyFilter() const {
+    return startDate() != startDatePlaceholder || endDate() != endDatePlaceholder || selectedUser().userId ||
+           selectedExchange().exchangeId || selectedSymbol().symbolId || selectedTradeType().id ||
+           selectedTradeStatus().id || !searchText.isEmpty();
+}
+
+QString SuccessTradeListController::requestStartDate() const {
+    if (!searchText.isEmpty()) {
+        const DateTime now = clock_->now();
+        return utilities::shortDateForBackend(
+            DateTime::fromEpochMicros(now.epochMicros() - searchSpanDays * 86400LL * 1'000'000, false));
+    }
+    return stlDateOrEmpty(startDate(), startDatePlaceholder);
+}
+
+QString SuccessTradeListController::requestEndDate() const {
+    if (!searchText.isEmpty()) return utilities::shortDateForBackend(clock_->now());
+    return stlDateOrEmpty(endDate(), endDatePlaceholder);
+}
+
+void SuccessTradeListController::requestPage(std::int64_t page, PageDone done) {
+    isFilterApplied = anyFilter();
+    dropdownFunctions::service().getMyTradeListCall(
+        requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("executed"),
+        selectedSymbol().symbolId, searchText, selectedUser().userId, this,
+        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+            if (loaded) {
+                // A reply without paging numbers allows no further page and counts no records.
+                if (!loaded->totalPage) loaded->totalPage = 0;
+                if (!loaded->totalCount) loaded->totalCount = 0;
+            }
+            done(std::move(loaded));
+        },
+        std::nullopt, selectedTradeStatus().id, selectedTradeType().id.value_or(QString()));
+}
+
+void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    // A new first page starts the ticks over.
+    if (!ticket.isFromPaging) setIsAllSelected(false);
+    reindexSymbols();
+    symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+}
+
+void SuccessTradeListController::reindexSymbols() { tradeRows::indexSymbols(symbols_, rows.rows()); }
+
+// ---- live prices
+
+void SuccessTradeListController::listenSuccessTradeScriptFromSocket(Message message) {
+    if (!message.isLive() || !message.data) return;
+    const getScriptFromSocket::ScriptData& quote = *message.data;
+    // No cell shows the current price: the rows change, the grid has nothing to repaint.
+    for (const SymbolIndex::Place& place : symbols_.find(quote.symbol)) {
+        rows.updateAt(place.row,
+                      [&](TradeData& row) {
+                          row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
+                          return false;
+                      },
+                      {});
+    }
+}
+
+void SuccessTradeListController::addSymbolInSocket(const QString& symbolName) {
+    SocketService::shared().addSymbolInSocket(symbolName);
+}
+
+// ---- the "trade" event
+
+bool SuccessTradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) const {
+    return tradeRows::hasTrade(rows.rows(), tradeId);
+}
+
+void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
+    tradeRows::removeTrades(rows, tradeId);
+}
+
+void SuccessTradeListController::insertTradeAtTop(TradeData trade) { rows.insertRow(0, std::move(trade)); }
+
+void SuccessTradeListController::refresh() {
+    reindexSymbols();
+    update();
+}
+
+// ---- ticks
+
+bool SuccessTradeListController::isHiddenTitle(const QString& title) {
+    return title == checkBoxTitle && stlOwnRole() != 1;
+}
+
+void SuccessTradeListController::isAllSelectedUpdate(bool selected) {
+    for (const TradeData& row : rows.rows()) {
+        if (const std::optional<qint64> key = tradeKey(row))
+            rows.updateRow(*key, [selected](TradeData& r) { r.isSelected = selected; }, {checkBoxTitle});
+    }
+    update();
+}
+
+void SuccessTradeListController::toggleSelected(const std::optional<Num>& tradeId) {
+    if (!tradeId) return;
+    rows.updateRow(tradeId->toInt(), [](TradeData& r) { r.isSelected = !r.isSelected; }, {checkBoxTitle});
+    const bool every = !rows.rows().empty() && std::all_of(rows.rows().begin(), rows.rows().end(),
+                                                           [](const TradeData& r) { return r.isSelected; });
+    setIsAllSelected(every);
+    update();
+}
+
+// ---- delete
+
+void SuccessTradeListController::onDeleteTrade() {
+    std::vector<TradeData> ticked;
+    for (const TradeData& row : rows.rows())
+        if (row.isSelected) ticked.push_back(row);
+    if (ticked.empty()) {
+        utilities::showWarningToast(selectTradeText);
+        return;
+    }
+    QPointer<SuccessTradeListController> self(this);
+    utilities::showPermissionDialog(
+        deleteQuestion, [] { utilities::closeTopDialog(); },
+        [self, ticked = std::move(ticked)] {
+            utilities::closeTopDialog();
+            if (self) self->deleteTrade(ticked);
+        });
+}
+
+void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trades) {
+    QStringList ids;
+    for (const TradeData& row : trades) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
+    dropdownFunctions::service().tradeDeleteCall(
+        ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!reply) return;
+            if (!reply->isSuccess()) {
+                utilities::showErrorToast(reply->message.value_or(QString()));
+                return;
+            }
+            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            // From page 1 with the same filters: a reload of the current page alone would leave the
+            // pages above it with holes.
+            getTradeList();
+        });
+}
+
+// ---- exports
+
+QStringList SuccessTradeListController::exportHeaders() const {
+    QStringList headers;
+    for (const ColumnItem& column : columnList) headers.push_back(column.title.value_or(QString()));
+    return headers;
+}
+
+QList<QStringList> SuccessTradeListController::exportLines() const {
+    return successTradeListCells::exportLines(exportHeaders(), rows.rows());
+}
+
+void SuccessTradeListController::onClickPDF() {
+    utilities::exportPDFFile(exportLines(), QStringLiteral("Trades"), QStringLiteral("Trades"), exportHeaders(),
+                             core().state().exportPageWidth);
+}
+
+void SuccessTradeListController::onClickExcel() {
+    MainState& state = core().state();
+    state.isFileDwonloading.set(true);
+    update();
+    // The server builds the file of every filtered trade; the download ends its dialog on any outcome.
+    dropdownFunctions::service().TradeExcelDownloadCall(
+        stlDateOrEmpty(endDate(), endDatePlaceholder), selectedExchange().exchangeId, true,
+        stlDateOrEmpty(startDate(), startDatePlaceholder), selectedSymbol().symbolId, selectedTradeStatus().id,
+        selectedTradeType().id.value_or(QString()), selectedUser().userId, this,
+        [](std::optional<AllApiCallService::TradeExcelDownloadModel>) {});
+}

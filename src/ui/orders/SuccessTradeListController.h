@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/TimeSource.h"
+#include "core/TradeEventTargets.h"
+#include "model/Observable.h"
+#include "model/allSymbolListModelClass.h"
+#include "model/constantModelClass.h"
+#include "model/exchangeListModelClass.h"
+#include "model/myTradeListModelClass.h"
+#include "model/myUserListModelClass.h"
+#include "net/SocketService.h"
+#include "ui/grid/GridListController.h"
+#include "ui/reports/SymbolIndex.h"
+
+// The "Trades" window: the executed trades of the user's tree, page by page, narrowed by dates, user,
+// exchange, symbol, trade type and status, or by a search text an opener presets. Quotes keep each
+// row's current price; the "trade" event inserts and removes rows while no filter is applied. The
+// Super Admin ticks rows and deletes them. Rows are held by tradeId.
+class SuccessTradeListController : public GridListController<myTradeListModelClass::TradeData, qint64>,
+                                   public tradeEventTargets::TradeRowsTarget {
+    Q_OBJECT
+public:
+    using TradeData = myTradeListModelClass::TradeData;
+    using Message = SocketService::Message;
+
+    static inline const QString notFoundText = QStringLiteral("Trade not found");
+    static inline const QString startDatePlaceholder = QStringLiteral("Start Date");
+    static inline const QString endDatePlaceholder = QStringLiteral("End Date");
+    static inline const QString selectTradeText = QStringLiteral("Please select Trade");
+    static inline const QString deleteQuestion = QStringLiteral("Are you sure you want to delete trade?");
+    static constexpr int firstLoadDelayMs = 1000;
+    // A search text narrows the list to the last week.
+    static constexpr std::int64_t searchSpanDays = 7;
+
+    // `ip`: the search text an opener presets (an IP address or a device id).
+    explicit SuccessTradeListController(QString ip = {}, std::shared_ptr<TimeSource> clock = TimeSource::system());
+    ~SuccessTradeListController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // One page. isFromClear and isFromFilter start over from page 1 (busy on Clear or View) and replace
+    // the rows; isFromPaging asks for the next page when the paging rules allow one; without a flag
+    // page 1 is loaded again with the same filters.
+    void getTradeList(bool isFromClear = false, bool isFromFilter = false, bool isFromPaging = false);
+    // The filter panel's buttons.
+    void onView();
+    void onClear();
+
+    void listenSuccessTradeScriptFromSocket(Message message);
+
+    bool isHiddenTitle(const QString& title) override;
+    void isAllSelectedUpdate(bool selected) override;
+    // A row's check box.
+    void toggleSelected(const std::optional<Num>& tradeId);
+
+    // "Delete Trade": the ticked rows after a confirmation.
+    void onDeleteTrade();
+    void deleteTrade(const std::vector<TradeData>& trades);
+
+    void onClickPDF();
+    void onClickExcel();
+    // The PDF's headers (every column of the layout, hidden ones included) and lines.
+    QStringList exportHeaders() const;
+    QList<QStringList> exportLines() const;
+
+    const std::vector<TradeData>& arrTradeList() const { return rows.rows(); }
+    std::int64_t currentPage() const { return paging.currentPage(); }
+    std::int64_t totalPage() const { return paging.totalPage(); }
+    bool isApiCallRunning() const { return paging.isPageLoading(); }
+    // The dates the list request sends now: the chosen days, "" for a placeholder, or the last week
+    // while a search text is set.
+    QString requestStartDate() const;
+    QString requestEndDate() const;
+
+    static std::optional<qint64> tradeKey(const TradeData& row);
+
+    // TradeRowsTarget
+    bool isFiltered() const override { return isFilterApplied; }
+    bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
+    void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
+    void insertTradeAtTop(TradeData trade) override;
+    void refresh() override;
+    void addSymbolInSocket(const QString& symbolName) override;
+
+    Observable<QString> startDate{startDatePlaceholder};
+    Observable<QString> endDate{endDatePlaceholder};
+    Observable<myUserListModelClass::UserData> selectedUser;
+    Observable<allSymbolListModelClass::GlobalSymbolData> selectedSymbol;
+    Observable<exchangeListModelClass::ExchangeData> selectedExchange;
+    Observable<constantModelClass::Type> selectedTradeStatus;
+    Observable<constantModelClass::Type> selectedTradeType;
+    Observable<bool> isViewLoading{false};
+    Observable<bool> isClearLoading{false};
+    bool isFilterApplied = false;
+    QString searchText;
+    bool isFirstLoadSkipped = false;
+
+    TimeSource& clock() const { return *clock_; }
+
+protected:
+    void requestPage(std::int64_t page, PageDone done) override;
+    void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
+
+private:
+    void reindexSymbols();
+    bool anyFilter() const;
+
+    std::shared_ptr<TimeSource> clock_;
+    SymbolIndex symbols_;
+};

@@ -1,0 +1,49 @@
+#include "ui/orders/TradeRows.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tradeRows {
+
+std::optional<qint64> key(const TradeData& row) {
+    if (!row.tradeId) return std::nullopt;
+    return row.tradeId->toInt();
+}
+
+void indexSymbols(SymbolIndex& index, const std::vector<TradeData>& rows) {
+    index.rebuild(
+        rows, [](const TradeData& row) { return std::array<const TradeData*, 1>{&row}; },
+        [](const TradeData* row) { return row->symbolName.value_or(QString()); });
+}
+
+QStringList symbolNames(const std::vector<TradeData>& rows, int firstRow) {
+    QStringList names;
+    for (std::size_t i = static_cast<std::size_t>(std::max(firstRow, 0)); i < rows.size(); ++i)
+        if (const auto& name = rows[i].symbolName) names.push_back(*name);
+    return names;
+}
+
+bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const TradeData& r) { return tradeEventTargets::RowKey(r.tradeId) == tradeId; });
+}
+
+void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId) {
+    if (!hasTrade(rows.rows(), tradeId)) return;
+    if (tradeId.isAbsent()) {
+        std::vector<TradeData> kept;
+        for (const TradeData& r : rows.rows())
+            if (!tradeEventTargets::RowKey(r.tradeId).isAbsent()) kept.push_back(r);
+        rows.setRows(std::move(kept));
+        return;
+    }
+    for (const TradeData& r : rows.rows()) {
+        if (tradeEventTargets::RowKey(r.tradeId) != tradeId) continue;
+        const qint64 id = *key(r);
+        while (rows.removeRow(id)) {
+        }
+        return;
+    }
+}
+
+}  // namespace tradeRows

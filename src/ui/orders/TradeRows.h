@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/TradeEventTargets.h"
+#include "model/myTradeListModelClass.h"
+#include "ui/grid/GridRowModel.h"
+#include "ui/reports/SymbolIndex.h"
+
+// What the order and trade lists do alike with their rows of TradeData: the row id, the symbol index
+// quotes use, the new names a page brings, and the event channel's row edits.
+namespace tradeRows {
+
+using myTradeListModelClass::TradeData;
+using Rows = GridRowModel<TradeData, qint64>;
+
+// The grid's row id: the tradeId.
+std::optional<qint64> key(const TradeData& row);
+
+// Where each symbol's rows stand, rebuilt after the rows changed.
+void indexSymbols(SymbolIndex& index, const std::vector<TradeData>& rows);
+
+// The symbol names of rows [firstRow, end), in row order.
+QStringList symbolNames(const std::vector<TradeData>& rows, int firstRow = 0);
+
+bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId);
+// Every row of that id (every row without one for an absent id).
+void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
+
+}  // namespace tradeRows

@@ -1,0 +1,230 @@
+#include "ui/orders/manualOrderController.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "core/AppColors.h"
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "model/DateFormats.h"
+#include "model/NumText.h"
+#include "model/tradeExecuteModelClass.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/widgets/Dialogs.h"
+
+namespace {
+
+const QString manualOrderAllName = QStringLiteral("ALL");
+
+bool manualOrderBlank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// Lots x lot size as the symbol pick writes it: plain digits when both are integers, else a decimal.
+QString manualOrderPlainProduct(const QString& lotText, double lots, const Num& lotSize) {
+    const double product = lots * lotSize.toDouble();
+    const QString trimmed = lotText.trimmed();
+    const bool wholeLotText = !trimmed.contains(u'.') && !trimmed.contains(u'e', Qt::CaseInsensitive);
+    if (wholeLotText && lotSize.isInteger()) return QString::number(std::llround(product));
+    return numText::asReceived(Num::real(product));
+}
+
+}  // namespace
+
+manualOrderController::manualOrderController(std::shared_ptr<TimeSource> clock)
+    : executionTime(clock->now()), clock_(std::move(clock)) {}
+
+void manualOrderController::onInit() {
+    MainState& state = core().state();
+    arrExchangeList = state.dropdownLists.arrExchange;
+    std::erase_if(arrExchangeList, [](const ExchangeData& e) { return e.name == manualOrderAllName; });
+
+    if (state.constants) {
+        std::vector<Type>& displayFor = state.constants->manuallyTradeAddedFor;
+        const auto superAdmin =
+            std::find_if(displayFor.begin(), displayFor.end(), [](const Type& t) { return t.id == superAdminId; });
+        // Without a "superAdmin" entry the choice starts empty and the user picks one.
+        if (superAdmin != displayFor.end()) selectedTradeDisplayFor.set(*superAdmin);
+        // Out of the session's list itself, so no window offers "ALL" from now on.
+        const auto all = std::find_if(displayFor.begin(), displayFor.end(),
+                                      [](const Type& t) { return t.name == manualOrderAllName; });
+        if (all != displayFor.end()) displayFor.erase(all);
+    }
+    update();
+    lotController.listen(this, [this](const QString& lots) { onLotChanged(lots); });
+    getScriptList();
+}
+
+void manualOrderController::getScriptList() {
+    const std::uint64_t generation = ++scriptGeneration_;
+    isScriptListLoading.set(true);
+    const Num exchangeId = selectedExchange().exchangeId.value_or(Num::integer(-1));
+    QPointer<manualOrderController> self(this);
+    dropdownFunctions::service().allSymbolListCall(
+        QString(), exchangeId, this, [self, generation](std::optional<AllApiCallService::AllSymbolListModel> reply) {
+            // The list of an older pick must not replace the one of the exchange picked last.
+            if (!self || generation != self->scriptGeneration_) return;
+            self->isScriptListLoading.set(false);
+            if (reply) self->arrScriptList.set(std::move(reply->data));
+            self->update();
+        });
+}
+
+void manualOrderController::onExchangePicked(const ExchangeData& exchange) {
+    selectedExchange.set(exchange);
+    selectedSymbol.set(GlobalSymbolData{});
+    arrScriptList.set({});
+    update();
+    getScriptList();
+}
+
+void manualOrderController::onSymbolPicked(const GlobalSymbolData& symbol) {
+    selectedSymbol.set(symbol);
+    const std::optional<double> lots = orderForm::numberIn(lotController());
+    if (lots && symbol.lotSize) qtyController.set(manualOrderPlainProduct(lotController(), *lots, *symbol.lotSize));
+    scriptSearchController.set(QString());
+    update();
+}
+
+void manualOrderController::onQuantityEdited(const QString& quantity) {
+    const GlobalSymbolData& symbol = selectedSymbol();
+    if (manualOrderBlank(quantity) || !symbol.symbolId) return;
+    const bool oddLots = symbol.oddLotTrade && symbol.oddLotTrade->toDouble() == 1;
+    const std::optional<orderForm::QuantityOutcome> outcome =
+        orderForm::quantityEdited(quantity, orderForm::manualRules(), {std::nullopt, symbol.lotSize}, oddLots);
+    if (!outcome) return;
+    isValidQuantity.set(outcome->isValidQty);
+    if (outcome->lots) lotController.set(*outcome->lots);
+    update();
+}
+
+void manualOrderController::onLotChanged(const QString& lots) {
+    const GlobalSymbolData& symbol = selectedSymbol();
+    const std::optional<Num> lotSize = symbol.symbolId ? symbol.lotSize : std::nullopt;
+    const orderForm::LotOutcome outcome =
+        orderForm::lotsChanged(lots, orderForm::manualRules(), {std::nullopt, lotSize}, isValidQuantity(), qtyFocus());
+    if (outcome.lots) {
+        // Heard again with the new text, which goes on from there.
+        lotController.set(*outcome.lots);
+        return;
+    }
+    if (outcome.quantity) qtyController.set(*outcome.quantity);
+}
+
+void manualOrderController::onLotStepped() {
+    isValidQuantity.set(true);
+    update();
+}
+
+void manualOrderController::onBrokerageTapped(std::int64_t option) {
+    brokerageCalculatedOption.set(brokerageCalculatedOption() == option ? 0 : option);
+    update();
+}
+
+void manualOrderController::setExecutionTime(const QDate& date, int hour, int minute) {
+    executionTime.set(DateTime::fromFields(date.year(), date.month(), date.day(), hour, minute, 0, 0, 0, false));
+    update();
+}
+
+QString manualOrderController::validateForm() const {
+    const GlobalSymbolData& symbol = selectedSymbol();
+    if (!selectedUser().userId) return enterUserName;
+    if (!selectedExchange().exchangeId) return selectExchange;
+    // A symbol without the side's reference price cannot be booked: it counts as none chosen.
+    if (!symbol.symbolId || !(isBuy() ? symbol.ask : symbol.bid)) return selectScript;
+    if (manualOrderBlank(priceController()) || !orderForm::numberIn(priceController())) return enterPrice;
+    if (manualOrderBlank(qtyController())) return enterQuantity;
+    // No division by a missing lot size, and no trade of nothing.
+    const std::optional<double> quantity = orderForm::numberIn(qtyController());
+    if (!isValidQuantity() || !orderForm::usableLotSize(symbol.lotSize) || !quantity || *quantity <= 0)
+        return validQuantity;
+    if (manualOrderBlank(lotController())) return selectLot;
+    if (brokerageCalculatedOption() != 1 && brokerageCalculatedOption() != 2) return brokerageRequired;
+    if (!selectedTradeDisplayFor().id) return selectDisplayFor;
+    if (manualOrderBlank(deviceIdController())) return enterDeviceId;
+    if (manualOrderBlank(deviceController())) return enterDevice;
+    if (manualOrderBlank(ipAddressController())) return enterIpAddress;
+    return QString();
+}
+
+QString manualOrderController::confirmationText() const {
+    const auto line = [](const QString& label, const QString& value) { return label + value + u'\n'; };
+    return QStringLiteral("Are you sure you want to trade for following details? \n") +
+           line(QStringLiteral("Username : "), selectedUser().userName.value_or(QString())) +
+           line(QStringLiteral("Exchange : "), selectedExchange().name.value_or(QString())) +
+           line(QStringLiteral("Script : "), selectedSymbol().symbolTitle.value_or(QString())) +
+           line(QStringLiteral("Rate : "), priceController()) + line(QStringLiteral("Qty : "), qtyController()) +
+           line(QStringLiteral("Lot : "), lotController()) +
+           line(QStringLiteral("Execution Time : "), utilities::shortFullDateTime(executionTime())) +
+           line(QStringLiteral("Trade Display For : "), selectedTradeDisplayFor().name.value_or(QString()));
+}
+
+void manualOrderController::initiateManualTrade(bool buy) {
+    if (buy ? isBuyLoading() : isSellLoading()) return;
+    isBuy.set(buy);
+    const QString error = validateForm();
+    if (!error.isEmpty()) {
+        utilities::showWarningToast(error);
+        return;
+    }
+    QPointer<manualOrderController> self(this);
+    utilities::showPermissionDialog(
+        confirmationText(), [] { utilities::closeTopDialog(); },
+        [self] {
+            utilities::closeTopDialog();
+            if (self) self->sendManualTrade();
+        });
+}
+
+void manualOrderController::sendManualTrade() {
+    const bool buy = isBuy();
+    if (buy ? isBuyLoading() : isSellLoading()) return;
+    const GlobalSymbolData symbol = selectedSymbol();
+    const std::optional<double> lotSize = orderForm::usableLotSize(symbol.lotSize);
+    const std::optional<double> quantity = orderForm::numberIn(qtyController());
+    const std::optional<double> price = orderForm::numberIn(priceController());
+    const std::optional<Num> reference = buy ? symbol.ask : symbol.bid;
+    // The form's checks vouch for these; a form changed behind them sends nothing.
+    if (!selectedUser().userId || !symbol.symbolId || !selectedExchange().exchangeId || !lotSize || !quantity ||
+        !price || !reference)
+        return;
+
+    (buy ? isBuyLoading : isSellLoading).set(true);
+    update();
+    QPointer<manualOrderController> self(this);
+    dropdownFunctions::service().manualTradeFromSACall(
+        *selectedUser().userId, *symbol.symbolId, *selectedExchange().exchangeId, *quantity / *lotSize, *quantity,
+        *price, symbol.lotSize->toInt(), buy ? QStringLiteral("buy") : QStringLiteral("sell"),
+        utilities::serverFormatDateTime(executionTime()), brokerageCalculatedOption(), selectedTradeDisplayFor().id,
+        reference->toDouble(), deviceIdController(), deviceController(), ipAddressController(), this,
+        [self, buy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            if (!self) return;
+            self->isBuyLoading.set(false);
+            self->isSellLoading.set(false);
+            if (reply && reply->isSuccess()) {
+                self->selectedSymbol.set(GlobalSymbolData{});
+                self->lotController.set(QStringLiteral("1"));
+                self->priceController.set(QString());
+                self->qtyController.set(QString());
+                const AppColors colors;
+                utilities::showSuccessToast(reply->meta && reply->meta->message ? *reply->meta->message : QString(),
+                                            {.bgColor = buy ? colors.primaryBlue : colors.red});
+            } else if (reply && reply->message) {
+                utilities::showErrorToast(*reply->message);
+            }
+            self->update();
+        });
+}
+
+void manualOrderController::onClear() {
+    priceController.set(QString());
+    qtyController.set(QString());
+    deviceIdController.set(QString());
+    deviceController.set(QString());
+    ipAddressController.set(QString());
+    selectedUser.set(UserData{});
+    selectedExchange.set(ExchangeData{});
+    selectedSymbol.set(GlobalSymbolData{});
+    update();
+}

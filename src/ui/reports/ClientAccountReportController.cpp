@@ -1,0 +1,235 @@
+#include "ui/reports/ClientAccountReportController.h"
+
+#include <QStringList>
+#include <array>
+
+#include "core/AppCore.h"
+#include "core/ScreenColumnData.h"
+#include "model/NumText.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
+#include "ui/reports/ClientAccountReportDataSource.h"
+#include "ui/reports/ReportExports.h"
+#include "ui/userdetails/UserWindowOpeners.h"
+
+ClientAccountReportController::ClientAccountReportController()
+    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {}
+
+ClientAccountReportController::~ClientAccountReportController() = default;
+
+std::optional<QString> ClientAccountReportController::rowKey(const Row& row) {
+    const auto part = [](const std::optional<Num>& n) { return n ? numText::asReceived(*n) : QString(); };
+    return part(row.userId) + QLatin1Char('/') + part(row.symbolId);
+}
+
+bool ClientAccountReportController::isClientViewer() {
+    if (!AppCore::exists()) return false;
+    const auto& profile = AppCore::current().state().ownProfile;
+    return profile && profile->role && profile->role->toInt() == 4;
+}
+
+void ClientAccountReportController::onInit() {
+    BaseController::onInit();
+    SocketService::shared().attachReceiver(QuoteReceiver::ClientAccountReport,
+                                           &ClientAccountReportController::listenClientAccountScriptFromSocket);
+    // The stored layout replaces the defaults when it is read; nothing waits for it.
+    screenColumnData::getColumnListFromDB(gridScreen, columnList);
+    QStringList titles;
+    for (const ColumnItem& column : columnList) titles.push_back(column.toString());
+    rows.setColumnTitles(titles);
+    update();
+    dropdownFunctions::getScriptList(
+        this,
+        [this](bool) {
+            update();
+            if (isClientViewer()) getAccountSummaryNewList();
+        },
+        arrSymbol, Num::integer(-1));
+}
+
+// ---- loading
+
+void ClientAccountReportController::getAccountSummaryNewList(bool isFromPaging, bool isFromfilter) {
+    if (isFromfilter) {
+        emptyRows();
+        reload(&isLoading);
+    } else if (isFromPaging) {
+        loadMore();
+    } else {
+        reload(&isLoading);
+    }
+    update();
+}
+
+void ClientAccountReportController::onView() { getAccountSummaryNewList(false, true); }
+
+void ClientAccountReportController::onClear() {
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    selectedUser.set({});
+    if (userSearchController) userSearchController->set(QString());
+    startDate.set(QString());
+    endDate.set(QString());
+    arrSymbol->clear();
+    isClearLoading.set(true);
+    update();
+    // A page still on its way belongs to the list Clear empties.
+    ++clearEpoch_;
+    emptyRows();
+    isClearLoading.set(false);
+    update();
+}
+
+void ClientAccountReportController::emptyRows() {
+    rows.clear();
+    rowSums_.clear();
+    reindexSymbols();
+    sumTotals();
+}
+
+void ClientAccountReportController::requestPage(std::int64_t page, PageDone done) {
+    // Nothing chosen goes as the "ALL" entry does: the empty text.
+    const auto idOrAll = [](const std::optional<Num>& id) { return id ? *id : Num::integer(-1); };
+    const std::uint64_t epoch = clearEpoch_;
+    dropdownFunctions::service().accountSummaryNewListCall(
+        page, startDate(), endDate(), idOrAll(selectedExchange().exchangeId), idOrAll(selectedSymbol().symbolId),
+        selectedProductType().id.value_or(QString()), selectedUser().userId, this,
+        [this, epoch, done](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
+            if (epoch != clearEpoch_) {
+                done(std::nullopt);
+                return;
+            }
+            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+            // Without its page count a reply cannot be paged on: no rows from it.
+            if (loaded && !loaded->totalPage) loaded.reset();
+            done(std::move(loaded));
+        });
+}
+
+void ClientAccountReportController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    (void)ticket;
+    computeAll(firstRow);
+    QStringList names;
+    for (int i = firstRow; i < rows.rowCount(); ++i)
+        names.push_back(rows.rows()[static_cast<std::size_t>(i)].symbolName.value_or(QString()));
+    symbolSubscription::subscribe(names);
+}
+
+void ClientAccountReportController::takeRows(std::vector<Row> taken) {
+    rows.setRows(std::move(taken));
+    computeAll(0);
+}
+
+void ClientAccountReportController::computeAll(int firstRow) {
+    // Every row again, earlier pages from their last quote.
+    const int count = rows.rowCount();
+    rowSums_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        rows.updateAt(i,
+                      [this, i](Row& row) {
+                          clientAccountFigures::computeRow(row);
+                          rowSums_[static_cast<std::size_t>(i)] = clientAccountFigures::liveSumsOf(row);
+                          return true;
+                      },
+                      {});
+        if (i < firstRow) rows.markChanged(i);
+    }
+    reindexSymbols();
+    sumTotals();
+}
+
+void ClientAccountReportController::reindexSymbols() {
+    symbols_.rebuild(
+        rows.rows(), [](const Row& row) { return std::array<const Row*, 1>{&row}; },
+        [](const Row* row) { return row->symbolName.value_or(QString()); });
+}
+
+void ClientAccountReportController::sumTotals(bool afterQuote) {
+    if (!afterQuote) {
+        brkSum_ = 0;
+        profitLossSum_ = 0;
+        for (const Row& row : rows.rows()) {
+            brkSum_ += clientAccountFigures::value(row.brokerageTotal);
+            profitLossSum_ += clientAccountFigures::value(row.profitLoss);
+        }
+    }
+    const clientAccountFigures::LiveSums live = clientAccountFigures::sumLive(rowSums_);
+    totalNetPL.set(live.netPL);
+    totalOurShare.set(live.ourShare);
+    totalBrk.set(brkSum_);
+    totalProfitLoss.set(profitLossSum_);
+    totalReleasePL.set(profitLossSum_);
+    totalMTM.set(live.m2m);
+    totalMTMWithBrk.set(live.m2mLessBrk);
+    emit totalsChanged();
+}
+
+// ---- live prices
+
+void ClientAccountReportController::listenClientAccountScriptFromSocket(Message message) {
+    if (!message.isLive()) return;
+    if (message.data) {
+        const std::vector<SymbolIndex::Place>& places = symbols_.find(message.data->symbol);
+        if (!places.empty()) {
+            const Num bid = Num::real(message.data->bid.toDouble());
+            const Num ask = Num::real(message.data->ask.toDouble());
+            const double ltp = message.data->ltp.toDouble();
+            const int live[] = {rows.columnOf(QStringLiteral("CMP")), rows.columnOf(QStringLiteral("MTM")),
+                                rows.columnOf(QStringLiteral("MTM WITH BRK")), rows.columnOf(QStringLiteral("TOTAL")),
+                                rows.columnOf(QStringLiteral("OUR %"))};
+            for (const SymbolIndex::Place& place : places) {
+                rows.updateAt(
+                    place.row,
+                    [&](Row& row) {
+                        row.bid = bid;
+                        row.ask = ask;
+                        row.ltp = Num::real(ltp);
+                        row.currentPrice = ltp;
+                        // A quote without a last price moves no figure.
+                        if (ltp != 0) {
+                            clientAccountFigures::computeRow(row);
+                            rowSums_[static_cast<std::size_t>(place.row)] = clientAccountFigures::liveSumsOf(row);
+                        }
+                        return true;
+                    },
+                    live);
+            }
+        }
+    }
+    sumTotals(true);
+}
+
+// ---- columns
+
+bool ClientAccountReportController::isHiddenTitle(const QString& title) {
+    const QString& type = selectedPlType();
+    if (type == plTypeOnlyM2M) return title == QLatin1String("REL. P/L");
+    if (type == plTypeOnlyRelease)
+        return title == QLatin1String("MTM") || title == QLatin1String("TOTAL") ||
+               title == QLatin1String("MTM WITH BRK");
+    return false;
+}
+
+std::vector<BaseController::ColumnItem> ClientAccountReportController::shownColumns() {
+    std::vector<ColumnItem> shown;
+    for (const ColumnItem& column : columnList)
+        if (!isHiddenTitle(column.toString())) shown.push_back(column);
+    return shown;
+}
+
+// ---- exports and taps
+
+void ClientAccountReportController::onClickPDF() {
+    reportExports::writePDF(reportExports::accountReport(columnList, rows.rows()), reportExports::accountReportFiles,
+                            core().state().exportPageWidth);
+}
+
+void ClientAccountReportController::onClickExcel(bool isFromPDF) {
+    (void)isFromPDF;
+    reportExports::writeExcel(reportExports::accountReport(columnList, rows.rows()), reportExports::accountReportFiles);
+}
+
+void ClientAccountReportController::openUser(const std::optional<Num>& userId, const QString& userName) {
+    popUpFunctions::showUserDetailsPopUp(userId, userName);
+}

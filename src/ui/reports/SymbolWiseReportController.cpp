@@ -1,0 +1,188 @@
+#include "ui/reports/SymbolWiseReportController.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <span>
+
+#include "core/AppCore.h"
+#include "core/ScreenColumnData.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
+
+namespace {
+
+// The filters' "ALL" and nothing chosen both go as the empty text.
+Num swIdOrAll(const std::optional<Num>& id) { return id ? *id : Num::integer(-1); }
+
+}  // namespace
+
+SymbolWiseReportController::SymbolWiseReportController(GridColumnSet<SymbolWiseRow> columns, int gridScreen,
+                                                       bool withShare, QObject* parent)
+    : GridListController<SymbolWiseRow, qint64>(
+          std::move(columns), [](const SymbolWiseRow& row) -> std::optional<qint64> { return row.place; }, parent),
+      gridScreen_(gridScreen),
+      withShare_(withShare) {}
+
+void SymbolWiseReportController::onInit() {
+    GridListController<SymbolWiseRow, qint64>::onInit();
+    screenColumnData::getColumnListFromDB(gridScreen_, columnList);
+    // The cells are found by title before a grid shows them (quotes and taps read them too).
+    QStringList titles;
+    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
+    rows.setColumnTitles(titles);
+    update();
+}
+
+void SymbolWiseReportController::getAccountSummaryNewList(bool isFromPaging, bool isFromfilter) {
+    if (isFromPaging && !isFromfilter) {
+        loadMore();
+        return;
+    }
+    forget();
+    sumTotals(true);
+    reload();
+    update();
+}
+
+void SymbolWiseReportController::onClear() {
+    ++clears_;
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    selectedUser.set({});
+    startDate.set({});
+    endDate.set({});
+    forget();
+    isLoading.set(false);
+    sumTotals(true);
+    update();
+}
+
+void SymbolWiseReportController::forget() {
+    rows.clear();
+    firstRowOf_.clear();
+    sums_.clear();
+}
+
+void SymbolWiseReportController::onExchangeChosen() {
+    const std::optional<Num> exchangeId = selectedExchange().exchangeId;
+    if (exchangeId) {
+        QPointer<SymbolWiseReportController> self(this);
+        dropdownFunctions::getScriptList(
+            this,
+            [self](bool) {
+                if (self) self->update();
+            },
+            arrSymbol, exchangeId);
+    }
+    update();
+}
+
+void SymbolWiseReportController::requestPage(std::int64_t page, PageDone done) {
+    const std::uint64_t clears = clears_;
+    dropdownFunctions::service().symbolWisePositionListCall(
+        page, startDate(), endDate(), swIdOrAll(selectedExchange().exchangeId), swIdOrAll(selectedSymbol().symbolId),
+        selectedProductType().id.value_or(QString()), selectedUser().userId, this,
+        [this, clears, done = std::move(done)](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
+            // A page whose reply lacks its page count adds nothing, like a failure.
+            if (clears != clears_ || !reply || !reply->isSuccess() || !reply->meta || !reply->meta->totalPage) {
+                done(std::nullopt);
+                return;
+            }
+            Page out;
+            out.totalPage = reply->meta->totalPage->toInt();
+            if (reply->meta->totalCount) out.totalCount = reply->meta->totalCount->toInt();
+            out.rows.reserve(reply->data.size());
+            for (Data& record : reply->data) out.rows.push_back({std::move(record), nextPlace_++});
+            done(std::move(out));
+        });
+}
+
+void SymbolWiseReportController::takeRows(std::vector<SymbolWiseRow> held) {
+    for (SymbolWiseRow& row : held) row.place = nextPlace_++;
+    rows.setRows(std::move(held));
+    valueRows(0);
+}
+
+void SymbolWiseReportController::pageLoaded(const GridPaging::Ticket&, int firstRow) {
+    valueRows(firstRow);
+    QStringList names;
+    for (std::size_t i = static_cast<std::size_t>(firstRow); i < rows.rows().size(); ++i)
+        names.push_back(rows.rows()[i].record.symbolName.value_or(QString()));
+    symbolSubscription::subscribe(names);
+}
+
+void SymbolWiseReportController::valueRows(int firstRow) {
+    if (firstRow == 0) firstRowOf_.clear();
+    const int count = rows.rowCount();
+    for (int i = firstRow; i < count; ++i) {
+        const QString name = rows.rows()[static_cast<std::size_t>(i)].record.symbolName.value_or(QString());
+        if (!firstRowOf_.contains(name)) firstRowOf_.insert(name, i);
+    }
+    // Every row of every page is valued again from the prices it holds now.
+    sums_.assign(static_cast<std::size_t>(count), {});
+    for (int i = 0; i < count; ++i) {
+        rows.updateAt(i,
+                      [&](SymbolWiseRow& row) {
+                          symbolWiseFigures::valueRow(row.record, withShare_);
+                          sums_[static_cast<std::size_t>(i)] = sumsOf(row.record);
+                          return true;
+                      },
+                      {});
+    }
+    // The rows of earlier pages changed in place; the new ones are announced by their insertion.
+    for (int i = 0; i < firstRow; ++i) rows.markChanged(i);
+    sumTotals(true);
+}
+
+void SymbolWiseReportController::pageFailed(const GridPaging::Ticket&) { update(); }
+
+void SymbolWiseReportController::takeQuote(const Message& message) {
+    if (!message.isLive()) return;
+    if (message.data) {
+        const auto at = firstRowOf_.constFind(message.data->symbol);
+        if (at != firstRowOf_.constEnd()) {
+            const int row = *at;
+            const std::span<const QString> titles = liveTitles();
+            std::array<int, 8> columns{};
+            const std::size_t n = std::min(titles.size(), columns.size());
+            for (std::size_t i = 0; i < n; ++i) columns[i] = rows.columnOf(titles[i]);
+            rows.updateAt(
+                row,
+                [&](SymbolWiseRow& held) {
+                    symbolWiseFigures::takeQuote(held.record, message.data->bid, message.data->ask, message.data->ltp,
+                                                 withShare_);
+                    sums_[static_cast<std::size_t>(row)] = sumsOf(held.record);
+                    return true;
+                },
+                std::span<const int>(columns.data(), n));
+        }
+    }
+    sumTotals(false);
+}
+
+void SymbolWiseReportController::sumTotals(bool always) {
+    Sums total{};
+    for (const Sums& s : sums_)
+        for (std::size_t i = 0; i < total.size(); ++i) total[i] += s[i];
+    if (setTotals(total) || always) emit totalsChanged();
+}
+
+namespace {
+
+std::vector<SymbolWiseReportController::Data> swRecords(const std::vector<SymbolWiseRow>& rows) {
+    std::vector<SymbolWiseReportController::Data> records;
+    records.reserve(rows.size());
+    for (const SymbolWiseRow& row : rows) records.push_back(row.record);
+    return records;
+}
+
+}  // namespace
+
+void SymbolWiseReportController::onClickPDF() {
+    reportExports::writePDF(exportTable(swRecords(rows.rows())), exportFiles(), core().state().exportPageWidth);
+}
+
+void SymbolWiseReportController::onClickExcel() {
+    reportExports::writeExcel(exportTable(swRecords(rows.rows())), exportFiles());
+}

@@ -1,0 +1,67 @@
+#include "ui/users/AccountLimitController.h"
+
+#include <QTimer>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/users/UserPopUpCommon.h"
+
+namespace {
+
+QString accountLimitText(const std::optional<Num>& n) {
+    if (!n) return {};
+    return n->isInteger() ? QString::number(n->toInt()) : QString::number(n->toDouble());
+}
+
+}  // namespace
+
+void AccountLimitController::onInit() {
+    BaseController::onInit();
+    update();
+    // The fields take their text only once the pop-up's fields exist.
+    QTimer::singleShot(fillDelayMs, this, [this] {
+        maximumAllowedClientsController.set(accountLimitText(userData.maximumAllowedClients));
+        maximumAllowedMastersController.set(accountLimitText(userData.maximumAllowedMasters));
+        update();
+    });
+}
+
+std::optional<Num> AccountLimitController::limitOf(const QString& text) {
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return Num::integer(value);
+}
+
+void AccountLimitController::callForUpdateAccountLimit() {
+    if (isLoading()) return;
+    isLoading.set(true);
+    update();
+    const QString clients = maximumAllowedClientsController();
+    const QString masters = maximumAllowedMastersController();
+    const std::optional<Num> userId = userData.userId;
+    dropdownFunctions::service().updateAccountLimitCall(
+        clients, masters, userId.value_or(Num::integer(0)), this,
+        [this, clients, masters, userId](std::optional<AllApiCallService::CommonModel> reply) {
+            isLoading.set(false);
+            if (!reply || !reply->isSuccess()) {
+                userPopUps::showCommandError(reply);
+                update();
+                return;
+            }
+            userData.maximumAllowedClients = limitOf(clients);
+            userData.maximumAllowedMasters = limitOf(masters);
+            userPopUps::patchUserListRow(userId, [clients, masters](myUserListModelClass::UserData& row) {
+                row.maximumAllowedClients = limitOf(clients);
+                row.maximumAllowedMasters = limitOf(masters);
+            });
+            const QString message = reply->meta ? reply->meta->message.value_or(QString()) : QString();
+            emit closeRequested();
+            // Without a window to close, the controller still goes.
+            ControllerRegistry& registry = core().registry();
+            if (registry.find<AccountLimitController>() == this) registry.remove<AccountLimitController>();
+            utilities::showSuccessToast(message);
+        });
+}

@@ -1,0 +1,34 @@
+#include "ui/users/InActiveUserListController.h"
+
+#include "core/ScreenIds.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+InActiveUserListController::InActiveUserListController(QObject* parent) : UserRowsController(parent) {}
+
+void InActiveUserListController::onInit() {
+    BaseController::onInit();
+    loadLayout(ScreenIds::inActiveUserList);
+    update();
+    dropdownFunctions::callForRoleList(this);
+    getUserList();
+}
+
+void InActiveUserListController::getUserList(bool isFromPaging) {
+    if (isFromPaging) {
+        loadMore();
+    } else {
+        reload();
+    }
+    update();
+}
+
+void InActiveUserListController::requestPage(std::int64_t page, PageDone done) {
+    dropdownFunctions::service().getChildUserListCall(
+        QString(), page, QString(), QString::number(inActiveStatus), QString(), this,
+        [done](std::optional<AllApiCallService::UserListModel> reply) {
+            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+            if (loaded && !loaded->totalPage) loaded->totalPage = 0;
+            done(std::move(loaded));
+        });
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/users/UserListRows.h"
+
+// The "In-Active User List" window: the signed-in user's in-active downline, page by page, in the
+// User List's grid (no EDIT column, no filters, no exports). The pop-ups its rows open report to the
+// User List, never to this list.
+class InActiveUserListController : public UserRowsController {
+    Q_OBJECT
+public:
+    static inline const QString windowName = QStringLiteral("In-Active User List");
+    // The status the list asks for.
+    static constexpr std::int64_t inActiveStatus = 2;
+
+    explicit InActiveUserListController(QObject* parent = nullptr);
+
+    void onInit() override;
+    // One page load; isFromPaging asks for the next page.
+    void getUserList(bool isFromPaging = false);
+
+    std::int64_t currentPage() const { return paging.currentPage(); }
+    std::int64_t totalPage() const { return paging.totalPage(); }
+    bool isPageLoading() const { return paging.isPageLoading(); }
+
+protected:
+    void requestPage(std::int64_t page, PageDone done) override;
+};

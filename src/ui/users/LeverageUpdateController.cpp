@@ -1,0 +1,58 @@
+#include "ui/users/LeverageUpdateController.h"
+
+#include <QTimer>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/users/UserPopUpCommon.h"
+
+void LeverageUpdateController::onInit() {
+    BaseController::onInit();
+    update();
+    QTimer::singleShot(selectDelayMs, this, [this] {
+        for (const constantModelClass::AddMaster& option : core().state().dropdownLists.arrLeverageList) {
+            if (option.name && option.name == userData.leverage) {
+                selectedLeverage.set(option);
+                break;
+            }
+        }
+        update();
+    });
+}
+
+void LeverageUpdateController::pickLeverage(const constantModelClass::AddMaster& option) {
+    selectedLeverage.set(option);
+    update();
+}
+
+void LeverageUpdateController::callForUpdateLeverage() {
+    if (isLoading()) return;
+    const constantModelClass::AddMaster chosen = selectedLeverage();
+    if (!chosen.id) {
+        utilities::showWarningToast(selectLeverage);
+        return;
+    }
+    isLoading.set(true);
+    update();
+    const std::optional<Num> userId = userData.userId;
+    dropdownFunctions::service().updateLeverageCall(
+        *chosen.id, userId.value_or(Num::integer(0)), this,
+        [this, chosen, userId](std::optional<AllApiCallService::CommonModel> reply) {
+            isLoading.set(false);
+            if (!reply || !reply->isSuccess()) {
+                userPopUps::showCommandError(reply);
+                update();
+                return;
+            }
+            userData.leverage = chosen.name;
+            userPopUps::patchUserListRow(
+                userId, [name = chosen.name](myUserListModelClass::UserData& row) { row.leverage = name; });
+            const QString message = reply->meta ? reply->meta->message.value_or(QString()) : QString();
+            emit closeRequested();
+            ControllerRegistry& registry = core().registry();
+            if (registry.find<LeverageUpdateController>() == this) registry.remove<LeverageUpdateController>();
+            utilities::showSuccessToast(message);
+        });
+}

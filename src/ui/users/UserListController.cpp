@@ -1,0 +1,153 @@
+#include "ui/users/UserListController.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/AppCore.h"
+#include "core/ScreenIds.h"
+#include "export/Exports.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/users/CreateUserController.h"
+#include "ui/users/UserListWindows.h"
+
+using myUserListModelClass::UserData;
+
+UserListController::UserListController(QObject* parent) : UserRowsController(parent) {
+    closeWindowKeepingController = [] { userListWindows::closeUserListKeepingController(); };
+}
+
+UserListController::~UserListController() = default;
+
+void UserListController::onInit() {
+    BaseController::onInit();
+    loadLayout(ScreenIds::userList);
+    const auto& statuses = core().state().dropdownLists.arrStatuslist;
+    const auto active = std::find_if(statuses.begin(), statuses.end(), [](const constantModelClass::AddMaster& s) {
+        return s.name && s.name->toLower() == QLatin1String("active");
+    });
+    selectedStatus.set(active != statuses.end() ? *active : constantModelClass::AddMaster{});
+    update();
+    dropdownFunctions::callForRoleList(this);
+    getUserList();
+}
+
+void UserListController::getUserList(bool isFromButtons, bool isFromClear, bool isFromPaging) {
+    (void)isFromButtons;
+    if (isFromPaging) {
+        loadMore();
+    } else {
+        // A new load generation: the reply of any load still running is dropped.
+        reload(isFromClear ? &isClearLoading : &isLoading);
+    }
+    update();
+}
+
+void UserListController::onView() {
+    rows.clear();
+    getUserList(true);
+}
+
+void UserListController::onClear() {
+    selectedUserType.set({});
+    searchController.set(QString());
+    // No status now means every status, not "active".
+    selectedStatus.set({});
+    rows.clear();
+    update();
+    getUserList(true, true);
+}
+
+void UserListController::updateUser() {
+    rows.clear();
+    getUserList(false, true);
+}
+
+void UserListController::requestPage(std::int64_t page, PageDone done) {
+    const auto& roleId = selectedUserType().roleId;
+    const auto& status = selectedStatus().id;
+    dropdownFunctions::service().getChildUserListCall(
+        QString(), page, roleId ? userListCells::plainText(*roleId) : QString(),
+        status ? QString::number(*status) : QString(), searchController().trimmed(), this,
+        [done](std::optional<AllApiCallService::UserListModel> reply) {
+            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+            if (loaded) {
+                // A reply without paging numbers allows no further page and counts no records.
+                if (!loaded->totalPage) loaded->totalPage = 0;
+                if (!loaded->totalCount) loaded->totalCount = 0;
+            }
+            done(std::move(loaded));
+        });
+}
+
+bool UserListController::patchUserRow(const std::optional<Num>& userId,
+                                      const std::function<void(myUserListModelClass::UserData&)>& patch) {
+    if (!userId || !patch) return false;
+    if (!rows.updateRow(userId->toInt(), patch)) return false;
+    update();
+    return true;
+}
+
+void UserListController::onEdit(qint64 userId) {
+    const UserData* found = rowOf(userId);
+    if (!found) return;
+    // The form edits a record of its own; the list may reload meanwhile.
+    const UserData user = *found;
+    AppCore& app = core();
+    auto* main = app.registry().find<MainContainerController>();
+    if (main) main->contentIndex.set(MainContainerController::CreateUser);
+    if (closeWindowKeepingController) closeWindowKeepingController();
+    app.state().currentOpenedScreen = windowName;
+    if (main && !isWatchingForm_) {
+        isWatchingForm_ = true;
+        main->contentIndex.listen(this, [this](const int& index) {
+            // Checked once the step that left the form is over: a save may open the User List next.
+            if (index != MainContainerController::CreateUser) QTimer::singleShot(0, this, [this] { dropIfUnseen(); });
+        });
+    }
+    QPointer<MainContainerController> window(main);
+    dropdownFunctions::callForRoleList(this, [this, user, window] {
+        if (auto* form = core().registry().find<CreateUserController>()) {
+            form->selectedUserData = user;
+            form->fillUserDataForEdit(user.parentId);
+        }
+        if (window) window->update();
+    });
+}
+
+void UserListController::dropIfUnseen() {
+    AppCore& app = core();
+    auto* main = app.registry().find<MainContainerController>();
+    if (main && main->contentIndex() == MainContainerController::CreateUser) return;
+    if (userListWindows::isUserListShown()) return;
+    if (app.registry().find<UserListController>() == this) app.registry().remove<UserListController>();
+}
+
+QStringList UserListController::exportHeaders() const {
+    QStringList headers;
+    for (const ColumnItem& column : columnList) headers.push_back(column.title.value_or(QString()));
+    return headers;
+}
+
+QList<QStringList> UserListController::exportRows() const {
+    const QStringList headers = exportHeaders();
+    QList<QStringList> out;
+    for (const UserData& row : userList()) {
+        QStringList line;
+        for (const QString& title : headers) line.push_back(userListCells::exportText(title, row));
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+void UserListController::onClickPDF() {
+    utilities::exportPDFFile(exportRows(), QStringLiteral("Userlist"), QStringLiteral("User list"), exportHeaders(),
+                             std::max<double>(core().state().exportPageWidth, minimumPdfWidth));
+}
+
+void UserListController::onClickExcel(bool isFromPDF) {
+    (void)isFromPDF;
+    utilities::exportExcelFile(QStringLiteral("UserList.xlsx"), exportHeaders(), exportRows());
+}

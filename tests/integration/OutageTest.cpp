@@ -1,0 +1,416 @@
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "net/AllApiCallService.h"
+#include "net/Connectivity.h"
+#include "net/ForcedLogout.h"
+#include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
+#include "support/RecordingToasts.h"
+#include "support/TestServer.h"
+#include "support/TestSettings.h"
+#include "support/Wait.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/TradeListController.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/SignInScreen.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/ToastHost.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr TestServer::Outage everythingDown{.rest = true, .quotes = true, .events = true};
+constexpr const char* outageTradePath = "/api/v1/trade/create";
+constexpr int outageWaitMs = 15000;
+
+class OutageConnectivity : public ConnectivityProbe {
+public:
+    QList<ConnectionType> connectionTypes() override { return {ConnectionType::Ethernet}; }
+};
+
+// The whole program against the stand-in while its services stop in the middle of what the user does
+// and come back with their state kept, as a back-end restart would.
+class OutageTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        connectivity::setProbe(std::make_unique<OutageConnectivity>());
+        Settings settings = testSettings(dir, &server());
+        settings.quoteRetryInitialMs = 100;
+        settings.quoteRetryMaxMs = 400;
+        app = std::make_unique<MyApp>(std::move(settings), std::make_unique<FakeProbe>());
+        app->start();
+        app->window().toasts().setAnimationsEnabled(false);
+        toasts = std::make_unique<RecordingToasts>();
+    }
+    void TearDown() override {
+        toasts.reset();
+        app.reset();
+        connectivity::setProbe(nullptr);
+    }
+
+    AppCore& core() { return app->core(); }
+    MainState& state() { return core().state(); }
+    MainContainerScreen* mainScreen() { return qobject_cast<MainContainerScreen*>(app->window().screen()); }
+    SignInScreen* signInScreen() { return qobject_cast<SignInScreen*>(app->window().screen()); }
+    MainContainerController* mainController() { return core().registry().find<MainContainerController>(); }
+
+    void clickLogIn(const QString& user) {
+        ASSERT_NE(signInScreen(), nullptr);
+        signInScreen()->userNameField()->setText(user);
+        signInScreen()->passwordField()->setText("Demo@123");
+        QTest::mouseClick(signInScreen()->logInButton(), Qt::LeftButton);
+    }
+    bool onDashboard() { return core().router().currentRoute() == routes::dashboard && mainScreen() != nullptr; }
+    // Signed in with the stream open, the watch's first tab subscribed and the event channel joined.
+    void signInLive(const QString& user) {
+        clickLogIn(user);
+        ASSERT_TRUE(waitUntil([&] { return onDashboard(); }, outageWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return settled(); }, outageWaitMs));
+    }
+
+    json sockets() { return server().send("GET", "/__control/sockets").json().value("sockets", json::array()); }
+    json events() { return server().send("GET", "/__control/events").json().value("events", json::array()); }
+    std::vector<json> openSockets() {
+        std::vector<json> open;
+        for (const json& s : sockets())
+            if (s.value("connected", false)) open.push_back(s);
+        return open;
+    }
+    std::vector<json> openQuoteConnections() {
+        std::vector<json> open;
+        for (const json& c : server().quoteConnections())
+            if (c.value("open", false)) open.push_back(c);
+        return open;
+    }
+    // The session's symbols, as the quote server should hold them.
+    std::set<std::string> sessionSymbols() {
+        std::set<std::string> names;
+        for (const QString& name : state().arrSymbolNames.names()) names.insert(name.toStdString());
+        return names;
+    }
+    // One quote connection subscribed to exactly the session's symbols and one event socket in rooms.
+    bool settled() {
+        if (!state().isMarketSocketConnected() || state().arrSymbolNames.isEmpty()) return false;
+        const auto quotes = openQuoteConnections();
+        const auto channel = openSockets();
+        if (quotes.size() != 1 || channel.size() != 1) return false;
+        const auto subscribed = quotes[0]["subscriptions"].get<std::vector<std::string>>();
+        return std::set<std::string>(subscribed.begin(), subscribed.end()) == sessionSymbols() &&
+               !channel[0]["rooms"].empty();
+    }
+    std::set<std::string> roomsOf(const json& socket) { return socket["rooms"].get<std::set<std::string>>(); }
+    std::size_t toastsSaying(const QString& text) {
+        return std::count_if(toasts->shown.begin(), toasts->shown.end(),
+                             [&](const ToastRequest& t) { return t.message == text; });
+    }
+
+    std::string shownToasts() const {
+        std::string all;
+        for (const ToastRequest& t : toasts->shown) all += t.message.toStdString() + "; ";
+        return all;
+    }
+
+    // A contract cheap enough for the demo client, with the quote the stand-in now has for it.
+    void fillOrder(MarketWatchController& w, double ask, double bid, const char* price) {
+        using SymbolData = MarketWatchController::SymbolData;
+        SymbolData symbol;
+        symbol.symbolId = Num::integer(3105);
+        symbol.exchangeId = Num::integer(3);
+        symbol.lotSize = Num::integer(75);
+        symbol.ls = Num::integer(75);
+        symbol.oddLotTrade = Num::integer(0);
+        symbol.tradeSecond = Num::integer(0);
+        symbol.symbolName = symbol.symbol = QStringLiteral("NIFTY26DEC24500CE");
+        symbol.exchange = QStringLiteral("CE/PE");
+        w.selectedSymbolData = symbol;
+        auto quote = std::make_shared<MarketWatchController::Quote>();
+        quote->symbol = QStringLiteral("NIFTY26DEC24500CE");
+        quote->ask = Num::real(ask);
+        quote->bid = Num::real(bid);
+        quote->ls = Num::integer(75);
+        w.selectedScript.set(quote);
+        w.lotController.set(QStringLiteral("1"));
+        w.qtyController.set(QStringLiteral("75"));
+        w.priceController.set(QString::fromUtf8(price));
+        w.isValidQty.set(true);
+        w.arrOrderType = {{QStringLiteral("Market"), QStringLiteral("market")},
+                          {QStringLiteral("Limit"), QStringLiteral("limit")}};
+        w.selectedOrderType.set({QStringLiteral("Limit"), QStringLiteral("limit")});
+    }
+
+    // The pending orders the stand-in holds for a user.
+    std::set<std::int64_t> serverPending(std::int64_t userId) {
+        std::set<std::int64_t> ids;
+        const json book = server().orders();
+        for (const json& o : book["orders"])
+            if (o.value("userId", 0) == userId && o.value("status", "") == "pending")
+                ids.insert(o["tradeId"].get<std::int64_t>());
+        return ids;
+    }
+    static std::map<std::int64_t, int> rowCounts(const TradeListController& list) {
+        std::map<std::int64_t, int> counts;
+        for (const auto& row : list.arrTradeList())
+            if (row.tradeId) ++counts[row.tradeId->toInt()];
+        return counts;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MyApp> app;
+    std::unique_ptr<RecordingToasts> toasts;
+};
+
+TEST_F(OutageTest, ASignInCutOffByAnOutageEndsWithTheErrorAndTheNextOneJoinsEverythingOnce) {
+    // The server takes the sign-in, then goes down before it answers.
+    server().queue({{"method", "POST"}, {"path", "/api/v1/user/login"}, {"delayMs", 3000}});
+    clickLogIn("client1");
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/user/login").empty(); }));
+    EXPECT_TRUE(signInScreen()->logInButton()->isLoading());
+    server().outage(1500, everythingDown);
+
+    ASSERT_TRUE(waitUntil([&] { return toastsSaying("Something Went Wrong.") == 1; }, outageWaitMs));
+    EXPECT_EQ(core().router().currentRoute(), routes::signIn);
+    ASSERT_NE(signInScreen(), nullptr);
+    EXPECT_FALSE(signInScreen()->logInButton()->isLoading()) << "the button is usable again";
+    EXPECT_FALSE(core().credentials().token().has_value());
+    EXPECT_TRUE(server().quoteConnections().empty());
+    EXPECT_TRUE(sockets().empty());
+
+    ASSERT_TRUE(waitUntil(
+        [&] { return server().send("GET", "/__control/outage").json()["outage"]["remainingMs"] == 0; }, outageWaitMs));
+    signInLive("client1");
+    EXPECT_EQ(server().quoteConnections().size(), 1u) << "one stream for the session";
+    ASSERT_EQ(sockets().size(), 1u) << "one event socket for the session";
+    EXPECT_EQ(roomsOf(sockets()[0]), (std::set<std::string>{"client1", "zoliq-announcement-client"}));
+}
+
+TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArrivesOnce) {
+    signInLive("client1");
+    auto* watch = core().registry().find<MarketWatchController>();
+    ASSERT_NE(watch, nullptr);
+    auto* list =
+        core().registry().put(std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now())));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    const std::int64_t userId = state().ownProfile->userId->toInt();
+    const std::set<std::int64_t> pendingBefore = serverPending(userId);
+    // The day's range reaches below the limit price, the market stays above it.
+    server().quotePrice("NIFTY26DEC24500CE", 280);
+    const json quote = server().quotePrice("NIFTY26DEC24500CE", 300)["quote"];
+    const double ask = quote.value("ask", 0.0);
+    const double bid = quote.value("bid", 0.0);
+    ASSERT_GT(ask, 0);
+
+    const auto placeLimit = [&] {
+        fillOrder(*watch, ask, bid, "290.00");
+        watch->orderWindowType = MarketWatchController::buyWindow;
+        watch->submitOrder(true);
+    };
+    const auto placedIds = [&] {
+        std::set<std::int64_t> added;
+        for (std::int64_t id : serverPending(userId))
+            if (!pendingBefore.count(id)) added.insert(id);
+        return added;
+    };
+
+    // Placed before the outage: its event puts it in the list once.
+    placeLimit();
+    ASSERT_TRUE(waitUntil([&] { return placedIds().size() == 1; })) << shownToasts();
+    const std::int64_t first = *placedIds().begin();
+    ASSERT_TRUE(waitUntil([&] { return rowCounts(*list).count(first) == 1; }, outageWaitMs));
+
+    // Sent just as everything goes down: no reply ever comes.
+    toasts->shown.clear();
+    const std::size_t sent = server().requests(outageTradePath).size();
+    server().queue({{"method", "POST"}, {"path", outageTradePath}, {"delayMs", 3000}});
+    placeLimit();
+    ASSERT_TRUE(waitUntil([&] { return server().requests(outageTradePath).size() > sent; }));
+    server().outage(1500, everythingDown);
+    ASSERT_TRUE(waitUntil([&] { return !state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return watch->selectedOrderType().id == QStringLiteral("market"); }, outageWaitMs))
+        << "the order's completion ran without a reply";
+    // The watch's orders say nothing when no reply comes, and keep what was typed.
+    for (const ToastRequest& t : toasts->shown)
+        EXPECT_EQ(t.kind, ToastKind::Warning) << "only the live-price warning: " << t.message.toStdString();
+    EXPECT_EQ(toastsSaying("Something Went Wrong."), 0u);
+    EXPECT_EQ(watch->qtyController(), "75");
+    EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
+
+    // Everything comes back to the session's own rooms and symbols, once each.
+    ASSERT_TRUE(waitUntil([&] { return settled(); }, outageWaitMs));
+    EXPECT_EQ(roomsOf(openSockets()[0]), (std::set<std::string>{"client1", "zoliq-announcement-client"}));
+    EXPECT_EQ(placedIds(), std::set<std::int64_t>{first}) << "the lost order was not made";
+
+    // The window opens again, and an order after the outage reaches the list once.
+    watch->selectedScriptIndex = 0;
+    EXPECT_TRUE(watch->openOrderWindow(true));
+    watch->closeOrderWindow();
+    placeLimit();
+    ASSERT_TRUE(waitUntil([&] { return placedIds().size() == 2; }));
+    const std::int64_t third = *placedIds().rbegin();
+    ASSERT_TRUE(waitUntil([&] { return rowCounts(*list).count(third) == 1; }, outageWaitMs));
+    QTest::qWait(500);
+    const json emitted = server().send("GET", "/__control/emitted?room=client1").json()["emitted"];
+    int copies = 0;
+    for (const json& e : emitted)
+        if (e["data"].contains("trade") && e["data"]["trade"].value("tradeId", json()) == third) ++copies;
+    EXPECT_EQ(copies, 1) << "the server sent the event once";
+    EXPECT_EQ(rowCounts(*list)[third], 1) << "and it was handled once";
+
+    // A fresh load shows exactly what the server holds.
+    list->onClear();
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    std::set<std::int64_t> shown;
+    for (const auto& [id, count] : rowCounts(*list)) {
+        EXPECT_EQ(count, 1) << "order " << id << " shown twice";
+        shown.insert(id);
+    }
+    for (std::int64_t id : placedIds()) EXPECT_TRUE(shown.count(id)) << "order " << id << " missing";
+    for (std::int64_t id : shown)
+        EXPECT_TRUE(serverPending(userId).count(id)) << "order " << id << " not on the server";
+}
+
+TEST_F(OutageTest, AListLoadAndAPageCutOffByAnOutageEndTheirBusyStateAndLoadAfterIt) {
+    signInLive("superadmin");
+    auto* list =
+        core().registry().put(std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now())));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    ASSERT_GT(list->paging.totalPage(), 1) << "the seeded book has more than one page for the super admin";
+    const std::map<std::int64_t, int> firstPage = rowCounts(*list);
+
+    // A whole load cut off: the busy state ends.
+    server().queue({{"method", "POST"}, {"path", "/api/v1/trade/list"}, {"delayMs", 3000}});
+    list->onClear();
+    ASSERT_TRUE(list->isClearLoading());
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/list").size() >= 2; }));
+    server().outage(1500, {.rest = true});
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }, outageWaitMs));
+
+    ASSERT_TRUE(waitUntil(
+        [&] { return server().send("GET", "/__control/outage").json()["outage"]["remainingMs"] == 0; }, outageWaitMs));
+    list->onClear();
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    ASSERT_EQ(rowCounts(*list), firstPage) << "the load after the outage shows the first page";
+
+    // A page cut off: asked again on the next scroll, and added once.
+    server().queue({{"method", "POST"}, {"path", "/api/v1/trade/list"}, {"delayMs", 3000}});
+    bool ended = false;
+    const std::size_t asked = server().requests("/api/v1/trade/list").size();
+    list->loadMore([&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/list").size() > asked; }));
+    server().outage(1000, {.rest = true});
+    ASSERT_TRUE(waitUntil([&] { return ended; }, outageWaitMs));
+    EXPECT_EQ(list->paging.currentPage(), 1);
+    EXPECT_FALSE(list->paging.isPageLoading());
+    EXPECT_EQ(rowCounts(*list), firstPage) << "a failed page keeps the rows";
+
+    ASSERT_TRUE(waitUntil(
+        [&] { return server().send("GET", "/__control/outage").json()["outage"]["remainingMs"] == 0; }, outageWaitMs));
+    ended = false;
+    list->loadMore([&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended && !list->paging.isPageLoading(); }));
+    EXPECT_EQ(list->paging.currentPage(), 2);
+    const json bodies = server().requests("/api/v1/trade/list");
+    EXPECT_EQ(json::parse(bodies.back()["body"].get<std::string>())["page"], 2);
+    const std::map<std::int64_t, int> twoPages = rowCounts(*list);
+    EXPECT_GT(twoPages.size(), firstPage.size());
+    for (const auto& [id, count] : twoPages) EXPECT_EQ(count, 1) << "order " << id << " shown twice";
+}
+
+TEST_F(OutageTest, AfterAnOutageInAQuoteBurstTheStreamAndChannelHoldTheSessionsSubscriptionsOnce) {
+    signInLive("admin1");
+    const std::set<std::string> roomsBefore = roomsOf(openSockets()[0]);
+    const std::set<std::string> symbolsBefore = sessionSymbols();
+    const json eventsBefore = events();
+    server().send("POST", "/__control/quote-walk", R"({"intervalMs":5})");
+    QTest::qWait(300);
+
+    server().outage(2000, {.quotes = true, .events = true});
+    ASSERT_TRUE(waitUntil([&] { return !state().isMarketSocketConnected(); }));
+    // While it lasts no price passes for live.
+    EXPECT_TRUE(mainController()->livePricesDisconnected());
+    EXPECT_TRUE(mainScreen()->livePricesLabel()->isVisible());
+    EXPECT_EQ(mainScreen()->livePricesLabel()->text(), "Live prices disconnected");
+
+    ASSERT_TRUE(waitUntil([&] { return settled(); }, outageWaitMs));
+    QTest::qWait(1000);
+    server().send("POST", "/__control/quote-walk", R"({"intervalMs":0})");
+    EXPECT_FALSE(mainController()->livePricesDisconnected());
+    EXPECT_FALSE(mainScreen()->livePricesLabel()->isVisible() &&
+                 mainScreen()->livePricesLabel()->text() == "Live prices disconnected");
+    EXPECT_EQ(sessionSymbols(), symbolsBefore);
+
+    const auto quotes = openQuoteConnections();
+    ASSERT_EQ(quotes.size(), 1u);
+    const int connection = quotes[0]["id"].get<int>();
+    EXPECT_EQ(server().quoteMessages(connection).size(), 1u) << "the list is sent once on the new connection";
+    const auto subscribed = quotes[0]["subscriptions"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::set<std::string>(subscribed.begin(), subscribed.end()), symbolsBefore);
+    EXPECT_EQ(subscribed.size(), symbolsBefore.size());
+
+    const auto channel = openSockets();
+    ASSERT_EQ(channel.size(), 1u);
+    EXPECT_EQ(roomsOf(channel[0]), roomsBefore);
+    // The new socket repeats the session's three sends, nothing more.
+    const std::string id = channel[0]["id"];
+    std::vector<std::pair<std::string, json>> resent, first;
+    for (const json& e : events()) {
+        if (e["socketId"] == id) resent.emplace_back(e["event"], e["args"]);
+    }
+    for (const json& e : eventsBefore) first.emplace_back(e["event"], e["args"]);
+    EXPECT_EQ(resent, first);
+
+    // One event, one toast: no handler was registered twice.
+    toasts->shown.clear();
+    const std::string room =
+        *roomsBefore.begin() == "zoliq-announcement-admin" ? *roomsBefore.rbegin() : *roomsBefore.begin();
+    server().send(
+        "POST", "/__control/emit",
+        QByteArray::fromStdString(json({{"room", room},
+                                        {"event", "trade"},
+                                        {"data", {{"notificationStatus", 1}, {"notificationMessage", "once"}}}})
+                                      .dump()));
+    ASSERT_TRUE(waitUntil([&] { return toastsSaying("once") > 0; }));
+    QTest::qWait(500);
+    EXPECT_EQ(toastsSaying("once"), 1u);
+}
+
+TEST_F(OutageTest, TwentyCallsAnswered401AtOnceLogOutOnce) {
+    signInLive("client1");
+    const std::size_t eventsBefore = events().size();
+    int routeChanges = 0;
+    QObject::connect(&core().router(), &Router::routeChanged, &app->window(),
+                     [&](const QString& name) { routeChanges += name == routes::signIn; });
+    for (int i = 0; i < 20; ++i)
+        server().queue({{"method", "POST"}, {"path", "/api/v1/user/view-profile"}, {"status", 401}, {"delayMs", 300}});
+    AllApiCallService calls;
+    QObject context;
+    int completions = 0;
+    for (int i = 0; i < 20; ++i)
+        calls.profileInfoCall(&context, [&](std::optional<AllApiCallService::ViewProfileModel>) { ++completions; });
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/user/view-profile").size() >= 21; }));
+    ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }));
+    QTest::qWait(1000);
+
+    EXPECT_EQ(routeChanges, 1);
+    EXPECT_EQ(toastsSaying(session::expiredMessage), 1u);
+    EXPECT_EQ(completions, 0) << "replies of the ended session complete nothing";
+    EXPECT_FALSE(core().credentials().token().has_value());
+    const json after = events();
+    ASSERT_EQ(after.size(), eventsBefore + 1) << "the room is left once";
+    EXPECT_EQ(after.back()["event"], "unsubscribe");
+    EXPECT_TRUE(openSockets().empty());
+    EXPECT_TRUE(openQuoteConnections().empty());
+}
+
+}  // namespace
