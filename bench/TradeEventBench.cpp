@@ -127,7 +127,7 @@ public:
     bool isFiltered() const override { return false; }
     bool hasTrade(const RowKey& id) const override { return rows.has(id); }
     void removeTrades(const RowKey& id) override { rows.removeAll(id); }
-    void insertTradeAtTop(TradeData trade) override {
+    void insertTradeAtTop(TradeData&& trade) override {
         const RowKey id(trade.tradeId);
         rows.insertAtTop(id, std::move(trade));
     }

@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
 # Builds the release preset and opens the terminal against the stand-in back end on loopback.
+# --load starts the stand-in with its load option (testserver/README.md): a busy desk for admin1.
 set -euo pipefail
+
+server_args=(--walk-ms 1000)
+for arg in "$@"; do
+    case $arg in
+        --load) server_args+=(--load) ;;
+        *)
+            echo "usage: scripts/run.sh [--load]" >&2
+            exit 2
+            ;;
+    esac
+done
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -26,7 +38,7 @@ trap 'exit 143' TERM
 
 # The stand-in writes a single line to stdout once both ports listen. Its quote walk moves
 # prices every second, so the demo's quotes move and pending orders fill.
-node testserver/server.js --walk-ms 1000 >"$server_out" &
+node testserver/server.js "${server_args[@]}" >"$server_out" &
 server_pid=$!
 
 deadline=$((SECONDS + 20))

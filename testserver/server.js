@@ -9,6 +9,7 @@ const { createApp } = require('./lib/app');
 const { createRestServer } = require('./lib/rest');
 const { startQuotes } = require('./lib/quotes');
 const { startEvents } = require('./lib/events');
+const { LOAD_DEFAULTS, MAX_LOAD_SYMBOLS } = require('./lib/load');
 
 function fail(message) {
   process.stderr.write(`testserver: ${message}\n`);
@@ -16,10 +17,17 @@ function fail(message) {
 }
 
 function parseArgs(argv) {
-  const opts = { host: '127.0.0.1', restPort: 8080, quotePort: 7722, exitOnStdinClose: false, walkMs: 0 };
+  const opts = { host: '127.0.0.1', restPort: 8080, quotePort: 7722, exitOnStdinClose: false, walkMs: 0, load: null };
+  const load = { ...LOAD_DEFAULTS };
+  let loadOn = false;
   const port = (v, name) => {
     const n = Number(v);
     if (!Number.isInteger(n) || n < 0 || n > 65535) fail(`${name} needs a port number 0..65535`);
+    return n;
+  };
+  const count = (v, name, min, max) => {
+    const n = Number(v);
+    if (v === '' || !Number.isInteger(n) || n < min || n > max) fail(`${name} needs an integer ${min}..${max}`);
     return n;
   };
   for (let i = 0; i < argv.length; i++) {
@@ -39,9 +47,15 @@ function parseArgs(argv) {
         opts.walkMs = n;
         break;
       }
+      case '--load': loadOn = true; break;
+      case '--load-quotes': load.quotesPerSecond = count(value(), arg, 0, 10000000); break;
+      case '--load-events': load.eventsPerSecond = count(value(), arg, 0, 100000); break;
+      case '--load-symbols': load.symbols = count(value(), arg, 1, MAX_LOAD_SYMBOLS); break;
       default: fail(`unknown argument ${arg}`);
     }
   }
+  // The rates and the symbol count mean nothing without the option itself.
+  if (loadOn) opts.load = load;
   return opts;
 }
 
@@ -60,6 +74,7 @@ async function main() {
   const app = createApp({
     fixturesDir: path.join(__dirname, 'fixtures'),
     routesDir: path.join(__dirname, 'routes'),
+    load: opts.load,
   });
 
   // Quote port first, so no control request can arrive before app.quotes is set.
@@ -71,11 +86,13 @@ async function main() {
   // The event channel shares the REST port; attached before it listens.
   app.events = startEvents({ httpServer: rest, app });
   const restPort = await listen(rest, opts.restPort, opts.host);
+  if (app.load) app.load.start();
 
   const shutdown = () => {
     // Requests held open on purpose (noAnswer) would otherwise keep close() waiting.
     rest.closeAllConnections();
     rest.close();
+    if (app.load) app.load.stop();
     quotes.close();
     process.exit(0);
   };

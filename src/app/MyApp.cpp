@@ -16,6 +16,7 @@
 #include "ui/shell/InternetCheck.h"
 #include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/FramePacer.h"
 #include "ui/widgets/WindowStack.h"
 
 MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* parent)
@@ -26,6 +27,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
       internetCheck_(std::make_unique<InternetCheck>(*core_, *probe_)),
       pages_(Pages::pages()) {
     fonts::loadBundledFonts();
+    new FramePacer(window_.get());
     registerScreens();
     Router& router = core_->router();
     for (const Page& p : pages_) router.addRoute(p.name, p.binding);

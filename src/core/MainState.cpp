@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "model/myUserListModelClass.h"
+
+std::int64_t MainState::ownRole() const { return ownProfile && ownProfile->role ? ownProfile->role->toInt() : 0; }
+
 void MainState::resetWindowState() {
     isGeneralPopupOpen = false;
     isAlertPopupOpen = false;

@@ -58,6 +58,9 @@ struct MainState {
 
     // Session records, filled at sign-in and by the main window.
     std::shared_ptr<myUserListModelClass::UserData> ownProfile;
+    // The signed-in user's role number (1 Super Admin ... 4 Client, as in the profile); 0 while the
+    // profile or its role is absent.
+    std::int64_t ownRole() const;
     std::shared_ptr<constantModelClass::ConstantData> constants;
     std::shared_ptr<settingsModelClass::innerSettingData> serverSettings;
     std::optional<bool> isSocketConnect;  // the quote-stream switch of the settings reply

@@ -45,13 +45,24 @@ std::map<Kind, Entry>& entries() {
     return all;
 }
 
+std::uint64_t& entriesVersion() {
+    static std::uint64_t version = 0;
+    return version;
+}
+
 }  // namespace
+
+std::uint64_t tableVersion() { return entriesVersion(); }
 
 void addEntry(Kind kind, std::type_index controller, Cast cast) {
     entries().insert_or_assign(kind, Entry{controller, cast});
+    ++entriesVersion();
 }
 
-void remove(Kind kind) { entries().erase(kind); }
+void remove(Kind kind) {
+    entries().erase(kind);
+    ++entriesVersion();
+}
 
 std::optional<std::type_index> controllerFor(Kind kind) {
     const auto it = entries().find(kind);
@@ -77,6 +88,7 @@ Openers& openers() {
 
 void clear() {
     entries().clear();
+    ++entriesVersion();
     openers() = {};
 }
 

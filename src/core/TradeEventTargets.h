@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,8 @@ public:
     virtual bool hasTrade(const RowKey& tradeId) const = 0;
     // Every row with that id.
     virtual void removeTrades(const RowKey& tradeId) = 0;
-    virtual void insertTradeAtTop(myTradeListModelClass::TradeData trade) = 0;
+    // Rows are handed over as the event read them: moved once into place, never copied on the way.
+    virtual void insertTradeAtTop(myTradeListModelClass::TradeData&& trade) = 0;
     // The grid source rebuilt from the list, then the window.
     virtual void refresh() = 0;
     // The single-name subscription of the quote stream.
@@ -71,9 +73,9 @@ public:
     virtual bool isFiltered() const = 0;
     virtual bool hasPosition(const RowKey& symbolId) const = 0;
     virtual void removePosition(const RowKey& symbolId) = 0;
-    virtual void insertPositionAtTop(positionModelClass::positionListData position) = 0;
+    virtual void insertPositionAtTop(positionModelClass::positionListData&& position) = 0;
     // Takes the place of the row with the position's `symbolId`.
-    virtual void replacePosition(positionModelClass::positionListData position) = 0;
+    virtual void replacePosition(positionModelClass::positionListData&& position) = 0;
     // Every row's symbol name, top first (rows without one left out).
     virtual QStringList symbolNames() const = 0;
     virtual void refresh() = 0;
@@ -191,6 +193,46 @@ Open<K> find(ControllerRegistry& registry) {
     open.target = static_cast<typename TargetOf<K>::type*>(findEntry(K, registry, &open.controller));
     return open;
 }
+
+// Changes whenever the table above changes (an add, a remove, a clear).
+std::uint64_t tableVersion();
+
+// find() for one registry, keeping each kind's answer until the registry's generation or the table
+// changes: a lookup hashes the controller's type name, and every event asks for two or three kinds.
+// The answers are the ones find() would give at that moment.
+class Finder {
+public:
+    explicit Finder(ControllerRegistry& registry) : registry_(registry) {}
+
+    template <Kind K>
+    Open<K> find() {
+        Answer& answer = answers_[static_cast<std::size_t>(K)];
+        if (!answer.known || answer.generation != registry_.generation() || answer.table != tableVersion()) {
+            answer.target = findEntry(K, registry_, &answer.controller);
+            // Read after the look-up, which may have created a lazy controller.
+            answer.generation = registry_.generation();
+            answer.table = tableVersion();
+            answer.known = true;
+        }
+        Open<K> open;
+        open.controller = answer.controller;
+        open.target = static_cast<typename TargetOf<K>::type*>(answer.target);
+        return open;
+    }
+
+private:
+    struct Answer {
+        bool known = false;
+        std::uint64_t generation = 0;
+        std::uint64_t table = 0;
+        BaseController* controller = nullptr;
+        void* target = nullptr;
+    };
+    static constexpr std::size_t kindCount = static_cast<std::size_t>(Kind::BulkTradeAlert) + 1;
+
+    ControllerRegistry& registry_;
+    std::array<Answer, kindCount> answers_{};
+};
 
 // The window openers the event calls, filled where each window lands (registerScreens); an empty
 // one opens nothing.

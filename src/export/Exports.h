@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // A list screen's rows exported as a PDF table or a spreadsheet: rows of cell texts in, a file out.
 // Each export asks where to save through the save-file chooser ("Please select an output file:");
@@ -12,6 +13,21 @@
 namespace utilities {
 
 using ExportRows = QList<QStringList>;
+
+// A list's rows as export rows: one per row, in order, with the text `cell(title, row)` for each
+// header title.
+template <class Row, class Cell>
+ExportRows exportLines(const QStringList& headers, const std::vector<Row>& rows, Cell cell) {
+    ExportRows lines;
+    lines.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& row : rows) {
+        QStringList line;
+        line.reserve(headers.size());
+        for (const QString& title : headers) line.push_back(cell(title, row));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
 
 enum class ExportOutcome { Written, Cancelled, Failed };
 // Told how an export ended, after its toast if any; for callers that want to know (tests).

@@ -1,6 +1,7 @@
 #include "model/DateTime.h"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -216,18 +217,32 @@ std::optional<DateTime> DateTime::parseIso(QStringView text) { return readIso(te
 
 namespace {
 
-// The form the servers write, "2026-12-31T09:15:00.000Z", read at fixed places: quotes carry two.
-std::optional<DateTime> readUsualIso(std::string_view t) {
-    if (t.size() != 24) return std::nullopt;
-    // Checked all together rather than one branch a character.
-    bool wrong = (t[4] != '-') | (t[7] != '-') | (t[10] != 'T') | (t[13] != ':') | (t[16] != ':') | (t[19] != '.') |
-                 (t[23] != 'Z');
-    auto digit = [&](std::size_t i) {
-        const unsigned v = static_cast<unsigned char>(t[i]) - unsigned{'0'};
-        wrong |= v > 9;
-        return static_cast<int>(v);
-    };
-    auto two = [&](std::size_t i) { return digit(i) * 10 + digit(i + 1); };
+// The form the servers write, "2026-12-31T09:15:00.000Z", read at fixed places: quotes carry two, and
+// a trade event six. The text is read as three words of eight characters ("2026-12-", "31T09:15",
+// ":00.000Z"): each word's marks are compared at once, and so are its digits, since a digit XOR '0' is
+// below 10, which adding 0x76 leaves below 0x80.
+bool readUsualIso(std::string_view t, DateTime& out) {
+    if (t.size() != 24) return false;
+    constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
+    constexpr std::uint64_t tens = 0x7676'7676'7676'7676u;
+    constexpr std::uint64_t tops = 0x8080'8080'8080'8080u;
+    constexpr std::uint64_t markMasks[3] = {0xFF00'00FF'0000'0000u, 0x0000'FF00'00FF'0000u, 0xFF00'0000'FF00'00FFu};
+    constexpr std::uint64_t marks[3] = {0x2D00'002D'0000'0000u,   // '-' at 4 and 7
+                                        0x0000'3A00'0054'0000u,   // 'T' at 10, ':' at 13
+                                        0x5A00'0000'2E00'003Au};  // ':' at 16, '.' at 19, 'Z' at 23
+    std::uint64_t digits[3];
+    bool wrong = false;
+    for (int i = 0; i < 3; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, t.data() + 8 * i, sizeof word);
+        wrong |= (word & markMasks[i]) != marks[i];
+        digits[i] = (word ^ zeros) & ~markMasks[i];
+        wrong |= (((digits[i] + tens) | digits[i]) & tops) != 0;
+    }
+    if (wrong) return false;
+    // The digit at place `at` of the text.
+    const auto digit = [&](int at) { return static_cast<int>((digits[at / 8] >> (8 * (at % 8))) & 0xFF); };
+    const auto two = [&](int at) { return digit(at) * 10 + digit(at + 1); };
     const int year = two(0) * 100 + two(2);
     const int month = two(5);
     const int day = two(8);
@@ -235,16 +250,25 @@ std::optional<DateTime> readUsualIso(std::string_view t) {
     const int minute = two(14);
     const int second = two(17);
     const int millisecond = digit(20) * 100 + two(21);
-    wrong |= (month < 1) | (month > 12) | (day < 1) | (hour > 23) | (minute > 59) | (second > 59);
-    if (wrong || day > daysInMonth(year, month)) return std::nullopt;
-    return DateTime::fromFields(year, month, day, hour, minute, second, millisecond, 0, true);
+    if ((month < 1) | (month > 12) | (day < 1) | (hour > 23) | (minute > 59) | (second > 59)) return false;
+    if (day > daysInMonth(year, month)) return false;
+    out = DateTime::fromFields(year, month, day, hour, minute, second, millisecond, 0, true);
+    return true;
 }
 
 }  // namespace
 
+bool DateTime::parseIso(std::string_view utf8, DateTime& out) {
+    if (readUsualIso(utf8, out)) return true;
+    const std::optional<DateTime> other = readIso(utf8);
+    if (other) out = *other;
+    return other.has_value();
+}
+
 std::optional<DateTime> DateTime::parseIso(std::string_view utf8) {
-    if (std::optional<DateTime> usual = readUsualIso(utf8)) return usual;
-    return readIso(utf8);
+    std::optional<DateTime> date(std::in_place);
+    if (!parseIso(utf8, *date)) date.reset();
+    return date;
 }
 
 QString DateTime::toIso() const {

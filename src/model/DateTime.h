@@ -27,6 +27,9 @@ public:
     static std::optional<DateTime> parseIso(QStringView text);
     // The same read from UTF-8 bytes, as a JSON reader holds them.
     static std::optional<DateTime> parseIso(std::string_view utf8);
+    // The same into `out`, false when the text is not a date: for a reader that keeps the date where
+    // it reads it, so that nothing is copied on the way.
+    static bool parseIso(std::string_view utf8, DateTime& out);
     // "yyyy-MM-ddTHH:mm:ss.mmm", six fraction digits when there are microseconds, "Z" when UTC.
     QString toIso() const;
 

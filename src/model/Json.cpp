@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 namespace json {
 
@@ -98,26 +100,104 @@ const char* kindName(Kind k) {
     throw ReadError({}, std::string("expected ") + expected + ", got " + kindName(got));
 }
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+bool isAscii(std::string_view s) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        high |= word;
+    }
+    for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+    return (high & 0x8080'8080'8080'8080u) == 0;
+}
 
-// The texts last decoded by this thread's readers of recurring texts (an exchange, a symbol), one per
-// slot of a small table: an equal text shares their characters instead of being decoded and allocated
-// again. Per thread, so no lock; QString's shared characters may cross threads.
+// Server texts are nearly all ASCII, which reads the same as Latin-1: widened without the UTF-8
+// decoder, whose set-up outweighs the work for a text of a few characters. The empty text is left to
+// fromUtf8, which decides null or empty.
+QString qtext(std::string_view s) {
+    if (!s.empty() && isAscii(s)) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Characters of recurring texts, kept for the life of the process. A text made over them, as a literal
+// is, is copied and dropped without touching an atomic reference count, which costs more than finding
+// the text: a list's rows and every event hold dozens of such texts, each copied in and dropped again.
+// Kept up to a cap, so that texts that never recur cannot make it grow without end; past the cap, texts
+// are shared through their reference count like any other.
+class KeptTexts {
+public:
+    static QString keep(QString text) {
+        const auto n = static_cast<std::size_t>(text.size());
+        const std::lock_guard lock(state().mutex);
+        State& s = state();
+        if (s.used + n + 1 > cap) return text;
+        if (!s.block || s.blockUsed + n + 1 > blockSize) {
+            // Never freed: the blocks stay reachable from here until the process ends.
+            s.blocks.push_back(std::make_unique<char16_t[]>(blockSize));
+            s.block = s.blocks.back().get();
+            s.blockUsed = 0;
+        }
+        char16_t* const at = s.block + s.blockUsed;
+        std::memcpy(at, text.constData(), n * sizeof(char16_t));
+        at[n] = u'\0';
+        s.blockUsed += n + 1;
+        s.used += n + 1;
+        return QString::fromRawData(reinterpret_cast<const QChar*>(at), static_cast<qsizetype>(n));
+    }
+
+private:
+    static constexpr std::size_t blockSize = 8 * 1024;  // characters
+    static constexpr std::size_t cap = 64 * blockSize;  // 1 MiB in all
+
+    struct State {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<char16_t[]>> blocks;
+        char16_t* block = nullptr;
+        std::size_t blockUsed = 0;
+        std::size_t used = 0;
+    };
+    static State& state() {
+        // Left to the end of the process: texts over its characters may outlive any static.
+        static State* const kept = new State;
+        return *kept;
+    }
+};
+
+// The texts last decoded by this thread's readers of recurring texts (an exchange, a symbol), two per
+// set of a small table: an equal text shares their characters instead of being decoded and allocated
+// again. Two ways a set, so that two texts of one record that fall in the same set (a trade's "Buy" and
+// "MCX") do not keep evicting each other. Per thread, so no lock; the characters are kept ones (above)
+// or shared by their count, and either may cross threads.
 class RecentTexts {
 public:
     QString text(std::string_view utf8) {
         // Empty text is left to QString, which decides null or empty; long text rarely recurs.
         if (utf8.empty() || utf8.size() > longest) return qtext(utf8);
-        Slot& slot = slots_[slotOf(utf8)];
-        if (slot.utf8 != utf8) {
-            slot.utf8.assign(utf8);
-            slot.text = qtext(utf8);
+        const std::uint64_t tag = tagOf(utf8);
+        const std::size_t set = static_cast<std::size_t>(tag >> (64 - setBits));
+        Slot* const ways = &slots_[set * wayCount];
+        for (std::uint8_t way = 0; way < wayCount; ++way) {
+            const Slot& slot = ways[way];
+            if (slot.tag == tag && sameText(slot.utf8, utf8)) {
+                lastUsed_[set] = way;
+                return slot.text;
+            }
         }
+        // The way not used last makes room.
+        const auto way = static_cast<std::uint8_t>(lastUsed_[set] ^ 1u);
+        lastUsed_[set] = way;
+        Slot& slot = ways[way];
+        slot.tag = tag;
+        slot.utf8.assign(utf8);
+        slot.text = KeptTexts::keep(qtext(utf8));
         return slot.text;
     }
 
 private:
-    static constexpr std::size_t slotCount = 256;
+    static constexpr std::size_t setBits = 8;
+    static constexpr std::size_t setCount = std::size_t{1} << setBits;
+    static constexpr std::uint8_t wayCount = 2;
     static constexpr std::size_t longest = 64;
 
     static std::uint64_t load8(const char* p) {
@@ -125,23 +205,37 @@ private:
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    // From the length and the first and last eight bytes.
-    static std::size_t slotOf(std::string_view s) {
+    // From the length and the first and last eight bytes; the top bits pick the set, and all of them
+    // turn most texts of a set away before their bytes are compared. A text shorter than eight bytes
+    // is all in the word before the (odd, so reversible) multiplication: its tag is its identity.
+    static std::uint64_t tagOf(std::string_view s) {
         std::uint64_t h = s.size();
         if (s.size() >= 8) {
             h ^= load8(s.data()) ^ std::rotl(load8(s.data() + s.size() - 8), 29);
         } else {
             for (char c : s) h = h << 8 | static_cast<unsigned char>(c);
         }
-        h *= 0x9E3779B97F4A7C15u;
-        return static_cast<std::size_t>(h >> 56);
+        return h * 0x9E3779B97F4A7C15u;
+    }
+
+    // `held` has the tag of `s`. Compared by words rather than through memcmp: most texts here are
+    // short, and a call costs more than the comparison.
+    static bool sameText(const std::string& held, std::string_view s) {
+        const std::size_t n = s.size();
+        if (held.size() != n) return false;
+        if (n < 8) return true;
+        if (load8(held.data()) != load8(s.data()) || load8(held.data() + n - 8) != load8(s.data() + n - 8))
+            return false;
+        return n <= 16 || std::memcmp(held.data() + 8, s.data() + 8, n - 16) == 0;
     }
 
     struct Slot {
+        std::uint64_t tag = 0;
         std::string utf8;
         QString text;
     };
-    std::array<Slot, slotCount> slots_;
+    std::array<Slot, setCount * wayCount> slots_;
+    std::array<std::uint8_t, setCount> lastUsed_{};
 };
 
 std::string_view trimmed(std::string_view s) {
@@ -595,13 +689,18 @@ std::optional<std::int64_t> Object::lenientInteger(std::string_view key) const {
 
 namespace {
 
-// A date field's text, already read, as a date.
-std::optional<DateTime> dateOf(std::optional<std::string_view> text, EmptyDate empty, std::string_view key) {
-    if (!text) return std::nullopt;
-    if (text->empty() && empty == EmptyDate::IsAbsent) return std::nullopt;
-    std::optional<DateTime> d = DateTime::parseIso(*text);
-    if (!d) throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + std::string(*text) + "\"");
-    return d;
+[[noreturn, gnu::noinline, gnu::cold]] void notADate(std::string_view key, std::string_view text) {
+    throw ReadError(std::string(key), "expected an ISO-8601 date, got \"" + std::string(text) + "\"");
+}
+
+// A date field's text, already read, as a date. The date is read into the value returned (every path
+// returns it, so it is the caller's): a date copied on its way out waits on the stores that wrote it.
+[[gnu::always_inline]] inline std::optional<DateTime> dateOf(const std::optional<std::string_view>& text,
+                                                             EmptyDate empty, std::string_view key) {
+    std::optional<DateTime> date;
+    if (!text || (text->empty() && empty == EmptyDate::IsAbsent)) return date;
+    if (!DateTime::parseIso(*text, date.emplace())) notADate(key, *text);
+    return date;
 }
 
 }  // namespace
@@ -822,6 +921,8 @@ std::optional<Num> FieldSet::otherNumber(std::size_t at) const {
 }
 
 std::optional<Num> FieldSet::otherLenientNumber(std::size_t at) const {
+    // Numeric text, the usual reason to be here, is read straight off the tape.
+    if (found(at) && static_cast<char>(tape_[places_[at]] >> 56) == '"') return numberFromText(*textView(at));
     Value v;
     if (!valueAt(at, v)) return std::nullopt;
     return lenientNumberOf(v);

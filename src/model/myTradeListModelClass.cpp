@@ -7,7 +7,8 @@ using json::orNull;
 using nlohmann::ordered_json;
 
 // Read in wire order (a braced list is evaluated in order), which is the order the reading kit
-// finds fields fastest.
+// finds fields fastest. Texts that recur from row to row and event to event (a symbol, an order type,
+// and a user's names, address, device and desk) share their characters with the last equal one read.
 TradeData TradeData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 TradeData TradeData::fromFields(const json::FieldSet& f) {
@@ -15,15 +16,15 @@ TradeData TradeData::fromFields(const json::FieldSet& f) {
     return {
         .tradeId = f.lenientNumber(k("tradeId")),
         .userId = f.lenientNumber(k("userId")),
-        .naOfUser = f.text(k("naOfUser")),
+        .naOfUser = f.recurringText(k("naOfUser")),
         .sequence = f.lenientNumber(k("sequence")),
-        .userName = f.text(k("userName")),
+        .userName = f.recurringText(k("userName")),
         .symbolId = f.lenientNumber(k("symbolId")),
         .symbolName = f.recurringText(k("symbolName")),
         .symbolTitle = f.recurringText(k("symbolTitle")),
         .price = f.lenientNumber(k("price")),
         .quantity = f.lenientNumber(k("quantity")),
-        .parentUserName = f.text(k("parentUserName")),
+        .parentUserName = f.recurringText(k("parentUserName")),
         .lotSize = f.lenientNumber(k("lotSize")),
         .totalQuantity = f.lenientNumber(k("totalQuantity")),
         .stopLoss = f.lenientNumber(k("stopLoss")),
@@ -38,9 +39,9 @@ TradeData TradeData::fromFields(const json::FieldSet& f) {
         .productType = f.recurringText(k("productType")),
         .productTypeValue = f.recurringText(k("productTypeValue")),
         .brokerageAmount = f.lenientNumber(k("brokerageAmount")),
-        .ipAddress = f.text(k("ipAddress")),
-        .deviceId = f.text(k("deviceId")),
-        .orderMethod = f.text(k("orderMethod")),
+        .ipAddress = f.recurringText(k("ipAddress")),
+        .deviceId = f.recurringText(k("deviceId")),
+        .orderMethod = f.recurringText(k("orderMethod")),
         .status = f.recurringText(k("status")),
         .createdAt = f.dateTime(k("createdAt"), EmptyDate::IsAbsent),
         .updatedAt = f.dateTime(k("updatedAt"), EmptyDate::IsAbsent),

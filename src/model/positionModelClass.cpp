@@ -99,6 +99,7 @@ ordered_json AllPositionData::toJson() const {
 
 positionListData positionListData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
+// A user's names, address, device and desk recur from row to row and event to event, as a symbol does.
 positionListData positionListData::fromFields(const json::FieldSet& f) {
     constexpr const auto& k = keys;
     return {
@@ -107,8 +108,8 @@ positionListData positionListData::fromFields(const json::FieldSet& f) {
         .userId = f.lenientNumber(k("userId")),
         .parentId = f.lenientNumber(k("parentId")),
         .role = f.lenientNumber(k("role")),
-        .naOfUser = f.text(k("naOfUser")),
-        .userName = f.text(k("userName")),
+        .naOfUser = f.recurringText(k("naOfUser")),
+        .userName = f.recurringText(k("userName")),
         .symbolId = f.lenientNumber(k("symbolId")),
         .buyQuantity = f.lenientNumber(k("buyQuantity")),
         .sellQuantity = f.lenientNumber(k("sellQuantity")),
@@ -139,14 +140,14 @@ positionListData positionListData::fromFields(const json::FieldSet& f) {
         .productType = f.recurringText(k("productType")),
         .productTypeValue = f.recurringText(k("productTypeValue")),
         .brokerageAmount = f.number(k("brokerageAmount")),
-        .ipAddress = f.text(k("ipAddress")),
-        .deviceId = f.text(k("deviceId")),
-        .orderMethod = f.text(k("orderMethod")),
+        .ipAddress = f.recurringText(k("ipAddress")),
+        .deviceId = f.recurringText(k("deviceId")),
+        .orderMethod = f.recurringText(k("orderMethod")),
         .status = f.recurringText(k("status")),
         .createdAt = f.dateTime(k("createdAt")),
         .updatedAt = f.dateTime(k("updatedAt")),
         .oddLotTrade = f.number(k("oddLotTrade")),
-        .parentUserName = f.text(k("parentUserName")),
+        .parentUserName = f.recurringText(k("parentUserName")),
         .profitAndLossSharing = f.number(k("profitAndLossSharing")),
         .tradeSecond = f.number(k("tradeSecond")),
         .positionDays = f.lenientNumber(k("positionDays")),

@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "core/AppCore.h"
 #include "net/ForcedLogout.h"
@@ -27,9 +28,12 @@ ApiService& ApiService::shared() {
     return *new ApiService(core);
 }
 
-ApiService::ApiService(AppCore& core) : QObject(&core), core_(core), base_(apiBase(core.settings().apiBaseUrl)) {}
+ApiService::ApiService(AppCore& core)
+    : QObject(&core), core_(core), base_(apiBase(core.settings().apiBaseUrl)), readers_(std::make_unique<QThreadPool>()) {
+    readers_->setMaxThreadCount(2);
+}
 
-ApiService::~ApiService() = default;
+ApiService::~ApiService() { readers_->waitForDone(); }
 
 QUrl ApiService::urlFor(const QString& path) const {
     QString relative = path;
@@ -61,6 +65,11 @@ bool ApiService::sameOrigin(const QUrl& url) const {
 
 void ApiService::send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
                       QObject* context, RootHandler handler, CallOptions options) {
+    sendReading(method, path, std::move(body), context, {std::move(handler), {}, {}}, std::move(options));
+}
+
+void ApiService::sendReading(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
+                             QObject* context, Completion completion, CallOptions options) {
     QNetworkRequest request(urlFor(path));
     for (const auto& [name, value] : headers()) request.setRawHeader(name, value);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -90,21 +99,26 @@ void ApiService::send(Method method, const QString& path, std::optional<nlohmann
     const std::uint64_t generation = core_.state().sessionGeneration;
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, guard, handler = std::move(handler), options = std::move(options)] {
+            [this, reply, generation, guard, completion = std::move(completion), options = std::move(options)] {
                 --inFlight_;
                 reply->deleteLater();
                 // The status policy and the on-arrival steps run also for a caller that is gone;
                 // only its completion is skipped.
-                finish(reply, generation, guard, handler, options);
+                finish(reply, generation, guard, completion, options);
             });
 }
 
 void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                        const RootHandler& handler, const CallOptions& options) {
+                        const Completion& completion, const CallOptions& options) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
     const auto complete = [&](const json::Object* root) {
-        if (context) handler(root);
+        if (!context) return;
+        if (completion.handler) {
+            completion.handler(root);
+        } else {
+            completion.deliver(completion.read(root));
+        }
     };
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -126,9 +140,45 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     if (!context) return;
     const QByteArray body = reply->readAll();
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
+    if (completion.read && body.size() >= offThreadReplyBytes) {
+        readOffThread(body, reply->url().path(), generation, context, completion, options.logFailure);
+        return;
+    }
     std::optional<json::Object> root = parser_.parseObject(body);
     if (!root && options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply is not a JSON object";
     complete(root ? &*root : nullptr);
+}
+
+void ApiService::readOffThread(QByteArray body, QString path, std::uint64_t generation,
+                               const QPointer<QObject>& context, const Completion& completion, bool logFailure) {
+    // The delivery and what it holds stay on this thread; only the reader (which keeps nothing of the
+    // caller) goes to the worker. Counted as in flight until delivered.
+    const std::uint64_t id = ++lastRead_;
+    pendingReads_.emplace(id, PendingRead{generation, context, completion.deliver});
+    ++inFlight_;
+    readers_->start([this, id, body = std::move(body), path = std::move(path), read = completion.read, logFailure] {
+        std::shared_ptr<void> value;
+        {
+            // The views into the document end with its parser, before the value leaves this thread.
+            json::Parser parser;
+            std::optional<json::Object> root = parser.parseObject(body);
+            if (!root && logFailure) qCDebug(restLog) << path << "failed: the reply is not a JSON object";
+            value = read(root ? &*root : nullptr);
+        }
+        // Queued to this service, whose destruction waits for this job first.
+        QMetaObject::invokeMethod(this, [this, id, value = std::move(value)] { deliverRead(id, value); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void ApiService::deliverRead(std::uint64_t id, const std::shared_ptr<void>& value) {
+    const auto found = pendingReads_.find(id);
+    if (found == pendingReads_.end()) return;
+    PendingRead pending = std::move(found->second);
+    pendingReads_.erase(found);
+    --inFlight_;
+    if (pending.generation != core_.state().sessionGeneration || !pending.context) return;
+    pending.deliver(value);
 }
 
 ApiService::Verdict ApiService::statusPolicy(int status) {

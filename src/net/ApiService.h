@@ -9,13 +9,16 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <unordered_map>
 
 #include "model/Json.h"
 
 class AppCore;
 class QNetworkReply;
+class QThreadPool;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
@@ -60,20 +63,28 @@ public:
     void send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
               RootHandler handler, CallOptions options = {});
 
-    // Sends and reads the reply as R; nothing on any failure, a bad field included.
+    // Sends and reads the reply as R; nothing on any failure, a bad field included. A reply of
+    // offThreadReplyBytes or more is parsed and read on a worker thread, so a large list never stalls
+    // the UI; `done` still runs on the UI thread, under the same conditions.
     template <class R>
     void call(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
               std::function<void(std::optional<R>)> done, CallOptions options = {}) {
         const bool logFailure = options.logFailure;
-        send(
-            method, path, std::move(body), context,
-            [path, logFailure, done = std::move(done)](const json::Object* root) {
-                std::optional<R> reply;
-                if (root) reply = readReply<R>(*root, path, logFailure);
-                done(std::move(reply));
-            },
-            std::move(options));
+        Reader read = [path, logFailure](const json::Object* root) -> std::shared_ptr<void> {
+            if (!root) return nullptr;
+            std::optional<R> reply = readReply<R>(*root, path, logFailure);
+            return reply ? std::make_shared<R>(std::move(*reply)) : nullptr;
+        };
+        Deliver deliver = [done = std::move(done)](std::shared_ptr<void> value) {
+            std::optional<R> reply;
+            if (value) reply.emplace(std::move(*static_cast<R*>(value.get())));
+            done(std::move(reply));
+        };
+        sendReading(method, path, std::move(body), context, {{}, std::move(read), std::move(deliver)},
+                    std::move(options));
     }
+
+    static constexpr qsizetype offThreadReplyBytes = 512 * 1024;
 
     int inFlight() const { return inFlight_; }
 
@@ -97,13 +108,41 @@ private:
     }
     static void logUnreadable(const QString& path, const char* why, bool asDebug);
 
+    // Reads a parsed reply (or none) into a value; safe on any thread.
+    using Reader = std::function<std::shared_ptr<void>(const json::Object* root)>;
+    // Hands the value read (null on any failure) to the caller, on the UI thread.
+    using Deliver = std::function<void(std::shared_ptr<void> value)>;
+    // Either a handler of the parsed root (always on the UI thread) or a reader with its delivery.
+    struct Completion {
+        RootHandler handler;
+        Reader read;
+        Deliver deliver;
+    };
+
+    void sendReading(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
+                     QObject* context, Completion completion, CallOptions options);
+    void readOffThread(QByteArray body, QString path, std::uint64_t generation, const QPointer<QObject>& context,
+                       const Completion& completion, bool logFailure);
+    void deliverRead(std::uint64_t id, const std::shared_ptr<void>& value);
+
+    struct PendingRead {
+        std::uint64_t generation = 0;
+        QPointer<QObject> context;
+        Deliver deliver;
+    };
+
     enum class Verdict { Accept, Reject };
     Verdict statusPolicy(int status);
     void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                const RootHandler& handler, const CallOptions& options);
+                const Completion& completion, const CallOptions& options);
 
     AppCore& core_;
     QUrl base_;
     json::Parser parser_;
     int inFlight_ = 0;
+    std::uint64_t lastRead_ = 0;
+    std::unordered_map<std::uint64_t, PendingRead> pendingReads_;
+    // Last, so it is the first to go: its destruction waits for the reads still running, whose
+    // deliveries this object then drops.
+    std::unique_ptr<QThreadPool> readers_;
 };

@@ -100,7 +100,7 @@ void openSupportChat() {
         qCDebug(eventChannelLog) << "trade event: no own profile to open a support chat for";
         return;
     }
-    const std::int64_t role = profile->role ? profile->role->toInt() : 0;
+    const std::int64_t role = AppCore::current().state().ownRole();
     const Openers& open = openers();
     const auto& opener = role == 4 || role == 3 ? open.showUserSupportChatPopup : open.showAdminSupportChatPopup;
     if (!opener) {
@@ -157,7 +157,7 @@ struct TradeEventDispatcher::Event {
 };
 
 TradeEventDispatcher::TradeEventDispatcher(AppCore& core)
-    : core_(core), subscribeAll_([] { SocketService::shared().subscribeAll(); }) {}
+    : core_(core), windows_(core.registry()), subscribeAll_([] { SocketService::shared().subscribeAll(); }) {}
 
 void TradeEventDispatcher::install(AppCore& core) {
     auto dispatcher = std::make_shared<TradeEventDispatcher>(core);
@@ -213,7 +213,7 @@ void TradeEventDispatcher::conversationChange(const Event& event) {
         throw e.under(0).under("updatedUsersChatListData");
     }
 
-    const Open<Kind::AdminSupportChat> chat = find<Kind::AdminSupportChat>(core_.registry());
+    const Open<Kind::AdminSupportChat> chat = windows_.find<Kind::AdminSupportChat>();
     if (!chat) {
         const chatMessageData message = event.required<chatMessageData>(eventKeys("chatSupportData"));
         newMessageToast(newMessageFrom + QLatin1Char('\n') + conversation.senderUserName.value_or(QString()) +
@@ -253,7 +253,7 @@ void TradeEventDispatcher::chatMessage(const Event& event) {
     };
 
     if (role == 4) {
-        const Open<Kind::UserSupportChat> chat = find<Kind::UserSupportChat>(core_.registry());
+        const Open<Kind::UserSupportChat> chat = windows_.find<Kind::UserSupportChat>();
         if (!chat) {
             adminToast();
             return;
@@ -276,7 +276,7 @@ void TradeEventDispatcher::chatMessage(const Event& event) {
         return;
     }
 
-    const Open<Kind::AdminSupportChat> chat = find<Kind::AdminSupportChat>(core_.registry());
+    const Open<Kind::AdminSupportChat> chat = windows_.find<Kind::AdminSupportChat>();
     if (!chat) {
         if (role == 3) adminToast();
         return;
@@ -300,8 +300,7 @@ void TradeEventDispatcher::balances(const Event& event) {
     profile->credit = figures.credit;
     profile->marginBalance = figures.marginBalance;  // also when absent
     profile->tradeMarginBalance = figures.tradeMarginBalance;
-    if (const Open<Kind::NetPositions> positions = find<Kind::NetPositions>(core_.registry()))
-        positions.controller->update();
+    if (const Open<Kind::NetPositions> positions = windows_.find<Kind::NetPositions>()) positions.controller->update();
 }
 
 void TradeEventDispatcher::priceAlert(const Event& event) {
@@ -318,7 +317,7 @@ void TradeEventDispatcher::ipTradeAlert(const Event& event) {
     const auto& open = openers().showIPTradeAlertPopUp;
     if (!open) throw PartFailure("no IP-trade alert window");
     open();
-    const Open<Kind::IpTradeAlert> window = find<Kind::IpTradeAlert>(core_.registry());
+    const Open<Kind::IpTradeAlert> window = windows_.find<Kind::IpTradeAlert>();
     if (!window) throw PartFailure("the IP-trade alert window did not open");
     core_.state().isAlertPopupOpen = true;
     window->takeAlert(std::move(alert));
@@ -333,7 +332,7 @@ void TradeEventDispatcher::bulkTradeAlert(const Event& event) {
     const auto& open = openers().showSuperAdminTradePopUp;
     if (!open) throw PartFailure("no bulk-trade alert window");
     open();
-    const Open<Kind::BulkTradeAlert> window = find<Kind::BulkTradeAlert>(core_.registry());
+    const Open<Kind::BulkTradeAlert> window = windows_.find<Kind::BulkTradeAlert>();
     if (!window) throw PartFailure("the bulk-trade alert window did not open");
     core_.state().isAlertPopupOpen = true;
     window->takeAlert(std::move(alert));
@@ -351,7 +350,6 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
     const bool replacesRowOrZero = replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
     const RowKey id(trade.tradeId);
     const std::optional<QString> symbol = trade.symbolName;
-    ControllerRegistry& registry = core_.registry();
 
     const auto insert = [&](TradeRowsTarget& rows) {
         rows.insertTradeAtTop(std::move(trade));
@@ -359,11 +357,11 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
     };
 
     if (trade.status == QLatin1String("executed")) {
-        if (const Open<Kind::PendingOrders> pending = find<Kind::PendingOrders>(registry); pending && replacesRow) {
+        if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>(); pending && replacesRow) {
             if (!pending->isFiltered()) pending->removeTrades(id);
             pending->refresh();
         }
-        if (const Open<Kind::Trades> trades = find<Kind::Trades>(registry); trades && !trades->hasTrade(id)) {
+        if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>(); trades && !trades->hasTrade(id)) {
             // Under a filter the row stays out, but its symbol is still subscribed.
             if (!trades->isFiltered()) {
                 insert(*trades.target);
@@ -373,11 +371,11 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
             trades->refresh();
         }
     } else if (trade.status == QLatin1String("deleted")) {
-        if (const Open<Kind::Trades> trades = find<Kind::Trades>(registry); trades && trades->hasTrade(id)) {
+        if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>(); trades && trades->hasTrade(id)) {
             if (!trades->isFiltered()) trades->removeTrades(id);
             trades->refresh();
         }
-    } else if (const Open<Kind::PendingOrders> pending = find<Kind::PendingOrders>(registry)) {
+    } else if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>()) {
         // The replaced row goes also under a filter; a new row comes in only without one.
         if (replacesRowOrZero) pending->removeTrades(id);
         if (!id.isAbsent() && !pending->isFiltered()) insert(*pending.target);
@@ -388,7 +386,7 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
 void TradeEventDispatcher::position(const Event& event) {
     std::optional<PositionPart> change = event.fields.record<PositionPart>(eventKeys("position"));
     if (!change) return;
-    const Open<Kind::NetPositions> window = find<Kind::NetPositions>(core_.registry());
+    const Open<Kind::NetPositions> window = windows_.find<Kind::NetPositions>();
 
     if (!change->data) {
         // The symbol's position is gone.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/TradeEventTargets.h"
 #include "model/Json.h"
 
 class AppCore;
@@ -51,6 +52,8 @@ private:
     void position(const Event& event);
 
     AppCore& core_;
+    // The open windows, looked up again only when the registry changed.
+    tradeEventTargets::Finder windows_;
     json::Parser parser_;
     std::function<void()> subscribeAll_;
 };

@@ -1,4 +1,7 @@
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 #include "core/AppCore.h"
 #include "model/Envelope.h"
@@ -19,6 +22,19 @@ struct EchoData {
 };
 using EchoModel = envelope::RecordReply<meta::MessageMeta, EchoData>;
 
+// A record that tells which thread read it and, while a gate is set, waits there until the test opens it.
+struct GatedData {
+    std::optional<QString> name;
+    static inline std::atomic<QThread*> readOn{nullptr};
+    static inline QSemaphore* gate = nullptr;
+    static GatedData fromJson(const json::Object& o) {
+        readOn = QThread::currentThread();
+        if (gate) gate->acquire();
+        return {o.text("name")};
+    }
+};
+using GatedModel = envelope::RecordReply<meta::MessageMeta, GatedData>;
+
 // Calls made only by these tests, built as every real call is.
 class TestCalls : public AllApiCallService {
 public:
@@ -31,6 +47,9 @@ public:
     }
     void getCall(const QString& path, QObject* context, Done<EchoModel> done) {
         get<EchoModel>(path, context, std::move(done));
+    }
+    void gatedCall(QObject* context, Done<GatedModel> done) {
+        postEmpty<GatedModel>("test/gated", context, std::move(done));
     }
 };
 
@@ -313,6 +332,62 @@ TEST_F(RestClientTest, ACallWithoutAnAnswerEndsAtTheTimeOut) {
     const Outcome out = echo();
     EXPECT_TRUE(out.done);
     EXPECT_FALSE(out.reply);
+}
+
+// A reply too large to read on the UI thread is read on a worker; its completion still comes on the UI
+// thread, and only while the caller and its session last.
+TEST_F(RestClientTest, ALargeReplyIsReadOffTheUiThreadAndDeliveredOnIt) {
+    const std::string large(static_cast<std::size_t>(ApiService::offThreadReplyBytes) + 1000, 'n');
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<QObject>&)> whileReading;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"caller and session still there", [](std::unique_ptr<QObject>&) {}, true},
+        {"caller gone", [](std::unique_ptr<QObject>& caller) { caller.reset(); }, false},
+        {"a new session", [this](std::unique_ptr<QObject>&) { ++core->state().sessionGeneration; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSemaphore gate;
+        GatedData::gate = &gate;
+        GatedData::readOn = nullptr;
+        queue("test/gated", {{"status", 200}, {"body", {{"statusCode", 200}, {"data", {{"name", large}}}}}});
+        auto caller = std::make_unique<QObject>();
+        bool completed = false;
+        QThread* completedOn = nullptr;
+        std::optional<GatedModel> reply;
+        calls.gatedCall(caller.get(), [&](std::optional<GatedModel> r) {
+            completed = true;
+            completedOn = QThread::currentThread();
+            reply = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return GatedData::readOn.load() != nullptr; }));
+        EXPECT_NE(GatedData::readOn.load(), QThread::currentThread()) << "read on a worker";
+        EXPECT_EQ(ApiService::shared().inFlight(), 1) << "in flight until delivered";
+        c.whileReading(caller);
+        gate.release();
+        ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+        QTest::qWait(20);
+        GatedData::gate = nullptr;
+        EXPECT_EQ(completed, c.delivered);
+        if (c.delivered) {
+            EXPECT_EQ(completedOn, QThread::currentThread());
+            ASSERT_TRUE(reply && reply->data);
+            EXPECT_EQ(reply->data->name, QString::fromStdString(large));
+        }
+    }
+    // A large reply that is not JSON completes with nothing, as a small one does.
+    queue("test/gated", {{"status", 200}, {"body", std::string(static_cast<std::size_t>(ApiService::offThreadReplyBytes), '<')}});
+    bool completed = false;
+    std::optional<GatedModel> reply;
+    calls.gatedCall(&context, [&](std::optional<GatedModel> r) {
+        completed = true;
+        reply = std::move(r);
+    });
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
+    EXPECT_FALSE(reply);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ public:
         });
         if (!gone) say("- nothing");
     }
-    void insertTradeAtTop(TradeData trade) override {
+    void insertTradeAtTop(TradeData&& trade) override {
         say("+" + idText(trade.tradeId));
         rows.insert(rows.begin(), std::move(trade));
     }
@@ -81,11 +81,11 @@ public:
         say("-" + idText(row->symbolId));
         rows.erase(row);
     }
-    void insertPositionAtTop(positionListData p) override {
+    void insertPositionAtTop(positionListData&& p) override {
         say("+" + idText(p.symbolId));
         rows.insert(rows.begin(), std::move(p));
     }
-    void replacePosition(positionListData p) override {
+    void replacePosition(positionListData&& p) override {
         say("=" + idText(p.symbolId) + " quantity " + idText(p.quantity));
         *find(RowKey(p.symbolId)) = std::move(p);
     }

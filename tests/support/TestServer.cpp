@@ -9,13 +9,14 @@
 
 TestServer::~TestServer() { stop(); }
 
-QString TestServer::start() {
+QString TestServer::start(const QStringList& extraArguments) {
     stop();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(ZOLIQ_NODE));
-    process_->setArguments({QStringLiteral("server.js"), QStringLiteral("--rest-port"), QStringLiteral("0"),
-                            QStringLiteral("--quote-port"), QStringLiteral("0"),
-                            QStringLiteral("--exit-on-stdin-close")});
+    process_->setArguments(QStringList{QStringLiteral("server.js"), QStringLiteral("--rest-port"), QStringLiteral("0"),
+                                       QStringLiteral("--quote-port"), QStringLiteral("0"),
+                                       QStringLiteral("--exit-on-stdin-close")} +
+                           extraArguments);
     process_->setWorkingDirectory(QStringLiteral(ZOLIQ_TESTSERVER_DIR));
     // Its diagnostics go to the test's own stderr; stdout carries the ready line.
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -164,9 +165,11 @@ void TestServer::outage(int ms, Outage services) const {
 TestServer* StandInTest::server_ = nullptr;
 QString StandInTest::startError_;
 
-void StandInTest::SetUpTestSuite() {
+void StandInTest::SetUpTestSuite() { startServer({}); }
+
+void StandInTest::startServer(const QStringList& extraArguments) {
     server_ = new TestServer;
-    startError_ = server_->start();
+    startError_ = server_->start(extraArguments);
 }
 
 void StandInTest::TearDownTestSuite() {

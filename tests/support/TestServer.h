@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,8 +21,9 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    // Starts node and waits for its ports; empty on success, otherwise why not.
-    QString start();
+    // Starts node, with these start arguments after the usual ones, and waits for its ports; empty on
+    // success, otherwise why not.
+    QString start(const QStringList& extraArguments = {});
     void stop();
     bool isRunning() const;
 
@@ -85,6 +87,9 @@ public:
 protected:
     void SetUp() override;
     static TestServer& server() { return *server_; }
+    // A suite whose stand-in needs start arguments (the load option, ...) calls this from its own
+    // SetUpTestSuite, which hides this class's.
+    static void startServer(const QStringList& extraArguments);
 
 private:
     static TestServer* server_;

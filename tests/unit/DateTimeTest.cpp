@@ -189,6 +189,34 @@ TEST(DateTimeTest, TextThatIsNotAsciiIsNoDateInEitherEncoding) {
               DateTime::parseIso(u"2024-03-31T20:15:30.5+05:30"));
 }
 
+// The servers' own form ("2024-03-31T20:15:07.250Z") has a reader of its own for UTF-8: every text one
+// character away from it reads as the general reader reads it, through both forms of the call.
+TEST(DateTimeTest, TheServersFormReadsAsTheGeneralReaderDoes) {
+    for (const std::string base :
+         {"2024-03-31T20:15:07.250Z", "2024-02-29T23:59:59.999Z", "1999-12-01T00:00:00.000Z"}) {
+        for (std::size_t at = 0; at <= base.size(); ++at) {
+            for (int c = 0; c < 256; ++c) {
+                std::string text = base;
+                if (at < base.size()) {
+                    text[at] = static_cast<char>(c);
+                } else if (c > 0) {
+                    break;  // the base itself, once
+                }
+                SCOPED_TRACE(testing::Message() << base << " with byte " << c << " at " << at);
+                const std::optional<DateTime> general =
+                    DateTime::parseIso(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+                EXPECT_EQ(DateTime::parseIso(std::string_view(text)), general);
+                DateTime read;
+                ASSERT_EQ(DateTime::parseIso(std::string_view(text), read), general.has_value());
+                if (general) {
+                    EXPECT_EQ(read.epochMicros(), general->epochMicros());
+                    EXPECT_EQ(read.isUtc(), general->isUtc());
+                }
+            }
+        }
+    }
+}
+
 TEST(DateTimeTest, ToIsoRoundTrips) {
     struct Case {
         DateTime value;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Json.h"
@@ -460,6 +461,53 @@ TEST(JsonKitTest, RecurringTextsReadAsTextDoes) {
     } catch (const json::ReadError& e) {
         EXPECT_EQ(e.path(), "i");
     }
+}
+
+// A trade's texts read event after event are the characters of the first reading, also two that land
+// in the same place of the table of recent texts ("Buy" and "MCX" did).
+TEST(JsonKitTest, RecurringTextsOfOneRecordStayShared) {
+    json::Parser parser;
+    const std::vector<std::string> values = {"Buy", "MCX", "SYM1234APRFUT", "Intraday", "limit", "pending"};
+    const auto readAll = [&] {
+        const auto o = parser.parseObject(std::string_view(
+            R"({"a": "Buy", "b": "MCX", "c": "SYM1234APRFUT", "d": "Intraday", "e": "limit", "f": "pending"})"));
+        std::vector<QString> texts;
+        for (const char* key : {"a", "b", "c", "d", "e", "f"}) texts.push_back(o->recurringText(key).value());
+        return texts;
+    };
+    const std::vector<QString> first = readAll();
+    const std::vector<QString> second = readAll();
+    ASSERT_EQ(first.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i]);
+        EXPECT_EQ(second[i], QString::fromStdString(values[i]));
+        EXPECT_EQ(second[i].constData(), first[i].constData());
+    }
+}
+
+// Recurring texts keep their characters up to a cap, and texts read past it are the same texts. A text
+// held on to stays whole after its place in the table of recent texts has gone to others.
+TEST(JsonKitTest, RecurringTextsReadPastTheKeptOnesAreTheSame) {
+    json::Parser parser;
+    std::vector<std::pair<std::string, QString>> held;
+    // Some 1.5 MB of characters that never recur, well past what is kept.
+    for (int i = 0; i < 20'000; ++i) {
+        const std::string value = "USER-" + std::to_string(i) + std::string(30, 'x');
+        const std::string doc = "{\"v\": \"" + value + "\"}";
+        const auto o = parser.parseObject(std::string_view(doc));
+        ASSERT_TRUE(o);
+        const std::optional<QString> text = o->recurringText("v");
+        ASSERT_TRUE(text);
+        ASSERT_EQ(*text, QString::fromStdString(value));
+        if (i % 997 == 0) held.emplace_back(value, *text);
+    }
+    for (const auto& [value, text] : held) EXPECT_EQ(text, QString::fromStdString(value));
+    const auto o = parser.parseObject(std::string_view(R"({"v": "MCX"})"));
+    ASSERT_TRUE(o);
+    const QString first = o->recurringText("v").value();
+    const QString again = o->recurringText("v").value();
+    EXPECT_EQ(again, QStringLiteral("MCX"));
+    EXPECT_EQ(again.constData(), first.constData());
 }
 
 TEST(JsonKitTest, PlainListsAndValuesHeldAsReceived) {

@@ -974,4 +974,58 @@ TEST(RowKeyTest, IdsMatchByNumericValue) {
     }
 }
 
+// The finder keeps its answers between events, yet after each change to the registry or to the table
+// of kinds it answers as a fresh look-up does.
+TEST(TradeEventFinderTest, AnswersAsAFreshLookUpAfterEveryChange) {
+    tradeEventTargets::clear();
+    ControllerRegistry registry;
+    tradeEventTargets::Finder finder(registry);
+    const auto pendingIs = [&](BaseController* expected) {
+        const tradeEventTargets::Open<Kind::PendingOrders> kept = finder.find<Kind::PendingOrders>();
+        const tradeEventTargets::Open<Kind::PendingOrders> fresh =
+            tradeEventTargets::find<Kind::PendingOrders>(registry);
+        EXPECT_EQ(kept.controller, fresh.controller);
+        EXPECT_EQ(kept.target, fresh.target);
+        EXPECT_EQ(kept.controller, expected);
+        // Asked twice with nothing changed in between: the same answer.
+        EXPECT_EQ(finder.find<Kind::PendingOrders>().target, kept.target);
+    };
+
+    pendingIs(nullptr);  // no screen added the kind
+    FakePending* pending = registry.put(std::make_unique<FakePending>());
+    pendingIs(nullptr);
+    tradeEventTargets::add<Kind::PendingOrders, FakePending>();
+    pendingIs(pending);
+    EXPECT_EQ(finder.find<Kind::PendingOrders>().target, static_cast<tradeEventTargets::TradeRowsTarget*>(pending));
+    EXPECT_FALSE(finder.find<Kind::Trades>());
+
+    // Another type for the kind, registered lazily: created by the first look-up, once.
+    tradeEventTargets::add<Kind::PendingOrders, FakeTrades>();
+    int created = 0;
+    FakeTrades* lazy = nullptr;
+    registry.lazyPut<FakeTrades>([&] {
+        ++created;
+        auto made = std::make_unique<FakeTrades>();
+        lazy = made.get();
+        return made;
+    });
+    BaseController* const found = finder.find<Kind::PendingOrders>().controller;
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(found, lazy);
+    pendingIs(lazy);
+    EXPECT_EQ(created, 1);
+
+    registry.remove<FakeTrades>();
+    pendingIs(nullptr);
+    tradeEventTargets::add<Kind::PendingOrders, FakePending>();
+    pendingIs(pending);
+    tradeEventTargets::remove(Kind::PendingOrders);
+    pendingIs(nullptr);
+    addAll();
+    pendingIs(pending);
+    tradeEventTargets::clear();
+    pendingIs(nullptr);
+    registry.clear();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ const { Router } = require('./router');
 const { createState } = require('./state');
 const { createOutage } = require('./outage');
 const { createTradeEvents } = require('./tradeEvents');
+const { createLoadPump } = require('./load');
 
 // Every routes/*.js exports (router) => { router.route(...) } for its own domain.
 function loadRoutes(router, routesDir) {
@@ -15,13 +16,15 @@ function loadRoutes(router, routesDir) {
   }
 }
 
-function createApp({ fixturesDir, routesDir }) {
+// `load` ({symbols, quotesPerSecond, eventsPerSecond}) turns the load option on (lib/load.js).
+function createApp({ fixturesDir, routesDir, load = null }) {
   const router = new Router();
   loadRoutes(router, routesDir);
+  const stateOptions = load ? { load: { symbols: load.symbols } } : {};
 
   const app = {
     router,
-    state: createState(fixturesDir),
+    state: createState(fixturesDir, stateOptions),
     log: [],
     queues: new Map(), // "METHOD /path" -> queued replies, oldest first
     quotes: null, // the quote port, set once it listens
@@ -29,6 +32,7 @@ function createApp({ fixturesDir, routesDir }) {
     rest: null, // the REST port's own connections, set at start-up
     outage: createOutage(),
     tradeEvents: null, // the live events (lib/tradeEvents.js), hooked into every new state
+    load: null, // the load option's pumps (lib/load.js), null without the option
 
     logRequest(entry) {
       app.log.push({ seq: app.log.length + 1, ...entry });
@@ -66,7 +70,7 @@ function createApp({ fixturesDir, routesDir }) {
 
     reset() {
       // Build first so a broken fixture leaves the old state in place.
-      const state = createState(fixturesDir);
+      const state = createState(fixturesDir, stateOptions);
       app.outage.end();
       app.clearLog();
       app.queues.clear();
@@ -74,8 +78,10 @@ function createApp({ fixturesDir, routesDir }) {
       app.tradeEvents.attach(state);
       if (app.quotes) app.quotes.reset();
       if (app.events) app.events.reset();
+      if (app.load) app.load.reset();
     },
   };
+  if (load) app.load = createLoadPump(app, load);
   app.tradeEvents = createTradeEvents(app);
   app.tradeEvents.attach(app.state);
   return app;

@@ -1,6 +1,7 @@
 'use strict';
 
 const { OUTAGE_KINDS } = require('./outage');
+const { disabledLoad, nonNegativeInteger } = require('./load');
 
 // Test-side control of the REST port under /__control/. These requests never enter the log.
 
@@ -114,6 +115,18 @@ function quotePrice(app, json) {
   return { status: 200, body: app.quotes.setPrice(json.symbol, json.ltp) };
 }
 
+const LOAD_OFF = { status: 409, body: { error: 'load option not enabled' } };
+
+// The load option's pump rates: either key, each an integer >= 0 (0 stops that pump).
+function setLoad(app, json) {
+  if (!app.load) return LOAD_OFF;
+  if (!isObject(json)) return bad('body must be a JSON object');
+  for (const key of ['quotesPerSecond', 'eventsPerSecond']) {
+    if (json[key] !== undefined && !nonNegativeInteger(json[key])) return bad(`"${key}" must be an integer >= 0`);
+  }
+  return { status: 200, body: app.load.setRates(json) };
+}
+
 function handleControl(app, { method, pathname, query, json, rawBody, remoteAddress }) {
   if (!isLoopback(remoteAddress)) return { status: 403, body: { error: 'loopback only' } };
 
@@ -197,6 +210,14 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       return startOutage(app, json);
     case 'GET /__control/outage':
       return { status: 200, body: { outage: app.outage.describe() } };
+    case 'POST /__control/load':
+      return setLoad(app, json);
+    case 'GET /__control/load':
+      return { status: 200, body: app.load ? app.load.describe() : disabledLoad() };
+    case 'POST /__control/load/reset-counters':
+      if (!app.load) return LOAD_OFF;
+      app.load.resetCounters();
+      return { status: 200, body: { ok: true } };
     default:
       return { status: 404, body: { error: 'unknown control path' } };
   }

@@ -6,6 +6,8 @@ const { findUser, superAdminOf } = require('./users');
 // The real Socket.IO server, so the terminal's own client is tested against the reference peer.
 const DEFAULT_PING_INTERVAL = 25000;
 const DEFAULT_PING_TIMEOUT = 20000;
+// With the load option's event pump the emitted log keeps only its latest entries.
+const EMITTED_KEPT_UNDER_LOAD = 10000;
 
 // Event channel: Socket.IO on the REST port at /socket.io, websocket transport only. Checks the
 // auth token against the constants fixture's socketIoToken, keeps rooms on "subscribe" and
@@ -29,6 +31,7 @@ function startEvents({ httpServer, app }) {
   let sockets = []; // in connect order, disconnected ones kept until reset
   let events = [];
   let emitted = [];
+  let emittedSeq = 0;
   let refused = 0;
 
   const deskRoom = () => {
@@ -50,10 +53,12 @@ function startEvents({ httpServer, app }) {
   }
 
   function logEmitted(room, user, event, data, count) {
+    emittedSeq += 1;
     emitted.push({
-      seq: emitted.length + 1, room, user, event, data: data === undefined ? null : JSON.parse(JSON.stringify(data)),
+      seq: emittedSeq, room, user, event, data: data === undefined ? null : JSON.parse(JSON.stringify(data)),
       sockets: count,
     });
+    if (app.load && emitted.length >= 2 * EMITTED_KEPT_UNDER_LOAD) emitted = emitted.slice(-EMITTED_KEPT_UNDER_LOAD);
   }
 
   io.use((socket, next) => {
@@ -137,6 +142,7 @@ function startEvents({ httpServer, app }) {
       const sent = members ? members.size : 0;
       io.to(room).emit(event, data);
       logEmitted(room, null, event, data, sent);
+      if (app.load) app.load.eventSent(room, null, event, sent);
       return sent;
     },
     // The connected sockets of a room, with the user a socket of the super admin's room was given.
@@ -147,6 +153,7 @@ function startEvents({ httpServer, app }) {
       const targets = ids === undefined ? roomSockets(room).map((s) => s.id) : ids;
       if (targets.length > 0) io.to(targets).emit(event, data);
       logEmitted(room, user, event, data, targets.length);
+      if (app.load) app.load.eventSent(room, user, event, targets.length);
       return targets.length;
     },
     emitted(room) {
@@ -154,6 +161,7 @@ function startEvents({ httpServer, app }) {
     },
     clearEmitted() {
       emitted = [];
+      emittedSeq = 0;
     },
     drop(mode) {
       const targets = connected();
@@ -175,6 +183,7 @@ function startEvents({ httpServer, app }) {
       sockets = [];
       events = [];
       emitted = [];
+      emittedSeq = 0;
       refused = 0;
       io.engine.opts.pingInterval = DEFAULT_PING_INTERVAL;
       io.engine.opts.pingTimeout = DEFAULT_PING_TIMEOUT;

@@ -125,6 +125,81 @@ function quoteOf(symbol, s) {
   };
 }
 
+// What wrapQuote(quoteOf(symbol, s)) writes, with the same random draws in the same order, built
+// as text from pieces kept per symbol: the load option's pump sends tens of thousands a second, and
+// turning numbers into text is most of a quote's cost. Prices come from whole ticks by integer
+// arithmetic: t ticks are t * units / 10^decimals, the double nearest that decimal, which is what
+// Number((t * tick).toFixed(decimals)) gives.
+const TEXT_CACHE_LIMIT = 20000;
+const ORDER_TEXTS = Array.from({ length: 21 }, (_, k) => String(k));
+let lttMs = -1;
+let lttText = '';
+
+function textPartsOf(symbol, s) {
+  let c = s.textParts;
+  if (c !== undefined && c.symbol === symbol) return c;
+  const scale = 10 ** s.decimals;
+  const units = Math.round(s.tick * scale);
+  const at = (t) => (t * units) / scale;
+  c = {
+    symbol,
+    at,
+    prices: new Map(), // ticks -> price text
+    heads: new Map(), // ltp in ticks -> the quote's text from "bid" to "ltp"
+    quantities: Array.from({ length: 201 }, (_, k) => String(k * s.lotSize)),
+    open: String(at(s.open)),
+    close: String(at(s.close)),
+    // Keys that never change for a symbol, from "ts" to "symbol", in the quote's order.
+    middle: `"ts":${JSON.stringify(s.tick)},"ls":${JSON.stringify(s.lotSize)},"lc":${at(Math.floor(s.close * 0.9))},`
+      + `"uc":${at(Math.ceil(s.close * 1.1))},"strikePrice":${JSON.stringify(s.strikePrice)},`
+      + `"expiry":${JSON.stringify(s.expiry)},"exchange":${JSON.stringify(s.exchange)},`
+      + `"name":${JSON.stringify(s.name)},"masterName":${JSON.stringify(s.masterName)},`
+      + `"instrumentType":${JSON.stringify(s.instrumentType)},"symbol":${JSON.stringify(symbol)},`,
+  };
+  s.textParts = c;
+  return c;
+}
+
+function cached(map, key, make) {
+  let v = map.get(key);
+  if (v === undefined) {
+    if (map.size >= TEXT_CACHE_LIMIT) map.clear();
+    v = make(key);
+    map.set(key, v);
+  }
+  return v;
+}
+
+function quoteText(symbol, s) {
+  const c = textPartsOf(symbol, s);
+  const { at, prices, quantities } = c;
+  const priceText = (t) => cached(prices, t, (k) => String(at(k)));
+  const head = cached(c.heads, s.ltp, (t) => {
+    const close = at(s.close);
+    const ch = at(t - s.close);
+    const chp = close ? Number(((ch / close) * 100).toFixed(2)) : 0;
+    return `"bid":${priceText(Math.max(0, t - 1))},"ask":${priceText(t + 1)},"ch":${ch},"chp":${chp},"ltp":${at(t)}`;
+  });
+  const level = (t) => `{"orders":${ORDER_TEXTS[randInt(1, 20)]},"price":${priceText(t)},`
+    + `"quantity":${quantities[randInt(1, 200)]}}`;
+  let buy = '';
+  let sell = '';
+  for (let i = 0; i < 5; i++) {
+    const comma = i === 0 ? '' : ',';
+    buy += comma + level(Math.max(0, s.ltp - 1 - i));
+    sell += comma + level(s.ltp + 1 + i);
+  }
+  if (randInt(1, 10) === 1) buy = '';
+  const ms = Date.now();
+  if (ms !== lttMs) {
+    lttMs = ms;
+    lttText = new Date(ms).toISOString();
+  }
+  return `{"status":true,"message":"","data":{${head},"open":${c.open},"high":${priceText(s.high)},`
+    + `"low":${priceText(s.low)},"close":${c.close},"volume":${s.volume},"oi":${s.oi},"tbq":${s.tbq},"tsq":${s.tsq},`
+    + `${c.middle}"depth":{"buy":[${buy}],"sell":[${sell}]},"ltt":"${lttText}"}}`;
+}
+
 // The quote a symbol's walk starts from, without depth or time. REST replies show it as the
 // symbol's snapshot, so a row's snapshot and its first streamed quote agree.
 function openingQuote(state, name) {
@@ -250,6 +325,8 @@ function startQuotes({ host, port, app }) {
     for (const rec of open) for (const name of rec.subscriptions) wanted.add(name);
     if (state.book) for (const name of state.book.walkedSymbols()) wanted.add(name);
     if (app.tradeEvents) for (const name of app.tradeEvents.watchedSymbols()) wanted.add(name);
+    // The load option's pump alone moves its symbols (lib/load.js).
+    if (app.load) for (const name of wanted) if (app.load.owns(name)) wanted.delete(name);
     const texts = new Map();
     walkSteps += 1;
     for (const name of wanted) {
@@ -317,6 +394,11 @@ function startQuotes({ host, port, app }) {
     hasConnection(id) {
       return connections.some((r) => r.id === id);
     },
+    // The connection records themselves ({id, subscriptions, ws}), for the load option's pump.
+    records() {
+      return connections;
+    },
+    isOpenRecord: isOpen,
     push(text, connectionId) {
       const targets = openTargets(connectionId);
       for (const rec of targets) rec.ws.send(text);
@@ -373,4 +455,4 @@ function depthOf(state, name) {
   return quoteOf(name, walkOf(state, name)).depth;
 }
 
-module.exports = { startQuotes, openingQuote, walkOf, livePrices, depthOf };
+module.exports = { startQuotes, openingQuote, walkOf, livePrices, depthOf, quoteText };

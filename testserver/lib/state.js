@@ -7,6 +7,7 @@ const { createMessaging } = require('./messaging');
 const { createUserSettings } = require('./userSettings');
 const { createActivityLog } = require('./activityLog');
 const { withOptionChains } = require('./optionChains');
+const { addLoadFixtures, seedLoadBook } = require('./load');
 
 // Fixtures are re-read on every build so a reset also undoes any mutation handlers made.
 function loadFixtures(dir) {
@@ -24,9 +25,11 @@ function loadFixtures(dir) {
   return fixtures;
 }
 
-function createState(fixturesDir) {
+// `options.load` ({symbols}) adds the load data (lib/load.js) to every build.
+function createState(fixturesDir, options = {}) {
+  const fixtures = loadFixtures(fixturesDir);
   const state = {
-    fixtures: loadFixtures(fixturesDir),
+    fixtures,
     // Test-set switches via POST /__control/state; route handlers decide what keys mean.
     control: {},
     // Bearer tokens the quote port accepts; sign-in adds each session token it hands out.
@@ -49,9 +52,12 @@ function createState(fixturesDir) {
     userSettings: null,
     // The user and back-office change logs (lib/activityLog.js).
     activityLog: createActivityLog(),
+    // With the load option: the load symbols, clients and positions (lib/load.js); else null.
+    load: options.load ? addLoadFixtures(fixtures, options.load.symbols) : null,
   };
   state.userSettings = createUserSettings(state);
   state.book = createBook(state);
+  if (state.load) seedLoadBook(state);
   state.messaging = createMessaging(state);
   return state;
 }

@@ -54,6 +54,8 @@ class UserSettings {
     this.symbolBrokerage = [];
     this.margins = [];
     this.credits = [];
+    this.lookup = null; // see firstRows()
+    this.synced = new Set(); // users sync() has seen
     for (const q of Array.isArray(groupsFixture.quantities) ? groupsFixture.quantities : []) {
       const sym = master(state).find((s) => isContract(s) && s.symbol === q.symbol);
       const group = this.group(q.groupId);
@@ -100,11 +102,16 @@ class UserSettings {
     const groupIds = new Set(allowed.flatMap(groupIdsOf));
     const symbolWise = new Set(allowed.filter((e) => e.isSymbolWise === true).map((e) => e.exchangeId));
     const mine = (r) => r.userId === user.userId;
+    this.lookup = null;
+    // Rows come only from here: a user seen for the first time has none to look through.
+    const fresh = !this.synced.has(user.userId);
+    this.synced.add(user.userId);
     const stamp = { status: 1, createdAt: new Date(at).toISOString(), updatedAt: new Date(at).toISOString() };
+    const tradeMargin = round2(100 / leverageOf(user));
 
-    this.quantities = this.quantities.filter((r) => !mine(r) || groupIds.has(r.groupId));
+    if (!fresh) this.quantities = this.quantities.filter((r) => !mine(r) || groupIds.has(r.groupId));
     for (const groupId of groupIds) {
-      if (this.quantities.some((r) => mine(r) && r.groupId === groupId)) continue;
+      if (!fresh && this.quantities.some((r) => mine(r) && r.groupId === groupId)) continue;
       for (const g of this.groupRows.filter((r) => r.groupId === groupId)) {
         this.quantities.push({
           ...g, ...stamp, id: this.nextId('quantity'), userId: user.userId, updatedBy: by.userId,
@@ -112,12 +119,18 @@ class UserSettings {
       }
     }
 
-    this.exchangeBrokerage = this.exchangeBrokerage.filter((r) => !mine(r) || exchangeIds.has(r.exchangeId));
-    this.symbolBrokerage = this.symbolBrokerage.filter((r) => !mine(r) || symbolWise.has(r.exchangeId));
-    this.margins = this.margins.filter((r) => !mine(r) || exchangeIds.has(r.exchangeId));
+    if (!fresh) {
+      this.exchangeBrokerage = this.exchangeBrokerage.filter((r) => !mine(r) || exchangeIds.has(r.exchangeId));
+      this.symbolBrokerage = this.symbolBrokerage.filter((r) => !mine(r) || symbolWise.has(r.exchangeId));
+      this.margins = this.margins.filter((r) => !mine(r) || exchangeIds.has(r.exchangeId));
+    }
+    // The symbols the user already has rows for, so seeding stays linear in the contracts.
+    const symbolsIn = (list) => new Set(fresh ? [] : list.filter(mine).map((r) => r.symbolId));
+    const brokerageSymbols = symbolsIn(this.symbolBrokerage);
+    const marginSymbols = symbolsIn(this.margins);
     for (const exchangeId of exchangeIds) {
       const defaults = this.brokerageDefaults.get(exchangeId) || {};
-      let row = this.exchangeBrokerage.find((r) => mine(r) && r.exchangeId === exchangeId);
+      let row = fresh ? undefined : this.exchangeBrokerage.find((r) => mine(r) && r.exchangeId === exchangeId);
       if (!row) {
         row = {
           id: this.nextId('exchangeBrokerage'), userId: user.userId, exchangeId,
@@ -127,17 +140,18 @@ class UserSettings {
         this.exchangeBrokerage.push(row);
       }
       for (const sym of this.contractsOf(exchangeId)) {
-        const has = (list) => list.some((r) => mine(r) && r.symbolId === sym.symbolId);
-        if (symbolWise.has(exchangeId) && !has(this.symbolBrokerage)) {
+        if (symbolWise.has(exchangeId) && !brokerageSymbols.has(sym.symbolId)) {
+          brokerageSymbols.add(sym.symbolId);
           this.symbolBrokerage.push({
             id: this.nextId('symbolBrokerage'), userId: user.userId, exchangeId, symbolId: sym.symbolId,
             brokeragePrice: Number(row.brokerageSymbolwiseAmount) || 0, ...stamp,
           });
         }
-        if (!has(this.margins)) {
+        if (!marginSymbols.has(sym.symbolId)) {
+          marginSymbols.add(sym.symbolId);
           this.margins.push({
             id: this.nextId('margin'), userId: user.userId, exchangeId, symbolId: sym.symbolId, marginType: 1,
-            tradeMargin: round2(100 / leverageOf(user)), tradeMarginAmount: 0, ...stamp,
+            tradeMargin, tradeMarginAmount: 0, ...stamp,
           });
         }
       }
@@ -175,21 +189,42 @@ class UserSettings {
     return entry;
   }
 
+  // The first row of each user and symbol (exchange for the exchange rows), built on the first
+  // look-up after the rows changed: the order engine asks per order and per open position.
+  firstRows() {
+    if (this.lookup) return this.lookup;
+    const index = (list, key) => {
+      const map = new Map();
+      for (const r of list) {
+        const k = `${r.userId}:${r[key]}`;
+        if (!map.has(k)) map.set(k, r);
+      }
+      return map;
+    };
+    this.lookup = {
+      quantities: index(this.quantities, 'symbolId'),
+      margins: index(this.margins, 'symbolId'),
+      exchangeBrokerage: index(this.exchangeBrokerage, 'exchangeId'),
+      symbolBrokerage: index(this.symbolBrokerage, 'symbolId'),
+    };
+    return this.lookup;
+  }
+
   // The user's quantity row for a symbol (its first group's), or undefined.
   quantityOf(userId, symbolId) {
-    return this.quantities.find((r) => r.userId === userId && r.symbolId === symbolId);
+    return this.firstRows().quantities.get(`${userId}:${symbolId}`);
   }
 
   marginOf(userId, symbolId) {
-    return this.margins.find((r) => r.userId === userId && r.symbolId === symbolId);
+    return this.firstRows().margins.get(`${userId}:${symbolId}`);
   }
 
   exchangeBrokerageOf(userId, exchangeId) {
-    return this.exchangeBrokerage.find((r) => r.userId === userId && r.exchangeId === exchangeId);
+    return this.firstRows().exchangeBrokerage.get(`${userId}:${exchangeId}`);
   }
 
   symbolBrokerageOf(userId, symbolId) {
-    return this.symbolBrokerage.find((r) => r.userId === userId && r.symbolId === symbolId);
+    return this.firstRows().symbolBrokerage.get(`${userId}:${symbolId}`);
   }
 }
 

@@ -34,10 +34,7 @@ bool watchOrderOddLots(const std::optional<tabWiseSymbolListModelClass::SymbolDa
 
 }  // namespace
 
-std::int64_t MarketWatchController::ownRole() const {
-    const auto& profile = core().state().ownProfile;
-    return profile && profile->role ? profile->role->toInt() : 0;
-}
+std::int64_t MarketWatchController::ownRole() const { return core().state().ownRole(); }
 
 bool MarketWatchController::mayTradeFromWatch() const {
     const auto& profile = core().state().ownProfile;

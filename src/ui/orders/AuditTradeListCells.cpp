@@ -3,6 +3,7 @@
 #include <QHash>
 #include <functional>
 
+#include "export/Exports.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "ui/grid/GridCell.h"
@@ -93,15 +94,7 @@ QStringList exportHeaders(const std::vector<tableColumnsModelClass::ColumnItem>&
 }
 
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<RejectLogData>& rows) {
-    QList<QStringList> lines;
-    lines.reserve(static_cast<qsizetype>(rows.size()));
-    for (const RejectLogData& row : rows) {
-        QStringList line;
-        line.reserve(headers.size());
-        for (const QString& title : headers) line.push_back(exportText(title, row));
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return utilities::exportLines(headers, rows, exportText);
 }
 
 }  // namespace auditTradeListCells

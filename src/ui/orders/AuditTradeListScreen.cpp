@@ -6,17 +6,15 @@
 #include <QTableView>
 
 #include "core/AppCore.h"
-#include "net/DropdownFunctions.h"
 #include "ui/grid/GridCellDelegate.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridSortModel.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/CustomButton.h"
-#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/DropDowns.h"
-#include "ui/widgets/UserTypeAhead.h"
 
 namespace {
 
@@ -43,24 +41,14 @@ QPushButton* atlDateBox() {
     return box;
 }
 
-bool atlIsRole(int role) {
-    const auto& profile = AppCore::current().state().ownProfile;
-    return profile && profile->role && profile->role->toInt() == role;
-}
-
 }  // namespace
 
 AuditTradeListContent::AuditTradeListContent(AuditTradeListController& c, QWidget* parent)
     : QWidget(parent), controller_(&c) {
     QPointer<AuditTradeListController> owner(&c);
     const auditTradeLists::Differences& d = c.differences();
-    auto* filter = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
+    auto* filter = reportFilterRows::panel(c);
     filter->setOpenWidth(d.filterWidth);
-    filter->setOpen(c.isFilterOpen(), false);
 
     from_ = atlDateBox();
     to_ = atlDateBox();
@@ -76,44 +64,13 @@ AuditTradeListContent::AuditTradeListContent(AuditTradeListController& c, QWidge
     connect(to_, &QPushButton::clicked, this, pick(&AuditTradeListController::onEndDatePicked));
     filter->addField(QStringLiteral("From:"), from_);
     filter->addField(QStringLiteral("To:"), to_);
-    if (!atlIsRole(4)) {
-        filter->addField(QStringLiteral("Username:"),
-                         dropdownFunctions::userListDropDown(
-                             c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
-                                                  if (owner) owner->userSearchController = text;
-                                              }}));
-    }
-    filter->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
-                                                      c.selectedExchange, 150, {.onChange = [owner] {
-                                                          if (!owner) return;
-                                                          QPointer<AuditTradeListController> again = owner;
-                                                          dropdownFunctions::getScriptList(
-                                                              owner,
-                                                              [again](bool) {
-                                                                  if (again) again->update();
-                                                              },
-                                                              owner->arrSymbol, owner->selectedExchange().exchangeId);
-                                                          owner->update();
-                                                      }}));
-    filter->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
-                                                     c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
-    if (atlIsRole(1))
+    const std::int64_t role = AppCore::current().state().ownRole();
+    reportFilterRows::addUserExchangeSymbol(*filter, c, role != 4);
+    if (role == 1)
         filter->addField(QStringLiteral("Status:"), dropdownFunctions::rejectedstatusListDropDown(c.selectedStatus));
-    view_ = new CustomButton(QColor(0xFF2173FD), false,
-                             [owner] {
-                                 if (owner) owner->onView();
-                             },
-                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("View"),
-                             {.buttonHeight = 25, .focusKey = true});
-    clear_ = new CustomButton(Qt::white, false,
-                              [owner] {
-                                  if (owner) owner->onClear();
-                              },
-                              QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14, QStringLiteral("Clear"),
-                              {.buttonHeight = 25, .focusKey = true});
-    view_->setFixedSize(60, 25);
-    clear_->setFixedSize(60, 25);
-    filter->addButtons(view_, clear_);
+    const ReportFilterPanel::ApplyClear buttons = reportFilterRows::addViewClear(*filter, c);
+    view_ = buttons.apply;
+    clear_ = buttons.clear;
 
     grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = d.sorting});
     GridSortModel* proxy = grid_->sortModel();

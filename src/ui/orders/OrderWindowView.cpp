@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -14,11 +13,10 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/marketwatch/MarketWatchController.h"
-#include "ui/orders/OrderForm.h"
+#include "ui/orders/OrderWindowRows.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDownButton.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/StepField.h"
 
 namespace orderWindowView {
@@ -41,8 +39,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* caption(const QString& text, QWidget* parent, const QString& name);
-    QWidget* labelled(QLabel* label, QWidget* field, QWidget* parent);
     QLabel* whiteBox(QWidget* parent, const QString& name);
     void refresh();
     void focusAfter(QWidget* current);
@@ -68,129 +64,56 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
     side_ = isBuy ? colors.primaryBlue : colors.red;
     other_ = isBuy ? colors.red : colors.primaryBlue;
     setObjectName(QStringLiteral("orderWindow"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // Header: logo, title and the close icon.
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("orderWindowHeader"));
-    header->setFixedHeight(40);
-    auto* top = new QHBoxLayout(header);
-    top->setContentsMargins(10, 0, 10, 0);
-    top->setSpacing(8);
-    auto* logo = new QLabel(header);
-    logo->setObjectName(QStringLiteral("orderWindowLogo"));
-    logo->setFixedSize(25, 25);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, 25, side_));
-    top->addWidget(logo);
-    auto* title = new QLabel(isBuy ? QStringLiteral("Buy Order") : QStringLiteral("Sell Order"), header);
-    title->setObjectName(QStringLiteral("orderWindowTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(poppinsSemiBold(12));
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(side_.name()));
-    top->addWidget(title);
-    top->addStretch();
-    auto* close = new QToolButton(header);
-    close->setObjectName(QStringLiteral("orderWindowClose"));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setIcon(icons::pixmap(icons::Kind::Close, 18, colors.red));
-    close->setIconSize(QSize(18, 18));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (c_) c_->closeOrderWindow();
-    });
-    top->addWidget(close);
-    column->addWidget(header);
-
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("orderWindowLine"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colors.borderGrey.name()));
-    column->addWidget(line);
-
-    auto* body = new QFrame(this);
-    body->setObjectName(QStringLiteral("orderWindowBody"));
-    body->setAttribute(Qt::WA_StyledBackground);
-    body->setStyleSheet(QStringLiteral("#orderWindowBody { background: %1; border-bottom-left-radius: 10px; "
-                                       "border-bottom-right-radius: 10px; }")
-                            .arg(side_.name()));
-    auto* rowsLayout = new QVBoxLayout(body);
-    rowsLayout->setContentsMargins(10, 10, 10, 12);
-    rowsLayout->setSpacing(10);
-    column->addWidget(body);
+    const orderWindowRows::Frame frame = orderWindowRows::frame(this,
+                                                                {.prefix = QStringLiteral("orderWindow"),
+                                                                 .headerHeight = 40,
+                                                                 .logoSize = 25,
+                                                                 .titleFontSize = 12,
+                                                                 .underline = true},
+                                                                isBuy, side_, [this] {
+                                                                    if (c_) c_->closeOrderWindow();
+                                                                });
+    QFrame* body = frame.body;
+    QVBoxLayout* rowsLayout = frame.rows;
+    const auto labelled = [body](const QString& text, const QString& name, QWidget* field) {
+        return orderWindowRows::labelled(orderWindowRows::caption(text, name, 10, body), field, body);
+    };
 
     // First row: client, order type, quantity, lot, price.
     auto* first = new QHBoxLayout;
     first->setSpacing(10);
     QWidget* client = controller.userListView(controller.selectedUser);
     client->setFixedSize(150, 30);
-    first->addWidget(
-        labelled(caption(QStringLiteral("Client Name"), body, QStringLiteral("clientCaption")), client, body));
+    first->addWidget(labelled(QStringLiteral("Client Name"), QStringLiteral("clientCaption"), client));
 
-    DropDownStyle typeStyle;
-    typeStyle.width = 120;
-    typeStyle.buttonHeight = 23;
-    typeStyle.itemHeight = 25;
-    typeStyle.buttonFont = poppinsRegular(10);
-    typeStyle.itemFont = poppinsRegular(10);
-    typeStyle.hintFont = poppinsRegular(10);
-    typeStyle.hint = controller.ownRole() == 4 ? QStringLiteral("Order Type") : QStringLiteral("Market");
-    QPointer<MarketWatchController> self = c_;
-    auto* orderType = bindDropDown<Type>(
-        controller.selectedOrderType, [self] { return self ? self->arrOrderType : std::vector<Type>(); },
-        [](const Type& t) { return t.name.value_or(QString()); }, [](const Type& t) { return t.id.has_value(); },
-        [self] {
-            if (self) self->update();
-        },
-        typeStyle);
+    auto* orderType = orderWindowRows::typeDropDown(
+        controller, controller.selectedOrderType, &MarketWatchController::arrOrderType,
+        orderWindowRows::typeStyle(
+            120, 23, 10, controller.ownRole() == 4 ? QStringLiteral("Order Type") : QStringLiteral("Market")));
     orderType->setObjectName(QStringLiteral("orderTypeDropDown"));
-    first->addWidget(
-        labelled(caption(QStringLiteral("Order Type"), body, QStringLiteral("orderTypeCaption")), orderType, body));
+    first->addWidget(labelled(QStringLiteral("Order Type"), QStringLiteral("orderTypeCaption"), orderType));
 
-    CustomTextField::Options qtyOptions;
-    qtyOptions.isShowPrefix = false;
-    qtyOptions.isShowSufix = false;
-    qtyOptions.regex = QStringLiteral("[0-9]");
-    qtyOptions.fontStyle = TextStyle{poppinsMedium(10), colors.black};
-    qtyOptions.focusBorderColor = other_;
-    qtyOptions.onChange = [self] {
-        if (self) self->onQuantityEdited(self->qtyController());
-    };
-    quantity_ = new CustomTextField(&controller.qtyController, true, false, CustomTextField::KeyboardType::number,
-                                    CustomTextField::InputAction::next, 10, QString(), qtyOptions, body);
-    quantity_->setObjectName(QStringLiteral("quantityField"));
-    quantity_->setFixedSize(80, 30);
-    qtyCaption_ = caption(QStringLiteral("Quantity"), body, QStringLiteral("quantityCaption"));
-    first->addWidget(labelled(qtyCaption_, quantity_, body));
+    QPointer<MarketWatchController> self = c_;
+    quantity_ = orderWindowRows::quantityField(
+        controller.qtyController, 10, other_,
+        [self] {
+            if (self) self->onQuantityEdited(self->qtyController());
+        },
+        QSize(80, 30), body);
+    qtyCaption_ = orderWindowRows::caption(QStringLiteral("Quantity"), QStringLiteral("quantityCaption"), 10, body);
+    first->addWidget(orderWindowRows::labelled(qtyCaption_, quantity_, body));
 
-    const NumberInputWithIncrementDecrementOwn::BoxDecoration stepBox{
-        .color = colors.white, .borderColor = colors.white, .borderWidth = 1, .borderRadius = 4};
-    StepFieldOptions lotOptions;
-    lotOptions.min = 1;
-    lotOptions.autovalidateMode = AutovalidateMode::disabled;
-    const auto stepped = [self](double) {
-        if (self) self->onLotStepped();
-    };
-    lotOptions.onIncrement = stepped;
-    lotOptions.onDecrement = stepped;
-    lot_ = new NumberInputWithIncrementDecrementOwn(&controller.lotController, 1, 1, true, {}, 12, 12, {}, stepBox,
-                                                    lotOptions, body);
-    lot_->setObjectName(QStringLiteral("lotStepper"));
-    lot_->setFixedSize(80, 30);
-    first->addWidget(labelled(caption(QStringLiteral("Lot"), body, QStringLiteral("lotCaption")), lot_, body));
+    lot_ = orderWindowRows::lotStepper(
+        controller.lotController,
+        [self] {
+            if (self) self->onLotStepped();
+        },
+        QSize(80, 30), body);
+    first->addWidget(labelled(QStringLiteral("Lot"), QStringLiteral("lotCaption"), lot_));
 
-    StepFieldOptions priceOptions;
-    priceOptions.autovalidateMode = AutovalidateMode::disabled;
-    priceOptions.enabled = !orderWindowPriceLocked(controller.selectedOrderType());
-    price_ = new NumberInputWithIncrementDecrementOwn(&controller.priceController, 0.05,
-                                                      orderForm::numberIn(controller.priceController()).value_or(0),
-                                                      false, {}, 12, 12, {}, stepBox, priceOptions, body);
-    price_->setObjectName(QStringLiteral("priceStepper"));
-    price_->setFixedSize(150, 30);
-    first->addWidget(labelled(caption(QStringLiteral("Price"), body, QStringLiteral("priceCaption")), price_, body));
+    price_ = orderWindowRows::priceStepper(
+        controller.priceController, !orderWindowPriceLocked(controller.selectedOrderType()), QSize(150, 30), body);
+    first->addWidget(labelled(QStringLiteral("Price"), QStringLiteral("priceCaption"), price_));
     first->addStretch();
     rowsLayout->addLayout(first);
 
@@ -198,42 +121,22 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
     auto* second = new QHBoxLayout;
     second->setSpacing(10);
     exchange_ = whiteBox(body, QStringLiteral("exchangeBox"));
-    second->addWidget(
-        labelled(caption(QStringLiteral("Exchange"), body, QStringLiteral("exchangeCaption")), exchange_, body));
+    second->addWidget(labelled(QStringLiteral("Exchange"), QStringLiteral("exchangeCaption"), exchange_));
     symbol_ = whiteBox(body, QStringLiteral("symbolBox"));
-    second->addWidget(
-        labelled(caption(QStringLiteral("Symbol"), body, QStringLiteral("symbolCaption")), symbol_, body));
+    second->addWidget(labelled(QStringLiteral("Symbol"), QStringLiteral("symbolCaption"), symbol_));
 
-    CustomButtonOptions buttonLook;
-    buttonLook.borderColor = other_;
-    buttonLook.buttonHeight = 30;
-    buttonLook.focusKey = true;
-    buttonLook.focusShadowColor = QColor(0, 0, 0, 60);
-    submit_ = new CustomButton(
-        colors.primaryBlue, false,
+    const orderWindowRows::Buttons buttons = orderWindowRows::submitCancel(
+        other_, QSize(150, 30),
         [self, isBuy] {
             if (self) self->submitOrder(isBuy);
         },
-        colors.lightBlue, colors.white, 12, QStringLiteral("Submit"), buttonLook, body);
-    submit_->setObjectName(QStringLiteral("submitButton"));
-    submit_->setFixedSize(150, 30);
-    cancel_ = new CustomButton(
-        colors.white, false,
         [self] {
             if (self) self->closeOrderWindow();
         },
-        colors.lightGrey, colors.black, 12, QStringLiteral("Cancel"), buttonLook, body);
-    cancel_->setObjectName(QStringLiteral("cancelButton"));
-    cancel_->setFixedSize(150, 30);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addWidget(submit_);
-    buttons->addWidget(cancel_);
-    auto* buttonColumn = new QVBoxLayout;
-    buttonColumn->setSpacing(4);
-    buttonColumn->addStretch();
-    buttonColumn->addLayout(buttons);
-    second->addLayout(buttonColumn);
+        body);
+    submit_ = buttons.submit;
+    cancel_ = buttons.cancel;
+    second->addLayout(buttons.column);
     second->addStretch();
     rowsLayout->addLayout(second);
 
@@ -250,36 +153,12 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
     setTabOrder(submit_, cancel_);
 
     // Raising a focus handle asks for that element's focus.
-    controller.submitFocus.listen(this, [this](bool on) {
-        if (on && !submit_->hasFocus()) submit_->setFocus(Qt::OtherFocusReason);
-    });
-    controller.cancelFocus.listen(this, [this](bool on) {
-        if (on && !cancel_->hasFocus()) cancel_->setFocus(Qt::OtherFocusReason);
-    });
+    orderWindowRows::followButtonFocus(controller, this, submit_, cancel_);
     controller.qtyFocus.listen(this, [this](bool on) {
         if (on && !quantity_->editorHasFocus()) quantity_->editor()->setFocus(Qt::OtherFocusReason);
     });
     connect(&controller, &BaseController::rebuildRequested, this, [this] { refresh(); });
     refresh();
-}
-
-QLabel* OrderWindowContent::caption(const QString& text, QWidget* parent, const QString& name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(poppinsMedium(10));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
-}
-
-QWidget* OrderWindowContent::labelled(QLabel* label, QWidget* field, QWidget* parent) {
-    auto* cell = new QWidget(parent);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(label);
-    column->addWidget(field);
-    return cell;
 }
 
 QLabel* OrderWindowContent::whiteBox(QWidget* parent, const QString& name) {
@@ -295,10 +174,7 @@ QLabel* OrderWindowContent::whiteBox(QWidget* parent, const QString& name) {
 
 void OrderWindowContent::refresh() {
     if (!c_) return;
-    const bool valid = c_->isValidQty();
-    qtyCaption_->setText(valid ? QStringLiteral("Quantity") : QStringLiteral("Invalid Qty"));
-    qtyCaption_->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(valid ? QStringLiteral("white") : other_.name()));
+    orderWindowRows::showQuantityCaption(qtyCaption_, c_->isValidQty(), QStringLiteral("Invalid Qty"), other_);
     price_->setEnabled(!orderWindowPriceLocked(c_->selectedOrderType()));
     exchange_->setText(c_->selectedSymbolData ? c_->selectedSymbolData->exchange : QString());
     symbol_->setText(c_->orderScript() ? c_->orderScript()->symbol : QString());

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/AppColors.h"
+#include "export/Exports.h"
 #include "model/NumText.h"
 
 namespace positionCells {
@@ -113,15 +114,7 @@ QStringList exportHeaders(const std::vector<tableColumnsModelClass::ColumnItem>&
 }
 
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<positionListData>& rows) {
-    QList<QStringList> lines;
-    lines.reserve(static_cast<qsizetype>(rows.size()));
-    for (const positionListData& row : rows) {
-        QStringList line;
-        line.reserve(headers.size());
-        for (const QString& title : headers) line.push_back(exportText(title, row));
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return utilities::exportLines(headers, rows, exportText);
 }
 
 TotalCell totalCell(const QString& title, int role, double totalM2M, double totalOur) {

@@ -33,11 +33,7 @@ PositionController::PositionController(std::shared_ptr<TimeSource> clock)
 
 PositionController::~PositionController() = default;
 
-int PositionController::role() const {
-    if (!AppCore::exists()) return 0;
-    const auto& profile = core().state().ownProfile;
-    return profile && profile->role ? static_cast<int>(profile->role->toInt()) : 0;
-}
+int PositionController::role() const { return AppCore::exists() ? static_cast<int>(core().state().ownRole()) : 0; }
 
 void PositionController::onInit() {
     BaseController::onInit();
@@ -308,9 +304,9 @@ void PositionController::removePosition(const tradeEventTargets::RowKey& symbolI
     dataSource.setRows(std::move(kept));
 }
 
-void PositionController::insertPositionAtTop(Row position) { dataSource.insertRow(0, std::move(position)); }
+void PositionController::insertPositionAtTop(Row&& position) { dataSource.insertRow(0, std::move(position)); }
 
-void PositionController::replacePosition(Row position) {
+void PositionController::replacePosition(Row&& position) {
     const int row = rowOfKey(tradeEventTargets::RowKey(position.symbolId));
     if (row < 0) return;
     positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];

@@ -101,8 +101,8 @@ public:
     bool isFiltered() const override { return isFilterApplied; }
     bool hasPosition(const tradeEventTargets::RowKey& symbolId) const override;
     void removePosition(const tradeEventTargets::RowKey& symbolId) override;
-    void insertPositionAtTop(Row position) override;
-    void replacePosition(Row position) override;
+    void insertPositionAtTop(Row&& position) override;
+    void replacePosition(Row&& position) override;
     QStringList symbolNames() const override;
     void refresh() override;
 

@@ -15,6 +15,7 @@
 #include "ui/orders/PositionCells.h"
 #include "ui/orders/PositionTotalsRow.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/DropDownButton.h"
@@ -47,12 +48,7 @@ DropDownButton* PositionScreen::userTypeDropDown(PositionController& c, Observab
 
 void PositionScreen::filterContent(PositionController& c) {
     QPointer<PositionController> owner(&c);
-    filter_ = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
-    filter_->setOpen(c.isFilterOpen(), false);
+    filter_ = reportFilterRows::panel(c);
     if (c.role() != 4) {
         filter_->addField(QStringLiteral("Roll Type:"), userTypeDropDown(c, c.selectedUserType, [owner] {
                               if (owner) owner->onRoleChanged();
@@ -75,27 +71,8 @@ void PositionScreen::filterContent(PositionController& c) {
                                          dropdownFunctions::getUserListByKeyWord(text, role, context, std::move(shown));
                                      }}));
     }
-    filter_->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
-                                                       c.selectedExchange, 150, {.onChange = [owner] {
-                                                           if (!owner) return;
-                                                           QPointer<PositionController> again = owner;
-                                                           dropdownFunctions::getScriptList(
-                                                               owner,
-                                                               [again](bool) {
-                                                                   if (again) again->update();
-                                                               },
-                                                               owner->arrSymbol, owner->selectedExchange().exchangeId);
-                                                           owner->update();
-                                                       }}));
-    filter_->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
-                                                      c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
-    const auto buttons = filter_->addApplyClear(
-        [owner] {
-            if (owner) owner->onApply();
-        },
-        [owner] {
-            if (owner) owner->onClear();
-        });
+    reportFilterRows::addExchangeSymbol(*filter_, c);
+    const auto buttons = reportFilterRows::addApplyClear(*filter_, c);
     apply_ = buttons.apply;
     clear_ = buttons.clear;
 }

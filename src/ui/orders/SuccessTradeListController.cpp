@@ -20,11 +20,6 @@ using myTradeListModelClass::TradeData;
 
 namespace {
 
-std::int64_t stlOwnRole() {
-    const auto& profile = AppCore::current().state().ownProfile;
-    return profile && profile->role ? profile->role->toInt() : 0;
-}
-
 QString stlDateOrEmpty(const QString& date, const QString& placeholder) {
     return date == placeholder ? QString() : date;
 }
@@ -171,7 +166,7 @@ void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& t
     tradeRows::removeTrades(rows, tradeId);
 }
 
-void SuccessTradeListController::insertTradeAtTop(TradeData trade) { rows.insertRow(0, std::move(trade)); }
+void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
 
 void SuccessTradeListController::refresh() {
     reindexSymbols();
@@ -181,7 +176,7 @@ void SuccessTradeListController::refresh() {
 // ---- ticks
 
 bool SuccessTradeListController::isHiddenTitle(const QString& title) {
-    return title == checkBoxTitle && stlOwnRole() != 1;
+    return title == checkBoxTitle && AppCore::current().state().ownRole() != 1;
 }
 
 void SuccessTradeListController::isAllSelectedUpdate(bool selected) {

@@ -5,78 +5,29 @@
 #include <QVBoxLayout>
 
 #include "core/AppCore.h"
-#include "net/DropdownFunctions.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/widgets/CustomButton.h"
-#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/DropDowns.h"
 #include "ui/widgets/FilterDateBox.h"
-#include "ui/widgets/UserTypeAhead.h"
-
-namespace {
-
-std::int64_t stsOwnRole() {
-    const auto& profile = AppCore::current().state().ownProfile;
-    return profile && profile->role ? profile->role->toInt() : 0;
-}
-
-}  // namespace
 
 SuccessTradeListScreen::SuccessTradeListScreen(QWidget* parent) : BaseView<SuccessTradeListController>(parent) {}
 
 void SuccessTradeListScreen::make(SuccessTradeListController& c) {
-    QPointer<SuccessTradeListController> owner(&c);
-    auto* filter = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
-    filter->setOpen(c.isFilterOpen(), false);
+    auto* filter = reportFilterRows::panel(c);
     from_ = new FilterDateBox(c.startDate);
     to_ = new FilterDateBox(c.endDate);
     filter->addField(QStringLiteral("From:"), from_);
     filter->addField(QStringLiteral("To:"), to_);
-    const std::int64_t role = stsOwnRole();
-    if (role != 4) {
-        filter->addField(QStringLiteral("Username:"),
-                         dropdownFunctions::userListDropDown(
-                             c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
-                                                  if (owner) owner->userSearchController = text;
-                                              }}));
-    }
-    filter->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
-                                                      c.selectedExchange, 150, {.onChange = [owner] {
-                                                          if (!owner) return;
-                                                          QPointer<SuccessTradeListController> again = owner;
-                                                          dropdownFunctions::getScriptList(
-                                                              owner,
-                                                              [again](bool) {
-                                                                  if (again) again->update();
-                                                              },
-                                                              owner->arrSymbol, owner->selectedExchange().exchangeId);
-                                                          owner->update();
-                                                      }}));
-    filter->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
-                                                     c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
+    const std::int64_t role = AppCore::current().state().ownRole();
+    reportFilterRows::addUserExchangeSymbol(*filter, c, role != 4);
     filter->addField(QStringLiteral("Type:"), dropdownFunctions::tradeTypeListDropDown(c.selectedTradeType));
     filter->addField(QStringLiteral("Status:"), dropdownFunctions::tradeStatusListDropDown(c.selectedTradeStatus));
-    view_ = new CustomButton(QColor(0xFF2173FD), false,
-                             [owner] {
-                                 if (owner) owner->onView();
-                             },
-                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("View"),
-                             {.buttonHeight = 25, .focusKey = true});
-    clear_ = new CustomButton(Qt::white, false,
-                              [owner] {
-                                  if (owner) owner->onClear();
-                              },
-                              QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14, QStringLiteral("Clear"),
-                              {.buttonHeight = 25, .focusKey = true});
-    view_->setFixedSize(60, 25);
-    clear_->setFixedSize(60, 25);
-    filter->addButtons(view_, clear_);
+    const ReportFilterPanel::ApplyClear buttons = reportFilterRows::addViewClear(*filter, c);
+    view_ = buttons.apply;
+    clear_ = buttons.clear;
 
     grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = true});
     body_ = new ReportBody(filter, nullptr, grid_, SuccessTradeListController::notFoundText, {});

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <functional>
 
+#include "export/Exports.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "ui/grid/GridCell.h"
@@ -13,12 +14,6 @@ namespace {
 
 using Text = std::function<QString(const TradeData&)>;
 
-QString tlcOr(const std::optional<QString>& value) { return value.value_or(QString()); }
-QString tlcFixed(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
-QString tlcPlain(const std::optional<Num>& value) { return value ? numText::asReceived(*value) : QString(); }
-QString tlcDateTime(const std::optional<DateTime>& value) {
-    return value ? utilities::shortFullDateTime(*value) : QString();
-}
 // The side's price as the quote gave it; 0.0 before any quote.
 QString tlcCmp(const TradeData& row) {
     const auto& quote = row.scriptData.value();
@@ -28,26 +23,26 @@ QString tlcCmp(const TradeData& row) {
 
 const QHash<QString, Text>& tlcGridTexts() {
     static const QHash<QString, Text> texts{
-        {QStringLiteral("U. NAME"), [](const TradeData& r) { return tlcOr(r.userName); }},
-        {QStringLiteral("P. USER"), [](const TradeData& r) { return tlcOr(r.parentUserName); }},
-        {QStringLiteral("EXCH"), [](const TradeData& r) { return tlcOr(r.exchangeName); }},
-        {QStringLiteral("SYMBOL"), [](const TradeData& r) { return tlcOr(r.symbolTitle); }},
-        {QStringLiteral("B/S"), [](const TradeData& r) { return tlcOr(r.tradeTypeValue); }},
-        {QStringLiteral("QTY"), [](const TradeData& r) { return tlcFixed(r.totalQuantity); }},
+        {QStringLiteral("U. NAME"), [](const TradeData& r) { return orEmpty(r.userName); }},
+        {QStringLiteral("P. USER"), [](const TradeData& r) { return orEmpty(r.parentUserName); }},
+        {QStringLiteral("EXCH"), [](const TradeData& r) { return orEmpty(r.exchangeName); }},
+        {QStringLiteral("SYMBOL"), [](const TradeData& r) { return orEmpty(r.symbolTitle); }},
+        {QStringLiteral("B/S"), [](const TradeData& r) { return orEmpty(r.tradeTypeValue); }},
+        {QStringLiteral("QTY"), [](const TradeData& r) { return fixedAmount(r.totalQuantity); }},
         {QStringLiteral("LOT QTY"),
          [](const TradeData& r) {
              if (!r.exchangeName) return QString();
-             return tlcFixed(countsInLots(r) ? r.quantity : r.totalQuantity);
+             return fixedAmount(countsInLots(r) ? r.quantity : r.totalQuantity);
          }},
-        {QStringLiteral("PRICE"), [](const TradeData& r) { return tlcPlain(r.price); }},
-        {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return tlcDateTime(r.createdAt); }},
-        {QStringLiteral("L. M. ORDER D/T"), [](const TradeData& r) { return tlcDateTime(r.updatedAt); }},
-        {QStringLiteral("TYPE"), [](const TradeData& r) { return tlcOr(r.productTypeValue); }},
+        {QStringLiteral("PRICE"), [](const TradeData& r) { return receivedAmount(r.price); }},
+        {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
+        {QStringLiteral("L. M. ORDER D/T"), [](const TradeData& r) { return localDateTime(r.updatedAt); }},
+        {QStringLiteral("TYPE"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
         {QStringLiteral("CMP"), tlcCmp},
-        {QStringLiteral("M. PRICE"), [](const TradeData& r) { return tlcFixed(r.referencePrice); }},
-        {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return tlcOr(r.ipAddress); }},
-        {QStringLiteral("DEVICE"), [](const TradeData& r) { return tlcOr(r.orderMethod); }},
-        {QStringLiteral("DEVICE ID"), [](const TradeData& r) { return tlcOr(r.deviceId); }},
+        {QStringLiteral("M. PRICE"), [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
+        {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
+        {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
+        {QStringLiteral("DEVICE ID"), [](const TradeData& r) { return orEmpty(r.deviceId); }},
     };
     return texts;
 }
@@ -55,10 +50,10 @@ const QHash<QString, Text>& tlcGridTexts() {
 const QHash<QString, Text>& tlcExportTexts() {
     static const QHash<QString, Text> texts = [] {
         QHash<QString, Text> t = tlcGridTexts();
-        t.insert(QStringLiteral("B/S"), [](const TradeData& r) { return tlcOr(r.tradeTypeValue).toUpper(); });
-        t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return tlcPlain(r.totalQuantity); });
-        t.insert(QStringLiteral("LOT QTY"), [](const TradeData& r) { return tlcPlain(r.quantity); });
-        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return tlcFixed(r.price); });
+        t.insert(QStringLiteral("B/S"), [](const TradeData& r) { return orEmpty(r.tradeTypeValue).toUpper(); });
+        t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return receivedAmount(r.totalQuantity); });
+        t.insert(QStringLiteral("LOT QTY"), [](const TradeData& r) { return receivedAmount(r.quantity); });
+        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return fixedAmount(r.price); });
         return t;
     }();
     return texts;
@@ -74,11 +69,29 @@ bool tlcIsNumber(const QString& title) {
            title == QLatin1String("CMP") || title == QLatin1String("M. PRICE");
 }
 
-double tlcValue(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
-
 }  // namespace
 
 QColor sideColor(const TradeData& row) { return row.tradeType == QLatin1String("buy") ? buyColor : sellColor; }
+
+QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
+QString fixedAmount(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
+QString receivedAmount(const std::optional<Num>& value) { return value ? numText::asReceived(*value) : QString(); }
+QString localDateTime(const std::optional<DateTime>& value) {
+    return value ? utilities::shortFullDateTime(*value) : QString();
+}
+double sortNumber(const std::optional<Num>& value) { return value ? value->toDouble() : 0.0; }
+QVariant sortDate(const std::optional<DateTime>& value) {
+    return QVariant(static_cast<qint64>(value ? value->epochMicros() : 0));
+}
+
+GridColumnDef<TradeData> column(const QString& title, QString (*text)(const QString&, const TradeData&),
+                                QColor (*color)(const QString&, const TradeData&),
+                                Qt::Alignment (*alignment)(const QString&)) {
+    return {title, [title, text, color, alignment](const TradeData& row) {
+                return commonWidgets::gridBodyItemContainer(text(title, row), std::nullopt, color(title, row),
+                                                            alignment(title));
+            }};
+}
 
 bool countsInLots(const TradeData& row) {
     const QString exchange = row.exchangeName.value_or(QString()).toLower();
@@ -107,30 +120,23 @@ GridColumnSet<TradeData> columns() {
     GridColumnSet<TradeData> set;
     for (auto it = tlcGridTexts().constBegin(); it != tlcGridTexts().constEnd(); ++it) {
         const QString title = it.key();
-        GridColumnDef<TradeData> def{title, [title](const TradeData& row) {
-                                         return commonWidgets::gridBodyItemContainer(
-                                             text(title, row), std::nullopt, color(title, row), alignment(title));
-                                     }};
+        GridColumnDef<TradeData> def = column(title, text, color, alignment);
         // Numbers sort as numbers.
         if (title == QLatin1String("QTY"))
-            def.sortValue = [](const TradeData& r) { return QVariant(tlcValue(r.totalQuantity)); };
+            def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.totalQuantity)); };
         if (title == QLatin1String("LOT QTY"))
             def.sortValue = [](const TradeData& r) {
-                return QVariant(tlcValue(countsInLots(r) ? r.quantity : r.totalQuantity));
+                return QVariant(sortNumber(countsInLots(r) ? r.quantity : r.totalQuantity));
             };
         if (title == QLatin1String("PRICE"))
-            def.sortValue = [](const TradeData& r) { return QVariant(tlcValue(r.price)); };
+            def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.price)); };
         if (title == QLatin1String("CMP")) def.sortValue = [](const TradeData& r) { return QVariant(r.currentPrice); };
         if (title == QLatin1String("M. PRICE"))
-            def.sortValue = [](const TradeData& r) { return QVariant(tlcValue(r.referencePrice)); };
+            def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.referencePrice)); };
         if (title == QLatin1String("ORDER D/T"))
-            def.sortValue = [](const TradeData& r) {
-                return QVariant(static_cast<qint64>(r.createdAt ? r.createdAt->epochMicros() : 0));
-            };
+            def.sortValue = [](const TradeData& r) { return sortDate(r.createdAt); };
         if (title == QLatin1String("L. M. ORDER D/T"))
-            def.sortValue = [](const TradeData& r) {
-                return QVariant(static_cast<qint64>(r.updatedAt ? r.updatedAt->epochMicros() : 0));
-            };
+            def.sortValue = [](const TradeData& r) { return sortDate(r.updatedAt); };
         set.push_back(std::move(def));
     }
     return set;
@@ -148,15 +154,7 @@ QStringList exportHeaders(const std::vector<tableColumnsModelClass::ColumnItem>&
 }
 
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<TradeData>& rows) {
-    QList<QStringList> lines;
-    lines.reserve(static_cast<qsizetype>(rows.size()));
-    for (const TradeData& row : rows) {
-        QStringList line;
-        line.reserve(headers.size());
-        for (const QString& title : headers) line.push_back(exportText(title, row));
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    return utilities::exportLines(headers, rows, exportText);
 }
 
 }  // namespace tradeListCells

@@ -3,9 +3,13 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <Qt>
+#include <optional>
 #include <vector>
 
+#include "model/DateTime.h"
+#include "model/Num.h"
 #include "model/myTradeListModelClass.h"
 #include "model/tableColumnsModelClass.h"
 #include "ui/grid/GridRowModel.h"
@@ -21,6 +25,21 @@ inline const QColor sellColor = QColor(0xFFFF0000);
 
 // The side colour: blue for a buy, red otherwise.
 QColor sideColor(const TradeData& row);
+
+// What the trade lists' cells are made of: a text, or empty when absent; an amount with 2 decimals
+// or as received; a date and time in local time; and the sort values of a number and of a date (0
+// when absent).
+QString orEmpty(const std::optional<QString>& value);
+QString fixedAmount(const std::optional<Num>& value);
+QString receivedAmount(const std::optional<Num>& value);
+QString localDateTime(const std::optional<DateTime>& value);
+double sortNumber(const std::optional<Num>& value);
+QVariant sortDate(const std::optional<DateTime>& value);
+
+// A grid column drawn by a list's cell rules.
+GridColumnDef<TradeData> column(const QString& title, QString (*text)(const QString&, const TradeData&),
+                                QColor (*color)(const QString&, const TradeData&),
+                                Qt::Alignment (*alignment)(const QString&));
 // "mcx" and "ce/pe" exchanges, in any case, count in lots.
 bool countsInLots(const TradeData& row);
 

@@ -155,7 +155,7 @@ void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId)
     tradeRows::removeTrades(rows, tradeId);
 }
 
-void TradeListController::insertTradeAtTop(TradeData trade) { rows.insertRow(0, std::move(trade)); }
+void TradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
 
 void TradeListController::refresh() {
     reindexSymbols();

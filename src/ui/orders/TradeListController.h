@@ -107,7 +107,7 @@ public:
     bool isFiltered() const override { return isFilterApplied; }
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
-    void insertTradeAtTop(TradeData trade) override;
+    void insertTradeAtTop(TradeData&& trade) override;
     void refresh() override;
     void addSymbolInSocket(const QString& symbolName) override;
 

@@ -24,9 +24,7 @@ std::optional<QString> ClientAccountReportController::rowKey(const Row& row) {
 }
 
 bool ClientAccountReportController::isClientViewer() {
-    if (!AppCore::exists()) return false;
-    const auto& profile = AppCore::current().state().ownProfile;
-    return profile && profile->role && profile->role->toInt() == 4;
+    return AppCore::exists() && AppCore::current().state().ownRole() == 4;
 }
 
 void ClientAccountReportController::onInit() {

@@ -1,14 +1,15 @@
 #include "ui/reports/ClientAccountReportScreen.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "net/DropdownFunctions.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
 #include "ui/reports/ReportTotals.h"
 #include "ui/widgets/CustomButton.h"
@@ -19,50 +20,13 @@ ClientAccountReportScreen::ClientAccountReportScreen(QWidget* parent)
 
 void ClientAccountReportScreen::make(ClientAccountReportController& c) {
     QPointer<ClientAccountReportController> owner(&c);
-    auto* filter = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
-    filter->setOpen(c.isFilterOpen(), false);
-    if (!c.isClientViewer()) {
-        filter->addField(QStringLiteral("Username:"),
-                         dropdownFunctions::userListDropDown(
-                             c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
-                                                  if (owner) owner->userSearchController = text;
-                                              }}));
-    }
-    filter->addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
-                                                      c.selectedExchange, 150, {.onChange = [owner] {
-                                                          if (!owner) return;
-                                                          QPointer<ClientAccountReportController> again = owner;
-                                                          dropdownFunctions::getScriptList(
-                                                              owner,
-                                                              [again](bool) {
-                                                                  if (again) again->update();
-                                                              },
-                                                              owner->arrSymbol, owner->selectedExchange().exchangeId);
-                                                          owner->update();
-                                                      }}));
-    filter->addField(QStringLiteral("Symbols:"), dropdownFunctions::allScriptListDropDown(
-                                                     c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
+    auto* filter = reportFilterRows::panel(c);
+    reportFilterRows::addUserExchangeSymbol(*filter, c, !c.isClientViewer());
     filter->addField(QStringLiteral("Type:"), dropdownFunctions::productTypeForAccountDropDown(c.selectedProductType));
     filter->addField(QStringLiteral("P/L Type:"), dropdownFunctions::plTypeForAccountDropDown(c.selectedPlType));
-    view_ = new CustomButton(QColor(0xFF2173FD), false,
-                             [owner] {
-                                 if (owner) owner->onView();
-                             },
-                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("View"),
-                             {.buttonHeight = 25, .focusKey = true});
-    clear_ = new CustomButton(Qt::white, false,
-                              [owner] {
-                                  if (owner) owner->onClear();
-                              },
-                              QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14, QStringLiteral("Clear"),
-                              {.buttonHeight = 25, .focusKey = true});
-    view_->setFixedSize(60, 25);
-    clear_->setFixedSize(60, 25);
-    filter->addButtons(view_, clear_);
+    const ReportFilterPanel::ApplyClear buttons = reportFilterRows::addViewClear(*filter, c);
+    view_ = buttons.apply;
+    clear_ = buttons.clear;
 
     follower_ = new QScrollBar(Qt::Horizontal, this);
     follower_->hide();
@@ -88,7 +52,9 @@ void ClientAccountReportScreen::make(ClientAccountReportController& c) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body_);
-    connect(&c, &ClientAccountReportController::totalsChanged, this, [this] { totalFooterRow(); });
+    connect(&c, &ClientAccountReportController::totalsChanged, this, [this] {
+        if (body_) body_->footer()->refreshSoon([this] { totalFooterRow(); });
+    });
 }
 
 void ClientAccountReportScreen::totalFooterRow() {

@@ -3,6 +3,7 @@
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
 #include "ui/reports/ReportTotals.h"
 #include "ui/widgets/CustomButton.h"
@@ -12,20 +13,9 @@ ProfitAndLossScreen::ProfitAndLossScreen(QWidget* parent) : BaseView<ProfitAndLo
 
 void ProfitAndLossScreen::make(ProfitAndLossController& c) {
     QPointer<ProfitAndLossController> owner(&c);
-    auto* filter = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
-    filter->setOpen(c.isFilterOpen(), false);
+    auto* filter = reportFilterRows::panel(c);
     filter->addField(QStringLiteral("Username:"), new UserTypeAhead(c.selectedUser, {.width = 150}));
-    const auto buttons = filter->addApplyClear(
-        [owner] {
-            if (owner) owner->onApply();
-        },
-        [owner] {
-            if (owner) owner->onClear();
-        });
+    const auto buttons = reportFilterRows::addApplyClear(*filter, c);
     apply_ = buttons.apply;
     clear_ = buttons.clear;
 
@@ -44,7 +34,9 @@ void ProfitAndLossScreen::make(ProfitAndLossController& c) {
         QStringLiteral("USERNAME"));
     body_ = ReportBody::install(this, c, c.dataSource, filter, footer, ProfitAndLossController::notFoundText, {});
     grid_ = body_->gridFrame();
-    connect(&c, &ProfitAndLossController::totalsChanged, this, [this] { totalFooterRow(); });
+    connect(&c, &ProfitAndLossController::totalsChanged, this, [this] {
+        if (body_) body_->footer()->refreshSoon([this] { totalFooterRow(); });
+    });
 }
 
 void ProfitAndLossScreen::totalFooterRow() {

@@ -96,9 +96,10 @@ QLabel* ReportFilterPanel::labelAt(int i) const {
 }
 
 ReportFilterPanel::ApplyClear ReportFilterPanel::addApplyClear(std::function<void()> onApply,
-                                                               std::function<void()> onClear) {
+                                                               std::function<void()> onClear,
+                                                               const QString& applyText) {
     auto* apply = new CustomButton(QColor(0xFF2173FD), false, std::move(onApply), QColor(0xFFA2C4FE), Qt::white, 14,
-                                   QStringLiteral("Apply"), {.buttonHeight = 25, .focusKey = true});
+                                   applyText, {.buttonHeight = 25, .focusKey = true});
     auto* clear = new CustomButton(Qt::white, false, std::move(onClear), QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14,
                                    QStringLiteral("Clear"), {.buttonHeight = 25, .focusKey = true});
     apply->setFixedSize(60, 25);

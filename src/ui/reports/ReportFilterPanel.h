@@ -26,12 +26,14 @@ public:
     void addField(const QString& label, QWidget* field);
     // The right-aligned button row under the fields.
     void addButtons(QWidget* first, QWidget* second);
-    // The reports' 60 x 25 Apply and Clear pair, added as the button row.
+    // The reports' 60 x 25 Apply and Clear pair, added as the button row; the trade lists name the
+    // first button "View".
     struct ApplyClear {
         CustomButton* apply;
         CustomButton* clear;
     };
-    ApplyClear addApplyClear(std::function<void()> onApply, std::function<void()> onClear);
+    ApplyClear addApplyClear(std::function<void()> onApply, std::function<void()> onClear,
+                             const QString& applyText = QStringLiteral("Apply"));
 
     // Moves to open or closed; without `animated` at once.
     void setOpen(bool open, bool animated = true);

@@ -2,9 +2,11 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/TextStyles.h"
 
@@ -26,30 +28,77 @@ double ReportFooter::columnWidth(const std::vector<ColumnItem>& columns, const Q
     return fallbackWidth;
 }
 
+namespace {
+
+QString footerCellStyle(const QColor& color) {
+    return QStringLiteral("QLabel { background: white; color: %1; border: 1px solid #9B9BAD; border-left: none; }")
+        .arg(color.name());
+}
+
+}  // namespace
+
 void ReportFooter::rebuild(const std::vector<ColumnItem>& columns) {
+    std::vector<Slot> layout;
+    layout.reserve(columns.size());
+    for (const ColumnItem& column : columns) {
+        QString title = column.toString();
+        // A title met twice takes its first column's width, as the layout look-up gives it.
+        int width = -1;
+        for (const Slot& earlier : layout)
+            if (earlier.title == title) width = earlier.width - (title == widerTitle_ ? 15 : 0);
+        if (width < 0) {
+            const double stored = column.updatedWidth && *column.updatedWidth > 0 ? *column.updatedWidth
+                                  : column.width && *column.width > 0             ? *column.width
+                                                                                  : fallbackWidth;
+            width = static_cast<int>(std::lround(stored));
+        }
+        if (title == widerTitle_) width += 15;
+        layout.push_back({std::move(title), width});
+    }
+    // Live totals change with every quote while the columns stay: the cells are refreshed in place,
+    // touching only what changed (a style sheet is parsed again on every set).
+    if (layout == layout_) {
+        for (std::size_t i = 0; i < cells_.size(); ++i) showCell(i, cellOf_(layout_[i].title));
+        return;
+    }
     for (QLabel* label : cells_) delete label;
     cells_.clear();
+    shown_.clear();
+    layout_ = std::move(layout);
     int x = 0;
-    for (const ColumnItem& column : columns) {
-        const QString title = column.toString();
-        const Cell made = cellOf_(title);
-        int width = static_cast<int>(std::lround(columnWidth(columns, title)));
-        if (title == widerTitle_) width += 15;
-        auto* label = new QLabel(made.text, strip_);
+    for (const Slot& slot : layout_) {
+        auto* label = new QLabel(strip_);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(made.alignment);
         label->setFont(poppinsMedium(12));
         label->setContentsMargins(5, 0, 5, 0);
-        label->setStyleSheet(QStringLiteral("QLabel { background: white; color: %1; border: 1px solid #9B9BAD;"
-                                            " border-left: none; }")
-                                 .arg(made.color.name()));
-        label->setGeometry(x, 0, width, rowHeight);
-        label->show();
+        label->setGeometry(x, 0, slot.width, rowHeight);
         cells_.push_back(label);
-        x += width;
+        shown_.emplace_back();
+        showCell(cells_.size() - 1, cellOf_(slot.title), true);
+        label->show();
+        x += slot.width;
     }
     strip_->resize(x, rowHeight);
     setOffset(offset_);
+}
+
+void ReportFooter::showCell(std::size_t i, const Cell& made, bool fresh) {
+    QLabel* label = cells_[i];
+    Cell& shown = shown_[i];
+    if (fresh || shown.text != made.text) label->setText(made.text);
+    if (fresh || shown.alignment != made.alignment) label->setAlignment(made.alignment);
+    if (fresh || shown.color != made.color) label->setStyleSheet(footerCellStyle(made.color));
+    shown = made;
+}
+
+void ReportFooter::refreshSoon(std::function<void()> refresh) {
+    pendingRefresh_ = std::move(refresh);
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        if (std::function<void()> run = std::exchange(pendingRefresh_, {})) run();
+    });
 }
 
 void ReportFooter::follow(QScrollBar* grid) {

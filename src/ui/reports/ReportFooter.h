@@ -36,8 +36,12 @@ public:
     // has that title).
     static double columnWidth(const std::vector<ColumnItem>& columns, const QString& title);
 
-    // Makes the cells anew for the layout and the current totals.
+    // Shows the current totals in a cell per column of the layout; the cells are made anew only when
+    // the layout's titles or widths changed.
     void rebuild(const std::vector<ColumnItem>& columns);
+    // Runs `refresh` (the screen's footer update) once, at the end of this event-loop turn, however
+    // often it is asked for meanwhile: quotes move the totals many times a frame.
+    void refreshSoon(std::function<void()> refresh);
     // Follows `grid` (the grid's horizontal scroll), clamped to its range.
     void follow(QScrollBar* grid);
     void setOffset(int x);
@@ -51,9 +55,20 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    struct Slot {
+        QString title;
+        int width = 0;
+        bool operator==(const Slot&) const = default;
+    };
+    void showCell(std::size_t i, const Cell& made, bool fresh = false);
+
     CellOf cellOf_;
     QString widerTitle_;
     QWidget* strip_;
+    std::vector<Slot> layout_;
     std::vector<QLabel*> cells_;
+    std::vector<Cell> shown_;
+    std::function<void()> pendingRefresh_;
+    bool refreshQueued_ = false;
     int offset_ = 0;
 };

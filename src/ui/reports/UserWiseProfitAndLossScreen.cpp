@@ -5,6 +5,7 @@
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
 #include "ui/reports/ReportTotals.h"
 #include "ui/widgets/CalendarPopUp.h"
@@ -32,12 +33,7 @@ userWiseProfitAndLossScreen::userWiseProfitAndLossScreen(QWidget* parent)
 
 void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
     QPointer<userWiseProfitAndLossController> owner(&c);
-    auto* filter = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
-    filter->setOpen(c.isFilterOpen(), false);
+    auto* filter = reportFilterRows::panel(c);
     filter->addField(QStringLiteral("Username:"), new UserTypeAhead(c.selectedUser, {.width = 150}));
     from_ = uwDateField();
     to_ = uwDateField();
@@ -62,13 +58,7 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
     });
     filter->addField(QStringLiteral("From Date:"), from_);
     filter->addField(QStringLiteral("To Date:"), to_);
-    const auto buttons = filter->addApplyClear(
-        [owner] {
-            if (owner) owner->onApply();
-        },
-        [owner] {
-            if (owner) owner->onClear();
-        });
+    const auto buttons = reportFilterRows::addApplyClear(*filter, c);
     apply_ = buttons.apply;
     clear_ = buttons.clear;
 
@@ -98,7 +88,9 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
     body_ = ReportBody::install(this, c, c.dataSource, filter, footer, userWiseProfitAndLossController::notFoundText,
                                 {.isRecordDisplay = true, .footerWhileBusy = true});
     grid_ = body_->gridFrame();
-    connect(&c, &userWiseProfitAndLossController::totalsChanged, this, [this] { totalContent(); });
+    connect(&c, &userWiseProfitAndLossController::totalsChanged, this, [this] {
+        if (body_) body_->footer()->refreshSoon([this] { totalContent(); });
+    });
 }
 
 void userWiseProfitAndLossScreen::totalContent() {

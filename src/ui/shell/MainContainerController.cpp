@@ -30,11 +30,6 @@ constexpr int unmuteToastsMs = 2000;
 
 using dropdownFunctions::service;
 
-std::int64_t ownRole() {
-    const auto& profile = AppCore::current().state().ownProfile;
-    return profile && profile->role ? profile->role->toInt() : 0;
-}
-
 }  // namespace
 
 MainContainerController::MainContainerController() {
@@ -47,7 +42,7 @@ MainContainerController::~MainContainerController() {
 }
 
 void MainContainerController::onInit() {
-    const std::int64_t role = ownRole();
+    const std::int64_t role = AppCore::current().state().ownRole();
     toolbarIcons = {QStringLiteral("watch"), QStringLiteral("adding"), QStringLiteral("addRed"),
                     QStringLiteral("market")};
     if (role != 4 && role != 5) toolbarIcons << QStringLiteral("userAdd") << QStringLiteral("searchColor");
@@ -128,7 +123,7 @@ void MainContainerController::getConstantLisT() {
 }
 
 void MainContainerController::checkVpn() {
-    const std::int64_t role = ownRole();
+    const std::int64_t role = AppCore::current().state().ownRole();
     if (role != 3 && role != 4) return;
     if (connectivity::isVpnOrOther(connectivity::probe().connectionTypes())) {
         vpnCheck::VPNConnectivity();

@@ -149,7 +149,7 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
 void MyMenuBar::rebuild() {
     clear();
     const auto& profile = AppCore::current().state().ownProfile;
-    const std::int64_t role = profile && profile->role ? profile->role->toInt() : 0;
+    const std::int64_t role = AppCore::current().state().ownRole();
     const bool manualOrder = profile && profile->manualOrder == 1;
     for (const MenuEntry& entry : menusFor(controller_, role, manualOrder)) {
         if (entry.children.empty()) {

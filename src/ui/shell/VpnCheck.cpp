@@ -41,9 +41,8 @@ void VPNConnectivity() {
     MainState& state = AppCore::current().state();
     if (state.isVpnDialogOpen) return;
     const auto* rules = state.serverSettings.get();
-    const auto& profile = state.ownProfile;
-    if (!rules || !profile || !profile->role) return;
-    const std::int64_t role = profile->role->toInt();
+    if (!rules) return;
+    const std::int64_t role = state.ownRole();
     // The client rule is looked at first; either way one dialog at most.
     if ((rules->restrictsClientVpn() && role == 4) || (rules->restrictsMasterVpn() && role == 3)) {
         WindowStack* stack = WindowStack::current();

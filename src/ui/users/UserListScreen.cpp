@@ -8,6 +8,7 @@
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/reports/ReportFilterRows.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDownButton.h"
@@ -82,13 +83,7 @@ bool UserActionMenu::eventFilter(QObject* watched, QEvent* event) {
 UserListScreen::UserListScreen(QWidget* parent) : BaseView<UserListController>(parent) {}
 
 void UserListScreen::make(UserListController& c) {
-    QPointer<UserListController> owner(&c);
-    auto* filter = new ReportFilterPanel([owner] {
-        if (!owner) return;
-        owner->setIsFilterOpen(false);
-        owner->update();
-    });
-    filter->setOpen(c.isFilterOpen(), false);
+    auto* filter = reportFilterRows::panel(c);
     filter->addField(QStringLiteral("User Type:"), dropdownFunctions::userTypeDropDown(c.selectedUserType, 150));
     filter->addField(QStringLiteral("User Status:"), dropdownFunctions::statusListDropDown(c.selectedStatus));
     search_ = new CustomTextField(&c.searchController, true, false, CustomTextField::KeyboardType::text,
@@ -96,21 +91,9 @@ void UserListScreen::make(UserListController& c) {
     search_->setObjectName(QStringLiteral("userListSearch"));
     search_->setFixedWidth(150);
     filter->addField(QStringLiteral("Search:"), search_);
-    view_ = new CustomButton(QColor(0xFF2173FD), false,
-                             [owner] {
-                                 if (owner) owner->onView();
-                             },
-                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("View"),
-                             {.buttonHeight = 25, .focusKey = true});
-    clear_ = new CustomButton(Qt::white, false,
-                              [owner] {
-                                  if (owner) owner->onClear();
-                              },
-                              QColor(0xFFA2C4FE), QColor(0xFF2173FD), 14, QStringLiteral("Clear"),
-                              {.buttonHeight = 25, .focusKey = true});
-    view_->setFixedSize(60, 25);
-    clear_->setFixedSize(60, 25);
-    filter->addButtons(view_, clear_);
+    const ReportFilterPanel::ApplyClear buttons = reportFilterRows::addViewClear(*filter, c);
+    view_ = buttons.apply;
+    clear_ = buttons.clear;
 
     grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = true});
     body_ = new ReportBody(filter, nullptr, grid_, UserListController::notFoundText, {});

@@ -1,0 +1,367 @@
+// The terminal under a full market: the real main window, offscreen, signed in to the stand-in as the
+// demo admin with its load option on, every live screen open, while the stand-in pushes quotes and
+// "trade" events. Prints one table of what the UI thread went through; see bench/market/README.md.
+
+#include <sys/resource.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebSocket>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "MarketBenchSupport.h"
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "core/ControllerRegistry.h"
+#include "core/MainState.h"
+#include "core/Settings.h"
+#include "net/Connectivity.h"
+#include "net/SocketIOService.h"
+#include "net/SocketService.h"
+#include "net/TradeEventDispatcher.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/reports/ClientAccountReportController.h"
+#include "ui/reports/SymbolWisePLController.h"
+#include "ui/reports/SymbolWisePositionReportController.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/SignInScreen.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/Fonts.h"
+
+using Json = nlohmann::json;
+using namespace marketBench;
+
+namespace {
+
+// Every live screen of the demo admin, as the menus open them.
+const char* const liveWindows[] = {"Pending Orders",
+                                   "Net Position",
+                                   "Trades",
+                                   "Profit & Loss",
+                                   "User wise Profit & Loss",
+                                   "Account Report",
+                                   "Symbol Wise Position Report",
+                                   "Symbol Wise PL"};
+
+class EthernetOnly : public ConnectivityProbe {
+public:
+    QList<ConnectionType> connectionTypes() override { return {ConnectionType::Ethernet}; }
+};
+
+class AlwaysReachable : public InternetProbe {
+public:
+    void lookup(const QString&, QObject* context, std::function<void(ProbeOutcome)> done) override {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(ProbeOutcome::Reachable); });
+    }
+};
+
+Settings benchSettings(const QTemporaryDir& dir, const StandIn& server) {
+    Settings s;
+    const QString rest = QStringLiteral("http://127.0.0.1:%1").arg(server.restPort());
+    s.apiBaseUrl = QUrl(rest + QStringLiteral("/"));
+    s.quoteUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1/data").arg(server.quotePort()));
+    s.eventUrl = QUrl(rest);
+    s.chartBaseUrl = QUrl(rest + QStringLiteral("/chart"));
+    s.publicIpUrl = QUrl(rest + QStringLiteral("/ip"));
+    s.probeHost = QStringLiteral("localhost");
+    s.deviceToken = QStringLiteral("bench");
+    s.loginDeviceToken = QStringLiteral("bench");
+    s.appVersion = QStringLiteral("1.3");
+    s.restTimeoutMs = 60000;
+    s.useKeychain = false;
+    s.keyValueFile = dir.filePath(QStringLiteral("store.ini"));
+    s.databaseDirectory = dir.filePath(QStringLiteral("databases"));
+    return s;
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "market bench: %s\n", what);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+double nowEpochMs() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
+// The row count of the grid of every open window, by the window's title.
+std::map<std::string, int> gridRows(QWidget& root) {
+    std::map<std::string, int> rows;
+    for (QAbstractItemView* view : root.findChildren<QAbstractItemView*>()) {
+        if (!view->model()) continue;
+        const QString title = windowTitleOf(view);
+        if (title.isEmpty()) continue;
+        auto& kept = rows[title.toStdString()];
+        kept = std::max(kept, view->model()->rowCount());
+    }
+    return rows;
+}
+
+struct Options {
+    int seconds = 20;
+    int warmupSeconds = 3;
+    int quotesPerSecond = 20000;
+    int eventsPerSecond = 50;
+    int reportRows = 100000;
+};
+
+Options parseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The terminal under a full market"));
+    parser.addHelpOption();
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Measured seconds (20)."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption warmup(QStringLiteral("warmup"), QStringLiteral("Seconds of load before (3)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption quotes(QStringLiteral("quotes"), QStringLiteral("Quotes a second (20000)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption events(QStringLiteral("events"), QStringLiteral("Trade events a second (50)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption reportRows(
+        QStringLiteral("report-rows"), QStringLiteral("Rows of the large report reply (100000)."), QStringLiteral("n"));
+    parser.addOptions({seconds, warmup, quotes, events, reportRows});
+    parser.process(arguments);
+    Options o;
+    const auto number = [&](const QCommandLineOption& option, int& into) {
+        if (parser.isSet(option)) into = parser.value(option).toInt();
+    };
+    number(seconds, o.seconds);
+    number(warmup, o.warmupSeconds);
+    number(quotes, o.quotesPerSecond);
+    number(events, o.eventsPerSecond);
+    number(reportRows, o.reportRows);
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    TimedApplication application(argc, argv);
+    const Options options = parseOptions(QCoreApplication::arguments());
+    fonts::loadBundledFonts();
+
+    StandIn server;
+    if (const QString error = server.start({QStringLiteral("--load"), QStringLiteral("--load-quotes"),
+                                            QStringLiteral("0"), QStringLiteral("--load-events"), QStringLiteral("0")});
+        !error.isEmpty())
+        fail(qPrintable(error));
+
+    QTemporaryDir dir;
+    connectivity::setProbe(std::make_unique<EthernetOnly>());
+    auto app = std::make_unique<MyApp>(benchSettings(dir, server), std::make_unique<AlwaysReachable>());
+    app->start();
+    app->window().resize(1600, 900);
+
+    // Sign in as the demo admin, as a person would.
+    if (!runUntil([&] { return qobject_cast<SignInScreen*>(app->window().screen()) != nullptr; }, 20000))
+        fail("no sign-in screen");
+    auto* signIn = qobject_cast<SignInScreen*>(app->window().screen());
+    signIn->userNameField()->setText(QStringLiteral("admin1"));
+    signIn->passwordField()->setText(QStringLiteral("Demo@123"));
+    QTest::mouseClick(signIn->logInButton(), Qt::LeftButton);
+    AppCore& core = app->core();
+    if (!runUntil(
+            [&] {
+                return qobject_cast<MainContainerScreen*>(app->window().screen()) &&
+                       core.state().isMarketSocketConnected();
+            },
+            30000))
+        fail("sign-in did not reach the main window with the quote stream up");
+
+    auto* container = core.registry().find<MainContainerController>();
+    if (!container) fail("no main container");
+    container->contentIndex.set(MainContainerController::MarketWatch);
+    auto* watch = core.registry().find<MarketWatchController>();
+    if (!watch || !runUntil([&] { return watch->rows.size() >= 200; }, 30000))
+        fail("the 200-row watch tab did not load");
+
+    for (const char* name : liveWindows) {
+        container->openWindow(QString::fromLatin1(name), true);
+        runFor(400);
+    }
+    // Every list loads (the Trades window waits a second before its first load); the reports that
+    // wait for View get it.
+    runFor(2000);
+    if (auto* c = core.registry().find<ClientAccountReportController>()) c->onView();
+    if (auto* c = core.registry().find<SymbolWisePositionReportController>()) c->onView();
+    if (auto* c = core.registry().find<SymbolWisePLController>()) c->onView();
+    runFor(2000);
+    // Scrolled to the end until every page is in, as a person reading the whole list would, then back.
+    for (QAbstractItemView* grid : app->window().findChildren<QAbstractItemView*>()) {
+        if (!grid->model() || windowTitleOf(grid) == QLatin1String("Market watch")) continue;
+        int stable = 0;
+        int last = -1;
+        while (stable < 3) {
+            grid->scrollToBottom();
+            runFor(150);
+            const int now = grid->model()->rowCount();
+            stable = now == last ? stable + 1 : 0;
+            last = now;
+        }
+        grid->scrollToTop();
+    }
+    runFor(500);
+
+    // Count every quote the stream receives and every "trade" event the channel hands over.
+    QWebSocket* stream = SocketService::shared().findChild<QWebSocket*>();
+    if (!stream) fail("no quote stream socket");
+    Counters counters;
+    QObject::connect(stream, &QWebSocket::textMessageReceived, &application,
+                     [&counters](const QString&) { ++counters.quotesReceived; });
+    QObject::connect(&SocketService::shared(), &SocketService::quoteDispatched, &application,
+                     [&counters] { ++counters.quotesDispatched; });
+    auto dispatcher = std::make_shared<TradeEventDispatcher>(core);
+    SocketIOService::of(core).setTradeHandler([dispatcher, &counters](const QByteArray& text) {
+        ++counters.eventsReceived;
+        QElapsedTimer clock;
+        clock.start();
+        dispatcher->handle(text);
+        counters.eventNs.push_back(clock.nsecsElapsed());
+    });
+
+    // The delay from the stand-in sending a quote (its `ltt`) to the watch row announcing it.
+    std::vector<const void*> lastQuoteOfRow;
+    std::vector<double> delays;
+    delays.reserve(static_cast<std::size_t>(options.quotesPerSecond) * static_cast<std::size_t>(options.seconds));
+    bool recording = false;
+    watch->rows.listenQuotes(&application, [&](int row) {
+        if (!recording || !watch->rows.isValid(row)) return;
+        const auto& quote = watch->rows.at(row);
+        if (lastQuoteOfRow.size() <= static_cast<std::size_t>(row))
+            lastQuoteOfRow.resize(static_cast<std::size_t>(row) + 1);
+        if (!quote || !quote->ltt || lastQuoteOfRow[static_cast<std::size_t>(row)] == quote.get()) return;
+        lastQuoteOfRow[static_cast<std::size_t>(row)] = quote.get();
+        delays.push_back(nowEpochMs() - static_cast<double>(quote->ltt->epochMicros()) / 1000.0);
+    });
+
+    const std::map<std::string, int> rowsBefore = gridRows(app->window());
+
+    // Load on: warm up, then measure.
+    server.setLoad(options.quotesPerSecond, options.eventsPerSecond);
+    runFor(options.warmupSeconds * 1000);
+    // Counted from a standstill, so nothing on its way is counted on one side only.
+    server.setLoad(0, 0);
+    runFor(500);
+    server.resetLoadCounters();
+    counters.reset();
+    delays.clear();
+    server.setLoad(options.quotesPerSecond, options.eventsPerSecond);
+    Heartbeat heartbeat;
+    recording = true;
+    application.startMeasuring();
+    heartbeat.start();
+    const ThreadTimes cpuBefore = ThreadTimes::now();
+    runFor(options.seconds * 1000);
+    const ThreadTimes cpuAfter = ThreadTimes::now();
+    heartbeat.stop();
+    const Measured market = application.stopMeasuring();
+    application.printBreakdown();
+    recording = false;
+
+    // Load off; what was sent must all have arrived and the rows must show the last prices sent.
+    server.setLoad(0, 0);
+    QElapsedTimer drain;
+    drain.start();
+    Json load = server.loadStatus();
+    while (counters.quotesReceived < load.value("sent", 0LL) && drain.elapsed() < 60000) {
+        runFor(50);
+        load = server.loadStatus();
+    }
+    const double drainMs = static_cast<double>(drain.elapsed());
+    runFor(500);
+    load = server.loadStatus();
+    const std::map<std::string, int> rowsAfter = gridRows(app->window());
+    const long peakMarketKb = peakResidentKb();
+
+    int staleRows = 0;
+    int watchedLoadRows = 0;
+    const Json& lastLtp = load.value("lastLtp", Json::object());
+    for (int row = 0; row < watch->rows.size(); ++row) {
+        const auto& quote = watch->rows.at(row);
+        if (!quote) continue;
+        const auto sent = lastLtp.find(quote->symbol.toStdString());
+        if (sent == lastLtp.end()) continue;
+        ++watchedLoadRows;
+        if (std::abs(quote->ltp.toDouble() - sent->get<double>()) > 1e-6) ++staleRows;
+    }
+
+    // A large report reply read and shown.
+    const ReportOutcome report = measureLargeReport(application, server, *app, core, options.reportRows);
+
+    Table table;
+    table.section("Set-up");
+    table.row("watch rows (load symbols among them)",
+              QStringLiteral("%1 (%2)").arg(watch->rows.size()).arg(watchedLoadRows), "200");
+    for (const auto& [owner, n] : rowsBefore) {
+        const auto after = rowsAfter.find(owner);
+        table.row(QStringLiteral("grid rows, %1 (before / after)").arg(QString::fromStdString(owner)),
+                  QStringLiteral("%1 / %2").arg(n).arg(after == rowsAfter.end() ? -1 : after->second), "");
+    }
+    table.row("load symbols subscribed",
+              QString::number(load.value("connections", Json::array()).empty()
+                                  ? 0
+                                  : load["connections"][0].value("subscribedLoadSymbols", 0)),
+              "500");
+    table.section("Under load");
+    const double seconds = market.wallNs / 1e9;
+    const long long sent = load.value("sent", 0LL);
+    table.row("quotes sent by the stand-in a second", QString::number(static_cast<double>(sent) / seconds, 'f', 0),
+              QString::number(options.quotesPerSecond));
+    table.row("trade events a second (admin's room)",
+              QString::number(load["events"].value("toAdmin1Room", 0LL) / seconds, 'f', 1),
+              QString::number(options.eventsPerSecond));
+    table.check("UI thread busy (event handling / wall)", 100.0 * market.busyNs / market.wallNs, "%", 50);
+    table.check("UI thread CPU time / wall", 100.0 * cpuAfter.minus(cpuBefore) / market.wallNs, "%", 50);
+    table.check("longest single event", market.longestNs / 1e6, "ms", 50, market.longestWhat);
+    table.check("longest gap of a 10 ms timer, past its period", heartbeat.longestLateMs(), "ms", 50);
+    const Percentiles p = percentiles(delays);
+    table.row("watch row changes measured", QString::number(delays.size()), "");
+    table.check("quote sent -> watch row change, median", p.median, "ms", 0);
+    table.check("quote sent -> watch row change, 99th percentile", p.p99, "ms", 20);
+    table.check("quote sent -> watch row change, worst", p.max, "ms", 0);
+    table.check("backlog left when the load stopped, drained in", drainMs, "ms", 0);
+    table.check("quotes dropped (sent - received)", static_cast<double>(sent - counters.quotesReceived), "", 0, {},
+                true);
+    table.check("quotes received but not dispatched",
+                static_cast<double>(counters.quotesReceived - counters.quotesDispatched), "", 0, {}, true);
+    table.check("trade events dropped (sent to the room - handled)",
+                static_cast<double>(load["events"].value("toAdmin1Room", 0LL) - counters.eventsReceived), "", 0, {},
+                true);
+    const Percentiles e = percentiles(counters.eventMs());
+    table.check("trade event handling, 99th percentile", e.p99, "ms", 0);
+    table.check("trade event handling, worst", e.max, "ms", 0);
+    table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
+    table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
+    table.section(QStringLiteral("A report reply of %1 rows").arg(options.reportRows));
+    table.row("reply size", QStringLiteral("%1 MB").arg(report.bytes / 1e6, 0, 'f', 1), "20 MB");
+    table.row("rows shown", QString::number(report.rowsShown), QString::number(options.reportRows));
+    table.check("longest single event while it loads", report.longestNs / 1e6, "ms", 100, report.longestWhat);
+    table.check("longest gap of a 10 ms timer, past its period", report.longestLateMs, "ms", 100);
+    table.check("from request to rows shown", report.totalMs, "ms", 0);
+    table.check("peak memory (whole process) after it", peakResidentKb() / 1024.0, "MB", 0);
+    table.print();
+
+    app.reset();
+    connectivity::setProbe(nullptr);
+    server.stop();
+    return table.allWithin() ? 0 : 2;
+}

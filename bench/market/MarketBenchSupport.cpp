@@ -1,0 +1,375 @@
+#include "MarketBenchSupport.h"
+
+#include <sys/resource.h>
+
+#include <QAbstractItemView>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "core/ControllerRegistry.h"
+#include "storage/CredentialStore.h"
+#include "ui/orders/SuccessTradeListController.h"
+
+using Json = nlohmann::json;
+
+namespace marketBench {
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool runUntil(const std::function<bool()>& done, int ms) {
+    if (done()) return true;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    bool met = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        met = done();
+        if (met || clock.elapsed() > ms) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return met;
+}
+
+QString windowTitleOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->objectName() != QLatin1String("PopupBox")) continue;
+        const auto* title = w->findChild<QLabel*>(QStringLiteral("headerTitle"));
+        return title ? title->text() : QString();
+    }
+    return QStringLiteral("Market watch");
+}
+
+namespace {
+
+struct DepthGuard {
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    int& depth_;
+};
+
+QString describe(QEvent::Type type, const char* receiverClass) {
+    const char* name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+    return QStringLiteral("%1 to %2")
+        .arg(name ? QString::fromLatin1(name) : QString::number(type), QString::fromLatin1(receiverClass));
+}
+
+}  // namespace
+
+bool TimedApplication::notify(QObject* receiver, QEvent* event) {
+    // Other threads (the network's, the reply readers) deliver their own events through here too.
+    if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    if (!measuring_ || depth_ > 0) {
+        if (measuring_ && breakdownOn_ && event->type() == QEvent::Paint) {
+            const QString key = QStringLiteral("  paint ") + QString::fromLatin1(receiver->metaObject()->className());
+            const qint64 began = clock_.nsecsElapsed();
+            DepthGuard guard(depth_);
+            const bool handled = QApplication::notify(receiver, event);
+            Spent& spent = breakdown_[key];
+            spent.ns += static_cast<double>(clock_.nsecsElapsed() - began);
+            ++spent.count;
+            return handled;
+        }
+        DepthGuard guard(depth_);
+        return QApplication::notify(receiver, event);
+    }
+    DepthGuard guard(depth_);
+    // Read before delivery: a deferred delete ends its receiver.
+    const QEvent::Type type = event->type();
+    const char* receiverClass = receiver->metaObject()->className();
+    const qint64 began = clock_.nsecsElapsed();
+    const bool handled = QApplication::notify(receiver, event);
+    const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
+    current_.busyNs += took;
+    if (breakdownOn_) {
+        Spent& spent = breakdown_[describe(type, receiverClass)];
+        spent.ns += took;
+        ++spent.count;
+    }
+    if (took > current_.longestNs) {
+        current_.longestNs = took;
+        current_.longestWhat = describe(type, receiverClass);
+    }
+    return handled;
+}
+
+void TimedApplication::printBreakdown() const {
+    if (!breakdownOn_) return;
+    std::vector<std::pair<QString, Spent>> sorted(breakdown_.begin(), breakdown_.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.ns > b.second.ns; });
+    for (std::size_t i = 0; i < sorted.size() && i < 30; ++i)
+        std::fprintf(stderr, "%10.1f ms %8lld  %s\n", sorted[i].second.ns / 1e6, sorted[i].second.count,
+                     qPrintable(sorted[i].first));
+}
+
+void TimedApplication::startMeasuring() {
+    current_ = Measured{};
+    breakdown_.clear();
+    startNs_ = clock_.nsecsElapsed();
+    measuring_ = true;
+}
+
+Measured TimedApplication::stopMeasuring() {
+    measuring_ = false;
+    current_.wallNs = static_cast<double>(clock_.nsecsElapsed() - startNs_);
+    return current_;
+}
+
+Heartbeat::Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        const qint64 now = clock_.nsecsElapsed();
+        longestLateNs_ = std::max(longestLateNs_, now - lastNs_ - 10'000'000);
+        lastNs_ = now;
+    });
+}
+
+void Heartbeat::start() {
+    clock_.start();
+    lastNs_ = 0;
+    longestLateNs_ = 0;
+    timer_.start();
+}
+
+void Heartbeat::stop() { timer_.stop(); }
+
+ThreadTimes ThreadTimes::now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return {static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec)};
+}
+
+std::vector<double> Counters::eventMs() const {
+    std::vector<double> ms;
+    ms.reserve(eventNs.size());
+    for (const qint64 ns : eventNs) ms.push_back(static_cast<double>(ns) / 1e6);
+    return ms;
+}
+
+Percentiles percentiles(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+        const auto i = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
+        return values[std::min(i, values.size() - 1)];
+    };
+    return {at(0.5), at(0.99), values.back()};
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QString StandIn::start(const QStringList& extraArguments) {
+    stop();
+    process_ = std::make_unique<QProcess>();
+    process_->setProgram(QStringLiteral(ZOLIQ_NODE));
+    process_->setArguments(QStringList{QStringLiteral("server.js"), QStringLiteral("--rest-port"), QStringLiteral("0"),
+                                       QStringLiteral("--quote-port"), QStringLiteral("0"),
+                                       QStringLiteral("--exit-on-stdin-close")} +
+                           extraArguments);
+    process_->setWorkingDirectory(QStringLiteral(ZOLIQ_TESTSERVER_DIR));
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start();
+    if (!process_->waitForStarted(10000)) return QStringLiteral("node did not start: ") + process_->errorString();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        if (!process_->canReadLine() && !process_->waitForReadyRead(500)) {
+            if (process_->state() == QProcess::NotRunning) return QStringLiteral("the stand-in exited at start");
+            continue;
+        }
+        while (process_->canReadLine()) {
+            const Json ready = Json::parse(process_->readLine().trimmed().toStdString(), nullptr, false);
+            if (ready.is_object() && ready.value("ready", false)) {
+                restPort_ = ready.value("restPort", 0);
+                quotePort_ = ready.value("quotePort", 0);
+                return restPort_ > 0 ? QString() : QStringLiteral("the stand-in reported no port");
+            }
+        }
+    }
+    return QStringLiteral("the stand-in did not report its ports in time");
+}
+
+void StandIn::stop() {
+    if (!process_) return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        process_->terminate();
+        if (!process_->waitForFinished(5000)) process_->kill();
+        process_->waitForFinished(2000);
+    }
+    process_.reset();
+}
+
+Json StandIn::send(const char* method, const QString& path, const QByteArray& body) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(restPort_).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(60000);
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    return Json::parse(answer.toStdString(), nullptr, false);
+}
+
+void StandIn::setLoad(int quotesPerSecond, int eventsPerSecond) {
+    const Json reply =
+        send("POST", QStringLiteral("/__control/load"),
+             QByteArray::fromStdString(
+                 Json{{"quotesPerSecond", quotesPerSecond}, {"eventsPerSecond", eventsPerSecond}}.dump()));
+    if (!reply.is_object() || !reply.value("ok", false)) {
+        std::fprintf(stderr, "market bench: the stand-in refused the load rates: %s\n", reply.dump().c_str());
+        std::_Exit(1);
+    }
+}
+
+void StandIn::resetLoadCounters() { send("POST", QStringLiteral("/__control/load/reset-counters")); }
+
+Json StandIn::loadStatus() { return send("GET", QStringLiteral("/__control/load")); }
+
+namespace {
+
+// The grid of the open window titled `title`.
+QAbstractItemView* gridOf(QWidget& root, const QString& title) {
+    for (QAbstractItemView* view : root.findChildren<QAbstractItemView*>())
+        if (view->model() && windowTitleOf(view) == title) return view;
+    return nullptr;
+}
+
+}  // namespace
+
+ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server, MyApp& app, AppCore& core, int rows) {
+    ReportOutcome outcome;
+    auto* trades = core.registry().find<SuccessTradeListController>();
+    QAbstractItemView* grid = gridOf(app.window(), QStringLiteral("Trades"));
+    if (!trades || !grid) {
+        std::fprintf(stderr, "market bench: the Trades window is not open\n");
+        return outcome;
+    }
+    // One real row of the signed-in admin's trades, as the stand-in answers it.
+    const QString token = core.credentials().token().value_or(QString());
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/trade/list").arg(server.restPort())));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply* reply = network.post(request, QByteArray(R"({"page":1,"limit":1})"));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Json envelope = Json::parse(reply->readAll().toStdString(), nullptr, false);
+    reply->deleteLater();
+    Json* list = nullptr;
+    if (envelope.is_object() && envelope["data"].is_array()) list = &envelope["data"];
+    if (!list || list->empty()) {
+        std::fprintf(stderr, "market bench: no trade row to copy\n");
+        return outcome;
+    }
+    const Json sample = list->front();
+    Json many = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        Json row = sample;
+        row["tradeId"] = 50'000'000 + i;
+        many.push_back(std::move(row));
+    }
+    *list = std::move(many);
+    if (envelope["meta"].is_object()) {
+        envelope["meta"]["totalCount"] = rows;
+        envelope["meta"]["totalPage"] = 1;
+        envelope["meta"]["limit"] = rows;
+    }
+    const std::string body = envelope.dump();
+    outcome.bytes = static_cast<double>(body.size());
+    server.send(
+        "POST", QStringLiteral("/__control/queue"),
+        QByteArray::fromStdString(Json{{"method", "POST"}, {"path", "/api/v1/trade/list"}, {"body", envelope}}.dump()));
+    envelope = Json();
+
+    runFor(500);
+    Heartbeat heartbeat;
+    QElapsedTimer clock;
+    application.startMeasuring();
+    heartbeat.start();
+    clock.start();
+    trades->onView();
+    runUntil([&] { return grid->model()->rowCount() >= rows; }, 120000);
+    outcome.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // What follows the rows' arrival (the first paint of them) belongs to it too.
+    runFor(300);
+    heartbeat.stop();
+    const Measured measured = application.stopMeasuring();
+    outcome.rowsShown = grid->model()->rowCount();
+    if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")) {
+        const Json log = server.send("GET", QStringLiteral("/__control/requests?path=/api/v1/trade/list"));
+        for (const Json& r : log.value("requests", Json::array()))
+            std::fprintf(stderr, "trade/list %s -> %s\n", r.value("rawBody", std::string()).c_str(),
+                         r.dump().substr(0, 300).c_str());
+    }
+    outcome.longestNs = measured.longestNs;
+    outcome.longestWhat = measured.longestWhat;
+    outcome.longestLateMs = heartbeat.longestLateMs();
+    return outcome;
+}
+
+void Table::section(const QString& title) { lines_.push_back({title, {}, {}, {}, true}); }
+
+void Table::row(const QString& what, const QString& value, const QString& budget) {
+    lines_.push_back({what, value, budget, {}, false});
+}
+
+void Table::check(const QString& what, double value, const QString& unit, double budget, const QString& detail,
+                  bool exact) {
+    const QString suffix = unit.isEmpty() ? QString() : QStringLiteral(" ") + unit;
+    QString shown =
+        QString::number(value, 'f', unit == QLatin1String("%") || unit == QLatin1String("ms") ? 1 : 0) + suffix;
+    if (!detail.isEmpty()) shown += QStringLiteral(" (") + detail + QStringLiteral(")");
+    Line line{what, shown, {}, {}, false};
+    if (exact) {
+        line.budget = QStringLiteral("0");
+        line.verdict = value == 0 ? QStringLiteral("within") : QStringLiteral("OVER");
+    } else if (budget > 0) {
+        line.budget = QStringLiteral("< ") + QString::number(budget) + suffix;
+        line.verdict = value < budget ? QStringLiteral("within") : QStringLiteral("OVER");
+    }
+    if (line.verdict == QLatin1String("OVER")) allWithin_ = false;
+    lines_.push_back(line);
+}
+
+void Table::print() const {
+    for (const Line& line : lines_) {
+        if (line.isSection) {
+            std::printf("\n%s\n", qPrintable(line.what));
+            continue;
+        }
+        std::printf("  %-52s %-44s %-10s %s\n", qPrintable(line.what), qPrintable(line.value), qPrintable(line.budget),
+                    qPrintable(line.verdict));
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace marketBench

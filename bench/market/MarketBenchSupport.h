@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+class AppCore;
+class MyApp;
+
+namespace marketBench {
+
+// What the UI thread did between startMeasuring and stopMeasuring, timed at the outermost event
+// delivery: nested deliveries (a sendEvent inside a handler) count once, in their parent.
+struct Measured {
+    double wallNs = 0;
+    double busyNs = 0;
+    double longestNs = 0;
+    QString longestWhat;  // the event type and receiver of the longest delivery
+};
+
+class TimedApplication : public QApplication {
+public:
+    TimedApplication(int& argc, char** argv) : QApplication(argc, argv) { clock_.start(); }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    void startMeasuring();
+    Measured stopMeasuring();
+    // With MARKET_BENCH_BREAKDOWN set: where the time went (top-level events by type and receiver,
+    // paint events by widget class), printed to stderr.
+    void printBreakdown() const;
+
+private:
+    struct Spent {
+        double ns = 0;
+        long long count = 0;
+    };
+    std::map<QString, Spent> breakdown_;
+    bool breakdownOn_ = qEnvironmentVariableIsSet("MARKET_BENCH_BREAKDOWN");
+
+    QElapsedTimer clock_;
+    int depth_ = 0;
+    bool measuring_ = false;
+    qint64 startNs_ = 0;
+    Measured current_;
+};
+
+// A 10 ms precise timer: how late it fired past its period, at worst. What a person feels as a
+// frozen window, whatever event caused it.
+class Heartbeat {
+public:
+    Heartbeat();
+    void start();
+    void stop();
+    double longestLateMs() const { return longestLateNs_ / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 lastNs_ = 0;
+    qint64 longestLateNs_ = 0;
+};
+
+// CPU time of the calling thread, in ns.
+struct ThreadTimes {
+    double cpuNs = 0;
+    static ThreadTimes now();
+    double minus(const ThreadTimes& earlier) const { return cpuNs - earlier.cpuNs; }
+};
+
+struct Counters {
+    long long quotesReceived = 0;
+    long long quotesDispatched = 0;
+    long long eventsReceived = 0;
+    std::vector<qint64> eventNs;
+    void reset() { *this = Counters{}; }
+    std::vector<double> eventMs() const;
+};
+
+struct Percentiles {
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+};
+Percentiles percentiles(std::vector<double> values);
+
+// The process's peak resident memory so far.
+long peakResidentKb();
+
+// The stand-in back end as a child process, with the control calls the benchmark uses.
+class StandIn {
+public:
+    ~StandIn() { stop(); }
+    QString start(const QStringList& extraArguments);
+    void stop();
+    int restPort() const { return restPort_; }
+    int quotePort() const { return quotePort_; }
+
+    nlohmann::json send(const char* method, const QString& path, const QByteArray& body = {});
+    void setLoad(int quotesPerSecond, int eventsPerSecond);
+    void resetLoadCounters();
+    nlohmann::json loadStatus();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    int restPort_ = 0;
+    int quotePort_ = 0;
+};
+
+struct ReportOutcome {
+    double bytes = 0;
+    int rowsShown = 0;
+    double longestNs = 0;
+    QString longestWhat;
+    double longestLateMs = 0;
+    double totalMs = 0;
+};
+// Runs the event loop as the program's own does (QTest::qWait sleeps between its turns, which would
+// hold quotes back): for `ms`, or until `done` holds (checked every 5 ms; false at the time limit).
+void runFor(int ms);
+bool runUntil(const std::function<bool()>& done, int ms);
+
+// The title of the pop-up window holding `widget`; "Market watch" outside any.
+QString windowTitleOf(const QWidget* widget);
+
+// Queues a Trades reply of `rows` rows built from a real one, asks the open Trades window for it and
+// times the UI thread until the rows show.
+ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server, MyApp& app, AppCore& core, int rows);
+
+// The result table: every figure with its budget, and whether it is within.
+class Table {
+public:
+    void section(const QString& title);
+    void row(const QString& what, const QString& value, const QString& budget);
+    // `budget` 0: shown without a budget (unless `exact`, where the budget is the value 0 itself).
+    void check(const QString& what, double value, const QString& unit, double budget, const QString& detail = {},
+               bool exact = false);
+    void print() const;
+    bool allWithin() const { return allWithin_; }
+
+private:
+    struct Line {
+        QString what;
+        QString value;
+        QString budget;
+        QString verdict;
+        bool isSection = false;
+    };
+    std::vector<Line> lines_;
+    bool allWithin_ = true;
+};
+
+}  // namespace marketBench

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+// Paints a window at most once a frame. Raster widgets repaint on every event-loop turn that left
+// something dirty, so a flood of quotes would repaint hundreds of times a second; here a repaint asked
+// for within a frame of the last one waits for the frame's end, gathering every change made meanwhile
+// into that one paint.
+class FramePacer : public QObject {
+public:
+    static constexpr int defaultFrameMs = 16;
+
+    explicit FramePacer(QWidget* window, int frameMs = defaultFrameMs);
+    ~FramePacer() override;
+
+    int paintsHeldBack() const { return heldBack_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+    int frameMs_;
+    QElapsedTimer sinceLastPaint_;
+    QTimer frameEnd_;
+    int heldBack_ = 0;
+};

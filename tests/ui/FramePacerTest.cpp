@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include "support/Wait.h"
+#include "ui/widgets/FramePacer.h"
+
+namespace {
+
+class CountingWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// A frame long enough that nothing here depends on the machine's speed.
+constexpr int longFrameMs = 1000;
+
+TEST(FramePacerTest, ARepaintWithinAFrameWaitsForItsEndAndNoChangeIsLost) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* cell = new CountingWidget(&window);
+    cell->setGeometry(0, 0, 50, 20);
+    FramePacer pacer(&window, longFrameMs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return cell->paints > 0; }));
+    QTest::qWait(longFrameMs + 100);
+
+    // The first change of a frame paints at once.
+    const int before = cell->paints;
+    cell->update();
+    ASSERT_TRUE(waitUntil([&] { return cell->paints == before + 1; }, longFrameMs / 2));
+
+    // Changes made within the same frame are held back, then painted together, once.
+    for (int i = 0; i < 20; ++i) {
+        cell->update();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(cell->paints, before + 1);
+    EXPECT_GT(pacer.paintsHeldBack(), 0);
+    ASSERT_TRUE(waitUntil([&] { return cell->paints == before + 2; }, 2 * longFrameMs));
+    QTest::qWait(longFrameMs + 100);
+    EXPECT_EQ(cell->paints, before + 2) << "nothing left to paint";
+}
+
+TEST(FramePacerTest, OnlyTheWindowsOwnRepaintRequestsArePaced) {
+    QWidget window;
+    window.resize(200, 100);
+    FramePacer pacer(&window, longFrameMs);
+    QWidget other;
+    other.resize(100, 100);
+    auto* cell = new CountingWidget(&other);
+    cell->setGeometry(0, 0, 50, 20);
+    window.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(waitUntil([&] { return cell->paints > 0; }));
+    for (int i = 1; i <= 3; ++i) {
+        const int before = cell->paints;
+        cell->update();
+        ASSERT_TRUE(waitUntil([&] { return cell->paints > before; }, longFrameMs / 2)) << "update " << i;
+    }
+}
+
+}  // namespace
