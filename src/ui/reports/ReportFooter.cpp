@@ -18,13 +18,20 @@ ReportFooter::ReportFooter(CellOf cellOf, QString widerTitle, QWidget* parent)
         QStringLiteral("ReportFooter { background: white; border: 1px solid #9B9BAD; border-bottom: none; }"));
 }
 
+namespace {
+
+// A column's updated width, else its width, else the fallback.
+double footerStoredWidth(const tableColumnsModelClass::ColumnItem& column) {
+    if (column.updatedWidth && *column.updatedWidth > 0) return *column.updatedWidth;
+    if (column.width && *column.width > 0) return *column.width;
+    return ReportFooter::fallbackWidth;
+}
+
+}  // namespace
+
 double ReportFooter::columnWidth(const std::vector<ColumnItem>& columns, const QString& title) {
-    for (const ColumnItem& column : columns) {
-        if (column.title != title) continue;
-        if (column.updatedWidth && *column.updatedWidth > 0) return *column.updatedWidth;
-        if (column.width && *column.width > 0) return *column.width;
-        return fallbackWidth;
-    }
+    for (const ColumnItem& column : columns)
+        if (column.title == title) return footerStoredWidth(column);
     return fallbackWidth;
 }
 
@@ -46,12 +53,7 @@ void ReportFooter::rebuild(const std::vector<ColumnItem>& columns) {
         int width = -1;
         for (const Slot& earlier : layout)
             if (earlier.title == title) width = earlier.width - (title == widerTitle_ ? 15 : 0);
-        if (width < 0) {
-            const double stored = column.updatedWidth && *column.updatedWidth > 0 ? *column.updatedWidth
-                                  : column.width && *column.width > 0             ? *column.width
-                                                                                  : fallbackWidth;
-            width = static_cast<int>(std::lround(stored));
-        }
+        if (width < 0) width = static_cast<int>(std::lround(footerStoredWidth(column)));
         if (title == widerTitle_) width += 15;
         layout.push_back({std::move(title), width});
     }
