@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QToolButton>
 
 #include "support/UiFixture.h"
@@ -10,6 +11,40 @@ namespace {
 using popUpFunctions::Length;
 
 class ShownController : public BaseController {};
+
+// A view of one colour that counts its paints.
+class SolidView : public QWidget {
+public:
+    explicit SolidView(QColor colour, QWidget* parent = nullptr) : QWidget(parent), colour_(colour) {}
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour_);
+    }
+
+private:
+    QColor colour_;
+};
+
+// `below` seen through `times` default barriers, drawn one after another.
+QColor dimmed(QColor below, int times) {
+    const QColor barrier(0, 0, 0, 138);
+    const double a = barrier.alphaF();
+    double r = below.redF(), g = below.greenF(), b = below.blueF();
+    for (int i = 0; i < times; ++i) {
+        r = barrier.redF() * a + r * (1 - a);
+        g = barrier.greenF() * a + g * (1 - a);
+        b = barrier.blueF() * a + b * (1 - a);
+    }
+    return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
+}
+
+bool closeColour(QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) <= 3 && std::abs(seen.green() - expected.green()) <= 3 &&
+           std::abs(seen.blue() - expected.blue()) <= 3;
+}
 
 class WindowLayerTest : public UiFixture {
 protected:
@@ -36,6 +71,79 @@ protected:
         QTest::mouseRelease(frame, Qt::LeftButton, {}, from + delta);
     }
 };
+
+TEST_F(WindowLayerTest, StackedBarriersDimEveryPixelAsIfEachWereDrawnInTurn) {
+    const QImage before = window->grab().toImage();
+    auto at = [](int x, int y, int w, int h) {
+        popUpFunctions::Popup p = sized(w, h);
+        p.box = {};
+        p.left = Length::px(x);
+        p.top = Length::px(y);
+        return p;
+    };
+    open(at(100, 100, 400, 300), new SolidView(Qt::red));
+    open(at(300, 250, 400, 300), new SolidView(Qt::green));
+    open(at(600, 150, 300, 200), new SolidView(Qt::blue));
+    // A see-through window without a frame of its own, over the first one only.
+    auto* glass = new QWidget;
+    glass->setGeometry(120, 120, 100, 100);
+    stack().open(glass);
+    QTest::qWait(20);
+    const QImage after = window->grab().toImage();
+
+    struct Case {
+        const char* where;
+        QPoint point;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"outside every window", {50, 700}, dimmed(before.pixelColor(50, 700), 4)},
+        {"first window, under the glass", {150, 150}, dimmed(Qt::red, 3)},
+        {"first window, beside the glass", {250, 120}, dimmed(Qt::red, 3)},
+        {"first window, its uncovered edge", {110, 380}, dimmed(Qt::red, 3)},
+        {"second window over the first", {350, 300}, dimmed(Qt::green, 2)},
+        {"second window alone", {400, 520}, dimmed(Qt::green, 2)},
+        {"third window over the second", {650, 300}, dimmed(Qt::blue, 1)},
+        {"third window alone", {850, 200}, dimmed(Qt::blue, 1)},
+    };
+    for (const Case& c : cases) {
+        const QColor seen = after.pixelColor(c.point);
+        EXPECT_TRUE(closeColour(seen, c.expected))
+            << c.where << ": " << seen.name().toStdString() << " for " << c.expected.name().toStdString();
+    }
+}
+
+TEST_F(WindowLayerTest, AWindowCoveredByAnotherIsNotRepaintedUntilUncovered) {
+    auto* lower = new SolidView(Qt::red);
+    auto* shown = new SolidView(Qt::yellow, lower);
+    shown->setGeometry(10, 10, 50, 50);
+    auto* covered = new SolidView(Qt::yellow, lower);
+    covered->setGeometry(250, 150, 50, 50);
+    popUpFunctions::Popup p = sized(400, 300);
+    p.box = {};
+    p.left = Length::px(100);
+    p.top = Length::px(100);
+    open(p, lower);
+    p.left = Length::px(300);
+    p.top = Length::px(200);
+    FloatingDialog* upper = open(p, new SolidView(Qt::green));
+    QTest::qWait(30);
+
+    auto repaintBoth = [&] {
+        shown->paints = covered->paints = 0;
+        shown->update();
+        covered->update();
+        EXPECT_TRUE(waitUntil([&] { return shown->paints > 0; }));
+        QTest::qWait(30);
+    };
+    repaintBoth();
+    EXPECT_EQ(covered->paints, 0);
+
+    upper->move(700, 200);
+    QTest::qWait(30);
+    repaintBoth();
+    EXPECT_GT(covered->paints, 0);
+}
 
 TEST_F(WindowLayerTest, AWindowShowsCentredOnceMeasured) {
     FloatingDialog* frame = open(sized(420, 210));

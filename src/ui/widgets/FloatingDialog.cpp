@@ -3,18 +3,24 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
 
+namespace {
+constexpr int floatingDialogRadius = 4;
+}
+
 FloatingDialog::FloatingDialog(QWidget* content, Options options, QWidget* parent)
     : QFrame(parent), content_(content), options_(options) {
     setObjectName(QStringLiteral("FloatingDialog"));
     // The dialog surface; the caller's box inside decides size, border and corners.
-    setStyleSheet(QStringLiteral("#FloatingDialog { background: %1; border: none; border-radius: 4px; }")
-                      .arg(AppColors().cardBackground.name(QColor::HexArgb)));
+    setStyleSheet(QStringLiteral("#FloatingDialog { background: %1; border: none; border-radius: %2px; }")
+                      .arg(AppColors().cardBackground.name(QColor::HexArgb))
+                      .arg(floatingDialogRadius));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -27,16 +33,27 @@ qreal FloatingDialog::opacity() const { return opacity_ ? opacity_->opacity() : 
 
 void FloatingDialog::setOpacity(qreal opacity) {
     if (opacity >= 1.0) {
+        if (!opacity_) return;
         // No effect at all when opaque: an effect renders the whole window through a pixmap.
         setGraphicsEffect(nullptr);
         opacity_ = nullptr;
+        emit opaqueRegionChanged();
         return;
     }
     if (!opacity_) {
         opacity_ = new QGraphicsOpacityEffect(this);
         setGraphicsEffect(opacity_);
+        opacity_->setOpacity(opacity);
+        emit opaqueRegionChanged();
+        return;
     }
     opacity_->setOpacity(opacity);
+}
+
+QRegion FloatingDialog::opaqueRegion() const {
+    if (opacity_ || AppColors().cardBackground.alpha() != 255) return {};
+    const int r = floatingDialogRadius;
+    return QRegion(rect().adjusted(r, 0, -r, 0)) + QRegion(rect().adjusted(0, r, 0, -r));
 }
 
 void FloatingDialog::showEvent(QShowEvent* event) {

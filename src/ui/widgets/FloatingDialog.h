@@ -7,6 +7,7 @@
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QRegion;
 class QPropertyAnimation;
 class QShowEvent;
 
@@ -32,9 +33,13 @@ public:
     bool isPlaced() const { return placed_; }
     qreal opacity() const;
     void setOpacity(qreal opacity);
+    // The part of the frame it paints fully opaque (its rectangle less the rounded corners), in its own
+    // coordinates; empty while it fades or dims.
+    QRegion opaqueRegion() const;
 
 signals:
     void dragFinished();
+    void opaqueRegionChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 
 #include "core/AppCore.h"
+#include "ui/widgets/FloatingDialog.h"
 
 namespace {
 WindowStack* currentStack = nullptr;
@@ -28,8 +30,12 @@ QWidget* WindowStack::open(QWidget* content, PopupOptions options) {
     auto* layer = new PopupLayer(*this, host_, content, std::move(options));
     layers_.emplace_back(layer);
     layer->setGeometry(host_->rect());
+    content->installEventFilter(this);
+    if (auto* dialog = qobject_cast<FloatingDialog*>(content))
+        connect(dialog, &FloatingDialog::opaqueRegionChanged, this, &WindowStack::restack);
     layer->show();
     layer->raise();
+    restack();
     publish(layers_.back()->options().kind);
     emit popupOpened(content);
     return content;
@@ -128,6 +134,7 @@ void WindowStack::closeLayer(PopupLayer* layer) {
     auto it = std::find_if(layers_.begin(), layers_.end(), [layer](const auto& p) { return p == layer; });
     if (it == layers_.end()) return;
     layers_.erase(it);
+    restack();
     QWidget* content = layer->content();
     const std::optional<std::type_index> controller = layer->options().controller;
     // The kind's flag goes down before the window's own hook runs, so the hook sees the windows that
@@ -152,12 +159,81 @@ QStringList WindowStack::names() const {
 }
 
 bool WindowStack::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == host_ && event->type() == QEvent::Resize) {
-        for (const auto& layer : layers_) {
-            if (layer) layer->setGeometry(host_->rect());
+    const QEvent::Type type = event->type();
+    if (watched == host_) {
+        if (type == QEvent::Resize) {
+            for (const auto& layer : layers_) {
+                if (layer) layer->setGeometry(host_->rect());
+            }
+            restack();
         }
+    } else if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) {
+        // A window's content moved, changed size or was shown or hidden.
+        restack();
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// `top` drawn over `bottom`, both premultiplied.
+struct StackPremultiplied {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+StackPremultiplied stackOver(const StackPremultiplied& top, const QColor& bottom) {
+    const double a = bottom.alphaF();
+    const double keep = 1.0 - top.a;
+    return {top.r + keep * bottom.redF() * a, top.g + keep * bottom.greenF() * a, top.b + keep * bottom.blueF() * a,
+            top.a + keep * a};
+}
+
+QColor stackColour(const StackPremultiplied& c) {
+    if (c.a <= 0.0) return Qt::transparent;
+    return QColor::fromRgbF(static_cast<float>(c.r / c.a), static_cast<float>(c.g / c.a),
+                            static_cast<float>(c.b / c.a), static_cast<float>(c.a));
+}
+
+}  // namespace
+
+void WindowStack::restack() {
+    if (!host_) return;
+    std::vector<PopupLayer*> live;
+    for (const auto& layer : layers_) {
+        if (layer && !layer->finished_) live.push_back(layer);
+    }
+    const std::size_t n = live.size();
+    // What each window covers completely, and where windows are see-through (rounded corners, windows
+    // of unknown make): there every barrier must be drawn in its own turn.
+    std::vector<QRegion> opaque(n);
+    QRegion seeThrough;
+    for (std::size_t i = 0; i < n; ++i) {
+        QWidget* content = live[i]->content();
+        if (!content || content->isHidden()) continue;
+        const QRegion area(content->geometry());
+        if (auto* dialog = qobject_cast<FloatingDialog*>(content))
+            opaque[i] = dialog->opaqueRegion().translated(content->pos()) & area;
+        seeThrough += area - opaque[i];
+    }
+    std::vector<QRegion> coveredAbove(n);
+    std::vector<QColor> colourFrom(n);
+    QRegion covered;
+    StackPremultiplied barriers;
+    for (std::size_t i = n; i-- > 0;) {
+        coveredAbove[i] = covered;
+        covered += opaque[i];
+        barriers = stackOver(barriers, live[i]->options().barrierColor);
+        colourFrom[i] = stackColour(barriers);
+    }
+    const QRegion whole(host_->rect());
+    for (std::size_t i = 0; i < n; ++i) {
+        const QRegion hidden = coveredAbove[i] + opaque[i];
+        // Pixels whose top-most opaque window is the one just below: the barriers from here up are
+        // blended there at once.
+        const QRegion below = i == 0 ? whole : opaque[i - 1];
+        live[i]->setBarrier(below - hidden - seeThrough, colourFrom[i], seeThrough - hidden,
+                            coveredAbove[i].isEmpty() ? QRegion() : whole - coveredAbove[i]);
+    }
 }
 
 PopupLayer::PopupLayer(WindowStack& stack, QWidget* host, QWidget* content, PopupOptions options)
@@ -166,10 +242,32 @@ PopupLayer::PopupLayer(WindowStack& stack, QWidget* host, QWidget* content, Popu
     content->setParent(this);
 }
 
-void PopupLayer::paintEvent(QPaintEvent*) {
-    if (options_.barrierColor.alpha() == 0) return;
+void PopupLayer::setBarrier(const QRegion& blended, const QColor& blendedColor, const QRegion& own,
+                            const QRegion& mask) {
+    QRegion dirty = blendedColor == blendedColor_ ? blended_.xored(blended) : blended_ + blended;
+    dirty += own_.xored(own);
+    blended_ = blended;
+    blendedColor_ = blendedColor;
+    own_ = own;
+    if (mask != mask_) {
+        mask_ = mask;
+        // Where a window above covers this layer, nothing of it (barrier or window) is painted.
+        if (mask.isEmpty()) {
+            clearMask();
+        } else {
+            setMask(mask);
+        }
+    }
+    if (!dirty.isEmpty()) update(dirty);
+}
+
+void PopupLayer::paintEvent(QPaintEvent* event) {
+    const QRegion blended = blendedColor_.alpha() > 0 ? blended_ & event->region() : QRegion();
+    const QRegion own = options_.barrierColor.alpha() > 0 ? own_ & event->region() : QRegion();
+    if (blended.isEmpty() && own.isEmpty()) return;
     QPainter painter(this);
-    painter.fillRect(rect(), options_.barrierColor);
+    for (const QRect& r : blended) painter.fillRect(r, blendedColor_);
+    for (const QRect& r : own) painter.fillRect(r, options_.barrierColor);
 }
 
 void PopupLayer::mousePressEvent(QMouseEvent* event) {

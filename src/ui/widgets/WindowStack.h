@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -84,6 +85,10 @@ private:
     friend class PopupLayer;
     void closeLayer(PopupLayer* layer);
     PopupLayer* layerOf(QWidget* content) const;
+    // Works out, from where each window stands, what every layer still has to paint: a layer draws
+    // nothing a window above covers, and each barrier pixel is blended once, in the colour of all the
+    // barriers over it.
+    void restack();
 
     QPointer<QWidget> host_;
     std::vector<QPointer<PopupLayer>> layers_;
@@ -106,9 +111,19 @@ private:
     friend class WindowStack;
     // Runs the close hook once and removes the layer.
     void finish();
+    // Where this layer paints the barriers (see WindowStack::restack) and what it leaves to the layers
+    // above; repaints only what changed.
+    void setBarrier(const QRegion& blended, const QColor& blendedColor, const QRegion& own, const QRegion& mask);
 
     WindowStack& stack_;
     QPointer<QWidget> content_;
     PopupOptions options_;
     bool finished_ = false;
+    // Pixels whose barriers, this layer's and all above, are drawn here at once in `blendedColor_`.
+    QRegion blended_;
+    QColor blendedColor_;
+    // Pixels where windows overlap without covering (rounded corners, see-through windows): every
+    // layer draws its own barrier there, in order.
+    QRegion own_;
+    QRegion mask_;
 };
