@@ -20,6 +20,7 @@
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/DropDowns.h"
+#include "ui/widgets/SteadyText.h"
 #include "ui/widgets/UserTypeAhead.h"
 
 using userRoleListModelClass::userRoleListData;
@@ -181,7 +182,7 @@ void PositionScreen::userDetailContent() {
     for (std::size_t i = 0; i < items.size() && i < summaryItems_.size(); ++i) {
         auto [label, value] = summaryItems_[i];
         label->setText(items[i].label);
-        if (value->text() != items[i].value) value->setText(items[i].value);
+        setSteadyText(value, items[i].value);
         const QString style = QStringLiteral("color: %1;").arg(items[i].color.name());
         if (value->styleSheet() != style) value->setStyleSheet(style);
     }

@@ -49,7 +49,9 @@ void PositionTotalsRow::rebuild(const std::vector<ColumnItem>& columns, int role
             label->setAlignment(made.alignment);
             label->setFont(poppinsMedium(12));
             label->setContentsMargins(5, 0, 5, 0);
-            label->setGeometry(x, 0, width, rowHeight);
+            // A fixed size: a new total then asks no layout pass of the window, which would follow every quote.
+            label->setFixedSize(width, rowHeight);
+            label->move(x, 0);
             label->show();
             cells_.push_back(label);
             colours_.push_back(QColor());

@@ -73,7 +73,9 @@ void ReportFooter::rebuild(const std::vector<ColumnItem>& columns) {
         label->setTextFormat(Qt::PlainText);
         label->setFont(poppinsMedium(12));
         label->setContentsMargins(5, 0, 5, 0);
-        label->setGeometry(x, 0, slot.width, rowHeight);
+        // A fixed size: a new text then asks no layout pass of the strip, which would follow every quote.
+        label->setFixedSize(slot.width, rowHeight);
+        label->move(x, 0);
         cells_.push_back(label);
         shown_.emplace_back();
         showCell(cells_.size() - 1, cellOf_(slot.title), true);
