@@ -2,7 +2,7 @@
 
 const { downline, findUser } = require('./users');
 const { contractById } = require('./symbols');
-const { walkOf, quoteText, livePrices } = require('./quotes');
+const { walkOf, quoteText, livePrices, nameHash, randInt } = require('./quotes');
 
 // The load option (server.js --load): extra data and two pumps, so a benchmark can drive the
 // terminal as a busy desk sees it.
@@ -50,25 +50,11 @@ const MAX_BUFFERED_BYTES = 32 * 1024 * 1024;
 
 const MONTH = 'DEC';
 
-function randInt(lo, hi) {
-  return lo + Math.floor(Math.random() * (hi - lo + 1));
-}
-
-// FNV-1a, so every build gives a symbol the same price.
-function loadHash(text) {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < text.length; i++) {
-    h ^= text.charCodeAt(i);
-    h = Math.imul(h, 0x01000193) >>> 0;
-  }
-  return h;
-}
-
 function loadContract(i, width) {
   const code = `LD${String(i + 1).padStart(width, '0')}`;
   const lotSize = LOT_SIZES[i % LOT_SIZES.length];
   // 100.00 .. 4999.95, on the 0.05 tick.
-  const ltp = Number(((2000 + (loadHash(code) % 98000)) * 0.05).toFixed(2));
+  const ltp = Number(((2000 + (nameHash(code) % 98000)) * 0.05).toFixed(2));
   return {
     symbolId: FIRST_ID + i,
     exchangeId: EXCHANGE_ID,

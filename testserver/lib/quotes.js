@@ -455,4 +455,4 @@ function depthOf(state, name) {
   return quoteOf(name, walkOf(state, name)).depth;
 }
 
-module.exports = { startQuotes, openingQuote, walkOf, livePrices, depthOf, quoteText };
+module.exports = { startQuotes, openingQuote, walkOf, livePrices, depthOf, quoteText, nameHash, randInt };
