@@ -357,6 +357,16 @@ int main(int argc, char* argv[]) {
     table.check("longest single event while it loads", report.longestNs / 1e6, "ms", 100, report.longestWhat);
     table.check("longest gap of a 10 ms timer, past its period", report.longestLateMs, "ms", 100);
     table.check("from request to rows shown", report.totalMs, "ms", 0);
+    table.check("resident memory right before the request", report.residentBeforeKb / 1024.0, "MB", 0);
+    table.row("peak memory before the request / after the rows show",
+              QStringLiteral("%1 MB / %2 MB")
+                  .arg(report.peakBeforeKb / 1024.0, 0, 'f', 0)
+                  .arg(report.peakAfterKb / 1024.0, 0, 'f', 0),
+              "");
+    // What the terminal took for the reply at its worst; not known when the peak was set before it.
+    if (report.peakAfterKb > report.peakBeforeKb)
+        table.check("taken by the report at its peak (peak after - resident before)",
+                    (report.peakAfterKb - report.residentBeforeKb) / 1024.0, "MB", 0);
     table.check("peak memory (whole process) after it", peakResidentKb() / 1024.0, "MB", 0);
     table.print();
 

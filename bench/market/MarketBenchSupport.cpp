@@ -1,6 +1,7 @@
 #include "MarketBenchSupport.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QEventLoop>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/AppWindow.h"
@@ -182,6 +184,16 @@ long peakResidentKb() {
     return usage.ru_maxrss;
 }
 
+long residentKb() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 QString StandIn::start(const QStringList& extraArguments) {
     stop();
     process_ = std::make_unique<QProcess>();
@@ -290,27 +302,42 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
         std::fprintf(stderr, "market bench: no trade row to copy\n");
         return outcome;
     }
-    const Json sample = list->front();
-    Json many = Json::array();
-    for (int i = 0; i < rows; ++i) {
-        Json row = sample;
-        row["tradeId"] = 50'000'000 + i;
-        many.push_back(std::move(row));
-    }
-    *list = std::move(many);
+    // The reply is built as text: trees of it in this process would count in the memory figures.
+    Json sample = list->front();
+    sample["tradeId"] = "@tradeId@";
+    const std::string row = sample.dump();
+    const std::size_t idAt = row.find("\"@tradeId@\"");
+    const std::string rowHead = row.substr(0, idAt);
+    const std::string rowTail = row.substr(idAt + std::strlen("\"@tradeId@\""));
+    *list = Json::array();
     if (envelope["meta"].is_object()) {
         envelope["meta"]["totalCount"] = rows;
         envelope["meta"]["totalPage"] = 1;
         envelope["meta"]["limit"] = rows;
     }
-    const std::string body = envelope.dump();
-    outcome.bytes = static_cast<double>(body.size());
-    server.send(
-        "POST", QStringLiteral("/__control/queue"),
-        QByteArray::fromStdString(Json{{"method", "POST"}, {"path", "/api/v1/trade/list"}, {"body", envelope}}.dump()));
+    const std::string shell = envelope.dump();
+    const std::size_t dataAt = shell.find("\"data\":[]") + std::strlen("\"data\":[");
     envelope = Json();
+    QByteArray queued;
+    queued.reserve(static_cast<qsizetype>(shell.size() + (row.size() + 4) * static_cast<std::size_t>(rows) + 100));
+    queued.append(R"({"method":"POST","path":"/api/v1/trade/list","body":)");
+    const qsizetype bodyFrom = queued.size();
+    queued.append(shell.data(), static_cast<qsizetype>(dataAt));
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0) queued.append(',');
+        queued.append(rowHead.data(), static_cast<qsizetype>(rowHead.size()));
+        queued.append(QByteArray::number(50'000'000 + i));
+        queued.append(rowTail.data(), static_cast<qsizetype>(rowTail.size()));
+    }
+    queued.append(shell.data() + dataAt, static_cast<qsizetype>(shell.size() - dataAt));
+    outcome.bytes = static_cast<double>(queued.size() - bodyFrom);
+    queued.append('}');
+    server.send("POST", QStringLiteral("/__control/queue"), queued);
+    queued = QByteArray();
 
     runFor(500);
+    outcome.residentBeforeKb = residentKb();
+    outcome.peakBeforeKb = peakResidentKb();
     Heartbeat heartbeat;
     QElapsedTimer clock;
     application.startMeasuring();
@@ -323,6 +350,7 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     runFor(300);
     heartbeat.stop();
     const Measured measured = application.stopMeasuring();
+    outcome.peakAfterKb = peakResidentKb();
     outcome.rowsShown = grid->model()->rowCount();
     if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")) {
         const Json log = server.send("GET", QStringLiteral("/__control/requests?path=/api/v1/trade/list"));

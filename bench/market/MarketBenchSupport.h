@@ -94,6 +94,8 @@ Percentiles percentiles(std::vector<double> values);
 
 // The process's peak resident memory so far.
 long peakResidentKb();
+// Its resident memory now.
+long residentKb();
 
 // The stand-in back end as a child process, with the control calls the benchmark uses.
 class StandIn {
@@ -122,6 +124,10 @@ struct ReportOutcome {
     QString longestWhat;
     double longestLateMs = 0;
     double totalMs = 0;
+    // The process's memory right before the request, and its peak before and after the rows show.
+    long residentBeforeKb = 0;
+    long peakBeforeKb = 0;
+    long peakAfterKb = 0;
 };
 // Runs the event loop as the program's own does (QTest::qWait sleeps between its turns, which would
 // hold quotes back): for `ms`, or until `done` holds (checked every 5 ms; false at the time limit).

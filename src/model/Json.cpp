@@ -2,14 +2,17 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace json {
 
@@ -976,22 +979,89 @@ bool FieldSet::arrayAt(std::size_t at, Array& out) const {
     return arrayView(elementAt(document_, places_[at]), keys_[at].name, out.value_.raw_, out.cursor_, out.cursorIndex_);
 }
 
+static_assert(PaddedText::padding >= simdjson::SIMDJSON_PADDING);
+
+PaddedText::PaddedText(PaddedText&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+PaddedText& PaddedText::operator=(PaddedText&& other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+PaddedText::~PaddedText() { release(); }
+
+void PaddedText::reserve(std::size_t size) {
+    if (size <= capacity_) return;
+    auto* grown = static_cast<char*>(std::malloc(size + padding));
+    if (!grown) throw std::bad_alloc();
+    if (size_ > 0) std::memcpy(grown, data_, size_);
+    // The parser's reads past the end see zeros, not whatever the allocator left there.
+    std::memset(grown + size_, 0, padding);
+    std::free(data_);
+    data_ = grown;
+    capacity_ = size;
+}
+
+char* PaddedText::room(std::size_t count) {
+    if (count > capacity_ - size_) reserve(std::max(size_ + count, capacity_ + capacity_ / 2));
+    return data_ + size_;
+}
+
+void PaddedText::grow(std::size_t written) {
+    if (!data_) return;
+    size_ += std::min(written, capacity_ - size_);
+    std::memset(data_ + size_, 0, padding);
+}
+
+void PaddedText::append(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(room(text.size()), text.data(), text.size());
+    grow(text.size());
+}
+
+void PaddedText::release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+}
+
 struct Parser::Impl {
     dom::parser parser;
+    // Apart from the parser, so that the parser's working memory can go while the document stays.
+    dom::document document;
 };
 
 Parser::Parser() : impl_(std::make_unique<Impl>()) {}
 
 Parser::~Parser() = default;
 
-std::optional<Object> Parser::parseObject(std::string_view input) {
+std::optional<Object> Parser::parsed(const char* data, std::size_t size, bool padded) {
     dom::element root;
-    if (impl_->parser.parse(input.data(), input.size()).get(root)) return std::nullopt;
+    if (impl_->parser.parse_into_document(impl_->document, data, size, !padded).get(root)) return std::nullopt;
     if (root.type() != dom::element_type::OBJECT) return std::nullopt;
     Value v;
     store(v.raw_, root);
     return Object(v);
 }
+
+std::optional<Object> Parser::parseObject(std::string_view input) { return parsed(input.data(), input.size(), false); }
+
+std::optional<Object> Parser::parseObject(const PaddedText& input) {
+    // An empty text is no JSON, and may have no buffer to parse.
+    if (input.empty()) return std::nullopt;
+    return parsed(input.view().data(), input.size(), true);
+}
+
+void Parser::dropWorkspace() { impl_->parser = dom::parser(); }
 
 std::optional<Object> Parser::parseObject(const QByteArray& input) {
     return parseObject(std::string_view(input.constData(), static_cast<std::size_t>(input.size())));

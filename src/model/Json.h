@@ -474,6 +474,40 @@ List Array::records(std::string_view key) const {
     return rows;
 }
 
+// A document's text with room after it for the parser's wide reads, so it is parsed where it lies
+// instead of in a padded copy: for a large reply, which is then held once. The parsed document keeps
+// nothing of the text, so it may be released as soon as it is parsed.
+class PaddedText {
+public:
+    // What the parser may read past the text.
+    static constexpr std::size_t padding = 64;
+
+    PaddedText() = default;
+    PaddedText(PaddedText&& other) noexcept;
+    PaddedText& operator=(PaddedText&& other) noexcept;
+    PaddedText(const PaddedText&) = delete;
+    PaddedText& operator=(const PaddedText&) = delete;
+    ~PaddedText();
+
+    // Makes room for `size` bytes in all, so appending up to that size moves nothing.
+    void reserve(std::size_t size);
+    // Room for `count` more bytes at the end: write them there, then count those written with grow().
+    char* room(std::size_t count);
+    void grow(std::size_t written);
+    void append(std::string_view text);
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_, size_}; }
+    // Frees the buffer; the text is empty after.
+    void release();
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;  // without the padding
+};
+
 // Parses documents; reuse one instance (its buffers grow once). A parsed document and every view
 // into it stay valid until the next parse.
 class Parser {
@@ -486,6 +520,11 @@ public:
     // The document's root object; nothing when the input is not JSON or its root is not an object.
     std::optional<Object> parseObject(const QByteArray& input);
     std::optional<Object> parseObject(std::string_view input);
+    // The same, read in place.
+    std::optional<Object> parseObject(const PaddedText& input);
+    // Frees the working memory of parsing while keeping the parsed document: for a one-off parse of a
+    // large text, whose document is then read once. The next parse allocates it again.
+    void dropWorkspace();
 
     // Reads a whole record from `input`; nothing when the input does not parse or the record
     // fails to read. `error`, when given, receives why.
@@ -505,6 +544,9 @@ public:
     }
 
 private:
+    // `padded`: the input has PaddedText::padding readable bytes after it.
+    std::optional<Object> parsed(const char* data, std::size_t size, bool padded);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

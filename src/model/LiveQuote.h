@@ -17,7 +17,9 @@ class LiveQuote {
 public:
     using Quote = std::shared_ptr<getScriptFromSocket::ScriptData>;
 
-    LiveQuote() : quote_(std::make_unique<Observable<Quote>>(zeroQuote())) {}
+    // The zero quote and its observable are made at first use: a large list of rows that never
+    // sees a quote costs no allocation per row.
+    LiveQuote() = default;
     explicit LiveQuote(Quote quote) : quote_(std::make_unique<Observable<Quote>>(std::move(quote))) {}
     LiveQuote(const LiveQuote& other) : quote_(std::make_unique<Observable<Quote>>(other.quote())) {}
     LiveQuote& operator=(const LiveQuote& other) {
@@ -30,16 +32,27 @@ public:
     // A quote made without a message: every number 0.0, every text empty, no dates and no depth.
     static Quote zeroQuote() { return std::make_shared<getScriptFromSocket::ScriptData>(); }
 
-    const Quote& quote() const { return quote_->value(); }
-    const getScriptFromSocket::ScriptData& value() const { return *quote_->value(); }
-    getScriptFromSocket::ScriptData& operator*() const { return *quote_->value(); }
+    const Quote& quote() const { return made().value(); }
+    const getScriptFromSocket::ScriptData& value() const { return *made().value(); }
+    getScriptFromSocket::ScriptData& operator*() const { return *made().value(); }
     // Rows are never given an empty pointer; one that is keeps its quote.
     void set(Quote next) {
-        if (next) quote_->set(std::move(next));
+        if (!next) return;
+        if (!quote_) {
+            // Nobody can be watching yet, and the zero quote would be replaced unseen.
+            quote_ = std::make_unique<Observable<Quote>>(std::move(next));
+            return;
+        }
+        quote_->set(std::move(next));
     }
 
-    Observable<Quote>& observable() const { return *quote_; }
+    Observable<Quote>& observable() const { return made(); }
 
 private:
-    std::unique_ptr<Observable<Quote>> quote_;
+    Observable<Quote>& made() const {
+        if (!quote_) quote_ = std::make_unique<Observable<Quote>>(zeroQuote());
+        return *quote_;
+    }
+
+    mutable std::unique_ptr<Observable<Quote>> quote_;
 };

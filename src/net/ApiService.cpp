@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThreadPool>
+#include <algorithm>
+#include <utility>
 
 #include "core/AppCore.h"
 #include "net/ForcedLogout.h"
@@ -20,6 +22,16 @@ QUrl apiBase(const QUrl& server) {
 }
 
 }  // namespace
+
+struct ApiService::ArrivingBody {
+    json::PaddedText text;
+    // The body goes into `text` as it arrives (it is known to be large).
+    bool taking = false;
+    // A take is queued for a later turn.
+    bool queued = false;
+    // The reply has finished with bytes still in it: runs once they are all taken.
+    std::function<void()> whenWhole;
+};
 
 ApiService& ApiService::shared() {
     AppCore& core = AppCore::current();
@@ -98,18 +110,71 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;
     QPointer<QObject> guard(context);
+    std::shared_ptr<ArrivingBody> arriving;
+    if (completion.read) {
+        arriving = std::make_shared<ArrivingBody>();
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply, arriving] { takeArrived(reply, arriving); });
+    }
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, guard, completion = std::move(completion), options = std::move(options)] {
-                --inFlight_;
-                reply->deleteLater();
-                // The status policy and the on-arrival steps run also for a caller that is gone;
-                // only its completion is skipped.
-                finish(reply, generation, guard, completion, options);
+            [this, reply, generation, guard, arriving, completion = std::move(completion),
+             options = std::move(options)]() mutable {
+                // Holds the body by address, not by share: the body lives with the reply's connections,
+                // and this may be kept in the body itself.
+                const auto end = [this, reply, generation, guard, body = arriving.get(),
+                                  completion = std::move(completion), options = std::move(options)] {
+                    --inFlight_;
+                    reply->deleteLater();
+                    // The status policy and the on-arrival steps run also for a caller that is gone;
+                    // only its completion is skipped.
+                    finish(reply, generation, guard, completion, options, body);
+                };
+                if (arriving && arriving->taking && reply->error() == QNetworkReply::NoError &&
+                    reply->bytesAvailable() > 0) {
+                    // What is still in the reply is taken first, piece by piece.
+                    arriving->whenWhole = end;
+                    takeArrived(reply, arriving);
+                    return;
+                }
+                end();
             });
 }
 
+void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body) {
+    if (!body->taking) {
+        bool announced = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (announced && length >= offThreadReplyBytes) {
+            body->text.reserve(static_cast<std::size_t>(length));
+        } else if (reply->bytesAvailable() < offThreadReplyBytes) {
+            // Small so far: left in the reply, read whole when it ends.
+            return;
+        }
+        body->taking = true;
+    }
+    const qint64 piece = std::min(reply->bytesAvailable(), qint64{arrivalPieceBytes});
+    if (piece > 0) {
+        const qint64 taken = reply->read(body->text.room(static_cast<std::size_t>(piece)), piece);
+        body->text.grow(static_cast<std::size_t>(std::max(taken, qint64{0})));
+    }
+    if (reply->bytesAvailable() > 0) {
+        // More than one piece came at once: the rest on later turns, so no event copies much of it.
+        if (!body->queued) {
+            body->queued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, reply = QPointer<QNetworkReply>(reply), body] {
+                    body->queued = false;
+                    if (reply) takeArrived(reply, body);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (body->whenWhole) std::exchange(body->whenWhole, {})();
+}
+
 void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                        const Completion& completion, const CallOptions& options) {
+                        const Completion& completion, const CallOptions& options, ArrivingBody* arriving) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
     const auto complete = [&](const json::Object* root) {
@@ -138,10 +203,21 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     if (!context) return;
+    if (arriving && arriving->taking) {
+        json::PaddedText& text = arriving->text;
+        if (options.logReplyBody)
+            qCDebug(restLog).noquote() << reply->url().path()
+                                       << QByteArray::fromRawData(text.view().data(),
+                                                                  static_cast<qsizetype>(text.size()));
+        readOffThread(std::move(text), reply->url().path(), generation, context, completion, options.logFailure);
+        return;
+    }
     const QByteArray body = reply->readAll();
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     if (completion.read && body.size() >= offThreadReplyBytes) {
-        readOffThread(body, reply->url().path(), generation, context, completion, options.logFailure);
+        json::PaddedText text;
+        text.append(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        readOffThread(std::move(text), reply->url().path(), generation, context, completion, options.logFailure);
         return;
     }
     std::optional<json::Object> root = parser_.parseObject(body);
@@ -149,19 +225,25 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     complete(root ? &*root : nullptr);
 }
 
-void ApiService::readOffThread(QByteArray body, QString path, std::uint64_t generation,
+void ApiService::readOffThread(json::PaddedText body, QString path, std::uint64_t generation,
                                const QPointer<QObject>& context, const Completion& completion, bool logFailure) {
     // The delivery and what it holds stay on this thread; only the reader (which keeps nothing of the
     // caller) goes to the worker. Counted as in flight until delivered.
     const std::uint64_t id = ++lastRead_;
     pendingReads_.emplace(id, PendingRead{generation, context, completion.deliver});
     ++inFlight_;
-    readers_->start([this, id, body = std::move(body), path = std::move(path), read = completion.read, logFailure] {
+    // Shared only to be carried by a copyable job; the worker alone uses it.
+    auto text = std::make_shared<json::PaddedText>(std::move(body));
+    readers_->start([this, id, text, path = std::move(path), read = completion.read, logFailure] {
         std::shared_ptr<void> value;
         {
             // The views into the document end with its parser, before the value leaves this thread.
             json::Parser parser;
-            std::optional<json::Object> root = parser.parseObject(body);
+            std::optional<json::Object> root = parser.parseObject(*text);
+            // The document holds all it needs: the text and the parser's working memory go before the
+            // records are made, which keeps the peak of a large reply down.
+            text->release();
+            parser.dropWorkspace();
             if (!root && logFailure) qCDebug(restLog) << path << "failed: the reply is not a JSON object";
             value = read(root ? &*root : nullptr);
         }

@@ -64,8 +64,9 @@ public:
               RootHandler handler, CallOptions options = {});
 
     // Sends and reads the reply as R; nothing on any failure, a bad field included. A reply of
-    // offThreadReplyBytes or more is parsed and read on a worker thread, so a large list never stalls
-    // the UI; `done` still runs on the UI thread, under the same conditions.
+    // offThreadReplyBytes or more is taken off the network as it arrives, at most arrivalPieceBytes
+    // in one event, and parsed and read on a worker thread, so a large list never stalls the UI;
+    // `done` still runs on the UI thread, under the same conditions.
     template <class R>
     void call(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
               std::function<void(std::optional<R>)> done, CallOptions options = {}) {
@@ -85,6 +86,7 @@ public:
     }
 
     static constexpr qsizetype offThreadReplyBytes = 512 * 1024;
+    static constexpr qsizetype arrivalPieceBytes = 1024 * 1024;
 
     int inFlight() const { return inFlight_; }
 
@@ -121,7 +123,10 @@ private:
 
     void sendReading(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
                      QObject* context, Completion completion, CallOptions options);
-    void readOffThread(QByteArray body, QString path, std::uint64_t generation, const QPointer<QObject>& context,
+    // The body of a reply read off the UI thread, taken as it arrives once it is known to be large.
+    struct ArrivingBody;
+    void takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body);
+    void readOffThread(json::PaddedText body, QString path, std::uint64_t generation, const QPointer<QObject>& context,
                        const Completion& completion, bool logFailure);
     void deliverRead(std::uint64_t id, const std::shared_ptr<void>& value);
 
@@ -134,7 +139,7 @@ private:
     enum class Verdict { Accept, Reject };
     Verdict statusPolicy(int status);
     void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                const Completion& completion, const CallOptions& options);
+                const Completion& completion, const CallOptions& options, ArrivingBody* arriving);
 
     AppCore& core_;
     QUrl base_;

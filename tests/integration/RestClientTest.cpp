@@ -21,6 +21,7 @@ struct EchoData {
     nlohmann::ordered_json toJson() const { return {{"name", json::orNull(name)}, {"count", json::orNull(count)}}; }
 };
 using EchoModel = envelope::RecordReply<meta::MessageMeta, EchoData>;
+using EchoListModel = envelope::ListReply<meta::MessageMeta, EchoData>;
 
 // A record that tells which thread read it and, while a gate is set, waits there until the test opens it.
 struct GatedData {
@@ -50,6 +51,9 @@ public:
     }
     void gatedCall(QObject* context, Done<GatedModel> done) {
         postEmpty<GatedModel>("test/gated", context, std::move(done));
+    }
+    void listCall(QObject* context, Done<EchoListModel> done) {
+        postEmpty<EchoListModel>("test/list", context, std::move(done));
     }
 };
 
@@ -388,6 +392,79 @@ TEST_F(RestClientTest, ALargeReplyIsReadOffTheUiThreadAndDeliveredOnIt) {
     });
     ASSERT_TRUE(waitUntil([&] { return completed; }));
     EXPECT_FALSE(reply);
+}
+
+// A large reply is taken off the network as it comes, whether its length is announced or not and
+// however it is cut; its completion runs once, on the UI thread, with every row.
+TEST_F(RestClientTest, ALargeReplyArrivingInPiecesCompletesOnceAndWhole) {
+    constexpr int rowCount = 80000;
+    std::string body = R"({"statusCode":200,"data":[)";
+    for (int i = 0; i < rowCount; ++i)
+        body += (i ? "," : "") + std::string(R"({"name":"row-)") + std::to_string(i) + R"(","count":)" +
+                std::to_string(i) + "}";
+    body += "]}";
+    ASSERT_GT(body.size(), 2 * static_cast<std::size_t>(ApiService::arrivalPieceBytes));
+
+    // The body cut after each of `sizes` (the last repeated to the end).
+    const auto cut = [&](std::vector<std::size_t> sizes) {
+        nlohmann::json pieces = nlohmann::json::array();
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < body.size(); ++i) {
+            const std::size_t n = sizes[std::min(i, sizes.size() - 1)];
+            pieces.push_back(body.substr(at, n));
+            at += n;
+        }
+        return pieces;
+    };
+    struct Case {
+        const char* name;
+        nlohmann::json pieces;
+        bool withLength;
+        int pieceDelayMs;
+    };
+    const Case cases[] = {
+        {"announced, in small pieces that take their time", cut({64 * 1024}), true, 5},
+        {"not announced, small pieces under the threshold and then large ones",
+         cut({100 * 1000, 100 * 1000, 100 * 1000, 1536 * 1024}), false, 20},
+        {"announced and all at once", cut({body.size()}), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue("test/list", {{"chunks", c.pieces}, {"withLength", c.withLength}, {"pieceDelayMs", c.pieceDelayMs}});
+        int completions = 0;
+        QThread* completedOn = nullptr;
+        std::optional<EchoListModel> reply;
+        calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+            ++completions;
+            completedOn = QThread::currentThread();
+            reply = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return completions > 0 && ApiService::shared().inFlight() == 0; }, 10000));
+        QTest::qWait(50);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(completedOn, QThread::currentThread());
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->isSuccess());
+        ASSERT_EQ(reply->data.size(), static_cast<std::size_t>(rowCount));
+        int misplaced = 0;
+        for (int i = 0; i < rowCount; ++i) {
+            const EchoData& row = reply->data[static_cast<std::size_t>(i)];
+            if (row.count != i || row.name != QStringLiteral("row-%1").arg(i)) ++misplaced;
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+
+    // A caller gone while the pieces still come gets nothing, and the call ends all the same.
+    queue("test/list", {{"chunks", cut({256 * 1024})}, {"withLength", true}, {"pieceDelayMs", 10}});
+    auto caller = std::make_unique<QObject>();
+    bool completed = false;
+    calls.listCall(caller.get(), [&](std::optional<EchoListModel>) { completed = true; });
+    QTest::qWait(40);
+    EXPECT_EQ(ApiService::shared().inFlight(), 1);
+    caller.reset();
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 10000));
+    QTest::qWait(50);
+    EXPECT_FALSE(completed);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "support/Printers.h"
+#include "support/Wait.h"
+#include "ui/grid/GridListController.h"
 #include "ui/grid/GridPaging.h"
 #include "ui/grid/GridRowModel.h"
 
@@ -245,6 +251,101 @@ TEST(GridPagingTest, PagesFollowTheRules) {
                 }
             }
         }
+    }
+}
+
+// A list screen whose pages the test hands over, with a digest that tells where it was made.
+class QuoteListController : public GridListController<Quote, QString> {
+public:
+    QuoteListController()
+        : GridListController(quoteColumns(), [](const Quote& q) { return std::optional<QString>(q.symbol); }) {}
+
+    struct Landed {
+        int firstRow = 0;
+        int digestRows = -1;  // -1: no digest
+        bool digestOffUiThread = false;
+    };
+    std::vector<PageDone> asked;
+    std::vector<Landed> landed;
+    static inline std::atomic<int> digestsMade{0};
+
+protected:
+    struct Seen {
+        int rows;
+        QThread* thread;
+    };
+    void requestPage(std::int64_t, PageDone done) override { asked.push_back(std::move(done)); }
+    void pageLoaded(const GridPaging::Ticket&, int firstRow) override {
+        const auto* seen = static_cast<const Seen*>(listDigest().get());
+        landed.push_back({firstRow, seen ? seen->rows : -1, seen && seen->thread != QThread::currentThread()});
+    }
+    Digester listDigester() const override {
+        return [](const std::vector<Quote>& rows) -> Digest {
+            ++digestsMade;
+            return std::make_shared<Seen>(Seen{static_cast<int>(rows.size()), QThread::currentThread()});
+        };
+    }
+};
+
+ListPage<Quote> quotePage(int count) {
+    ListPage<Quote> page{{}, 1, count};
+    for (int i = 0; i < count; ++i) page.rows.push_back({QStringLiteral("S%1").arg(i), 100.0 + i, 99.0 + i, i});
+    // A repeated id: its first row is the one found.
+    page.rows.push_back({QStringLiteral("S1"), 1, 1, 1});
+    return page;
+}
+
+// A large new list is indexed, and its digest made, off the UI thread; it lands as a small one does,
+// busy state and all, and is dropped like any reply when a newer load or the screen's end comes first.
+TEST(GridListControllerTest, ALargeNewListIsIndexedOffTheUiThreadAndLandsAsASmallOneDoes) {
+    const int large = static_cast<int>(QuoteListController::largeListRows);
+    for (const int count : {10, large}) {
+        SCOPED_TRACE(count);
+        QuoteListController list;
+        list.rows.setColumnTitles({"SYMBOL", "LTP"});
+        list.reload();
+        ASSERT_EQ(list.asked.size(), 1u);
+        list.asked[0](quotePage(count));
+        ASSERT_TRUE(waitUntil([&] { return !list.landed.empty(); }));
+        EXPECT_FALSE(list.isLoading());
+        ASSERT_EQ(list.rows.rowCount(), count + 1);
+        EXPECT_EQ(list.rows.rowOf(QStringLiteral("S1")), 1);
+        EXPECT_EQ(list.rows.rowOf(QStringLiteral("S%1").arg(count - 1)), count - 1);
+        EXPECT_EQ(list.rows.find(QStringLiteral("S7"))->qty, 7);
+        EXPECT_EQ(list.totalRecord(), count);
+        ASSERT_EQ(list.landed.size(), 1u);
+        EXPECT_EQ(list.landed[0].firstRow, 0);
+        EXPECT_EQ(list.landed[0].digestRows, count + 1);
+        EXPECT_EQ(list.landed[0].digestOffUiThread, count >= large);
+    }
+
+    // A reload while the large list is being indexed: it never lands, the newer one does.
+    {
+        QuoteListController list;
+        list.reload();
+        list.asked[0](quotePage(large));
+        list.reload();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        EXPECT_TRUE(list.landed.empty());
+        EXPECT_TRUE(list.isLoading()) << "the newer load still runs";
+        ASSERT_EQ(list.asked.size(), 2u);
+        list.asked[1](quotePage(3));
+        ASSERT_EQ(list.landed.size(), 1u);
+        EXPECT_EQ(list.rows.rowCount(), 4);
+        EXPECT_FALSE(list.isLoading());
+    }
+    // The screen gone first: the indexing ends unseen (a landing on the freed screen would crash, or
+    // fail under the sanitizers).
+    {
+        auto list = std::make_unique<QuoteListController>();
+        list->reload();
+        QuoteListController::digestsMade = 0;
+        list->asked[0](quotePage(large));
+        list.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        EXPECT_EQ(QuoteListController::digestsMade, 1) << "the indexing ran";
     }
 }
 

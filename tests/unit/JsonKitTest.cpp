@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -536,6 +537,86 @@ TEST(JsonKitTest, OnlyObjectsParseAsDocuments) {
     EXPECT_FALSE(parser.parseObject(QByteArray("<html></html>")));
     EXPECT_FALSE(parser.parseObject(QByteArray("")));
     EXPECT_FALSE(parser.parseObject(QByteArray(R"({"a":)")));
+}
+
+// A large reply is parsed where it arrived; the document keeps none of its text, so the text and the
+// parser's working memory may go before the records are read.
+TEST(JsonKitTest, PaddedTextParsesInPlaceAndMayGoOnceParsed) {
+    std::string doc = R"({"name":"caf\u00e9 \"one\"","count":42,"price":2450.0,"rows":[)";
+    for (int i = 0; i < 300; ++i) doc += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    doc += "]}";
+
+    struct Filling {
+        const char* name;
+        std::function<void(json::PaddedText&)> fill;
+    };
+    const Filling fillings[] = {
+        {"reserved for the whole and appended",
+         [&](json::PaddedText& t) {
+             t.reserve(doc.size());
+             t.append(doc);
+         }},
+        {"grown piece by piece, odd sizes",
+         [&](json::PaddedText& t) {
+             for (std::size_t at = 0; at < doc.size(); at += 7) t.append(std::string_view(doc).substr(at, 7));
+         }},
+        {"written into room asked for, less written than asked",
+         [&](json::PaddedText& t) {
+             for (std::size_t at = 0; at < doc.size(); at += 100) {
+                 const std::size_t n = std::min<std::size_t>(100, doc.size() - at);
+                 std::memcpy(t.room(250), doc.data() + at, n);
+                 t.grow(n);
+             }
+         }},
+    };
+    for (const Filling& f : fillings) {
+        SCOPED_TRACE(f.name);
+        json::PaddedText text;
+        f.fill(text);
+        ASSERT_EQ(text.view(), doc);
+        json::Parser parser;
+        std::optional<json::Object> o = parser.parseObject(text);
+        ASSERT_TRUE(o);
+        text.release();
+        EXPECT_TRUE(text.empty());
+        // Whatever takes the freed memory now must not show through the document.
+        std::string other(doc.size(), 'x');
+        parser.dropWorkspace();
+        EXPECT_EQ(o->text("name"), QString::fromUtf8("caf\u00e9 \"one\""));
+        EXPECT_EQ(o->integer("count"), 42);
+        EXPECT_EQ(o->number("price"), Num::real(2450));
+        const std::vector<std::int64_t> ids = [&] {
+            std::vector<std::int64_t> out;
+            const std::optional<json::Array> rows = o->array("rows");
+            for (std::size_t i = 0; rows && i < rows->size(); ++i) out.push_back(*rows->at(i).asObject().integer("id"));
+            return out;
+        }();
+        ASSERT_EQ(ids.size(), 300u);
+        EXPECT_EQ(ids.front(), 0);
+        EXPECT_EQ(ids.back(), 299);
+        // A parser whose workspace went parses again.
+        json::PaddedText again;
+        again.append(R"({"a":1})");
+        ASSERT_TRUE(parser.parseObject(again));
+        EXPECT_EQ(parser.parseObject(again)->integer("a"), 1);
+    }
+
+    // What does not parse as an object from a QByteArray does not from a padded text either.
+    for (const char* bad : {"", "[1]", "<html></html>", R"({"a":)"}) {
+        SCOPED_TRACE(bad);
+        json::PaddedText text;
+        text.append(bad);
+        json::Parser parser;
+        EXPECT_FALSE(parser.parseObject(text));
+    }
+    // A text moved away leaves an empty one; the moved one parses.
+    json::PaddedText from;
+    from.append(R"({"k":"v"})");
+    json::PaddedText to(std::move(from));
+    EXPECT_TRUE(from.empty());
+    json::Parser parser;
+    ASSERT_TRUE(parser.parseObject(to));
+    EXPECT_EQ(parser.parseObject(to)->text("k"), QStringLiteral("v"));
 }
 
 TEST(JsonKitTest, WritersPutAbsentValuesAsNullAndKeepNumberKinds) {

@@ -70,6 +70,9 @@ public:
         rows.setLoadMoreHandler([this](std::function<void()> finished) { loadMore(std::move(finished)); });
     }
 
+    // A new list of this many rows or more is indexed off the UI thread before it is shown.
+    static constexpr std::size_t largeListRows = 4096;
+
     // The grid's data source.
     Rows rows;
     GridPaging paging;
@@ -117,6 +120,15 @@ protected:
     // The load of `ticket` failed; the rows shown stay.
     virtual void pageFailed(const GridPaging::Ticket& ticket) { (void)ticket; }
 
+    // What a screen derives from a new list (page 1 of a load) by reading its rows alone, such as an
+    // index of its own; made with the rows' index, off the UI thread for a large list. While
+    // pageLoaded runs for that list, listDigest() holds it (null for an appended page or when the
+    // screen has no digester).
+    using Digest = std::shared_ptr<const void>;
+    using Digester = std::function<Digest(const std::vector<Row>&)>;
+    virtual Digester listDigester() const { return {}; }
+    const Digest& listDigest() const { return digest_; }
+
 private:
     // A load of the current generation that has not ended yet.
     struct Pending {
@@ -136,27 +148,60 @@ private:
         pending_.push_back(load);
         if (busy) busy->set(true);
         requestPage(ticket.page, [this, load](std::optional<Page> page) {
-            const auto at = std::find(pending_.begin(), pending_.end(), load);
-            if (at == pending_.end()) return;
-            pending_.erase(at);
-            const GridPaging::Ticket& loaded = load->ticket;
-            paging.finish(loaded, page.has_value(), page ? page->totalPage : std::nullopt,
-                          page ? page->totalCount : std::nullopt);
-            if (page) {
-                const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
-                if (loaded.isFromPaging) {
-                    rows.appendRows(std::move(page->rows));
-                } else {
-                    rows.setRows(std::move(page->rows));
-                }
-                totalRecord.set(paging.totalCount());
-                pageLoaded(loaded, firstRow);
-            } else {
-                pageFailed(loaded);
+            if (std::find(pending_.begin(), pending_.end(), load) == pending_.end()) return;
+            if (!page || load->ticket.isFromPaging || page->rows.size() < largeListRows) {
+                land(load, std::move(page), nullptr);
+                return;
             }
-            end(*load, nullptr);
-            update();
+            // Still pending meanwhile: a newer load drops it as it would drop its reply.
+            auto made = std::make_shared<Prepared>(Prepared{std::move(*page), {}, {}});
+            gridPaging::offUiThread(
+                this,
+                [made, keyOf = rows.keyOf(), digester = listDigester()] {
+                    made->index = Rows::indexOf(made->page.rows, keyOf);
+                    if (digester) made->digest = digester(made->page.rows);
+                },
+                [this, load, made] {
+                    if (std::find(pending_.begin(), pending_.end(), load) == pending_.end()) return;
+                    land(load, std::move(made->page), made.get());
+                });
         });
+    }
+
+    // A new list with what was made of it off the UI thread.
+    struct Prepared {
+        Page page;
+        typename Rows::Index index;
+        Digest digest;
+    };
+
+    // Applies the outcome of a pending load; `prepared`: the index and digest of page's rows, made.
+    void land(const std::shared_ptr<Pending>& load, std::optional<Page> page, Prepared* prepared) {
+        const auto at = std::find(pending_.begin(), pending_.end(), load);
+        if (at == pending_.end()) return;
+        pending_.erase(at);
+        const GridPaging::Ticket& loaded = load->ticket;
+        paging.finish(loaded, page.has_value(), page ? page->totalPage : std::nullopt,
+                      page ? page->totalCount : std::nullopt);
+        if (page) {
+            const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
+            if (loaded.isFromPaging) {
+                rows.appendRows(std::move(page->rows));
+            } else if (prepared) {
+                digest_ = std::move(prepared->digest);
+                rows.setRows(std::move(page->rows), std::move(prepared->index));
+            } else {
+                if (const Digester digester = listDigester()) digest_ = digester(page->rows);
+                rows.setRows(std::move(page->rows));
+            }
+            totalRecord.set(paging.totalCount());
+            pageLoaded(loaded, firstRow);
+            digest_ = nullptr;
+        } else {
+            pageFailed(loaded);
+        }
+        end(*load, nullptr);
+        update();
     }
 
     // Ends a load's busy state (unless `keep`, which the next load raises again) and its step.
@@ -171,4 +216,5 @@ private:
     }
 
     std::vector<std::shared_ptr<Pending>> pending_;
+    Digest digest_;
 };

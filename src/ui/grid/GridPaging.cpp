@@ -1,5 +1,10 @@
 #include "ui/grid/GridPaging.h"
 
+#include <QMutex>
+#include <QObject>
+#include <QThreadPool>
+#include <memory>
+
 GridPaging::Ticket GridPaging::restart() {
     ++generation_;
     // A page still loading is not among the rows shown.
@@ -37,3 +42,35 @@ bool GridPaging::finish(const Ticket& ticket, bool succeeded, std::optional<std:
     }
     return true;
 }
+
+namespace gridPaging {
+
+void offUiThread(QObject* context, std::function<void()> work, std::function<void()> done) {
+    // `done` goes to a receiver that dies with the context. The worker posts to it under the lock its
+    // end takes, so it never posts to a receiver already gone.
+    struct Link {
+        QMutex mutex;
+        QObject* receiver = nullptr;
+    };
+    auto link = std::make_shared<Link>();
+    link->receiver = new QObject(context);
+    QObject::connect(link->receiver, &QObject::destroyed, [link] {
+        const QMutexLocker lock(&link->mutex);
+        link->receiver = nullptr;
+    });
+    QThreadPool::globalInstance()->start([link, work = std::move(work), done = std::move(done)] {
+        work();
+        const QMutexLocker lock(&link->mutex);
+        if (!link->receiver) return;
+        QObject* receiver = link->receiver;
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, done] {
+                done();
+                receiver->deleteLater();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace gridPaging

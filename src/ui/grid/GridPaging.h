@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // The paging rules every list shares. Each load gets a ticket; a reply is applied only when its
 // ticket is of the current load generation, which View, Clear, Apply, a tab switch or a new
@@ -43,3 +46,11 @@ private:
     bool ticketIsFirst_ = false;
     std::int64_t pagesShown_ = 1;  // the pages the rows on screen came from, while page 1 loads
 };
+
+namespace gridPaging {
+
+// Runs `work` on a worker thread, then `done` on the thread of `context`, unless `context` is gone
+// by then (`done` is then dropped without running).
+void offUiThread(QObject* context, std::function<void()> work, std::function<void()> done);
+
+}  // namespace gridPaging

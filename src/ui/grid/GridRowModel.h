@@ -32,6 +32,8 @@ template <class Row, class Key>
 class GridRowModel : public GridTableModel {
 public:
     using KeyOf = std::function<std::optional<Key>(const Row&)>;
+    // Row number by record id; a repeated id names its first row.
+    using Index = QHash<Key, int>;
 
     GridRowModel(GridColumnSet<Row> columns, KeyOf keyOf, QObject* parent = nullptr)
         : GridTableModel(parent), columns_(std::move(columns)), keyOf_(std::move(keyOf)) {}
@@ -83,6 +85,26 @@ public:
         reindex();
         endResetModel();
     }
+    // The same with the index of exactly these rows already made (by indexOf, on any thread).
+    void setRows(std::vector<Row> rows, Index index) {
+        beforeRowsMove();
+        beginResetModel();
+        rows_ = std::move(rows);
+        index_ = std::move(index);
+        endResetModel();
+    }
+
+    // The index setRows makes: reads nothing but its arguments, so it may be made off the UI thread.
+    static Index indexOf(const std::vector<Row>& rows, const KeyOf& keyOf) {
+        Index index;
+        index.reserve(static_cast<qsizetype>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::optional<Key> key = keyOf(rows[i]);
+            if (key && !index.contains(*key)) index.insert(*key, static_cast<int>(i));
+        }
+        return index;
+    }
+    const KeyOf& keyOf() const { return keyOf_; }
 
     void clear() { setRows({}); }
 
@@ -184,18 +206,11 @@ private:
         return column >= 0 && static_cast<std::size_t>(column) < bound_.size() ? bound_[column] : nullptr;
     }
 
-    void reindex() {
-        index_.clear();
-        index_.reserve(static_cast<qsizetype>(rows_.size()));
-        for (int i = 0; i < rowCount(); ++i) {
-            const std::optional<Key> key = keyOf_(rows_[i]);
-            if (key && !index_.contains(*key)) index_.insert(*key, i);
-        }
-    }
+    void reindex() { index_ = indexOf(rows_, keyOf_); }
 
     GridColumnSet<Row> columns_;
     std::vector<const GridColumnDef<Row>*> bound_;
     KeyOf keyOf_;
     std::vector<Row> rows_;
-    QHash<Key, int> index_;
+    Index index_;
 };

@@ -24,6 +24,12 @@ QString stlDateOrEmpty(const QString& date, const QString& placeholder) {
     return date == placeholder ? QString() : date;
 }
 
+// What a new list brings: where its symbols stand and the names to subscribe.
+struct SuccessTradeListDigest {
+    SymbolIndex symbols;
+    QStringList names;
+};
+
 }  // namespace
 
 SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_ptr<TimeSource> clock)
@@ -130,8 +136,23 @@ void SuccessTradeListController::requestPage(std::int64_t page, PageDone done) {
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     // A new first page starts the ticks over.
     if (!ticket.isFromPaging) setIsAllSelected(false);
+    if (const auto* digest = static_cast<const SuccessTradeListDigest*>(listDigest().get())) {
+        symbols_ = digest->symbols;
+        // A name's repeats change nothing in the subscription: each once is the same.
+        symbolSubscription::subscribe(digest->names);
+        return;
+    }
     reindexSymbols();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+}
+
+SuccessTradeListController::Digester SuccessTradeListController::listDigester() const {
+    return [](const std::vector<TradeData>& rows) -> Digest {
+        auto digest = std::make_shared<SuccessTradeListDigest>();
+        tradeRows::indexSymbols(digest->symbols, rows);
+        digest->names = tradeRows::distinctSymbolNames(rows);
+        return digest;
+    };
 }
 
 void SuccessTradeListController::reindexSymbols() { tradeRows::indexSymbols(symbols_, rows.rows()); }

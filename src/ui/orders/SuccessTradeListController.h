@@ -108,6 +108,7 @@ public:
 protected:
     void requestPage(std::int64_t page, PageDone done) override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
+    Digester listDigester() const override;
 
 private:
     void reindexSymbols();

@@ -1,5 +1,6 @@
 #include "ui/orders/TradeRows.h"
 
+#include <QSet>
 #include <algorithm>
 #include <array>
 
@@ -20,6 +21,19 @@ QStringList symbolNames(const std::vector<TradeData>& rows, int firstRow) {
     QStringList names;
     for (std::size_t i = static_cast<std::size_t>(std::max(firstRow, 0)); i < rows.size(); ++i)
         if (const auto& name = rows[i].symbolName) names.push_back(*name);
+    return names;
+}
+
+QStringList distinctSymbolNames(const std::vector<TradeData>& rows) {
+    QStringList names;
+    QSet<QString> seen;
+    for (const TradeData& row : rows) {
+        const auto& name = row.symbolName;
+        if (name && !seen.contains(*name)) {
+            seen.insert(*name);
+            names.push_back(*name);
+        }
+    }
     return names;
 }
 

@@ -26,6 +26,8 @@ void indexSymbols(SymbolIndex& index, const std::vector<TradeData>& rows);
 
 // The symbol names of rows [firstRow, end), in row order.
 QStringList symbolNames(const std::vector<TradeData>& rows, int firstRow = 0);
+// The same, each name once, where it first appears: what a subscription takes from a long list.
+QStringList distinctSymbolNames(const std::vector<TradeData>& rows);
 
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id).
