@@ -111,7 +111,9 @@ public:
 
 private:
     std::vector<LtpUpdateModel> entries_;
-    QHash<QString, std::size_t> index_;  // a quote finds its entry without a scan
+    // A quote finds its entry without a scan: the entry of each symbol number, or noEntry.
+    static constexpr std::size_t noEntry = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> index_;
 };
 
 }  // namespace myTradeListModelClass

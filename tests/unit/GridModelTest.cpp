@@ -139,6 +139,32 @@ TEST(GridModelTest, RowsAreFoundByIdAfterInsertsRemovalsAndPages) {
     EXPECT_EQ(rows->rowOfKey(QVariant()), -1);
 }
 
+TEST(GridModelTest, AnInsertedRowKeepsEveryIdOnItsFirstRow) {
+    // Inserts at the top, in the middle and at the end, of new and of repeated ids: each id must name
+    // the first row that holds it, as a list built from scratch does.
+    struct Insert {
+        int at;
+        const char* symbol;
+    };
+    const std::vector<Insert> inserts{{0, "A"}, {0, "B"}, {2, "A"}, {1, "A"}, {4, "C"}, {0, "C"},
+                                      {6, "B"}, {3, "D"}, {0, "D"}, {9, "E"}, {5, "B"}};
+    auto rows = makeRows(0);
+    for (const Insert& insert : inserts) {
+        rows->insertRow(insert.at, {QString::fromLatin1(insert.symbol), 0, 0, 0});
+        for (const char* symbol : {"A", "B", "C", "D", "E"}) {
+            int first = -1;
+            for (int r = 0; r < rows->rowCount(); ++r) {
+                if (rows->rows()[static_cast<std::size_t>(r)].symbol == QLatin1String(symbol)) {
+                    first = r;
+                    break;
+                }
+            }
+            EXPECT_EQ(rows->rowOf(QString::fromLatin1(symbol)), first)
+                << symbol << " after inserting " << insert.symbol << " at " << insert.at;
+        }
+    }
+}
+
 TEST(GridModelTest, TheSelectionIsARecordIdAndFollowsItsRow) {
     auto rows = makeRows(4);
     rows->select(QString("S2"));

@@ -128,7 +128,17 @@ public:
         at = std::clamp(at, 0, rowCount());
         beginInsertRows(QModelIndex(), at, at);
         rows_.insert(rows_.begin() + at, std::move(row));
-        reindex();
+        // The rows below move down one; the new row is its id's first unless one stands above it.
+        for (auto it = index_.begin(); it != index_.end(); ++it)
+            if (*it >= at) ++*it;
+        if (const std::optional<Key> key = keyOf_(rows_[static_cast<std::size_t>(at)])) {
+            const auto found = index_.find(*key);
+            if (found == index_.end()) {
+                index_.insert(*key, at);
+            } else if (*found > at) {
+                *found = at;
+            }
+        }
         endInsertRows();
     }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <cstddef>
 #include <vector>
 
+#include "model/SymbolIds.h"
+
 // Where each symbol stands in a report's rows: the row and position places holding it, in row order,
 // so a quote reaches its positions without walking every row. Rebuilt whenever the rows are replaced.
+// Kept by symbol number, so the many screens a quote reaches look its symbol up without hashing it.
 class SymbolIndex {
 public:
     struct Place {
@@ -17,24 +19,35 @@ public:
     // `symbolOf(row, position)` names the symbol of a place; `positionsOf(row)` counts a row's positions.
     template <class Rows, class PositionsOf, class SymbolOf>
     void rebuild(const Rows& rows, PositionsOf positionsOf, SymbolOf symbolOf) {
-        places_.clear();
+        // Emptied, not freed: a list rebuilt on every trade event reuses its room.
+        for (std::vector<Place>& places : places_) places.clear();
+        symbolCount_ = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const auto& positions = positionsOf(rows[r]);
-            for (std::size_t p = 0; p < positions.size(); ++p)
-                places_[symbolOf(positions[p])].push_back({static_cast<int>(r), static_cast<int>(p)});
+            for (std::size_t p = 0; p < positions.size(); ++p) {
+                const std::size_t id = static_cast<std::size_t>(symbolIds::idOf(symbolOf(positions[p])));
+                if (id >= places_.size()) places_.resize(id + 1);
+                std::vector<Place>& places = places_[id];
+                if (places.empty()) ++symbolCount_;
+                places.push_back({static_cast<int>(r), static_cast<int>(p)});
+            }
         }
     }
 
     // The places of `symbol` (exact text), in row and position order; empty when none holds it.
     const std::vector<Place>& find(const QString& symbol) const {
-        const auto at = places_.constFind(symbol);
-        return at == places_.constEnd() ? none_ : *at;
+        const int id = symbolIds::find(symbol);
+        return id >= 0 && static_cast<std::size_t>(id) < places_.size() ? places_[static_cast<std::size_t>(id)] : none_;
     }
 
-    void clear() { places_.clear(); }
-    qsizetype symbolCount() const { return places_.size(); }
+    void clear() {
+        places_.clear();
+        symbolCount_ = 0;
+    }
+    qsizetype symbolCount() const { return symbolCount_; }
 
 private:
-    QHash<QString, std::vector<Place>> places_;
+    std::vector<std::vector<Place>> places_;  // by symbol number
+    qsizetype symbolCount_ = 0;
     static inline const std::vector<Place> none_{};
 };
