@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
@@ -188,6 +191,49 @@ TEST_F(TradesListUnitTest, QuotesSetTheSidesPriceWithoutRepaintingAnything) {
     list->listenSuccessTradeScriptFromSocket(tluQuote("SILVER", {{"bid", 7}, {"ask", 8}}));
     EXPECT_DOUBLE_EQ(list->arrTradeList()[0].currentPrice, 8.0);
     EXPECT_DOUBLE_EQ(list->arrTradeList()[3].currentPrice, 7.0);
+}
+
+TEST_F(TradesListUnitTest, QuotesReachExactlyTheirRowsThroughEveryChangeOfTheList) {
+    // Each step changes the rows as a load or a trade event does, then a quote for every symbol (each
+    // at its own price) must set every row of that symbol and no other. A bought trade takes the bid.
+    const std::vector<const char*> symbols{"GOLD", "SILVER", "ZINC", "LEAD"};
+    qint64 nextId = 100;
+    const auto trade = [&](const char* symbol) { return tluTrade(nextId++, symbol, "buy"); };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"a new list", [&] { list->rows.setRows({trade("GOLD"), trade("SILVER"), trade("GOLD")}); }},
+        {"trades put in at the top",
+         [&] {
+             list->insertTradeAtTop(trade("ZINC"));
+             list->insertTradeAtTop(trade("GOLD"));
+         }},
+        {"a trade removed", [&] { list->removeTrades(tradeEventTargets::RowKey(Num::integer(101))); }},
+        {"a trade at the top after a removal", [&] { list->insertTradeAtTop(trade("SILVER")); }},
+        {"a new list, then a trade before anything else sees it",
+         [&] {
+             list->rows.setRows({trade("LEAD"), trade("LEAD")});
+             list->insertTradeAtTop(trade("ZINC"));
+         }},
+        {"a page appended, then a trade",
+         [&] {
+             list->rows.appendRows({trade("GOLD")});
+             list->insertTradeAtTop(trade("SILVER"));
+         }},
+    };
+    double price = 10;
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        list->refresh();
+        std::map<QString, double> quoted;
+        for (const char* symbol : symbols) {
+            price += 1;
+            quoted[QString::fromLatin1(symbol)] = price;
+            list->listenSuccessTradeScriptFromSocket(tluQuote(symbol, {{"bid", price}, {"ask", price + 0.5}}));
+        }
+        const std::vector<TradeData>& rows = list->arrTradeList();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_DOUBLE_EQ(rows[r].currentPrice, quoted[*rows[r].symbolName]) << "row " << r << " " << rows[r].symbolName->toStdString();
+    }
 }
 
 TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {

@@ -36,7 +36,9 @@ SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_p
     : GridListController(successTradeListCells::columns([this](const std::optional<Num>& id) { toggleSelected(id); }),
                          &SuccessTradeListController::tradeKey),
       searchText(std::move(ip)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)) {
+    tradeRows::markStaleOnChange(rows, this, symbolsStale_, insertingAtTop_);
+}
 
 SuccessTradeListController::~SuccessTradeListController() = default;
 
@@ -138,6 +140,7 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
     if (!ticket.isFromPaging) setIsAllSelected(false);
     if (const auto* digest = static_cast<const SuccessTradeListDigest*>(listDigest().get())) {
         symbols_ = digest->symbols;
+        symbolsStale_ = false;
         // A name's repeats change nothing in the subscription: each once is the same.
         symbolSubscription::subscribe(digest->names);
         return;
@@ -155,7 +158,10 @@ SuccessTradeListController::Digester SuccessTradeListController::listDigester() 
     };
 }
 
-void SuccessTradeListController::reindexSymbols() { tradeRows::indexSymbols(symbols_, rows.rows()); }
+void SuccessTradeListController::reindexSymbols() {
+    tradeRows::indexSymbols(symbols_, rows.rows());
+    symbolsStale_ = false;
+}
 
 // ---- live prices
 
@@ -187,10 +193,16 @@ void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& t
     tradeRows::removeTrades(rows, tradeId);
 }
 
-void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
+void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) {
+    const QString symbol = trade.symbolName.value_or(QString());
+    insertingAtTop_ = true;
+    rows.insertRow(0, std::move(trade));
+    insertingAtTop_ = false;
+    if (!symbolsStale_) symbols_.insertRowAtTop(symbol);
+}
 
 void SuccessTradeListController::refresh() {
-    reindexSymbols();
+    if (symbolsStale_) reindexSymbols();
     update();
 }
 

@@ -116,4 +116,7 @@ private:
 
     std::shared_ptr<TimeSource> clock_;
     SymbolIndex symbols_;
+    // The rows changed by more than a trade put in at the top since the index was built.
+    bool symbolsStale_ = true;
+    bool insertingAtTop_ = false;
 };

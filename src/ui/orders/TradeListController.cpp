@@ -17,7 +17,9 @@
 using myTradeListModelClass::TradeData;
 
 TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
-    : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {}
+    : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {
+    tradeRows::markStaleOnChange(rows, this, symbolsStale_, insertingAtTop_);
+}
 
 TradeListController::~TradeListController() = default;
 
@@ -111,7 +113,10 @@ void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int first
     emit selectedOrderChanged();
 }
 
-void TradeListController::reindexSymbols() { tradeRows::indexSymbols(symbols_, rows.rows()); }
+void TradeListController::reindexSymbols() {
+    tradeRows::indexSymbols(symbols_, rows.rows());
+    symbolsStale_ = false;
+}
 
 // ---- live prices
 
@@ -155,10 +160,16 @@ void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId)
     tradeRows::removeTrades(rows, tradeId);
 }
 
-void TradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
+void TradeListController::insertTradeAtTop(TradeData&& trade) {
+    const QString symbol = trade.symbolName.value_or(QString());
+    insertingAtTop_ = true;
+    rows.insertRow(0, std::move(trade));
+    insertingAtTop_ = false;
+    if (!symbolsStale_) symbols_.insertRowAtTop(symbol);
+}
 
 void TradeListController::refresh() {
-    reindexSymbols();
+    if (symbolsStale_) reindexSymbols();
     update();
     emit selectedOrderChanged();
 }

@@ -146,6 +146,9 @@ private:
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
     SymbolIndex symbols_;
+    // The rows changed by more than a trade put in at the top since the index was built.
+    bool symbolsStale_ = true;
+    bool insertingAtTop_ = false;
     std::optional<qint64> modifyTradeId_;
     bool modifyIsBuy_ = true;
 };

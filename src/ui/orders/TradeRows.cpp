@@ -37,6 +37,17 @@ QStringList distinctSymbolNames(const std::vector<TradeData>& rows) {
     return names;
 }
 
+void markStaleOnChange(QAbstractItemModel& rows, QObject* context, bool& stale, const bool& ownInsert) {
+    const auto mark = [&stale] { stale = true; };
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, context, mark);
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, context, mark);
+    QObject::connect(&rows, &QAbstractItemModel::rowsMoved, context, mark);
+    QObject::connect(&rows, &QAbstractItemModel::layoutChanged, context, mark);
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, context, [&stale, &ownInsert] {
+        if (!ownInsert) stale = true;
+    });
+}
+
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId) {
     return std::any_of(rows.begin(), rows.end(),
                        [&](const TradeData& r) { return tradeEventTargets::RowKey(r.tradeId) == tradeId; });

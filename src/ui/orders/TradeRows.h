@@ -29,6 +29,10 @@ QStringList symbolNames(const std::vector<TradeData>& rows, int firstRow = 0);
 // The same, each name once, where it first appears: what a subscription takes from a long list.
 QStringList distinctSymbolNames(const std::vector<TradeData>& rows);
 
+// Sets `stale` whenever `rows` change by anything but an insert made while `ownInsert` holds (one whose
+// index change is made by hand), for as long as `context` lives.
+void markStaleOnChange(QAbstractItemModel& rows, QObject* context, bool& stale, const bool& ownInsert);
+
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id).
 void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);

@@ -34,6 +34,18 @@ public:
         }
     }
 
+    // A row of one position put in above all others: every row moves down one. Spares a list that
+    // grows at the top with each trade a rebuild per trade.
+    void insertRowAtTop(const QString& symbol) {
+        for (std::vector<Place>& places : places_)
+            for (Place& place : places) ++place.row;
+        const std::size_t id = static_cast<std::size_t>(symbolIds::idOf(symbol));
+        if (id >= places_.size()) places_.resize(id + 1);
+        std::vector<Place>& places = places_[id];
+        if (places.empty()) ++symbolCount_;
+        places.insert(places.begin(), Place{0, 0});
+    }
+
     // The places of `symbol` (exact text), in row and position order; empty when none holds it.
     const std::vector<Place>& find(const QString& symbol) const {
         const int id = symbolIds::find(symbol);
