@@ -93,6 +93,13 @@ public:
             typeid(C), [listen](BaseController* c, const Message& m) { (static_cast<C*>(c)->*listen)(m); }};
         reachKnown_ = false;
     }
+    // The same for a screen that reads the message and keeps nothing of it: no copy is made for it.
+    template <class C>
+    void attachReceiver(QuoteReceiver slot, void (C::*listen)(const Message&)) {
+        receivers_[static_cast<std::size_t>(slot)] = {
+            typeid(C), [listen](BaseController* c, const Message& m) { (static_cast<C*>(c)->*listen)(m); }};
+        reachKnown_ = false;
+    }
     void detachReceiver(QuoteReceiver slot) {
         receivers_[static_cast<std::size_t>(slot)] = {};
         reachKnown_ = false;

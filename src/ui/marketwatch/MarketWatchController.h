@@ -186,7 +186,7 @@ public:
     void getScriptList(bool isFromF5 = false);
 
     // One message of the quote stream.
-    void listenScriptFromSocket(SocketService::Message message);
+    void listenScriptFromSocket(const SocketService::Message& message);
 
     // A tap on the header of column `column` of the column list: the first tap marks it, the next
     // ones sort by it; a tap on another header moves the mark and forgets every sort state.

@@ -4,20 +4,20 @@
 #include "model/NumText.h"
 #include "ui/marketwatch/MarketWatchController.h"
 
-void MarketWatchController::listenScriptFromSocket(SocketService::Message message) {
+void MarketWatchController::listenScriptFromSocket(const SocketService::Message& message) {
     if (!message.isLive() || !message.data) return;
     // One record for the row, the selection and the market picture: what is done to it shows in each.
-    // Made when one of them takes the quote, in the record a quote last pushed out when no one holds
-    // that any more, which spares an allocation per quote.
+    // Copied from the message when one of them takes the quote, into the record a quote last pushed out
+    // when no one holds that any more, which spares an allocation per quote.
     QuotePtr quote;
     const Quote* q = &*message.data;
     const auto record = [&]() -> const QuotePtr& {
         if (quote) return quote;
         quote = std::move(spareQuote_);
         if (quote)
-            *quote = std::move(*message.data);
+            *quote = *message.data;
         else
-            quote = std::make_shared<Quote>(std::move(*message.data));
+            quote = std::make_shared<Quote>(*message.data);
         q = quote.get();
         return quote;
     };

@@ -165,7 +165,7 @@ void SuccessTradeListController::reindexSymbols() {
 
 // ---- live prices
 
-void SuccessTradeListController::listenSuccessTradeScriptFromSocket(Message message) {
+void SuccessTradeListController::listenSuccessTradeScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& quote = *message.data;
     // No cell shows the current price: the rows change, the grid has nothing to repaint.

@@ -54,7 +54,7 @@ public:
     void onView();
     void onClear();
 
-    void listenSuccessTradeScriptFromSocket(Message message);
+    void listenSuccessTradeScriptFromSocket(const Message& message);
 
     bool isHiddenTitle(const QString& title) override;
     void isAllSelectedUpdate(bool selected) override;
