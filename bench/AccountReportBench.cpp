@@ -1,5 +1,6 @@
 // What one quote costs the Account Report holding 1,000 rows, from the stream's text to the changed
-// cells and the seven sums, against the bare parse of the same quote.
+// cells, against the bare parse of the same quote. The sums follow once per event-loop turn, which the
+// loop never ends.
 
 #include <benchmark/benchmark.h>
 

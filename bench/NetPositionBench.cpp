@@ -2,8 +2,8 @@
 // and summary strip included), taking 10,000 quotes a second: the share of each second the UI thread
 // spends on them (design budget: under a quarter). One iteration is one frame of 16.7 ms: a sixtieth of
 // the second's quotes are parsed, decoded and handed to the controller's quote slot (each revalues its
-// row and re-sums both totals over all rows), then the event loop turns once for the model's flush and
-// the repaint.
+// row), then the event loop turns once for the totals' re-sum over all rows, the model's flush and the
+// repaint.
 
 #include <benchmark/benchmark.h>
 

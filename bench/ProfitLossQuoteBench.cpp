@@ -1,5 +1,6 @@
 // What one quote costs each of the two live profit-and-loss windows, from the stream's text to the
-// changed cells and totals, against the bare parse of the same quote.
+// changed cells, against the bare parse of the same quote. The totals follow once per event-loop turn,
+// which the loop never ends.
 
 #include <benchmark/benchmark.h>
 

@@ -242,7 +242,7 @@ public:
             counters_.push_back([changes] { return *changes; });
         } else if constexpr (Slot == QuoteReceiver::Position) {
             // The real net-position list: 1,000 rows, one a symbol, the quoted symbol's at the book's
-            // quote row; each quote revalues that row and re-sums both totals over all rows.
+            // quote row; each quote revalues that row, and both totals are summed again once per turn.
             auto* list = core_.registry().put(std::make_unique<PositionController>(bench::benchClock()));
             std::vector<positionModelClass::positionListData> rows;
             for (int i = 0; i < bench::bookRows; ++i) {

@@ -1,6 +1,6 @@
 // What one quote costs each of the two symbol-wise report windows holding 1,000 rows, from the stream's
-// text to the changed cells and the totals summed again from 0, against the bare parse of the same
-// quote.
+// text to the changed cells, against the bare parse of the same quote. The totals are summed again once
+// per event-loop turn, which the loop never ends.
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +60,7 @@ QStringList swbTitles(const SymbolWiseReportController& c) {
     return titles;
 }
 
-// Parse, decode, the window's quote step (first row of the symbol, totals from 0) and the
+// Parse, decode, the window's quote step (first row of the symbol) and the
 // announcement of the changed cells; each iteration must end in one announcement.
 template <class Controller, class Listen>
 void swbRunQuotes(benchmark::State& state, Controller& controller, Listen listen, const char* liveTitle) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -12,6 +13,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "support/SessionTest.h"
+#include "support/Wait.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridHeaderView.h"
 #include "ui/reports/ClientAccountReportController.h"
@@ -279,6 +281,7 @@ TEST_F(AccountReportTest, FooterSumsStartFromZeroAndTakeTheirColours) {
     // Repeated, the sums stay (they are summed from 0 each time).
     SocketService::shared().dispatch(arQuote("NONE", 1, 1, 1));
     SocketService::shared().dispatch(arQuote("NONE", 1, 1, 1));
+    finishTurn();
     EXPECT_EQ(sums(*c), QStringList({"22.00", "0.00", "8.00", "-80.00", "-80.00", "110.00", "102.00"}));
 }
 
@@ -300,6 +303,7 @@ TEST_F(AccountReportTest, QuotesReachEveryRowOfTheirSymbolAndOnlyWithALastPrice)
 
     // Every GOLD row, not only the first: long (110 - 100) x 10, short (102 - 100) x -4.
     SocketService::shared().dispatch(arQuote("GOLD", 110, 102, 105));
+    finishTurn();
     EXPECT_DOUBLE_EQ(rows[0].m2m, 100);
     EXPECT_DOUBLE_EQ(rows[2].m2m, -8);
     EXPECT_EQ(rows[0].currentPrice, 105);
@@ -310,12 +314,43 @@ TEST_F(AccountReportTest, QuotesReachEveryRowOfTheirSymbolAndOnlyWithALastPrice)
 
     // Without a last price the prices move but the figures and sums stay.
     SocketService::shared().dispatch(arQuote("GOLD", 300, 301, 0));
+    finishTurn();
     EXPECT_EQ(rows[0].bid->toDouble(), 300);
     EXPECT_EQ(rows[2].ask->toDouble(), 301);
     EXPECT_EQ(rows[0].currentPrice, 0);
     EXPECT_DOUBLE_EQ(rows[0].m2m, 100);
     EXPECT_EQ(sums(*c)[5], "92.00");
     EXPECT_EQ(c->rows.cellAt(0, c->rows.columnOf("CMP")).text, "300.00");  // the price the row holds
+}
+
+TEST_F(AccountReportTest, ABurstOfQuotesInOneTurnAnnouncesTheSumsOnceAfterIt) {
+    signIn("admin1");
+    auto* c = open();
+    queuePage(Js::array(
+        {arRow(1, "GOLD", 10, 100, 100, 101), arRow(2, "SILVER", 5, 10, 10, 11), arRow(3, "GOLD", -4, 100, 99, 100)}));
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    finishTurn();
+    QSignalSpy announced(c, &ClientAccountReportController::totalsChanged);
+
+    // The last quote of each symbol counts: GOLD long (110 - 100) x 10, short (102 - 100) x -4; SILVER
+    // (12 - 10) x 5.
+    SocketService::shared().dispatch(arQuote("GOLD", 105, 106, 105));
+    SocketService::shared().dispatch(arQuote("SILVER", 12, 13, 12));
+    SocketService::shared().dispatch(arQuote("COPPER", 1, 2, 1));
+    SocketService::shared().dispatch(arQuote("GOLD", 110, 102, 105));
+    EXPECT_EQ(announced.count(), 0);
+    finishTurn();
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(sums(*c)[5], "102.00");
+    EXPECT_EQ(sums(*c)[0], "102.00");  // no profit nor brokerage on these rows
+
+    // Quotes for symbols no row holds announce nothing.
+    SocketService::shared().dispatch(arQuote("COPPER", 1, 2, 1));
+    SocketService::shared().dispatch(arQuote("ZINC", 1, 2, 1));
+    finishTurn();
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(sums(*c)[5], "102.00");
 }
 
 TEST_F(AccountReportTest, ASecondPageRecomputesEarlierRowsFromTheirLastQuoteAndSubscribesAgain) {

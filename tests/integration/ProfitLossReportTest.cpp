@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -12,6 +13,7 @@
 #include "net/SocketService.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
+#include "support/Wait.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridSortModel.h"
 #include "ui/grid/GridStrips.h"
@@ -147,24 +149,67 @@ TEST_F(ProfitLossReportTest, TotalsAfterTheLoadAndAfterQuotes) {
     EXPECT_EQ(c->dataSource.cellAt(0, c->dataSource.columnOf("OUR")).textColor.rgba(), 0xFFFF0000);
 
     const QStringList afterLoad = totals(*c);
-    SocketService::shared().dispatch(plQuote("SILVER", 5, 6));  // no row holds it: a re-sum only
+    SocketService::shared().dispatch(plQuote("SILVER", 5, 6));  // no row holds it
+    finishTurn();
     EXPECT_EQ(totals(*c), afterLoad);
 
     SocketService::shared().dispatch(plQuote("GOLD", 102, 103));
+    finishTurn();
     const QStringList afterQuote = totals(*c);
     EXPECT_EQ(cellText(*c, "client1", "M2M"), "15.40");
     EXPECT_EQ(afterQuote[1], "15.40");
     SocketService::shared().dispatch(plQuote("GOLD", 102, 103));
+    finishTurn();
     EXPECT_EQ(totals(*c), afterQuote);
     EXPECT_EQ(cellText(*c, "client1", "M2M"), "15.40");
 
     // A message without data changes nothing, whatever its status.
     SocketService::shared().dispatch(QByteArray(R"({"status":true})"));
+    finishTurn();
     EXPECT_EQ(totals(*c), afterQuote);
 
     // Closed: quotes no longer reach it.
     core->registry().remove<ProfitAndLossController>();
     SocketService::shared().dispatch(plQuote("GOLD", 1, 1));
+}
+
+TEST_F(ProfitLossReportTest, ABurstOfQuotesInOneTurnAnnouncesTheTotalsOnceInBothWindows) {
+    queueReply("user-wise-profit-loss/list", {{"data", plRows()}, {"statusCode", 200}});
+    auto* pl = openProfitLoss();
+    ASSERT_EQ(pl->arrProfitLoss().size(), 3u);
+    const Js row = {{"userId", 41},
+                    {"userName", "client1"},
+                    {"profitLoss", 100},
+                    {"brokerageTotal", 30},
+                    {"childUserDataPosition", Js::array({plPositionJson("GOLD", 7, "buy", 10, 100)})},
+                    {"symbolData", Js::array({{{"id", 7}, {"bid", 110}, {"ask", 111}}})}};
+    queueReply("all-user-wise-profit-loss/list", {{"data", Js::array({row})}});
+    auto* uw =
+        core->registry().put<userWiseProfitAndLossController>(std::make_unique<userWiseProfitAndLossController>());
+    ASSERT_TRUE(waitUntil([&] { return !uw->isApplyLoading() && uw->arrUserWiseProfitLoss().size() == 1; }));
+    finishTurn();
+    QSignalSpy plAnnounced(pl, &ProfitAndLossController::totalsChanged);
+    QSignalSpy uwAnnounced(uw, &userWiseProfitAndLossController::totalsChanged);
+
+    // Only the last GOLD quote counts: client1's M2M (102 - 100.46) x 10, its NET P/L and OUR follow.
+    SocketService::shared().dispatch(plQuote("GOLD", 150, 151));
+    SocketService::shared().dispatch(plQuote("SILVER", 5, 6));
+    SocketService::shared().dispatch(plQuote("GOLD", 102, 103));
+    EXPECT_EQ(plAnnounced.count(), 0);
+    EXPECT_EQ(uwAnnounced.count(), 0);
+    finishTurn();
+    EXPECT_EQ(plAnnounced.count(), 1);
+    EXPECT_EQ(totals(*pl), (QStringList{"55.00", "15.40", "1615.40", "15.00", "-438.08"}));
+    EXPECT_EQ(uwAnnounced.count(), 1);
+    EXPECT_DOUBLE_EQ(uw->totals().mtm, 20);  // (102 - 100) x 10
+    EXPECT_DOUBLE_EQ(uw->totals().netPL, 100 + 20 - 30);
+
+    // Quotes for symbols no row holds announce nothing.
+    SocketService::shared().dispatch(plQuote("SILVER", 5, 6));
+    SocketService::shared().dispatch(plQuote("ZINC", 5, 6));
+    finishTurn();
+    EXPECT_EQ(plAnnounced.count(), 1);
+    EXPECT_EQ(uwAnnounced.count(), 1);
 }
 
 TEST_F(ProfitLossReportTest, LiveCellsShowZeroWhileQuotesAreOff) {
@@ -255,9 +300,11 @@ TEST_F(ProfitLossReportTest, UserWiseQuoteMovesMtmButNotEquity) {
     EXPECT_DOUBLE_EQ(t.marginLevel, 250);  // the row without a readable margin adds nothing
     EXPECT_DOUBLE_EQ(t.standingVol, 4);
     SocketService::shared().dispatch(plQuote("GOLD", 120, 121));
+    finishTurn();
     EXPECT_DOUBLE_EQ(c->totals().mtm, 200);
     EXPECT_DOUBLE_EQ(c->totals().equity, 1170 - 55);
     SocketService::shared().dispatch(plQuote("GOLD", 120, 121));
+    finishTurn();
     EXPECT_DOUBLE_EQ(c->totals().netPL, 270 - 55);
 }
 
@@ -279,6 +326,7 @@ TEST_F(ProfitLossReportTest, UserWisePeriodRowsKeepMtmZeroWhenTheFilterChanges) 
     c->onFromDateSelected(DateTime::fromFields(2026, 12, 5, 0, 0, 0, 0, 0, false));  // no Apply
     EXPECT_EQ(c->toDateText(), userWiseProfitAndLossController::endDate);
     SocketService::shared().dispatch(plQuote("GOLD", 120, 121));
+    finishTurn();
     EXPECT_DOUBLE_EQ(c->totals().mtm, 0);
     EXPECT_DOUBLE_EQ(c->totals().netPL, 70);
 

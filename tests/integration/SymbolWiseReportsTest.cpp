@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -9,6 +10,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "support/SessionTest.h"
+#include "support/Wait.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/reports/ReportTotals.h"
 #include "ui/reports/SymbolWisePLController.h"
@@ -319,12 +321,13 @@ TEST_F(SymbolWiseReportsTest, QuotesReachTheFirstRowOfTheirSymbolOnly) {
         {"status false is ignored", swtQuote("GOLD", 150, 151, 150, false), "100.00", "110.00", "160.00"},
         {"the first GOLD row moves", swtQuote("GOLD", 120, 121, 120.5), "200.00", "120.50", "260.00"},
         {"ltp 0 keeps P/L", swtQuote("GOLD", 130, 131, 0), "200.00", "0.00", "260.00"},
-        {"an unknown symbol re-sums only", swtQuote("COPPER", 1, 2, 1), "200.00", "0.00", "260.00"},
+        {"an unknown symbol changes nothing", swtQuote("COPPER", 1, 2, 1), "200.00", "0.00", "260.00"},
         {"repeating a quote changes nothing", swtQuote("GOLD", 120, 121, 120.5), "200.00", "120.50", "260.00"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         SocketService::shared().dispatch(s.quote);
+        finishTurn();
         EXPECT_EQ(cell(*report, 0, "P/L"), s.goldPL);
         EXPECT_EQ(cell(*report, 0, "CMP"), s.goldCmp);
         EXPECT_EQ(cell(*report, 2, "P/L"), "10.00") << "a later row of the same symbol stays";
@@ -339,6 +342,39 @@ TEST_F(SymbolWiseReportsTest, QuotesReachTheFirstRowOfTheirSymbolOnly) {
     EXPECT_EQ(numText::fixed2(pl->totalReleasePL()), "90.00");
     EXPECT_EQ(numText::fixed2(pl->totalBrokerage()), "30.00");
     EXPECT_EQ(numText::fixed2(pl->totalNetPL()), "320.00");
+}
+
+TEST_F(SymbolWiseReportsTest, ABurstOfQuotesInOneTurnAnnouncesTheTotalsOnceInBothWindows) {
+    auto* report = open<SymbolWisePositionReportController>();
+    auto* pl = open<SymbolWisePLController>();
+    queuePage(swtPage(twoSymbolRows(), 1, 1));
+    view(*report);
+    queuePage(swtPage(twoSymbolRows(), 1, 1));
+    view(*pl);
+    finishTurn();
+    QSignalSpy reportAnnounced(report, &SymbolWiseReportController::totalsChanged);
+    QSignalSpy plAnnounced(pl, &SymbolWiseReportController::totalsChanged);
+
+    // The last quote of each symbol counts: GOLD (120 - 100) x 10, SILVER (230 - 200) x 5, and the later
+    // GOLD row's 10.
+    SocketService::shared().dispatch(swtQuote("GOLD", 150, 151, 150));
+    SocketService::shared().dispatch(swtQuote("SILVER", 230, 231, 230));
+    SocketService::shared().dispatch(swtQuote("COPPER", 1, 2, 1));
+    SocketService::shared().dispatch(swtQuote("GOLD", 120, 121, 120.5));
+    EXPECT_EQ(reportAnnounced.count(), 0);
+    EXPECT_EQ(plAnnounced.count(), 0);
+    finishTurn();
+    EXPECT_EQ(reportAnnounced.count(), 1);
+    EXPECT_EQ(plAnnounced.count(), 1);
+    EXPECT_EQ(numText::fixed2(report->totalProfitLoss()), "360.00");
+    EXPECT_EQ(numText::fixed2(pl->totalM2M()), "360.00");
+
+    // Quotes for symbols no row holds announce nothing.
+    SocketService::shared().dispatch(swtQuote("COPPER", 1, 2, 1));
+    SocketService::shared().dispatch(swtQuote("ZINC", 1, 2, 1));
+    finishTurn();
+    EXPECT_EQ(reportAnnounced.count(), 1);
+    EXPECT_EQ(plAnnounced.count(), 1);
 }
 
 TEST_F(SymbolWiseReportsTest, PagesAppendUntilTheLastAndAFailedPageIsAskedAgain) {

@@ -2,6 +2,7 @@
 
 #include <QtCore/qtestsupport_core.h>
 
+#include <QCoreApplication>
 #include <functional>
 
 #include "support/Printers.h"
@@ -10,3 +11,7 @@
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     return QTest::qWaitFor(done, timeoutMs);
 }
+
+// Ends the current turn of the event loop: what was queued for after it (OncePerTurn work, queued
+// calls) runs now; what that work queues in turn waits for the next call.
+inline void finishTurn() { QCoreApplication::sendPostedEvents(); }

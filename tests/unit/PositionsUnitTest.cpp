@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -123,6 +124,8 @@ TEST(PositionValuationTest, ValuesShortAndLongRowsWithTheRoundingRule) {
         {10, 100.004, 1, 99.996, 30, "0.00", "0.00"},
         {10, 100, 0, 200, 30, "1000.00", "-300.00"},
         {-5, 100, 120, 0, 50, "-100.00", "50.00"},
+        // An exact tie rounds away from zero: (100.13 - 100) x -10.
+        {-10, 100, 100.125, 0, 30, "-1.30", "0.39"},
         {0, 100, 120, 80, 30, "0.00", "0.00"},
         // A figure the formula needs is missing: that value is 0.
         {std::nullopt, 100, 1, 1, 30, "0.00", "0.00"},
@@ -163,7 +166,9 @@ TEST_F(PositionsUnitTest, QuoteValuesOnlyTheFirstRowOfItsSymbolAndLogsEverySymbo
     EXPECT_EQ(cell(1, "CMP"), "101.00");
     EXPECT_EQ(colour(1, "CMP"), positionCells::red);  // a zero quote before its first
     EXPECT_EQ(cell(1, "M2M AMT"), "-10.00");
-    // Totals over every row: 100 (quoted) - 10 (short GOLD at its reply ask) - 5 (SILVER at bid 49).
+    // Totals over every row, after the turn: 100 (quoted) - 10 (short GOLD at its reply ask) - 5 (SILVER
+    // at bid 49).
+    finishTurn();
     EXPECT_DOUBLE_EQ(list->totalM2M(), 85);
     EXPECT_DOUBLE_EQ(list->totalOur(), -25.5);
     // Only the first row's live cells are announced.
@@ -174,6 +179,7 @@ TEST_F(PositionsUnitTest, QuoteValuesOnlyTheFirstRowOfItsSymbolAndLogsEverySymbo
     const double before = list->totalM2M();
     list->listenPositionScriptFromSocket(puQuote("COPPER", {{"bid", 1}, {"ask", 2}, {"ltp", 1.5}}));
     list->listenPositionScriptFromSocket(puQuote("ZINC", {{"bid", 1}, {"ask", 2}, {"ltp", 1.5}}, false));
+    finishTurn();
     EXPECT_DOUBLE_EQ(list->totalM2M(), before);
     ASSERT_NE(list->arrLtpUpdate().find("COPPER"), nullptr);
     EXPECT_EQ(list->arrLtpUpdate().find("ZINC"), nullptr);
@@ -186,6 +192,79 @@ TEST_F(PositionsUnitTest, QuoteValuesOnlyTheFirstRowOfItsSymbolAndLogsEverySymbo
     EXPECT_EQ(list->arrLtpUpdate().find("GOLD")->dateTime, first);
     list->listenPositionScriptFromSocket(puQuote("GOLD", {{"bid", 110}, {"ask", 111}, {"ltp", 110.75}}));
     EXPECT_EQ(list->arrLtpUpdate().find("GOLD")->dateTime, clock->now());
+}
+
+TEST_F(PositionsUnitTest, ABurstOfQuotesInOneTurnAnnouncesTheTotalsOnceAfterIt) {
+    // GOLD long (99 - 100) x 10, SILVER short (51 - 50) x -20; OUR 30 % of each, turned.
+    setRows({puRow(1, "GOLD", 10, 100), puRow(2, "SILVER", -20, 50)});
+    ASSERT_DOUBLE_EQ(list->totalM2M(), -30);
+    QSignalSpy announced(list.get(), &PositionController::totalsChanged);
+
+    // The last quote of each symbol counts: GOLD (110 - 100) x 10, SILVER (48 - 50) x -20.
+    list->listenPositionScriptFromSocket(puQuote("GOLD", {{"bid", 150}, {"ask", 151}, {"ltp", 150}}));
+    list->listenPositionScriptFromSocket(puQuote("SILVER", {{"bid", 47}, {"ask", 48}, {"ltp", 47.5}}));
+    list->listenPositionScriptFromSocket(puQuote("COPPER", {{"bid", 1}, {"ask", 2}, {"ltp", 1.5}}));
+    list->listenPositionScriptFromSocket(puQuote("GOLD", {{"bid", 110}, {"ask", 111}, {"ltp", 110.5}}));
+    EXPECT_EQ(announced.count(), 0);
+    finishTurn();
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_DOUBLE_EQ(list->totalM2M(), 140);
+    EXPECT_DOUBLE_EQ(list->totalOur(), -42);
+
+    // Quotes for symbols no row holds announce nothing.
+    list->listenPositionScriptFromSocket(puQuote("COPPER", {{"bid", 1}, {"ask", 2}, {"ltp", 1.5}}));
+    list->listenPositionScriptFromSocket(puQuote("ZINC", {{"bid", 1}, {"ask", 2}, {"ltp", 1.5}}));
+    finishTurn();
+    EXPECT_EQ(announced.count(), 1);
+}
+
+TEST_F(PositionsUnitTest, TradeEventsSumTheTotalsAgainAtOnce) {
+    TradeEventDispatcher dispatcher(*core);
+    dispatcher.setSubscribeAll([] {});
+    tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+    auto* open = core->registry().put(std::make_unique<PositionController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !open->isApplyLoading(); }));
+    list.reset();
+    // GOLD long (9 - 10) x 10, SILVER short (21 - 20) x -20.
+    const auto rows = [] { return std::vector{puRow(1, "GOLD", 10, 10), puRow(2, "SILVER", -20, 20)}; };
+    const auto handle = [&](const Js& position) {
+        dispatcher.handle(QByteArray::fromStdString(
+            Js{{"trade", {{"tradeId", 5}, {"status", "executed"}}}, {"position", position}}.dump()));
+    };
+    struct Case {
+        const char* name;
+        Js position;
+        double m2m;
+    } cases[] = {
+        {"gone", {{"symbolId", 1}}, -20},
+        {"closed", {{"data", {{"symbolId", 2}, {"price", 25}}}, {"positionStatus", 1}}, -10},
+        // Replaced, the row counts as it now shows (valued again by its next quote).
+        {"changed", {{"data", {{"symbolId", 2}, {"symbolName", "SILVER"}, {"price", 25}}}}, -10},
+        {"new", {{"data", {{"symbolId", 3}, {"symbolName", "ZINC"}, {"price", 30}}}}, -30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open->takeRows(rows());
+        ASSERT_DOUBLE_EQ(open->totalM2M(), -30);
+        handle(c.position);
+        // No turn of the event loop in between.
+        EXPECT_DOUBLE_EQ(open->totalM2M(), c.m2m);
+        EXPECT_DOUBLE_EQ(open->totalOur(), -0.3 * c.m2m);
+        const positionValuation::Totals shown = positionValuation::totals(open->arrPosition());
+        EXPECT_DOUBLE_EQ(open->totalM2M(), shown.m2m);
+    }
+
+    // Rows that come in or change with figures of their own count at once too.
+    open->takeRows(rows());
+    positionListData lead = puRow(4, "LEAD", 10, 50);  // (49 - 50) x 10
+    positionValuation::valueRow(lead);
+    open->insertPositionAtTop(std::move(lead));
+    EXPECT_DOUBLE_EQ(open->totalM2M(), -40);
+    positionListData silver = puRow(2, "SILVER", -40, 20);  // (21 - 20) x -40
+    positionValuation::valueRow(silver);
+    open->replacePosition(std::move(silver));
+    EXPECT_DOUBLE_EQ(open->totalM2M(), -60);
+    EXPECT_DOUBLE_EQ(open->totalOur(), 18);
 }
 
 TEST_F(PositionsUnitTest, MarketOrderWindowPriceFollowsTheSelectedRowsSide) {

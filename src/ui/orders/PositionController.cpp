@@ -144,6 +144,8 @@ void PositionController::takeRows(std::vector<Row> rows) {
 }
 
 void PositionController::sumTotals() {
+    // This sum covers whatever quotes asked for meanwhile.
+    totalsSoon_.cancel();
     // Summed afresh from the rows' figures, kept side by side so a quote's re-sum stays cheap.
     positionValuation::Totals sums;
     for (const positionValuation::Totals& row : rowFigures_) {
@@ -252,7 +254,7 @@ void PositionController::listenPositionScriptFromSocket(Message message) {
         if (cmpOf(held) != cmpBefore || isBlue(held) != blueBefore) changed(cmpColumn_);
         if (after.m2m != before.m2m) changed(m2mColumn_);
         if (after.our != before.our) changed(ourColumn_);
-        sumTotals();
+        totalsSoon_.schedule([this] { sumTotals(); });
     }
 
     // The open order window's price follows a market order's side.
@@ -297,14 +299,18 @@ void PositionController::removePosition(const tradeEventTargets::RowKey& symbolI
     const std::optional<qint64> key = PositionListDataSource::keyOf(arrPosition()[static_cast<std::size_t>(row)]);
     if (key && dataSource.rowOf(*key) == row) {
         dataSource.removeRow(*key);
-        return;
+    } else {
+        std::vector<positionListData> kept = arrPosition();
+        kept.erase(kept.begin() + row);
+        dataSource.setRows(std::move(kept));
     }
-    std::vector<positionListData> kept = arrPosition();
-    kept.erase(kept.begin() + row);
-    dataSource.setRows(std::move(kept));
+    sumTotals();
 }
 
-void PositionController::insertPositionAtTop(Row&& position) { dataSource.insertRow(0, std::move(position)); }
+void PositionController::insertPositionAtTop(Row&& position) {
+    dataSource.insertRow(0, std::move(position));
+    sumTotals();
+}
 
 void PositionController::replacePosition(Row&& position) {
     const int row = rowOfKey(tradeEventTargets::RowKey(position.symbolId));
@@ -313,7 +319,11 @@ void PositionController::replacePosition(Row&& position) {
     const bool renamed = held.symbolName != position.symbolName;
     held = std::move(position);
     dataSource.markChanged(row);
-    if (renamed) reindexSymbols();
+    if (renamed)
+        reindexSymbols();
+    else
+        noteFigures(row);
+    sumTotals();
 }
 
 QStringList PositionController::symbolNames() const {

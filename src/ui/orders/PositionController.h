@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/OncePerTurn.h"
 #include "core/TimeSource.h"
 #include "core/TradeEventTargets.h"
 #include "model/Observable.h"
@@ -190,6 +191,8 @@ private:
     int m2mColumn_ = -1;
     int ourColumn_ = -1;
     std::unordered_map<tradeEventTargets::RowKey, int, tradeEventTargets::RowKeyHash> firstRowOfId_;
+    // Quotes re-sum the totals once per turn, however many of them arrive in it.
+    OncePerTurn totalsSoon_;
     bool hasDataSource_ = false;
     // A load asked for while one ran.
     bool queued_ = false;

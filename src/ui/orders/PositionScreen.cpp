@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/AppColors.h"
@@ -151,12 +150,9 @@ void PositionScreen::make(PositionController& c) {
     row->addWidget(strip_);
     row->addWidget(filter_);
     row->addWidget(mainContent(c), 1);
-    // Quotes move the totals many times a frame: the row and the strip follow once per turn.
+    // Loads and trade events can move the totals several times a turn: the row and the strip follow once.
     connect(&c, &PositionController::totalsChanged, this, [this] {
-        if (totalsQueued_) return;
-        totalsQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            totalsQueued_ = false;
+        totalsSoon_.schedule([this] {
             totalContentRow();
             userDetailContent();
         });

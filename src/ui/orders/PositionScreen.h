@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/OncePerTurn.h"
 #include "model/Observable.h"
 #include "model/userRoleListModelClass.h"
 #include "ui/orders/PositionController.h"
@@ -71,5 +72,5 @@ private:
     CustomButton* rollOver_ = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> summaryItems_;
     QWidget* bottom_ = nullptr;
-    bool totalsQueued_ = false;
+    OncePerTurn totalsSoon_;
 };

@@ -1,10 +1,15 @@
 #include "ui/orders/PositionValuation.h"
 
-#include "model/NumText.h"
+#include <cmath>
+
+#include "ui/reports/ReportValuation.h"
 
 namespace positionValuation {
 
-double round2(double value) { return numText::fixed2(value).toDouble(); }
+double round2(double value) {
+    // As the reports round; the two-decimal text of an infinity reads back as 0, and so it stays.
+    return std::isinf(value) ? 0.0 : reportValuation::round2(value);
+}
 
 std::optional<double> m2m(const std::optional<Num>& totalQuantity, const std::optional<Num>& price,
                           const std::optional<Num>& ask, const std::optional<Num>& bid) {

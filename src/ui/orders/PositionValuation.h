@@ -12,7 +12,8 @@ namespace positionValuation {
 
 using positionModelClass::positionListData;
 
-// x written with two decimals and read back, as prices are rounded before they are combined.
+// x written with two decimals and read back (an infinity as 0), as prices are rounded before they are
+// combined.
 double round2(double value);
 
 // The M2M amount of `totalQuantity` at average `price`: a short position (quantity below 0) from the

@@ -19,6 +19,9 @@ using myTradeListModelClass::TradeData;
 TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
     : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {
     tradeRows::markStaleOnChange(rows, this, symbolsStale_, insertingAtTop_);
+    // Only a reset changes the columns (a layout edit sets the titles anew).
+    connect(&rows, &QAbstractItemModel::modelReset, this,
+            [this] { cmpColumn_ = rows.columnOf(QStringLiteral("CMP")); });
 }
 
 TradeListController::~TradeListController() = default;
@@ -127,7 +130,7 @@ void TradeListController::listenTradeScriptFromSocket(Message message) {
     const std::vector<SymbolIndex::Place>& places = symbols_.find(data.symbol);
     if (places.empty()) return;
     const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(data));
-    const int cmp[] = {rows.columnOf(QStringLiteral("CMP"))};
+    const int cmp[] = {cmpColumn_};
     const std::optional<qint64> selected = rows.selectedKey();
     bool selectedTouched = false;
     for (const SymbolIndex::Place& place : places) {

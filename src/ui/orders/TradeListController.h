@@ -149,6 +149,8 @@ private:
     // The rows changed by more than a trade put in at the top since the index was built.
     bool symbolsStale_ = true;
     bool insertingAtTop_ = false;
+    // The CMP column a quote changes, found again when the columns are reset.
+    int cmpColumn_ = -1;
     std::optional<qint64> modifyTradeId_;
     bool modifyIsBuy_ = true;
 };

@@ -14,7 +14,14 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 
 ClientAccountReportController::ClientAccountReportController()
-    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {}
+    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {
+    // Only a reset changes the columns (a layout edit sets the titles anew).
+    connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
+        liveColumns_ = {rows.columnOf(QStringLiteral("CMP")), rows.columnOf(QStringLiteral("MTM")),
+                        rows.columnOf(QStringLiteral("MTM WITH BRK")), rows.columnOf(QStringLiteral("TOTAL")),
+                        rows.columnOf(QStringLiteral("OUR %"))};
+    });
+}
 
 ClientAccountReportController::~ClientAccountReportController() = default;
 
@@ -144,6 +151,8 @@ void ClientAccountReportController::reindexSymbols() {
 }
 
 void ClientAccountReportController::sumTotals(bool afterQuote) {
+    // This sum covers whatever quotes asked for meanwhile.
+    totalsSoon_.cancel();
     if (!afterQuote) {
         brkSum_ = 0;
         profitLossSum_ = 0;
@@ -173,9 +182,6 @@ void ClientAccountReportController::listenClientAccountScriptFromSocket(Message 
             const Num bid = Num::real(message.data->bid.toDouble());
             const Num ask = Num::real(message.data->ask.toDouble());
             const double ltp = message.data->ltp.toDouble();
-            const int live[] = {rows.columnOf(QStringLiteral("CMP")), rows.columnOf(QStringLiteral("MTM")),
-                                rows.columnOf(QStringLiteral("MTM WITH BRK")), rows.columnOf(QStringLiteral("TOTAL")),
-                                rows.columnOf(QStringLiteral("OUR %"))};
             for (const SymbolIndex::Place& place : places) {
                 rows.updateAt(
                     place.row,
@@ -191,11 +197,11 @@ void ClientAccountReportController::listenClientAccountScriptFromSocket(Message 
                         }
                         return true;
                     },
-                    live);
+                    liveColumns_);
             }
+            totalsSoon_.schedule([this] { sumTotals(true); });
         }
     }
-    sumTotals(true);
 }
 
 // ---- columns

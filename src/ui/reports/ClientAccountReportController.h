@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "core/OncePerTurn.h"
 #include "model/Observable.h"
 #include "model/accountSummaryNewListModelClass.h"
 #include "model/allSymbolListModelClass.h"
@@ -101,7 +103,7 @@ private:
     void computeAll(int firstNew);
     void reindexSymbols();
     // After a load every sum; after a quote the four it can move (no quote changes a row's brokerage or
-    // profit, so those sums stand as the load made them).
+    // profit, so those sums stand as the load made them). Quotes ask for theirs once per turn.
     void sumTotals(bool afterQuote = false);
 
     // Each row's part of the live sums side by side, so a quote's re-sum reads no record.
@@ -109,6 +111,10 @@ private:
     double brkSum_ = 0;
     double profitLossSum_ = 0;
     SymbolIndex symbols_;
+    // The cells a quote changes: CMP, MTM, MTM WITH BRK, TOTAL and OUR %, found again when the columns
+    // are reset.
+    std::array<int, 5> liveColumns_{-1, -1, -1, -1, -1};
+    OncePerTurn totalsSoon_;
     // Raised by Clear: a reply to a request sent before it adds no rows.
     std::uint64_t clearEpoch_ = 0;
 };

@@ -16,7 +16,13 @@ ProfitAndLossController::ProfitAndLossController(QObject* parent)
       dataSource(profitAndLossColumns::make(this), [](const ProfitLossRow& row) -> std::optional<qint64> {
           if (!row.record.userId) return std::nullopt;
           return row.record.userId->toInt();
-      }) {}
+      }) {
+    // Only a reset changes the columns (a layout edit sets the titles anew).
+    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] {
+        liveColumns_ = {dataSource.columnOf(QStringLiteral("M2M")), dataSource.columnOf(QStringLiteral("NET P/L")),
+                        dataSource.columnOf(QStringLiteral("OUR"))};
+    });
+}
 
 ProfitAndLossController::~ProfitAndLossController() = default;
 
@@ -82,6 +88,8 @@ void ProfitAndLossController::noteSums(int row) {
 }
 
 void ProfitAndLossController::sumTotals(bool afterQuote) {
+    // This sum covers whatever quotes asked for meanwhile.
+    totalsSoon_.cancel();
     Sums total;
     if (afterQuote) {
         for (const Sums& s : sums_) {
@@ -111,15 +119,11 @@ void ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(Message m
     const double bid = message.data->bid.toDouble();
     const double ask = message.data->ask.toDouble();
     auto& rows = dataSource.rows();
-    // Found once per quote, not once per row it reaches.
-    const int liveColumns[] = {dataSource.columnOf(QStringLiteral("M2M")),
-                               dataSource.columnOf(QStringLiteral("NET P/L")),
-                               dataSource.columnOf(QStringLiteral("OUR"))};
     int pending = -1;
     const auto finishRow = [&](int row) {
         profitLossFigures::computeRow(rows[static_cast<std::size_t>(row)]);
         noteSums(row);
-        dataSource.cellsChanged(row, liveColumns);
+        dataSource.cellsChanged(row, liveColumns_);
     };
     for (const SymbolIndex::Place& place : index_.find(message.data->symbol)) {
         if (pending >= 0 && place.row != pending) finishRow(pending);
@@ -128,8 +132,9 @@ void ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(Message m
                                              .record.childUserDataPosition[static_cast<std::size_t>(place.position)],
                                          bid, ask);
     }
-    if (pending >= 0) finishRow(pending);
-    sumTotals(true);
+    if (pending < 0) return;
+    finishRow(pending);
+    totalsSoon_.schedule([this] { sumTotals(true); });
 }
 
 void ProfitAndLossController::subscribeSymbols() const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/OncePerTurn.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
@@ -80,11 +82,14 @@ private:
 
     void noteSums(int row);
     // All five after a load; after a quote the three it can move (M2M, NET P/L, OUR), as the BRK and
-    // OUR BRK cells never change with a quote.
+    // OUR BRK cells never change with a quote. Quotes ask for theirs once per turn.
     void sumTotals(bool afterQuote = false);
     void subscribeSymbols() const;
 
     std::vector<Sums> sums_;
     SymbolIndex index_;
+    // The cells a quote changes (M2M, NET P/L, OUR), found again when the columns are reset.
+    std::array<int, 3> liveColumns_{-1, -1, -1};
+    OncePerTurn totalsSoon_;
     std::uint64_t generation_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -95,15 +94,7 @@ void ReportFooter::showCell(std::size_t i, const Cell& made, bool fresh) {
     shown = made;
 }
 
-void ReportFooter::refreshSoon(std::function<void()> refresh) {
-    pendingRefresh_ = std::move(refresh);
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        if (std::function<void()> run = std::exchange(pendingRefresh_, {})) run();
-    });
-}
+void ReportFooter::refreshSoon(std::function<void()> refresh) { refresh_.schedule(std::move(refresh)); }
 
 void ReportFooter::follow(QScrollBar* grid) {
     connect(grid, &QScrollBar::valueChanged, this,

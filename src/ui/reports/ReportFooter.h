@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/OncePerTurn.h"
 #include "model/tableColumnsModelClass.h"
 
 class QLabel;
@@ -40,7 +41,7 @@ public:
     // the layout's titles or widths changed.
     void rebuild(const std::vector<ColumnItem>& columns);
     // Runs `refresh` (the screen's footer update) once, at the end of this event-loop turn, however
-    // often it is asked for meanwhile: quotes move the totals many times a frame.
+    // often it is asked for meanwhile: the totals can move several times a turn.
     void refreshSoon(std::function<void()> refresh);
     // Follows `grid` (the grid's horizontal scroll), clamped to its range.
     void follow(QScrollBar* grid);
@@ -68,7 +69,6 @@ private:
     std::vector<Slot> layout_;
     std::vector<QLabel*> cells_;
     std::vector<Cell> shown_;
-    std::function<void()> pendingRefresh_;
-    bool refreshQueued_ = false;
+    OncePerTurn refresh_;
     int offset_ = 0;
 };

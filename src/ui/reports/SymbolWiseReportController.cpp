@@ -22,7 +22,10 @@ SymbolWiseReportController::SymbolWiseReportController(GridColumnSet<SymbolWiseR
     : GridListController<SymbolWiseRow, qint64>(
           std::move(columns), [](const SymbolWiseRow& row) -> std::optional<qint64> { return row.place; }, parent),
       gridScreen_(gridScreen),
-      withShare_(withShare) {}
+      withShare_(withShare) {
+    // Only a reset changes the columns (a layout edit sets the titles anew).
+    connect(&rows, &QAbstractItemModel::modelReset, this, [this] { liveColumnsStale_ = true; });
+}
 
 void SymbolWiseReportController::onInit() {
     GridListController<SymbolWiseRow, qint64>::onInit();
@@ -143,10 +146,12 @@ void SymbolWiseReportController::takeQuote(const Message& message) {
         const auto at = firstRowOf_.constFind(message.data->symbol);
         if (at != firstRowOf_.constEnd()) {
             const int row = *at;
-            const std::span<const QString> titles = liveTitles();
-            std::array<int, 8> columns{};
-            const std::size_t n = std::min(titles.size(), columns.size());
-            for (std::size_t i = 0; i < n; ++i) columns[i] = rows.columnOf(titles[i]);
+            if (liveColumnsStale_) {
+                const std::span<const QString> titles = liveTitles();
+                liveColumnCount_ = std::min(titles.size(), liveColumns_.size());
+                for (std::size_t i = 0; i < liveColumnCount_; ++i) liveColumns_[i] = rows.columnOf(titles[i]);
+                liveColumnsStale_ = false;
+            }
             rows.updateAt(
                 row,
                 [&](SymbolWiseRow& held) {
@@ -155,13 +160,15 @@ void SymbolWiseReportController::takeQuote(const Message& message) {
                     sums_[static_cast<std::size_t>(row)] = sumsOf(held.record);
                     return true;
                 },
-                std::span<const int>(columns.data(), n));
+                std::span<const int>(liveColumns_.data(), liveColumnCount_));
+            totalsSoon_.schedule([this] { sumTotals(false); });
         }
     }
-    sumTotals(false);
 }
 
 void SymbolWiseReportController::sumTotals(bool always) {
+    // This sum covers whatever quotes asked for meanwhile.
+    totalsSoon_.cancel();
     Sums total{};
     for (const Sums& s : sums_)
         for (std::size_t i = 0; i < total.size(); ++i) total[i] += s[i];

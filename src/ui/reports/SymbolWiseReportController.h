@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "core/OncePerTurn.h"
 #include "model/Observable.h"
 #include "model/allSymbolListModelClass.h"
 #include "model/constantModelClass.h"
@@ -69,7 +70,7 @@ signals:
 
 protected:
     // The per-quote step both windows' receivers run: a message whose status is not true is ignored;
-    // the first row of the quote's symbol takes it; every live message re-sums the totals.
+    // the first row of the quote's symbol takes it, and the totals are summed again once this turn.
     void takeQuote(const Message& message);
     // Up to five figures per row that the window's totals add up.
     using Sums = std::array<double, 5>;
@@ -98,6 +99,11 @@ private:
     bool withShare_;
     // The first row of each symbol name, as the quote step finds it.
     QHash<QString, int> firstRowOf_;
+    // The columns of liveTitles(), found again after the columns (or the rows) were reset.
+    std::array<int, 8> liveColumns_{};
+    std::size_t liveColumnCount_ = 0;
+    bool liveColumnsStale_ = true;
+    OncePerTurn totalsSoon_;
     std::vector<Sums> sums_;
     qint64 nextPlace_ = 0;
     // Raised by Clear, so a reply already on its way adds no rows to the cleared list.

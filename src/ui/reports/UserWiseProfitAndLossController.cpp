@@ -28,6 +28,10 @@ userWiseProfitAndLossController::userWiseProfitAndLossController(std::shared_ptr
                  }),
       clock_(clock ? std::move(clock) : TimeSource::system()) {
     fromDateValue.set(clock_->now());
+    // Only a reset changes the columns (a layout edit sets the titles anew).
+    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] {
+        liveColumns_ = {dataSource.columnOf(QStringLiteral("MTM")), dataSource.columnOf(QStringLiteral("NET P/L"))};
+    });
 }
 
 userWiseProfitAndLossController::~userWiseProfitAndLossController() = default;
@@ -141,6 +145,8 @@ void userWiseProfitAndLossController::takeRows(std::vector<UserWiseRow> rows) {
 }
 
 void userWiseProfitAndLossController::sumTotals() {
+    // This sum covers whatever quotes asked for meanwhile.
+    totalsSoon_.cancel();
     using profitLossFigures::value;
     Totals t;
     for (const UserWiseRow& row : dataSource.rows()) {
@@ -179,16 +185,13 @@ void userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(M
     const double bid = message.data->bid.toDouble();
     const double ask = message.data->ask.toDouble();
     auto& rows = dataSource.rows();
-    // Found once per quote, not once per row it reaches.
-    const int liveColumns[] = {dataSource.columnOf(QStringLiteral("MTM")),
-                               dataSource.columnOf(QStringLiteral("NET P/L"))};
     int pending = -1;
     const auto finishRow = [&](int row) {
         UserWiseRow& held = rows[static_cast<std::size_t>(row)];
         userWiseFigures::computeOnQuote(held);
         rowMtm_[static_cast<std::size_t>(row)] = held.mtm;
         rowNetPL_[static_cast<std::size_t>(row)] = held.netPL;
-        dataSource.cellsChanged(row, liveColumns);
+        dataSource.cellsChanged(row, liveColumns_);
     };
     for (const SymbolIndex::Place& place : index_.find(message.data->symbol)) {
         if (pending >= 0 && place.row != pending) finishRow(pending);
@@ -197,8 +200,9 @@ void userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(M
                                            .record.childUserDataPosition[static_cast<std::size_t>(place.position)],
                                        bid, ask);
     }
-    if (pending >= 0) finishRow(pending);
-    sumLiveTotals();
+    if (pending < 0) return;
+    finishRow(pending);
+    totalsSoon_.schedule([this] { sumLiveTotals(); });
 }
 
 void userWiseProfitAndLossController::subscribeSymbols() const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/OncePerTurn.h"
 #include "core/TimeSource.h"
 #include "model/DateTime.h"
 #include "model/Observable.h"
@@ -81,6 +83,7 @@ signals:
 private:
     void sumTotals();
     // After a quote: MTM and NET P/L summed again from 0; no quote changes what the other nine sum.
+    // Quotes ask for it once per turn.
     void sumLiveTotals();
     void subscribeSymbols() const;
 
@@ -90,5 +93,8 @@ private:
     std::vector<double> rowMtm_;
     std::vector<double> rowNetPL_;
     SymbolIndex index_;
+    // The cells a quote changes (MTM, NET P/L), found again when the columns are reset.
+    std::array<int, 2> liveColumns_{-1, -1};
+    OncePerTurn totalsSoon_;
     std::uint64_t generation_ = 0;
 };
