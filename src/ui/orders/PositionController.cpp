@@ -220,14 +220,15 @@ int PositionController::selectedPositionIndex() const {
     return key ? dataSource.rowOf(*key) : -1;
 }
 
-void PositionController::listenPositionScriptFromSocket(Message message) {
+void PositionController::listenPositionScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
-    getScriptFromSocket::ScriptData& data = *message.data;
+    const getScriptFromSocket::ScriptData& data = *message.data;
     ltpLog_.note(data.symbol, data.ltp, clock_->now());
 
     const int row = firstRowOfSymbol_.value(data.symbol, -1);
-    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(data));
     if (row >= 0) {
+        // The row keeps its own copy; a quote no row holds is never copied.
+        const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
         positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
         const bool isShort = held.totalQuantity && held.totalQuantity->toDouble() < 0;
         const auto cmpOf = [isShort](const positionListData& r) {
@@ -262,9 +263,8 @@ void PositionController::listenPositionScriptFromSocket(Message message) {
     if (selected >= 0 && selected < static_cast<int>(arrPosition().size()) &&
         selectedOrderType().name == QLatin1String("Market")) {
         const positionListData& target = arrPosition()[static_cast<std::size_t>(selected)];
-        if (target.symbolName == quote->symbol)
-            priceController.set(
-                numText::asReceived(target.tradeType == QLatin1String("buy") ? quote->ask : quote->bid));
+        if (target.symbolName == data.symbol)
+            priceController.set(numText::asReceived(target.tradeType == QLatin1String("buy") ? data.ask : data.bid));
     }
 }
 

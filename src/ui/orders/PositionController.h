@@ -59,7 +59,7 @@ public:
     void callForRoleList();
     // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
     void takeRows(std::vector<Row> rows);
-    void listenPositionScriptFromSocket(Message message);
+    void listenPositionScriptFromSocket(const Message& message);
 
     // The filter panel: Apply, Clear and a change of "Roll Type:".
     void onApply();

@@ -123,13 +123,14 @@ void TradeListController::reindexSymbols() {
 
 // ---- live prices
 
-void TradeListController::listenTradeScriptFromSocket(Message message) {
+void TradeListController::listenTradeScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
-    getScriptFromSocket::ScriptData& data = *message.data;
+    const getScriptFromSocket::ScriptData& data = *message.data;
     ltpLog_.note(data.symbol, data.ltp, clock_->now());
     const std::vector<SymbolIndex::Place>& places = symbols_.find(data.symbol);
     if (places.empty()) return;
-    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(data));
+    // The rows keep their own copy, made only for a quote that reaches one.
+    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
     const int cmp[] = {cmpColumn_};
     const std::optional<qint64> selected = rows.selectedKey();
     bool selectedTouched = false;

@@ -55,7 +55,7 @@ public:
     void onView();
     void onClear();
 
-    void listenTradeScriptFromSocket(Message message);
+    void listenTradeScriptFromSocket(const Message& message);
 
     // The exports of the loaded rows (isFromPDF is accepted and ignored).
     void onClickPDF();

@@ -174,7 +174,7 @@ void ClientAccountReportController::sumTotals(bool afterQuote) {
 
 // ---- live prices
 
-void ClientAccountReportController::listenClientAccountScriptFromSocket(Message message) {
+void ClientAccountReportController::listenClientAccountScriptFromSocket(const Message& message) {
     if (!message.isLive()) return;
     if (message.data) {
         const std::vector<SymbolIndex::Place>& places = symbols_.find(message.data->symbol);

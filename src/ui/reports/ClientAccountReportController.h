@@ -45,7 +45,7 @@ public:
     void onView();
     void onClear();
 
-    void listenClientAccountScriptFromSocket(Message message);
+    void listenClientAccountScriptFromSocket(const Message& message);
 
     // The P/L type's columns: "Only M2M" leaves out REL. P/L, "Only Release" the three live columns.
     bool isHiddenTitle(const QString& title) override;

@@ -114,7 +114,7 @@ void ProfitAndLossController::sumTotals(bool afterQuote) {
     emit totalsChanged();
 }
 
-void ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(Message message) {
+void ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(const Message& message) {
     if (!message.data) return;
     const double bid = message.data->bid.toDouble();
     const double ask = message.data->ask.toDouble();

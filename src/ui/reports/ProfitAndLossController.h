@@ -34,7 +34,7 @@ public:
     // Loads the rows for selectedUser; a reply for an older load is dropped, and the newest load's end
     // clears both busy flags.
     void getProfitLossList(bool isFromClear = false);
-    void listenUserWiseProfitLossScriptFromSocket(Message message);
+    void listenUserWiseProfitLossScriptFromSocket(const Message& message);
 
     // The filter panel's buttons: both empty the rows first; Clear also forgets the chosen user.
     void onApply();

@@ -36,7 +36,7 @@ void SymbolWisePLController::onInit() {
                                            &SymbolWisePLController::listenSymbolWisePLScriptFromSocket);
 }
 
-void SymbolWisePLController::listenSymbolWisePLScriptFromSocket(Message message) { takeQuote(message); }
+void SymbolWisePLController::listenSymbolWisePLScriptFromSocket(const Message& message) { takeQuote(message); }
 
 void SymbolWisePLController::handleClickEvent(const QString& title, qint64 place) {
     const SymbolWiseRow* row = rows.find(place);

@@ -18,7 +18,7 @@ public:
     explicit SymbolWisePLController(QObject* parent = nullptr);
 
     void onInit() override;
-    void listenSymbolWisePLScriptFromSocket(Message message);
+    void listenSymbolWisePLScriptFromSocket(const Message& message);
 
     // A tap on the cell under `title` of the row at `place` (its key): RELEASE PL opens the Trades
     // window for the row's symbol, M2M the open-position window for its symbol and exchange; other

@@ -48,7 +48,7 @@ void SymbolWisePositionReportController::onInit() {
         &SymbolWisePositionReportController::listenSymbolWisePositionScriptFromSocket);
 }
 
-void SymbolWisePositionReportController::listenSymbolWisePositionScriptFromSocket(Message message) {
+void SymbolWisePositionReportController::listenSymbolWisePositionScriptFromSocket(const Message& message) {
     takeQuote(message);
 }
 

@@ -16,7 +16,7 @@ public:
     explicit SymbolWisePositionReportController(QObject* parent = nullptr);
 
     void onInit() override;
-    void listenSymbolWisePositionScriptFromSocket(Message message);
+    void listenSymbolWisePositionScriptFromSocket(const Message& message);
 
     Observable<double> totalNetShareQuantity{0.0};
     Observable<double> totalBrokerage{0.0};

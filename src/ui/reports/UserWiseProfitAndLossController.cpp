@@ -180,7 +180,7 @@ void userWiseProfitAndLossController::sumLiveTotals() {
     emit totalsChanged();
 }
 
-void userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(Message message) {
+void userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(const Message& message) {
     if (!message.data) return;
     const double bid = message.data->bid.toDouble();
     const double ask = message.data->ask.toDouble();

@@ -38,7 +38,7 @@ public:
 
     // Refused by the date check: a warning toast, nothing sent, nothing else changes.
     void getProfitLossList(bool isFromClear = false);
-    void listenUserWiseProfitLossScriptFromSocket(Message message);
+    void listenUserWiseProfitLossScriptFromSocket(const Message& message);
 
     // The first failing date rule's message, or an empty text.
     QString validateDateRange() const;
