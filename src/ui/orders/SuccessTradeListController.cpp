@@ -194,11 +194,7 @@ void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& t
 }
 
 void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) {
-    const QString symbol = trade.symbolName.value_or(QString());
-    insertingAtTop_ = true;
-    rows.insertRow(0, std::move(trade));
-    insertingAtTop_ = false;
-    if (!symbolsStale_) symbols_.insertRowAtTop(symbol);
+    tradeRows::insertAtTop(rows, symbols_, symbolsStale_, insertingAtTop_, std::move(trade));
 }
 
 void SuccessTradeListController::refresh() {

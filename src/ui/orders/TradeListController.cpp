@@ -165,11 +165,7 @@ void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId)
 }
 
 void TradeListController::insertTradeAtTop(TradeData&& trade) {
-    const QString symbol = trade.symbolName.value_or(QString());
-    insertingAtTop_ = true;
-    rows.insertRow(0, std::move(trade));
-    insertingAtTop_ = false;
-    if (!symbolsStale_) symbols_.insertRowAtTop(symbol);
+    tradeRows::insertAtTop(rows, symbols_, symbolsStale_, insertingAtTop_, std::move(trade));
 }
 
 void TradeListController::refresh() {

@@ -48,6 +48,14 @@ void markStaleOnChange(QAbstractItemModel& rows, QObject* context, bool& stale, 
     });
 }
 
+void insertAtTop(Rows& rows, SymbolIndex& symbols, bool symbolsStale, bool& inserting, TradeData&& trade) {
+    const QString symbol = trade.symbolName.value_or(QString());
+    inserting = true;
+    rows.insertRow(0, std::move(trade));
+    inserting = false;
+    if (!symbolsStale) symbols.insertRowAtTop(symbol);
+}
+
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId) {
     return std::any_of(rows.begin(), rows.end(),
                        [&](const TradeData& r) { return tradeEventTargets::RowKey(r.tradeId) == tradeId; });

@@ -35,6 +35,10 @@ void markStaleOnChange(QAbstractItemModel& rows, QObject* context, bool& stale, 
 
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id).
+// Puts a trade in at the top of `rows`, flagging `inserting` meanwhile (see markStaleOnChange), and
+// shifts `symbols` to match unless it is stale already.
+void insertAtTop(Rows& rows, SymbolIndex& symbols, bool symbolsStale, bool& inserting, TradeData&& trade);
+
 void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
 
 }  // namespace tradeRows
