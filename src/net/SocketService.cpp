@@ -9,6 +9,7 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "model/SymbolIds.h"
 #include "net/socketio/SocketIoPacket.h"
 
 Q_LOGGING_CATEGORY(quoteLog, "zoliq.quotes", QtWarningMsg)
@@ -239,6 +240,8 @@ void SocketService::dispatch(const QByteArray& utf8) {
         }
     }
     if (!message) return;
+    // Numbered here once, so every receiver's lookup of this text is remembered rather than hashed.
+    if (message->data) symbolIds::idOf(message->data->symbol);
 
     // Each receiver gets its own copy and may keep it; a receiver's failure stays its own.
     const auto callbacks = core_.state().arrSocketInterface;

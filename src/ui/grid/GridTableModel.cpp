@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/OncePerTurn.h"
+
 void GridSelection::setKey(const QVariant& key) {
     if (key == key_ && key.isValid() == key_.isValid()) return;
     key_ = key;
@@ -10,7 +12,7 @@ void GridSelection::setKey(const QVariant& key) {
 
 GridTableModel::GridTableModel(QObject* parent) : QAbstractTableModel(parent) {
     flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(0);
+    flushTimer_.setTimerType(Qt::PreciseTimer);
     connect(&flushTimer_, &QTimer::timeout, this, &GridTableModel::flushChanges);
 }
 
@@ -83,12 +85,16 @@ void GridTableModel::markChanged(int row, int firstColumn, int lastColumn) {
     } else {
         span = {std::min(span.first, firstColumn), std::max(span.second, lastColumn)};
     }
-    if (!flushTimer_.isActive()) flushTimer_.start();
+    if (!flushTimer_.isActive()) {
+        const qint64 wait = sinceFlush_.isValid() ? OncePerTurn::frameMs - sinceFlush_.elapsed() : 0;
+        flushTimer_.start(static_cast<int>(std::max<qint64>(wait, 0)));
+    }
 }
 
 void GridTableModel::flushChanges() {
     flushTimer_.stop();
     if (dirtyRows_.empty()) return;
+    sinceFlush_.start();
     std::vector<int>& rows = flushedRows_;
     rows.clear();
     rows.swap(dirtyRows_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTimer>
@@ -70,7 +71,8 @@ public:
     // announced at the next flush.
     void markChanged(int row, int firstColumn = -1, int lastColumn = -1);
     // Announces the noted changes now: one dataChanged per run of neighbouring rows with the same
-    // changed columns. Runs by itself on the next turn of the event loop.
+    // changed columns. Runs by itself on the next turn of the event loop, or, within a screen frame of
+    // the last flush, at the frame's end: a grid is painted no more often.
     void flushChanges();
     int pendingChangeCount() const { return static_cast<int>(dirtyRows_.size()); }
     // The rows the last flush announced, in order (valid while changesFlushed is emitted and after).
@@ -103,6 +105,7 @@ private:
     std::vector<int> flushedRows_;
     std::vector<std::pair<int, int>> dirtySpan_;  // per row: first and last changed column, -1 clean
     QTimer flushTimer_;
+    QElapsedTimer sinceFlush_;
     GridSelection selection_;
     LoadMore loadMore_;
 };

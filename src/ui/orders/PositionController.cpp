@@ -166,8 +166,7 @@ void PositionController::reindexSymbols() {
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const positionListData& row = rows[static_cast<std::size_t>(i)];
         noteFigures(i);
-        if (row.symbolName && !firstRowOfSymbol_.contains(*row.symbolName))
-            firstRowOfSymbol_.insert(*row.symbolName, i);
+        if (row.symbolName) firstRowOfSymbol_.noteIfFirst(*row.symbolName, i);
         firstRowOfId_.emplace(tradeEventTargets::RowKey(row.symbolId), i);
     }
 }
@@ -225,7 +224,7 @@ void PositionController::listenPositionScriptFromSocket(const Message& message) 
     const getScriptFromSocket::ScriptData& data = *message.data;
     ltpLog_.note(data.symbol, data.ltp, clock_->now());
 
-    const int row = firstRowOfSymbol_.value(data.symbol, -1);
+    const int row = firstRowOfSymbol_.find(data.symbol);
     if (row >= 0) {
         // The row keeps its own copy; a quote no row holds is never copied.
         const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);

@@ -14,6 +14,7 @@
 #include "core/TimeSource.h"
 #include "core/TradeEventTargets.h"
 #include "model/Observable.h"
+#include "model/SymbolIds.h"
 #include "model/allSymbolListModelClass.h"
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
@@ -184,7 +185,7 @@ private:
 
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
-    QHash<QString, int> firstRowOfSymbol_;
+    symbolIds::FirstRows firstRowOfSymbol_;
     // Each row's M2M and OUR, in row order, for the totals.
     std::vector<positionValuation::Totals> rowFigures_;
     int cmpColumn_ = -1;

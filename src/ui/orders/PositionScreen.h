@@ -72,5 +72,6 @@ private:
     CustomButton* rollOver_ = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> summaryItems_;
     QWidget* bottom_ = nullptr;
-    OncePerTurn totalsSoon_;
+    // Only texts on the screen: refreshed no more often than it is painted.
+    OncePerTurn totalsSoon_{OncePerTurn::frameMs, nullptr};
 };

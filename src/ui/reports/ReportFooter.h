@@ -69,6 +69,7 @@ private:
     std::vector<Slot> layout_;
     std::vector<QLabel*> cells_;
     std::vector<Cell> shown_;
-    OncePerTurn refresh_;
+    // Only texts on the screen: refreshed no more often than it is painted.
+    OncePerTurn refresh_{OncePerTurn::frameMs, nullptr};
     int offset_ = 0;
 };

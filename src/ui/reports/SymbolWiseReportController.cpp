@@ -120,7 +120,7 @@ void SymbolWiseReportController::valueRows(int firstRow) {
     const int count = rows.rowCount();
     for (int i = firstRow; i < count; ++i) {
         const QString name = rows.rows()[static_cast<std::size_t>(i)].record.symbolName.value_or(QString());
-        if (!firstRowOf_.contains(name)) firstRowOf_.insert(name, i);
+        firstRowOf_.noteIfFirst(name, i);
     }
     // Every row of every page is valued again from the prices it holds now.
     sums_.assign(static_cast<std::size_t>(count), {});
@@ -143,9 +143,8 @@ void SymbolWiseReportController::pageFailed(const GridPaging::Ticket&) { update(
 void SymbolWiseReportController::takeQuote(const Message& message) {
     if (!message.isLive()) return;
     if (message.data) {
-        const auto at = firstRowOf_.constFind(message.data->symbol);
-        if (at != firstRowOf_.constEnd()) {
-            const int row = *at;
+        const int row = firstRowOf_.find(message.data->symbol);
+        if (row >= 0) {
             if (liveColumnsStale_) {
                 const std::span<const QString> titles = liveTitles();
                 liveColumnCount_ = std::min(titles.size(), liveColumns_.size());

@@ -10,6 +10,7 @@
 
 #include "core/OncePerTurn.h"
 #include "model/Observable.h"
+#include "model/SymbolIds.h"
 #include "model/allSymbolListModelClass.h"
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
@@ -98,7 +99,7 @@ private:
     int gridScreen_;
     bool withShare_;
     // The first row of each symbol name, as the quote step finds it.
-    QHash<QString, int> firstRowOf_;
+    symbolIds::FirstRows firstRowOf_;
     // The columns of liveTitles(), found again after the columns (or the rows) were reset.
     std::array<int, 8> liveColumns_{};
     std::size_t liveColumnCount_ = 0;
