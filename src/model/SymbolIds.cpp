@@ -1,6 +1,8 @@
 #include "model/SymbolIds.h"
 
 #include <QHash>
+#include <array>
+#include <cstdint>
 #include <mutex>
 
 namespace symbolIds {
@@ -16,22 +18,31 @@ SymbolIdTable& symbolIdTable() {
     return table;
 }
 
-// The text this thread numbered last. Holding it keeps its storage shared, so storage that is still
-// the same (same block, start and length) still holds the same text.
-struct LastSymbolId {
+// Texts this thread numbered lately, by where their characters are stored: a quote's symbol text is
+// shared with the reader's store of recurring texts, so the same storage comes back message after
+// message. Holding a text keeps its storage shared, so storage that is still the same (same block,
+// start and length) still holds the same text.
+struct KnownSymbol {
     QString text;
     int id = -1;
 };
-thread_local LastSymbolId lastSymbolId;
+constexpr std::size_t knownSymbolSlots = 1024;
+thread_local std::array<KnownSymbol, knownSymbolSlots> knownSymbols;
 
-bool isLastSymbol(const QString& symbol) {
-    const QString& last = lastSymbolId.text;
-    return last.data_ptr().isSharedWith(symbol.data_ptr()) && last.constData() == symbol.constData() &&
-           last.size() == symbol.size();
+KnownSymbol& slotOf(const QString& symbol) {
+    const auto at = reinterpret_cast<std::uintptr_t>(symbol.constData());
+    return knownSymbols[(at >> 4) % knownSymbolSlots];
+}
+
+bool isKnown(const KnownSymbol& known, const QString& symbol) {
+    const QString& text = known.text;
+    return text.data_ptr().isSharedWith(symbol.data_ptr()) && text.constData() == symbol.constData() &&
+           text.size() == symbol.size();
 }
 
 int numbered(const QString& symbol, bool give) {
-    if (isLastSymbol(symbol)) return lastSymbolId.id;
+    KnownSymbol& known = slotOf(symbol);
+    if (isKnown(known, symbol)) return known.id;
     int id = -1;
     {
         SymbolIdTable& table = symbolIdTable();
@@ -46,7 +57,7 @@ int numbered(const QString& symbol, bool give) {
     }
     // A text without a number is not remembered (another thread may number it next), nor one over
     // storage it does not own, which may change under it.
-    if (id >= 0 && symbol.data_ptr().isMutable()) lastSymbolId = {symbol, id};
+    if (id >= 0 && symbol.data_ptr().isMutable()) known = {symbol, id};
     return id;
 }
 

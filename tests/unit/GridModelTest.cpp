@@ -118,6 +118,13 @@ TEST(GridModelTest, TheFlushRunsByItselfOnTheNextTurnOfTheEventLoop) {
     ASSERT_TRUE(changed.wait(1000));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(rows->index(1, 1).data().toString(), "201");
+
+    // Changed again straight after that flush (within its frame): held to the frame's end, not lost.
+    rows->updateRow("S3", [](Quote& q) { q.qty = 9; }, {"QTY"});
+    finishTurn();
+    ASSERT_TRUE(changed.wait(1000));
+    EXPECT_EQ(ranges(changed).back(), Range(3, 3, 3, 3));
+    EXPECT_EQ(rows->pendingChangeCount(), 0);
 }
 
 TEST(GridModelTest, RowsAreFoundByIdAfterInsertsRemovalsAndPages) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QtTest/QTest>
 #include <memory>
 #include <vector>
 
@@ -81,4 +83,34 @@ TEST(OncePerTurnTest, RunsFromTheEventLoopAsWell) {
     EXPECT_TRUE(waitUntil([&] { return runs > 0; }, 1000));
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
+}
+
+TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
+    // Long enough that nothing here depends on the machine's speed.
+    constexpr int spacingMs = 400;
+    OncePerTurn once(spacingMs, nullptr);
+    std::vector<int> ran;
+    // The first run is not held back.
+    once.schedule([&ran] { ran.push_back(1); });
+    finishTurn();
+    ASSERT_EQ(ran, std::vector<int>{1});
+
+    QElapsedTimer sinceRun;
+    sinceRun.start();
+    for (int i = 2; i <= 4; ++i) once.schedule([&ran, i] { ran.push_back(i); });
+    finishTurn();
+    if (sinceRun.elapsed() < spacingMs) EXPECT_EQ(ran, std::vector<int>{1}) << "ran within the spacing";
+    EXPECT_TRUE(once.isPending());
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }, 5 * spacingMs));
+    EXPECT_GE(sinceRun.elapsed(), spacingMs - 5);
+    EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "only the last work asked for";
+
+    // Cancelled while it waits: nothing runs, and a later ask still does.
+    once.schedule([&ran] { ran.push_back(5); });
+    once.cancel();
+    QTest::qWait(spacingMs + 100);
+    EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+    once.schedule([&ran] { ran.push_back(6); });
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }, 5 * spacingMs));
+    EXPECT_EQ(ran.back(), 6);
 }

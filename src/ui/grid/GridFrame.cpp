@@ -155,11 +155,19 @@ QStringList GridFrame::layoutTitles() const {
     return titles;
 }
 
+int GridFrame::titleAdvance(const QString& title) const {
+    const auto known = titleAdvances_.constFind(title);
+    if (known != titleAdvances_.cend()) return *known;
+    const int advance = QFontMetrics(poppinsSemiBold(13)).horizontalAdvance(title);
+    titleAdvances_.insert(title, advance);
+    return advance;
+}
+
 double GridFrame::fitWidth(const GridColumn& column) const {
     const double content =
         column.headerImage
             ? HeaderImage::size
-            : QFontMetrics(poppinsSemiBold(13)).horizontalAdvance(column.name) +
+            : titleAdvance(column.name) +
                   (options_.isSortingAvailable && column.allowSorting ? GridHeaderView::sortIconSize + 4 : 0);
     return content + 2 * column.autoFitPadding;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -92,6 +93,7 @@ private:
     void loadMoreFinished();
     void placeStrip();
     double fitWidth(const GridColumn& column) const;
+    int titleAdvance(const QString& title) const;
     int shownPlace(const std::vector<int>& visualOrder, int visual) const;
 
     QPointer<BaseController> controller_;
@@ -109,6 +111,8 @@ private:
     int sortColumn_ = -1;  // none until a header is tapped
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList appliedCustomOrder_;
+    // Header titles measured in the header font: a list rebuilds its layout on every trade event.
+    mutable QHash<QString, int> titleAdvances_;
 };
 
 namespace commonWidgets {
