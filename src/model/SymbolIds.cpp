@@ -19,11 +19,12 @@ SymbolIdTable& symbolIdTable() {
 }
 
 // Texts this thread numbered lately, by where their characters are stored: a quote's symbol text is
-// shared with the reader's store of recurring texts, so the same storage comes back message after
-// message. Holding a text keeps its storage shared, so storage that is still the same (same block,
-// start and length) still holds the same text.
+// the reader's copy of a recurring text, so the same storage comes back message after message. A slot
+// answers only for the very text it holds (compared, never assumed from the storage), so storage that
+// changed or was reused costs a lookup and nothing else.
 struct KnownSymbol {
-    QString text;
+    const QChar* at = nullptr;
+    QString text;  // owned: storage the caller does not own is copied
     int id = -1;
 };
 constexpr std::size_t knownSymbolSlots = 1024;
@@ -34,15 +35,15 @@ KnownSymbol& slotOf(const QString& symbol) {
     return knownSymbols[(at >> 4) % knownSymbolSlots];
 }
 
-bool isKnown(const KnownSymbol& known, const QString& symbol) {
-    const QString& text = known.text;
-    return text.data_ptr().isSharedWith(symbol.data_ptr()) && text.constData() == symbol.constData() &&
-           text.size() == symbol.size();
+bool holds(const KnownSymbol& known, const QString& symbol) {
+    if (known.at != symbol.constData() || known.text.size() != symbol.size() || symbol.isNull()) return false;
+    // Owned storage shared with the slot cannot have changed; any other is compared.
+    return known.text.constData() == symbol.constData() || QStringView(known.text) == QStringView(symbol);
 }
 
 int numbered(const QString& symbol, bool give) {
     KnownSymbol& known = slotOf(symbol);
-    if (isKnown(known, symbol)) return known.id;
+    if (holds(known, symbol)) return known.id;
     int id = -1;
     {
         SymbolIdTable& table = symbolIdTable();
@@ -55,9 +56,12 @@ int numbered(const QString& symbol, bool give) {
             table.ids.insert(symbol, id);
         }
     }
-    // A text without a number is not remembered (another thread may number it next), nor one over
-    // storage it does not own, which may change under it.
-    if (id >= 0 && symbol.data_ptr().isMutable()) known = {symbol, id};
+    // A text without a number is not remembered: another thread may number it next.
+    if (id >= 0 && !symbol.isNull()) {
+        known.at = symbol.constData();
+        known.text = symbol.data_ptr().isMutable() ? symbol : QString(symbol.constData(), symbol.size());
+        known.id = id;
+    }
     return id;
 }
 

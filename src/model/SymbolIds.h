@@ -6,7 +6,7 @@
 
 // Small dense numbers for symbol names, one table for the whole run, so that an index keyed by symbol
 // is a vector and a quote's symbol is hashed about once however many screens take it: every screen is
-// handed the same text of a quote, and the text last numbered on a thread is recognised by its storage.
+// handed the same text of a quote, and texts a thread numbered lately are found by their storage.
 // Safe from any thread.
 namespace symbolIds {
 

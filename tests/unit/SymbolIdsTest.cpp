@@ -23,13 +23,15 @@ TEST(SymbolIdsTest, ATextKeepsItsNumberWhereverItsStorageGoes) {
     EXPECT_EQ(symbolIds::find(QStringLiteral("SYMID-COLD")), coldId);
     EXPECT_EQ(symbolIds::find(gold), goldId);
 
-    // A text over storage it does not own may change under it: never taken for the last one.
+    // A text over storage it does not own may change under it: never taken for what it held before.
     char16_t raw[] = u"SYMID-RAW1";
     const int raw1 = symbolIds::idOf(QString::fromRawData(reinterpret_cast<const QChar*>(raw), 10));
     raw[9] = u'2';
     const int raw2 = symbolIds::idOf(QString::fromRawData(reinterpret_cast<const QChar*>(raw), 10));
     EXPECT_NE(raw1, raw2);
     EXPECT_EQ(symbolIds::find(QStringLiteral("SYMID-RAW2")), raw2);
+    raw[9] = u'1';
+    EXPECT_EQ(symbolIds::find(QString::fromRawData(reinterpret_cast<const QChar*>(raw), 10)), raw1);
 }
 
 TEST(SymbolIdsTest, NumbersAreSharedAcrossThreads) {
