@@ -200,7 +200,7 @@ public:
 private:
     // Room for the texts of a few hundred quoted symbols (symbol, name, underlying) without
     // their evicting each other on every quote.
-    static constexpr std::size_t setBits = 10;
+    static constexpr std::size_t setBits = 11;
     static constexpr std::size_t setCount = std::size_t{1} << setBits;
     static constexpr std::uint8_t wayCount = 2;
     static constexpr std::size_t longest = 64;

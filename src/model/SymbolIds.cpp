@@ -3,6 +3,7 @@
 #include <QHash>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace symbolIds {
@@ -27,7 +28,7 @@ struct KnownSymbol {
     QString text;  // owned: storage the caller does not own is copied
     int id = -1;
 };
-constexpr std::size_t knownSymbolSlots = 1024;
+constexpr std::size_t knownSymbolSlots = 4096;
 thread_local std::array<KnownSymbol, knownSymbolSlots> knownSymbols;
 
 KnownSymbol& slotOf(const QString& symbol) {
@@ -38,7 +39,9 @@ KnownSymbol& slotOf(const QString& symbol) {
 bool holds(const KnownSymbol& known, const QString& symbol) {
     if (known.at != symbol.constData() || known.text.size() != symbol.size() || symbol.isNull()) return false;
     // Owned storage shared with the slot cannot have changed; any other is compared.
-    return known.text.constData() == symbol.constData() || QStringView(known.text) == QStringView(symbol);
+    return known.text.constData() == symbol.constData() ||
+           std::memcmp(known.text.constData(), symbol.constData(),
+                       static_cast<std::size_t>(symbol.size()) * sizeof(QChar)) == 0;
 }
 
 int numbered(const QString& symbol, bool give) {
