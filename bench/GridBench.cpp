@@ -151,8 +151,7 @@ void runFrames(benchmark::State& state, bool sorted) {
     std::uniform_int_distribution<int> pick(0, gridRows - 1);
     std::uniform_int_distribution<int> ticks(-3, 3);
     std::int64_t updates = 0;
-    QElapsedTimer clock;
-    clock.start();
+    paintBench::FramePace pace;
     for (auto _ : state) {
         for (int i = 0; i < updatesPerFrame; ++i) {
             const int id = 10000 + pick(random);
@@ -173,11 +172,9 @@ void runFrames(benchmark::State& state, bool sorted) {
                 liveTitles);
         }
         updates += updatesPerFrame;
-        // The turn of the event loop that follows: the model's flush, then the repaint.
-        QApplication::processEvents();
-        QApplication::processEvents();
+        pace.endFrame(state);
     }
-    const double nanosPerFrame = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
+    const double nanosPerFrame = pace.busyNanosPerFrame(state);
     if (window.counter.paints == 0) state.SkipWithError("the grid never painted");
     // The share of each second the UI thread spends on a second's updates, in percent (budget: 25).
     state.counters["ui_busy_pct"] = benchmark::Counter(100.0 * nanosPerFrame * framesPerSecond / 1e9);
@@ -189,18 +186,10 @@ void runFrames(benchmark::State& state, bool sorted) {
 using benchSupport::fastest;
 
 void BM_grid_2000_rows_10k_updates_per_second(benchmark::State& state) { runFrames(state, false); }
-BENCHMARK(BM_grid_2000_rows_10k_updates_per_second)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_grid_2000_rows_10k_updates_per_second)->Apply(paintBench::asFrames);
 
 // The same, sorted by a live column, so updates also move rows.
 void BM_grid_2000_rows_10k_updates_per_second_sorted(benchmark::State& state) { runFrames(state, true); }
-BENCHMARK(BM_grid_2000_rows_10k_updates_per_second_sorted)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_grid_2000_rows_10k_updates_per_second_sorted)->Apply(paintBench::asFrames);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QTableView>
+#include <QThread>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
@@ -119,6 +120,38 @@ struct Window {
     PaintCounter counter;
 };
 
+// Frames at the screen's pace. A grid announces its changes at most once a frame, so frames run back
+// to back would flush and paint less often than a real second does: the rest of each frame is left
+// idle, as on screen, and only the busy part is counted.
+class FramePace {
+public:
+    FramePace() { frame_.start(); }
+
+    // Ends the frame: the turn of the event loop that follows (the model's flush, then the repaint),
+    // then the frame's idle rest.
+    void endFrame(benchmark::State& state) {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const std::int64_t busy = frame_.nsecsElapsed();
+        busyNanos_ += busy;
+        if (busy < frameNanos) {
+            state.PauseTiming();
+            QThread::usleep(static_cast<unsigned long>((frameNanos - busy) / 1000));
+            state.ResumeTiming();
+        }
+        frame_.start();
+    }
+    double busyNanosPerFrame(const benchmark::State& state) const {
+        return static_cast<double>(busyNanos_) / static_cast<double>(state.iterations());
+    }
+
+    static constexpr std::int64_t frameNanos = 1'000'000'000 / framesPerSecond;
+
+private:
+    QElapsedTimer frame_;
+    std::int64_t busyNanos_ = 0;
+};
+
 struct Frames {
     double nanosPerFrame = 0;
     std::int64_t quotes = 0;
@@ -136,8 +169,7 @@ std::optional<Frames> runFrames(benchmark::State& state, const std::vector<QByte
     std::uniform_int_distribution<int> pickSymbol(0, symbols - 1);
     std::vector<int> nextStep(static_cast<std::size_t>(symbols), 0);
     Frames frames;
-    QElapsedTimer clock;
-    clock.start();
+    FramePace pace;
     for (auto _ : state) {
         for (int i = 0; i < quotesPerFrame; ++i) {
             const int symbol = pickSymbol(random);
@@ -151,11 +183,9 @@ std::optional<Frames> runFrames(benchmark::State& state, const std::vector<QByte
             deliver(SocketService::Message::fromJson(*root));
         }
         frames.quotes += quotesPerFrame;
-        // The turn of the event loop that follows: the model's flush, then the repaint.
-        QApplication::processEvents();
-        QApplication::processEvents();
+        pace.endFrame(state);
     }
-    frames.nanosPerFrame = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
+    frames.nanosPerFrame = pace.busyNanosPerFrame(state);
     return frames;
 }
 
@@ -168,9 +198,12 @@ inline void report(benchmark::State& state, const Frames& frames, int paints) {
     state.counters["quotes_per_frame"] = benchmark::Counter(static_cast<double>(frames.quotes) / iterations);
 }
 
-// Frames in real time, the fastest of five runs reported.
+// Three seconds of frames, five times, the fastest run reported.
 inline void asFrames(benchmark::internal::Benchmark* b) {
-    b->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", benchSupport::fastest);
+    b->Iterations(3 * framesPerSecond)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", benchSupport::fastest);
 }
 
 }  // namespace paintBench
