@@ -36,9 +36,7 @@ SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_p
     : GridListController(successTradeListCells::columns([this](const std::optional<Num>& id) { toggleSelected(id); }),
                          &SuccessTradeListController::tradeKey),
       searchText(std::move(ip)),
-      clock_(std::move(clock)) {
-    tradeRows::markStaleOnChange(rows, this, symbolsStale_, insertingAtTop_);
-}
+      clock_(std::move(clock)) {}
 
 SuccessTradeListController::~SuccessTradeListController() = default;
 
@@ -94,7 +92,7 @@ void SuccessTradeListController::onClear() {
     searchText.clear();
     isFilterApplied = false;
     rows.clear();
-    reindexSymbols();
+    symbols_.rebuild();
     getTradeList(true);
 }
 
@@ -139,13 +137,12 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
     // A new first page starts the ticks over.
     if (!ticket.isFromPaging) setIsAllSelected(false);
     if (const auto* digest = static_cast<const SuccessTradeListDigest*>(listDigest().get())) {
-        symbols_ = digest->symbols;
-        symbolsStale_ = false;
+        symbols_.take(digest->symbols);
         // A name's repeats change nothing in the subscription: each once is the same.
         symbolSubscription::subscribe(digest->names);
         return;
     }
-    reindexSymbols();
+    symbols_.rebuild();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
 }
 
@@ -156,11 +153,6 @@ SuccessTradeListController::Digester SuccessTradeListController::listDigester() 
         digest->names = tradeRows::distinctSymbolNames(rows);
         return digest;
     };
-}
-
-void SuccessTradeListController::reindexSymbols() {
-    tradeRows::indexSymbols(symbols_, rows.rows());
-    symbolsStale_ = false;
 }
 
 // ---- live prices
@@ -194,11 +186,11 @@ void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& t
 }
 
 void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) {
-    tradeRows::insertAtTop(rows, symbols_, symbolsStale_, insertingAtTop_, std::move(trade));
+    symbols_.insertAtTop(std::move(trade));
 }
 
 void SuccessTradeListController::refresh() {
-    if (symbolsStale_) reindexSymbols();
+    symbols_.rebuildIfStale();
     update();
 }
 

@@ -17,6 +17,7 @@
 #include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
+#include "ui/orders/TradeRows.h"
 #include "ui/reports/SymbolIndex.h"
 
 // The "Trades" window: the executed trades of the user's tree, page by page, narrowed by dates, user,
@@ -111,12 +112,8 @@ protected:
     Digester listDigester() const override;
 
 private:
-    void reindexSymbols();
     bool anyFilter() const;
 
     std::shared_ptr<TimeSource> clock_;
-    SymbolIndex symbols_;
-    // The rows changed by more than a trade put in at the top since the index was built.
-    bool symbolsStale_ = true;
-    bool insertingAtTop_ = false;
+    tradeRows::TradeSymbols symbols_{rows, this};
 };

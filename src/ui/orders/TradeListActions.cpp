@@ -150,7 +150,7 @@ void TradeListController::afterOrderReply(bool isBuy,
                                     {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
         if (reload) {
             rows.clear();
-            reindexSymbols();
+            symbols_.rebuild();
             getTradeList();
         }
     } else {

@@ -18,7 +18,6 @@ using myTradeListModelClass::TradeData;
 
 TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
     : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {
-    tradeRows::markStaleOnChange(rows, this, symbolsStale_, insertingAtTop_);
     // Only a reset changes the columns (a layout edit sets the titles anew).
     connect(&rows, &QAbstractItemModel::modelReset, this,
             [this] { cmpColumn_ = rows.columnOf(QStringLiteral("CMP")); });
@@ -61,7 +60,7 @@ void TradeListController::selectTrade(std::optional<qint64> tradeId) {
 void TradeListController::getTradeList(bool isFromClear, bool isFromPaging) {
     if (isFromClear) {
         rows.clear();
-        reindexSymbols();
+        symbols_.rebuild();
         reload(&isClearLoading);
     } else if (isFromPaging) {
         loadMore();
@@ -73,7 +72,7 @@ void TradeListController::getTradeList(bool isFromClear, bool isFromPaging) {
 
 void TradeListController::onView() {
     rows.clear();
-    reindexSymbols();
+    symbols_.rebuild();
     reload(&isViewLoading);
     update();
 }
@@ -111,14 +110,9 @@ void TradeListController::requestPage(std::int64_t page, PageDone done) {
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
-    reindexSymbols();
+    symbols_.rebuild();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     emit selectedOrderChanged();
-}
-
-void TradeListController::reindexSymbols() {
-    tradeRows::indexSymbols(symbols_, rows.rows());
-    symbolsStale_ = false;
 }
 
 // ---- live prices
@@ -165,11 +159,11 @@ void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId)
 }
 
 void TradeListController::insertTradeAtTop(TradeData&& trade) {
-    tradeRows::insertAtTop(rows, symbols_, symbolsStale_, insertingAtTop_, std::move(trade));
+    symbols_.insertAtTop(std::move(trade));
 }
 
 void TradeListController::refresh() {
-    if (symbolsStale_) reindexSymbols();
+    symbols_.rebuildIfStale();
     update();
     emit selectedOrderChanged();
 }

@@ -18,6 +18,7 @@
 #include "model/tradeExecuteModelClass.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
+#include "ui/orders/TradeRows.h"
 #include "ui/reports/SymbolIndex.h"
 
 // The "Pending Orders" window: the orders the server holds as pending, narrowed by user, exchange,
@@ -137,7 +138,6 @@ protected:
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
 
 private:
-    void reindexSymbols();
     // The modify window's order: the one it was opened for.
     const TradeData* modifyRow() const;
     void afterOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
@@ -145,10 +145,7 @@ private:
 
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
-    SymbolIndex symbols_;
-    // The rows changed by more than a trade put in at the top since the index was built.
-    bool symbolsStale_ = true;
-    bool insertingAtTop_ = false;
+    tradeRows::TradeSymbols symbols_{rows, this};
     // The CMP column a quote changes, found again when the columns are reset.
     int cmpColumn_ = -1;
     std::optional<qint64> modifyTradeId_;

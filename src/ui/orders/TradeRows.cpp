@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tradeRows {
 
@@ -37,23 +38,33 @@ QStringList distinctSymbolNames(const std::vector<TradeData>& rows) {
     return names;
 }
 
-void markStaleOnChange(QAbstractItemModel& rows, QObject* context, bool& stale, const bool& ownInsert) {
-    const auto mark = [&stale] { stale = true; };
+TradeSymbols::TradeSymbols(Rows& rows, QObject* context) : rows_(rows) {
+    const auto mark = [this] { stale_ = true; };
     QObject::connect(&rows, &QAbstractItemModel::modelReset, context, mark);
     QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, context, mark);
     QObject::connect(&rows, &QAbstractItemModel::rowsMoved, context, mark);
     QObject::connect(&rows, &QAbstractItemModel::layoutChanged, context, mark);
-    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, context, [&stale, &ownInsert] {
-        if (!ownInsert) stale = true;
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, context, [this] {
+        if (!inserting_) stale_ = true;
     });
 }
 
-void insertAtTop(Rows& rows, SymbolIndex& symbols, bool symbolsStale, bool& inserting, TradeData&& trade) {
+void TradeSymbols::rebuild() {
+    indexSymbols(index_, rows_.rows());
+    stale_ = false;
+}
+
+void TradeSymbols::take(SymbolIndex index) {
+    index_ = std::move(index);
+    stale_ = false;
+}
+
+void TradeSymbols::insertAtTop(TradeData&& trade) {
     const QString symbol = trade.symbolName.value_or(QString());
-    inserting = true;
-    rows.insertRow(0, std::move(trade));
-    inserting = false;
-    if (!symbolsStale) symbols.insertRowAtTop(symbol);
+    inserting_ = true;
+    rows_.insertRow(0, std::move(trade));
+    inserting_ = false;
+    if (!stale_) index_.insertRowAtTop(symbol);
 }
 
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId) {

@@ -29,16 +29,36 @@ QStringList symbolNames(const std::vector<TradeData>& rows, int firstRow = 0);
 // The same, each name once, where it first appears: what a subscription takes from a long list.
 QStringList distinctSymbolNames(const std::vector<TradeData>& rows);
 
-// Sets `stale` whenever `rows` change by anything but an insert made while `ownInsert` holds (one whose
-// index change is made by hand), for as long as `context` lives.
-void markStaleOnChange(QAbstractItemModel& rows, QObject* context, bool& stale, const bool& ownInsert);
+// The symbol index of a list's rows, kept in step with them: a trade put in at the top shifts it by one
+// row, and any other change of the rows leaves it stale until it is built again.
+class TradeSymbols {
+public:
+    // Follows the changes of `rows` for as long as `context` lives.
+    TradeSymbols(Rows& rows, QObject* context);
+    // Its connections hold it where it stands.
+    TradeSymbols(const TradeSymbols&) = delete;
+    TradeSymbols& operator=(const TradeSymbols&) = delete;
+
+    void rebuild();
+    void rebuildIfStale() {
+        if (stale_) rebuild();
+    }
+    // An index built elsewhere (off the UI thread) for exactly the rows held now.
+    void take(SymbolIndex index);
+    void insertAtTop(TradeData&& trade);
+
+    const std::vector<SymbolIndex::Place>& find(const QString& symbol) const { return index_.find(symbol); }
+
+private:
+    Rows& rows_;
+    SymbolIndex index_;
+    bool stale_ = true;
+    // An insert whose index change is made by hand is under way.
+    bool inserting_ = false;
+};
 
 bool hasTrade(const std::vector<TradeData>& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id).
-// Puts a trade in at the top of `rows`, flagging `inserting` meanwhile (see markStaleOnChange), and
-// shifts `symbols` to match unless it is stale already.
-void insertAtTop(Rows& rows, SymbolIndex& symbols, bool symbolsStale, bool& inserting, TradeData&& trade);
-
 void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
 
 }  // namespace tradeRows
