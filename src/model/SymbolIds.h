@@ -15,7 +15,7 @@ int idOf(const QString& symbol);
 // The number of `symbol` when it has one; -1 otherwise, giving none.
 int find(const QString& symbol);
 
-// The first row holding each symbol, kept by symbol number: a quote finds its row without hashing.
+// The first row (or entry) holding each symbol, kept by symbol number: a quote finds it without hashing.
 class FirstRows {
 public:
     void clear() { rows_.clear(); }

@@ -1,7 +1,5 @@
 #include "model/myTradeListModelClass.h"
 
-#include "model/SymbolIds.h"
-
 namespace myTradeListModelClass {
 
 using json::EmptyDate;
@@ -104,24 +102,21 @@ ordered_json LtpUpdateModel::toJson() const {
 }
 
 void LtpLog::note(const QString& symbol, Num ltp, const DateTime& now, std::optional<std::int64_t> symbolId) {
-    const auto id = static_cast<std::size_t>(symbolIds::idOf(symbol));
-    if (id >= index_.size()) index_.resize(id + 1, noEntry);
-    if (index_[id] == noEntry) {
-        index_[id] = entries_.size();
+    const int at = index_.find(symbol);
+    if (at < 0) {
+        index_.noteIfFirst(symbol, static_cast<int>(entries_.size()));
         entries_.push_back({symbolId, symbol, ltp, now});
         return;
     }
-    LtpUpdateModel& entry = entries_[index_[id]];
+    LtpUpdateModel& entry = entries_[static_cast<std::size_t>(at)];
     // A price is a price whether it came as 2450 or 2450.0.
     if (entry.ltp.toDouble() == ltp.toDouble()) return;
     entry = {symbolId, symbol, ltp, now};
 }
 
 const LtpUpdateModel* LtpLog::find(const QString& symbol) const {
-    const int id = symbolIds::find(symbol);
-    if (id < 0 || static_cast<std::size_t>(id) >= index_.size() || index_[static_cast<std::size_t>(id)] == noEntry)
-        return nullptr;
-    return &entries_[index_[static_cast<std::size_t>(id)]];
+    const int at = index_.find(symbol);
+    return at < 0 ? nullptr : &entries_[static_cast<std::size_t>(at)];
 }
 
 bool LtpLog::isStale(const QString& symbol, std::int64_t limitSeconds, const DateTime& now) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 #include "model/LiveQuote.h"
 #include "model/Meta.h"
 #include "model/Num.h"
+#include "model/SymbolIds.h"
 
 // Orders and trades, pending or executed, as trade/list and the event channel deliver them, and the
 // last-price log that refuses orders on a symbol whose price has stopped moving.
@@ -111,9 +111,8 @@ public:
 
 private:
     std::vector<LtpUpdateModel> entries_;
-    // A quote finds its entry without a scan: the entry of each symbol number, or noEntry.
-    static constexpr std::size_t noEntry = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> index_;
+    // A quote finds its entry without a scan.
+    symbolIds::FirstRows index_;
 };
 
 }  // namespace myTradeListModelClass

@@ -1,6 +1,7 @@
 #include "ui/grid/GridTableModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/OncePerTurn.h"
 
@@ -124,4 +125,16 @@ void GridTableModel::handleLoadMoreRows(std::function<void()> finished) {
         return;
     }
     loadMore_(std::move(finished));
+}
+
+LiveColumns::LiveColumns(GridTableModel& model, QStringList titles) : model_(model), titles_(std::move(titles)) {
+    find();
+    reset_ = QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { find(); });
+}
+
+LiveColumns::~LiveColumns() { QObject::disconnect(reset_); }
+
+void LiveColumns::find() {
+    columns_.clear();
+    for (const QString& title : titles_) columns_.push_back(model_.columnOf(title));
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "ui/grid/GridCell.h"
@@ -108,4 +109,26 @@ private:
     QElapsedTimer sinceFlush_;
     GridSelection selection_;
     LoadMore loadMore_;
+};
+
+// The columns of some titles in a model, found again whenever its columns are reset (only a reset
+// changes them), so a step run for every quote reads them instead of looking each title up.
+class LiveColumns {
+public:
+    LiveColumns(GridTableModel& model, QStringList titles);
+    ~LiveColumns();
+    LiveColumns(const LiveColumns&) = delete;
+    LiveColumns& operator=(const LiveColumns&) = delete;
+
+    // The column of the i-th title; -1 while the model has none.
+    int operator[](std::size_t i) const { return columns_[i]; }
+    std::span<const int> all() const { return columns_; }
+
+private:
+    void find();
+
+    GridTableModel& model_;
+    QStringList titles_;
+    std::vector<int> columns_;
+    QMetaObject::Connection reset_;
 };

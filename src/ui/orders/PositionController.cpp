@@ -24,11 +24,6 @@ PositionController::PositionController(std::shared_ptr<TimeSource> clock)
     connect(&dataSource, &QAbstractItemModel::modelReset, this, &PositionController::reindexSymbols);
     connect(&dataSource, &QAbstractItemModel::rowsInserted, this, &PositionController::reindexSymbols);
     connect(&dataSource, &QAbstractItemModel::rowsRemoved, this, &PositionController::reindexSymbols);
-    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] {
-        cmpColumn_ = dataSource.columnOf(QStringLiteral("CMP"));
-        m2mColumn_ = dataSource.columnOf(QStringLiteral("M2M AMT"));
-        ourColumn_ = dataSource.columnOf(QStringLiteral("OUR %"));
-    });
 }
 
 PositionController::~PositionController() = default;
@@ -251,9 +246,9 @@ void PositionController::listenPositionScriptFromSocket(const Message& message) 
         const auto changed = [&](int column) {
             if (column >= 0) dataSource.markChanged(row, column, column);
         };
-        if (cmpOf(held) != cmpBefore || isBlue(held) != blueBefore) changed(cmpColumn_);
-        if (after.m2m != before.m2m) changed(m2mColumn_);
-        if (after.our != before.our) changed(ourColumn_);
+        if (cmpOf(held) != cmpBefore || isBlue(held) != blueBefore) changed(liveColumns_[cmpColumn]);
+        if (after.m2m != before.m2m) changed(liveColumns_[m2mColumn]);
+        if (after.our != before.our) changed(liveColumns_[ourColumn]);
         totalsSoon_.schedule([this] { sumTotals(); });
     }
 

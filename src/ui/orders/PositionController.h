@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -188,9 +187,9 @@ private:
     symbolIds::FirstRows firstRowOfSymbol_;
     // Each row's M2M and OUR, in row order, for the totals.
     std::vector<positionValuation::Totals> rowFigures_;
-    int cmpColumn_ = -1;
-    int m2mColumn_ = -1;
-    int ourColumn_ = -1;
+    // The cells a quote changes.
+    enum { cmpColumn, m2mColumn, ourColumn };
+    LiveColumns liveColumns_{dataSource, {QStringLiteral("CMP"), QStringLiteral("M2M AMT"), QStringLiteral("OUR %")}};
     std::unordered_map<tradeEventTargets::RowKey, int, tradeEventTargets::RowKeyHash> firstRowOfId_;
     // Quotes re-sum the totals once per turn, however many of them arrive in it.
     OncePerTurn totalsSoon_;

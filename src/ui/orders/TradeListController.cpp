@@ -17,11 +17,7 @@
 using myTradeListModelClass::TradeData;
 
 TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
-    : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {
-    // Only a reset changes the columns (a layout edit sets the titles anew).
-    connect(&rows, &QAbstractItemModel::modelReset, this,
-            [this] { cmpColumn_ = rows.columnOf(QStringLiteral("CMP")); });
-}
+    : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {}
 
 TradeListController::~TradeListController() = default;
 
@@ -125,7 +121,6 @@ void TradeListController::listenTradeScriptFromSocket(const Message& message) {
     if (places.empty()) return;
     // The rows keep their own copy, made only for a quote that reaches one.
     const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
-    const int cmp[] = {cmpColumn_};
     const std::optional<qint64> selected = rows.selectedKey();
     bool selectedTouched = false;
     for (const SymbolIndex::Place& place : places) {
@@ -139,7 +134,7 @@ void TradeListController::listenTradeScriptFromSocket(const Message& message) {
                 if (selected && tradeKey(row) == selected) selectedTouched = true;
                 return row.currentPrice != before || (quote->close.toDouble() < row.currentPrice) != wasBlue;
             },
-            cmp);
+            cmpColumn_.all());
     }
     if (selectedTouched) emit selectedOrderChanged();
 }

@@ -146,8 +146,8 @@ private:
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
     tradeRows::TradeSymbols symbols_{rows, this};
-    // The CMP column a quote changes, found again when the columns are reset.
-    int cmpColumn_ = -1;
+    // The CMP column a quote changes.
+    LiveColumns cmpColumn_{rows, {QStringLiteral("CMP")}};
     std::optional<qint64> modifyTradeId_;
     bool modifyIsBuy_ = true;
 };

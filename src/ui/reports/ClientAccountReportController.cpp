@@ -14,14 +14,7 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 
 ClientAccountReportController::ClientAccountReportController()
-    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {
-    // Only a reset changes the columns (a layout edit sets the titles anew).
-    connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
-        liveColumns_ = {rows.columnOf(QStringLiteral("CMP")), rows.columnOf(QStringLiteral("MTM")),
-                        rows.columnOf(QStringLiteral("MTM WITH BRK")), rows.columnOf(QStringLiteral("TOTAL")),
-                        rows.columnOf(QStringLiteral("OUR %"))};
-    });
-}
+    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {}
 
 ClientAccountReportController::~ClientAccountReportController() = default;
 
@@ -197,7 +190,7 @@ void ClientAccountReportController::listenClientAccountScriptFromSocket(const Me
                         }
                         return true;
                     },
-                    liveColumns_);
+                    liveColumns_.all());
             }
             totalsSoon_.schedule([this] { sumTotals(true); });
         }

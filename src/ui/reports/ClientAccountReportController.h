@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -111,9 +110,10 @@ private:
     double brkSum_ = 0;
     double profitLossSum_ = 0;
     SymbolIndex symbols_;
-    // The cells a quote changes: CMP, MTM, MTM WITH BRK, TOTAL and OUR %, found again when the columns
-    // are reset.
-    std::array<int, 5> liveColumns_{-1, -1, -1, -1, -1};
+    // The cells a quote changes.
+    LiveColumns liveColumns_{rows,
+                             {QStringLiteral("CMP"), QStringLiteral("MTM"), QStringLiteral("MTM WITH BRK"),
+                              QStringLiteral("TOTAL"), QStringLiteral("OUR %")}};
     OncePerTurn totalsSoon_;
     // Raised by Clear: a reply to a request sent before it adds no rows.
     std::uint64_t clearEpoch_ = 0;

@@ -16,13 +16,7 @@ ProfitAndLossController::ProfitAndLossController(QObject* parent)
       dataSource(profitAndLossColumns::make(this), [](const ProfitLossRow& row) -> std::optional<qint64> {
           if (!row.record.userId) return std::nullopt;
           return row.record.userId->toInt();
-      }) {
-    // Only a reset changes the columns (a layout edit sets the titles anew).
-    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] {
-        liveColumns_ = {dataSource.columnOf(QStringLiteral("M2M")), dataSource.columnOf(QStringLiteral("NET P/L")),
-                        dataSource.columnOf(QStringLiteral("OUR"))};
-    });
-}
+      }) {}
 
 ProfitAndLossController::~ProfitAndLossController() = default;
 
@@ -123,7 +117,7 @@ void ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(const Mes
     const auto finishRow = [&](int row) {
         profitLossFigures::computeRow(rows[static_cast<std::size_t>(row)]);
         noteSums(row);
-        dataSource.cellsChanged(row, liveColumns_);
+        dataSource.cellsChanged(row, liveColumns_.all());
     };
     for (const SymbolIndex::Place& place : index_.find(message.data->symbol)) {
         if (pending >= 0 && place.row != pending) finishRow(pending);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -88,8 +87,8 @@ private:
 
     std::vector<Sums> sums_;
     SymbolIndex index_;
-    // The cells a quote changes (M2M, NET P/L, OUR), found again when the columns are reset.
-    std::array<int, 3> liveColumns_{-1, -1, -1};
+    // The cells a quote changes.
+    LiveColumns liveColumns_{dataSource, {QStringLiteral("M2M"), QStringLiteral("NET P/L"), QStringLiteral("OUR")}};
     OncePerTurn totalsSoon_;
     std::uint64_t generation_ = 0;
 };

@@ -24,13 +24,8 @@ public:
         symbolCount_ = 0;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const auto& positions = positionsOf(rows[r]);
-            for (std::size_t p = 0; p < positions.size(); ++p) {
-                const std::size_t id = static_cast<std::size_t>(symbolIds::idOf(symbolOf(positions[p])));
-                if (id >= places_.size()) places_.resize(id + 1);
-                std::vector<Place>& places = places_[id];
-                if (places.empty()) ++symbolCount_;
-                places.push_back({static_cast<int>(r), static_cast<int>(p)});
-            }
+            for (std::size_t p = 0; p < positions.size(); ++p)
+                placesOf(symbolOf(positions[p])).push_back({static_cast<int>(r), static_cast<int>(p)});
         }
     }
 
@@ -39,10 +34,7 @@ public:
     void insertRowAtTop(const QString& symbol) {
         for (std::vector<Place>& places : places_)
             for (Place& place : places) ++place.row;
-        const std::size_t id = static_cast<std::size_t>(symbolIds::idOf(symbol));
-        if (id >= places_.size()) places_.resize(id + 1);
-        std::vector<Place>& places = places_[id];
-        if (places.empty()) ++symbolCount_;
+        std::vector<Place>& places = placesOf(symbol);
         places.insert(places.begin(), Place{0, 0});
     }
 
@@ -59,6 +51,15 @@ public:
     qsizetype symbolCount() const { return symbolCount_; }
 
 private:
+    // The places of `symbol`, about to take one more: counted as a symbol held when it had none.
+    std::vector<Place>& placesOf(const QString& symbol) {
+        const std::size_t id = static_cast<std::size_t>(symbolIds::idOf(symbol));
+        if (id >= places_.size()) places_.resize(id + 1);
+        std::vector<Place>& places = places_[id];
+        if (places.empty()) ++symbolCount_;
+        return places;
+    }
+
     std::vector<std::vector<Place>> places_;  // by symbol number
     qsizetype symbolCount_ = 0;
     static inline const std::vector<Place> none_{};

@@ -22,10 +22,7 @@ SymbolWiseReportController::SymbolWiseReportController(GridColumnSet<SymbolWiseR
     : GridListController<SymbolWiseRow, qint64>(
           std::move(columns), [](const SymbolWiseRow& row) -> std::optional<qint64> { return row.place; }, parent),
       gridScreen_(gridScreen),
-      withShare_(withShare) {
-    // Only a reset changes the columns (a layout edit sets the titles anew).
-    connect(&rows, &QAbstractItemModel::modelReset, this, [this] { liveColumnsStale_ = true; });
-}
+      withShare_(withShare) {}
 
 void SymbolWiseReportController::onInit() {
     GridListController<SymbolWiseRow, qint64>::onInit();
@@ -145,11 +142,9 @@ void SymbolWiseReportController::takeQuote(const Message& message) {
     if (message.data) {
         const int row = firstRowOf_.find(message.data->symbol);
         if (row >= 0) {
-            if (liveColumnsStale_) {
+            if (!liveColumns_) {
                 const std::span<const QString> titles = liveTitles();
-                liveColumnCount_ = std::min(titles.size(), liveColumns_.size());
-                for (std::size_t i = 0; i < liveColumnCount_; ++i) liveColumns_[i] = rows.columnOf(titles[i]);
-                liveColumnsStale_ = false;
+                liveColumns_.emplace(rows, QStringList(titles.begin(), titles.end()));
             }
             rows.updateAt(
                 row,
@@ -159,7 +154,7 @@ void SymbolWiseReportController::takeQuote(const Message& message) {
                     sums_[static_cast<std::size_t>(row)] = sumsOf(held.record);
                     return true;
                 },
-                std::span<const int>(liveColumns_.data(), liveColumnCount_));
+                liveColumns_->all());
             totalsSoon_.schedule([this] { sumTotals(false); });
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -100,10 +100,8 @@ private:
     bool withShare_;
     // The first row of each symbol name, as the quote step finds it.
     symbolIds::FirstRows firstRowOf_;
-    // The columns of liveTitles(), found again after the columns (or the rows) were reset.
-    std::array<int, 8> liveColumns_{};
-    std::size_t liveColumnCount_ = 0;
-    bool liveColumnsStale_ = true;
+    // The columns of liveTitles(), made at the first quote (the titles are the window's own).
+    std::optional<LiveColumns> liveColumns_;
     OncePerTurn totalsSoon_;
     std::vector<Sums> sums_;
     qint64 nextPlace_ = 0;

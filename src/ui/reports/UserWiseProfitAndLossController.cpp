@@ -28,10 +28,6 @@ userWiseProfitAndLossController::userWiseProfitAndLossController(std::shared_ptr
                  }),
       clock_(clock ? std::move(clock) : TimeSource::system()) {
     fromDateValue.set(clock_->now());
-    // Only a reset changes the columns (a layout edit sets the titles anew).
-    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] {
-        liveColumns_ = {dataSource.columnOf(QStringLiteral("MTM")), dataSource.columnOf(QStringLiteral("NET P/L"))};
-    });
 }
 
 userWiseProfitAndLossController::~userWiseProfitAndLossController() = default;
@@ -191,7 +187,7 @@ void userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(c
         userWiseFigures::computeOnQuote(held);
         rowMtm_[static_cast<std::size_t>(row)] = held.mtm;
         rowNetPL_[static_cast<std::size_t>(row)] = held.netPL;
-        dataSource.cellsChanged(row, liveColumns_);
+        dataSource.cellsChanged(row, liveColumns_.all());
     };
     for (const SymbolIndex::Place& place : index_.find(message.data->symbol)) {
         if (pending >= 0 && place.row != pending) finishRow(pending);

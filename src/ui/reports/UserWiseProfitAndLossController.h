@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -93,8 +92,8 @@ private:
     std::vector<double> rowMtm_;
     std::vector<double> rowNetPL_;
     SymbolIndex index_;
-    // The cells a quote changes (MTM, NET P/L), found again when the columns are reset.
-    std::array<int, 2> liveColumns_{-1, -1};
+    // The cells a quote changes.
+    LiveColumns liveColumns_{dataSource, {QStringLiteral("MTM"), QStringLiteral("NET P/L")}};
     OncePerTurn totalsSoon_;
     std::uint64_t generation_ = 0;
 };
