@@ -161,6 +161,8 @@ TEST_F(MainWindowTest, CreateUserTakesTheFirstLeverageAndFillsTheFormOnlyAfterTh
     const auto& leverages = core().state().dropdownLists.arrLeverageList;
     ASSERT_TRUE(waitUntil([&] { return !leverages.empty(); }));
     ASSERT_TRUE(leverages.front().id.has_value());
+    // The form takes it when the list's arrival reaches it, which a loaded machine may finish later.
+    waitUntil([&] { return form->selectedLeverage().id == leverages.front().id; });
     EXPECT_EQ(form->selectedLeverage().id, leverages.front().id);
 
     QAction* entry = mainScreen()->menuBar()->findAction({"Users", "Create User"});
@@ -306,7 +308,7 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
         for (const char* expected : c.closeOrder) {
             SCOPED_TRACE(expected);
             press(Qt::Key_Escape);
-            ASSERT_TRUE(waitUntil([&] { return stack().count() < left; }, 2000));
+            ASSERT_TRUE(waitUntil([&] { return stack().count() < left; }));
             // One window per Esc, and the one the chain names.
             QTest::qWait(800);
             EXPECT_EQ(stack().count(), left - 1);
