@@ -235,22 +235,24 @@ void ApiService::readOffThread(json::PaddedText body, QString path, std::uint64_
     // Shared only to be carried by a copyable job; the worker alone uses it.
     auto text = std::make_shared<json::PaddedText>(std::move(body));
     readers_->start([this, id, text, path = std::move(path), read = completion.read, logFailure] {
-        std::shared_ptr<void> value;
-        {
-            // The views into the document end with its parser, before the value leaves this thread.
-            json::Parser parser;
-            std::optional<json::Object> root = parser.parseObject(*text);
-            // The document holds all it needs: the text and the parser's working memory go before the
-            // records are made, which keeps the peak of a large reply down.
-            text->release();
-            parser.dropWorkspace();
-            if (!root && logFailure) qCDebug(restLog) << path << "failed: the reply is not a JSON object";
-            value = read(root ? &*root : nullptr);
-        }
+        std::shared_ptr<void> value = readReleasing(*text, read, path, logFailure);
         // Queued to this service, whose destruction waits for this job first.
         QMetaObject::invokeMethod(this, [this, id, value = std::move(value)] { deliverRead(id, value); },
                                   Qt::QueuedConnection);
     });
+}
+
+std::shared_ptr<void> ApiService::readReleasing(json::PaddedText& text, const Reader& read, const QString& path,
+                                                bool logFailure) {
+    // The views into the document end with its parser, before the value leaves this function.
+    json::Parser parser;
+    std::optional<json::Object> root = parser.parseObject(text);
+    // The document holds all it needs: the text and the parser's working memory go before the
+    // records are made, which keeps the peak of a large reply down.
+    text.release();
+    parser.dropWorkspace();
+    if (!root && logFailure) qCDebug(restLog) << path << "failed: the reply is not a JSON object";
+    return read(root ? &*root : nullptr);
 }
 
 void ApiService::deliverRead(std::uint64_t id, const std::shared_ptr<void>& value) {

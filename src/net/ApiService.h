@@ -98,6 +98,15 @@ public:
     // download): false when the reply is refused; a 401 or 403 may end the session.
     bool acceptsStatus(int status) { return statusPolicy(status) == Verdict::Accept; }
 
+    // Reads a parsed reply (or none) into a value; safe on any thread.
+    using Reader = std::function<std::shared_ptr<void>(const json::Object* root)>;
+
+    // What the worker does with a large reply: parse it, free the text and the parser's working
+    // memory, then read the record from the document alone. Any thread, any size; the text is empty
+    // after.
+    static std::shared_ptr<void> readReleasing(json::PaddedText& text, const Reader& read, const QString& path = {},
+                                               bool logFailure = false);
+
 private:
     template <class R>
     static std::optional<R> readReply(const json::Object& root, const QString& path, bool logFailure) {
@@ -110,8 +119,6 @@ private:
     }
     static void logUnreadable(const QString& path, const char* why, bool asDebug);
 
-    // Reads a parsed reply (or none) into a value; safe on any thread.
-    using Reader = std::function<std::shared_ptr<void>(const json::Object* root)>;
     // Hands the value read (null on any failure) to the caller, on the UI thread.
     using Deliver = std::function<void(std::shared_ptr<void> value)>;
     // Either a handler of the parsed root (always on the UI thread) or a reader with its delivery.

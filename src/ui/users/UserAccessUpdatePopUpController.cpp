@@ -91,7 +91,7 @@ bool UserAccessUpdatePopUpController::isOn(const QString& key) const {
     return value.is_boolean() && value.get<bool>();
 }
 
-void UserAccessUpdatePopUpController::flip(const QString& key, bool on) {
+void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool on) {
     // Off is sent as in-active, and the record keeps what was sent.
     const ordered_json sent =
         key == accessStatusKey ? ordered_json(on ? accessActive : accessInActive) : ordered_json(on);

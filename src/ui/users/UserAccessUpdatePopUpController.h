@@ -31,7 +31,7 @@ public:
     bool isOn(const QString& key) const;
     // Flips the switch of `key` to `on`: the record takes the new value at once and the server is
     // asked; flips do not wait for earlier ones.
-    void flip(const QString& key, bool on);
+    void updateUserStatus(const QString& key, bool on);
 
     // The record's value of an access key as it goes on the wire (null when absent), and its setter.
     static nlohmann::ordered_json fieldOf(const myUserListModelClass::UserData& user, const QString& key);

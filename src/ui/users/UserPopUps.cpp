@@ -282,7 +282,7 @@ void UserAccessUpdatePopUpScreen::buildContent(UserAccessUpdatePopUpController* 
         toggle->setObjectName(s.key);
         toggle->setChecked(c->isOn(s.key));
         connect(toggle, &QAbstractButton::toggled, this, [this, key = s.key](bool on) {
-            if (UserAccessUpdatePopUpController* now = controller()) now->flip(key, on);
+            if (UserAccessUpdatePopUpController* now = controller()) now->updateUserStatus(key, on);
         });
         line->addStretch();
         line->addWidget(label);
