@@ -31,6 +31,8 @@ struct SharedLists {
     std::uint64_t scriptGeneration = 0;
     std::uint64_t userGeneration = 0;
     std::uint64_t roleGeneration = 0;
+    // The role load whose reply the role list holds; an older reply leaves the list alone.
+    std::uint64_t roleListGeneration = 0;
 
     // Sign-in and both logouts start from empty lists, so nothing of another session shows.
     void resetServerLists() {
@@ -44,6 +46,6 @@ struct SharedLists {
         ++exchangeGeneration;
         ++scriptGeneration;
         ++userGeneration;
-        ++roleGeneration;
+        roleListGeneration = ++roleGeneration;
     }
 };

@@ -18,10 +18,14 @@ void loadRoles(bool admin, QObject* context, std::function<void()> done) {
     SharedLists& shared = lists();
     shared.arrUserTypeList.clear();
     const std::uint64_t generation = ++shared.roleGeneration;
+    // Loads overlap (User List opened while Create User waits for its roles): each caller still hears
+    // the end of its own load, and a reply never replaces the list a newer load's reply wrote.
     auto apply = [generation, done = std::move(done)](std::optional<AllApiCallService::UserRoleListModel> reply) {
         SharedLists& now = lists();
-        if (generation != now.roleGeneration) return;
-        if (reply && reply->isSuccess()) now.arrUserTypeList = std::move(reply->data);
+        if (generation > now.roleListGeneration && reply && reply->isSuccess()) {
+            now.arrUserTypeList = std::move(reply->data);
+            now.roleListGeneration = generation;
+        }
         run(done);
     };
     if (admin) {

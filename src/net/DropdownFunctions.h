@@ -44,7 +44,9 @@ void getUserList(QObject* context, std::function<void()> done = {});
 void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType, QObject* context,
                           std::function<void(std::vector<myUserListModelClass::UserData>)> done);
 
-// Empty the role list at once, then fill it from the server (statusCode 200 only).
+// Empty the role list at once, then fill it from the server (statusCode 200 only). Every load's
+// completion runs while its context lives, also when a newer load started meanwhile; the list keeps
+// the newest reply that wrote it.
 void callForRoleList(QObject* context, std::function<void()> done = {});
 void callForAdminRoleList(QObject* context, std::function<void()> done = {});
 

@@ -20,10 +20,10 @@
 #include "ui/reports/ClientAccountReportDataSource.h"
 #include "ui/reports/ClientAccountReportFigures.h"
 #include "ui/reports/ClientAccountReportScreen.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFooter.h"
-#include "ui/reports/ReportTotals.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
 using Js = nlohmann::json;
@@ -275,9 +275,9 @@ TEST_F(AccountReportTest, FooterSumsStartFromZeroAndTakeTheirColours) {
     ASSERT_EQ(c->arrAccountSummaryNewList().size(), 3u);
     // MTM 100 + 10 = 110; TOTAL (20 + 100 - 5) + (-100 + 10 - 3) = 22; OUR % 0; BRK 8; P/L -80.
     EXPECT_EQ(sums(*c), QStringList({"22.00", "0.00", "8.00", "-80.00", "-80.00", "110.00", "102.00"}));
-    EXPECT_EQ(reportTotals::color(c->totalNetPL()), QColor(0xFF2173FD));
-    EXPECT_EQ(reportTotals::color(c->totalProfitLoss()), QColor(0xFFFF0000));
-    EXPECT_EQ(reportTotals::color(c->totalOurShare()), QColor(0xFF000000));
+    EXPECT_EQ(reportAmounts::totalColour(c->totalNetPL()), QColor(0xFF2173FD));
+    EXPECT_EQ(reportAmounts::totalColour(c->totalProfitLoss()), QColor(0xFFFF0000));
+    EXPECT_EQ(reportAmounts::totalColour(c->totalOurShare()), QColor(0xFF000000));
     // Repeated, the sums stay (they are summed from 0 each time).
     SocketService::shared().dispatch(arQuote("NONE", 1, 1, 1));
     SocketService::shared().dispatch(arQuote("NONE", 1, 1, 1));

@@ -83,8 +83,7 @@ protected:
 };
 
 // Each window's first request, per role: the keys in order, the fixed values of the manual and
-// deleted lists, the rejection log's status by role; an absent user goes as "", an absent symbol
-// or exchange as null.
+// deleted lists, the rejection log's status by role; every id not chosen goes as "".
 TEST_F(AuditTradeListsTest, FirstLoadSendsEachWindowsBodyPerRole) {
     struct Case {
         AtlWindow window;
@@ -106,9 +105,61 @@ TEST_F(AuditTradeListsTest, FirstLoadSendsEachWindowsBodyPerRole) {
         const auto sent = bodies(atlPath(c.window));
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], std::string(R"({"page":1,"limit":40,"status":)") + c.status + R"(,"search":)" + c.search +
-                               R"(,"userId":"","symbolId":null,"exchangeId":null,"startDate":"","endDate":""})");
+                               R"(,"userId":"","symbolId":"","exchangeId":"","startDate":"","endDate":""})");
         EXPECT_FALSE(list->isApiCallRunning());
         EXPECT_EQ(list->currentPage(), 1);
+        core->registry().removeType(typeid(*list));
+    }
+}
+
+// The ids each load sends, byte for byte: "" for every id not chosen (the first load, a partial
+// choice, the "ALL" entries, after Clear), the chosen ones as numbers.
+TEST_F(AuditTradeListsTest, EveryLoadSendsTheIdsNotChosenAsEmptyTexts) {
+    struct Window {
+        AtlWindow window;
+        const char* head;  // the keys before the ids
+    };
+    const Window windows[] = {
+        {AtlWindow::manual, R"({"page":1,"limit":40,"status":null,"search":null,)"},
+        {AtlWindow::deleted, R"({"page":1,"limit":40,"status":"deleted","search":null,)"},
+        {AtlWindow::rejection, R"({"page":1,"limit":40,"status":"","search":"",)"},
+    };
+    struct Choice {
+        const char* name;
+        std::optional<Num> user, exchange, symbol;
+        const char* ids;
+    };
+    const Choice choices[] = {
+        {"an exchange only", std::nullopt, Num::integer(2), std::nullopt,
+         R"("userId":"","symbolId":"","exchangeId":2,)"},
+        {"a symbol only", std::nullopt, std::nullopt, Num::integer(2101),
+         R"("userId":"","symbolId":2101,"exchangeId":"",)"},
+        {"all three", Num::integer(8), Num::integer(2), Num::integer(2101),
+         R"("userId":8,"symbolId":2101,"exchangeId":2,)"},
+        {"the ALL entries", Num::integer(-1), Num::integer(-1), Num::integer(-1),
+         R"("userId":"","symbolId":"","exchangeId":"",)"},
+    };
+    const std::string none = R"("userId":"","symbolId":"","exchangeId":"",)";
+    const std::string tail = R"("startDate":"","endDate":""})";
+    for (const Window& w : windows) {
+        SCOPED_TRACE(atlPath(w.window));
+        AuditTradeListController* list = open(w.window, "superadmin");
+        const char* path = atlPath(w.window);
+        ASSERT_EQ(bodies(path).size(), 1u);
+        EXPECT_EQ(bodies(path).back(), w.head + none + tail) << "the first load";
+        for (const Choice& c : choices) {
+            SCOPED_TRACE(c.name);
+            list->selectedUser.set({.userId = c.user});
+            list->selectedExchange.set({.exchangeId = c.exchange});
+            list->selectedSymbol.set({.symbolId = c.symbol});
+            list->onView();
+            ASSERT_TRUE(settled(list));
+            EXPECT_EQ(bodies(path).back(), w.head + std::string(c.ids) + tail);
+        }
+        list->onClear();
+        ASSERT_TRUE(settled(list));
+        EXPECT_EQ(bodies(path).back(), w.head + none + tail) << "after Clear";
+        EXPECT_EQ(bodies(path).size(), 2u + std::size(choices));
         core->registry().removeType(typeid(*list));
     }
 }
@@ -184,7 +235,7 @@ TEST_F(AuditTradeListsTest, ViewSendsTheFiltersAsTheyStand) {
     }
 }
 
-// The stand-in reads an absent id (null) and an "ALL" entry ("") alike.
+// An id not chosen and an "ALL" entry list the same rows.
 TEST_F(AuditTradeListsTest, AllEntriesAndAbsentIdsListTheSameRows) {
     for (AtlWindow w : {AtlWindow::manual, AtlWindow::deleted, AtlWindow::rejection}) {
         SCOPED_TRACE(atlPath(w));
@@ -223,7 +274,7 @@ TEST_F(AuditTradeListsTest, ClearEmptiesEveryFilterAndLeavesTheDatesBlank) {
     EXPECT_EQ(list->endDate(), "");
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(bodies(atlPath(AtlWindow::rejection)).back(),
-              R"({"page":1,"limit":40,"status":"","search":"","userId":"","symbolId":null,"exchangeId":null,)"
+              R"({"page":1,"limit":40,"status":"","search":"","userId":"","symbolId":"","exchangeId":"",)"
               R"("startDate":"","endDate":""})");
     EXPECT_FALSE(list->arrRejectLogList().empty());
 }

@@ -374,15 +374,22 @@ TEST_F(ManualOrderTest, TheTwelveChecksInOrder) {
         {"a lot size of 0", [&] { c->selectedSymbol.set(symbolOf(1102, kMcx, Num::integer(0), false)); },
          "Please Enter valid Quantity."},
         {"a quantity of 0", [&] { c->qtyController.set(QStringLiteral("0")); }, "Please Enter valid Quantity."},
+        {"no price on either side and no symbol id",
+         [&] {
+             GlobalSymbolData bare = symbolOf(1102, kMcx, Num::integer(100), false, std::nullopt, std::nullopt);
+             bare.symbolId.reset();
+             c->selectedSymbol.set(bare);
+         },
+         "Please select script."},
         {"no ask for a buy",
          [&] { c->selectedSymbol.set(symbolOf(1102, kMcx, Num::integer(100), false, std::nullopt)); },
-         "Please select script."},
+         "No price for the selected script."},
         {"no bid for a sell",
          [&] {
              c->isBuy.set(false);
              c->selectedSymbol.set(symbolOf(1102, kMcx, Num::integer(100), false, Num::integer(1), std::nullopt));
          },
-         "Please select script."},
+         "No price for the selected script."},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
@@ -550,6 +557,44 @@ TEST_F(ManualOrderTest, OnlyThePressedSideIsBusy) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(Js::parse(sent[0])["tradeType"], "buy");
     EXPECT_EQ(Js::parse(sent[1])["tradeType"], "sell");
+}
+
+// A Buy still out when a Sell's reply lands stays busy (and refuses a second Buy) until its own
+// request ends; the Sell is free at once. The Buy's request gets no answer and ends at the time-out.
+TEST_F(ManualOrderTest, EachReplyFreesOnlyTheSideThatAnswered) {
+    manualOrderController* c = open();
+    fillForm(c, symbolOf(1101, kMcx, Num::integer(100), false), QStringLiteral("100"));
+    const std::string path = "manually-trade-super-admin/create";
+    const auto sent = [&] { return bodies(path).size(); };
+
+    queueReply(path, Js::object(), 0, true);
+    c->isBuy.set(true);
+    c->sendManualTrade();
+    ASSERT_TRUE(waitUntil([&] { return sent() == 1; }));
+
+    for (int sell = 1; sell <= 2; ++sell) {
+        SCOPED_TRACE(sell);
+        queueReply(path, {{"statusCode", 400}, {"message", "refused"}});
+        toasts.shown.clear();
+        c->isBuy.set(false);
+        c->sendManualTrade();
+        EXPECT_TRUE(c->isSellLoading());
+        ASSERT_TRUE(waitUntil([&] { return !c->isSellLoading(); }));
+        ASSERT_EQ(toasts.shown.size(), 1u) << "the Sell's own reply freed it";
+        EXPECT_EQ(toasts.shown[0].message, QString("refused"));
+        EXPECT_TRUE(c->isBuyLoading()) << "the Buy has had no reply";
+        c->isBuy.set(true);
+        c->sendManualTrade();
+        EXPECT_EQ(sent(), 1u + sell) << "a busy Buy sends nothing";
+    }
+    const auto sides = bodies(path);
+    ASSERT_EQ(sides.size(), 3u);
+    EXPECT_EQ(Js::parse(sides[0])["tradeType"], "buy");
+    EXPECT_EQ(Js::parse(sides[1])["tradeType"], "sell");
+    EXPECT_EQ(Js::parse(sides[2])["tradeType"], "sell");
+
+    ASSERT_TRUE(waitUntil([&] { return !c->isBuyLoading(); }, 15000)) << "the Buy is free when its request ends";
+    EXPECT_FALSE(c->isSellLoading());
 }
 
 TEST_F(ManualOrderTest, ClearEmptiesTheEntriesAndKeepsTheChoices) {

@@ -162,4 +162,83 @@ TEST_F(SharedListsTest, AFailedRoleLoadLeavesTheRoleListEmpty) {
     EXPECT_TRUE(lists().arrUserTypeList.empty());
 }
 
+namespace {
+
+nlohmann::json roleReply(int roleId, const char* name, int delayMs = 0) {
+    nlohmann::json reply = {{"status", 200},
+                            {"body", {{"statusCode", 200}, {"data", {{{"roleId", roleId}, {"name", name}}}}}}};
+    if (delayMs > 0) reply["delayMs"] = delayMs;
+    return reply;
+}
+
+}  // namespace
+
+// Two role loads out at once (User List opened while Create User waits for its roles): both callers
+// hear the end of their load once, and the older reply, whenever it lands, never replaces the list
+// the newer one wrote. Each load's completion notes the list it found.
+TEST_F(SharedListsTest, OverlappingRoleLoadsEachCompleteAndTheNewerListStays) {
+    struct Case {
+        const char* name;
+        int olderDelayMs, newerDelayMs;
+    };
+    const Case cases[] = {
+        {"the older reply lands last", 600, 0},
+        {"the older reply lands first", 0, 600},
+    };
+    const auto names = [&] {
+        QStringList out;
+        for (const auto& role : lists().arrUserTypeList) out << role.name.value_or("");
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists().arrUserTypeList.clear();
+        queue("role/admin-list", roleReply(2, "Admin", c.olderDelayMs));
+        queue("role/list", roleReply(4, "Client", c.newerDelayMs));
+        std::vector<std::pair<std::string, QStringList>> heard;
+        dropdownFunctions::callForAdminRoleList(&context, [&] { heard.emplace_back("older", names()); });
+        dropdownFunctions::callForRoleList(&context, [&] { heard.emplace_back("newer", names()); });
+        EXPECT_TRUE(lists().arrUserTypeList.empty()) << "a load empties the list at once";
+        ASSERT_TRUE(waitUntil([&] { return heard.size() == 2 && ApiService::shared().inFlight() == 0; }));
+        finishTurn();
+        ASSERT_EQ(heard.size(), 2u) << "each completion runs once";
+        EXPECT_NE(heard[0].first, heard[1].first);
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            // An older reply that lands first fills the list for its caller; after the newer reply
+            // every caller finds the newer list.
+            const bool olderLandedFirst = i == 0 && heard[i].first == "older";
+            EXPECT_EQ(heard[i].second, olderLandedFirst ? QStringList{"Admin"} : QStringList{"Client"})
+                << heard[i].first;
+        }
+        EXPECT_EQ(names(), QStringList{"Client"});
+    }
+}
+
+// A caller that is gone hears nothing and its reply writes nothing; the live caller's load completes
+// and fills the list, whether the gone caller's load is the older or the newer.
+TEST_F(SharedListsTest, ARoleLoadOfAContextThatIsGoneDoesNotComplete) {
+    for (const bool goneIsOlder : {true, false}) {
+        SCOPED_TRACE(goneIsOlder ? "the gone caller's load is the older" : "the gone caller's load is the newer");
+        lists().arrUserTypeList.clear();
+        queue("role/admin-list", roleReply(2, "Admin"));
+        queue("role/list", roleReply(4, "Client"));
+        auto gone = std::make_unique<QObject>();
+        int goneHeard = 0;
+        int liveHeard = 0;
+        QObject* older = goneIsOlder ? gone.get() : &context;
+        QObject* newer = goneIsOlder ? &context : gone.get();
+        dropdownFunctions::callForAdminRoleList(older, [&, older] { ++(older == &context ? liveHeard : goneHeard); });
+        dropdownFunctions::callForRoleList(newer, [&, newer] { ++(newer == &context ? liveHeard : goneHeard); });
+        // Gone before either reply can land.
+        gone.reset();
+        ASSERT_TRUE(waitUntil([&] { return liveHeard == 1 && ApiService::shared().inFlight() == 0; }));
+        finishTurn();
+        EXPECT_EQ(goneHeard, 0);
+        EXPECT_EQ(liveHeard, 1);
+        QStringList shown;
+        for (const auto& role : lists().arrUserTypeList) shown << role.name.value_or("");
+        EXPECT_EQ(shown, goneIsOlder ? QStringList{"Client"} : QStringList{"Admin"});
+    }
+}
+
 }  // namespace

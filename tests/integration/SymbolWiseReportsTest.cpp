@@ -12,7 +12,7 @@
 #include "support/SessionTest.h"
 #include "support/Wait.h"
 #include "ui/orders/SuccessTradeListController.h"
-#include "ui/reports/ReportTotals.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/SymbolWisePLController.h"
 #include "ui/reports/SymbolWisePLScreen.h"
 #include "ui/reports/SymbolWisePositionReportController.h"
@@ -160,7 +160,7 @@ TEST(SymbolWiseFigures, ColoursFollowTheirSigns) {
     row.record.m2m = -0.01;
     EXPECT_EQ(getTextColor("SYMBOL", row), red);
     // ...but black in the footer.
-    EXPECT_EQ(reportTotals::color(0), black);
+    EXPECT_EQ(reportAmounts::totalColour(0), black);
 }
 
 TEST(SymbolWiseFigures, NetPlCellsAndColours) {
@@ -192,7 +192,7 @@ TEST(SymbolWiseFigures, NetPlCellsAndColours) {
         EXPECT_EQ(getTextColor("RELEASE PL", row), QColor(0xFF000000));
     }
     // The footer writes the same NET PL in the totals' blue.
-    EXPECT_EQ(reportTotals::color(250).rgba(), 0xFF2173FDu);
+    EXPECT_EQ(reportAmounts::totalColour(250).rgba(), 0xFF2173FDu);
 }
 
 // --- Windows over the stand-in -----------------------------------------------------------------
@@ -295,7 +295,7 @@ TEST_F(SymbolWiseReportsTest, LoadValuesEveryRowAndSumsTheTotals) {
     EXPECT_EQ(cell(*c, 1, "P/L"), "50.00");
     EXPECT_EQ(numText::fixed2(c->totalProfitLoss()), "160.00");  // the later GOLD row adds 10
     EXPECT_EQ(numText::fixed2(c->totalProfitLossShare()), "-20.00");
-    EXPECT_EQ(reportTotals::color(c->totalProfitLossShare()), QColor(0xFFFF0000));
+    EXPECT_EQ(reportAmounts::totalColour(c->totalProfitLossShare()), QColor(0xFFFF0000));
     EXPECT_EQ(numText::fixed2(c->totalBrokerage()), "30.00");
     EXPECT_EQ(numText::fixed2(c->totalAdminBrokerage()), "12.00");
     // N. QTY %: the MCX rows add their shareQuantity (absent: 0), the NSE row its totalShareQuantity.

@@ -50,7 +50,48 @@ protected:
         popUpFunctions::setUserWindowOpeners({});
         UiFixture::TearDown();
     }
+
+    // While View loads, the loading view takes the grid's place only: the totals row (with its label
+    // under `labelTitle`) and the strip under it stay, and stay after the load.
+    template <class Controller, class Screen>
+    void totalsRowStaysWhileViewLoads(const QString& labelTitle) {
+        auto* c = core->registry().put(std::make_unique<Controller>());
+        c->rows.setRows({swvRow(0, "GOLD", 1, 10, 5), swvRow(1, "SILVER", 2, -4, -5)});
+        {
+            Screen screen;
+            screen.resize(900, 500);
+            screen.build();
+            screen.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+            c->update();
+            const ReportBody& body = *screen.parts().body();
+            ASSERT_TRUE(body.isGridShown());
+            for (const bool busy : {true, false}) {
+                SCOPED_TRACE(busy ? "loading" : "loaded");
+                c->isLoading.set(busy);
+                c->update();
+                EXPECT_EQ(body.isBusyShown(), busy);
+                EXPECT_TRUE(body.footer()->isVisible());
+                EXPECT_TRUE(body.bottomStrip()->isVisible());
+                QLabel* label = swvFooterCell(body, c->columnList, labelTitle);
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->text(), "Total");
+            }
+        }
+        core->registry().removeType(typeid(Controller));
+    }
 };
+
+TEST_F(SymbolWiseReportsViewTest, TheTotalsRowAndStripStayWhileViewLoads) {
+    {
+        SCOPED_TRACE("Symbol Wise Position Report");
+        totalsRowStaysWhileViewLoads<SymbolWisePositionReportController, SymbolWisePositionReportScreen>("EXCH");
+    }
+    {
+        SCOPED_TRACE("Symbol Wise PL");
+        totalsRowStaysWhileViewLoads<SymbolWisePLController, SymbolWisePLScreen>("SYMBOL");
+    }
+}
 
 TEST_F(SymbolWiseReportsViewTest, OpensWithTheFilterAnEmptyBodyAndAZeroFooter) {
     auto* c = core->registry().put(std::make_unique<SymbolWisePositionReportController>());

@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "model/NumText.h"
+#include "ui/reports/ClientAccountReportDataSource.h"
+#include "ui/reports/ProfitAndLossColumns.h"
 #include "ui/reports/ProfitLossRow.h"
-#include "ui/reports/ReportTotals.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportValuation.h"
 #include "ui/reports/SymbolIndex.h"
+#include "ui/reports/SymbolWisePLController.h"
+#include "ui/reports/SymbolWisePositionReportController.h"
+#include "ui/reports/UserWiseColumns.h"
 #include "ui/reports/UserWiseRow.h"
 
 using reportValuation::positionM2m;
@@ -85,13 +90,123 @@ TEST(ReportValuationTest, TotalsTextAndColour) {
     };
     const Case cases[] = {
         {1234.5, "1234.50", 0xFF2173FD},
-        {-0.004, "-0.00", 0xFFFF0000},
+        {-0.004, "0.00", 0xFF000000},
+        {-1234.5, "-1234.50", 0xFFFF0000},
         {0.0, "0.00", 0xFF000000},
         {std::numeric_limits<double>::quiet_NaN(), "NaN", 0xFF000000},
+        {-std::numeric_limits<double>::infinity(), "-Infinity", 0xFFFF0000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(reportTotals::text(c.total), QString::fromLatin1(c.text));
-        EXPECT_EQ(reportTotals::color(c.total).rgba(), c.colour) << c.text;
+        EXPECT_EQ(reportAmounts::text(c.total), QString::fromLatin1(c.text));
+        EXPECT_EQ(reportAmounts::totalColour(c.total).rgba(), c.colour) << c.text;
+    }
+}
+
+namespace {
+
+template <class Row>
+GridCell rvCell(const GridColumnSet<Row>& columns, const char* title, const Row& row) {
+    for (const GridColumnDef<Row>& column : columns)
+        if (column.title == QLatin1String(title)) return column.cell(row);
+    ADD_FAILURE() << "no column " << title;
+    return {};
+}
+
+}  // namespace
+
+// Every live report's amount cells and totals: an amount that rounds to 0.00 shows "0.00" in that
+// place's zero colour, never "-0.00" in red; half a cent below zero is a loss. Each place has its own
+// colours (a cell in black whatever its sign; the position report's signed cells blue at zero too).
+TEST(ReportValuationTest, AnAmountThatRoundsToZeroShowsAsZeroInEveryLiveReportsCellsAndTotals) {
+    struct Value {
+        double amount;
+        const char* text;
+        reportAmounts::Sign sign;
+    };
+    const Value values[] = {
+        {-0.004, "0.00", reportAmounts::Sign::zero},     {-0.005, "-0.01", reportAmounts::Sign::below},
+        {0.004, "0.00", reportAmounts::Sign::zero},      {0.0, "0.00", reportAmounts::Sign::zero},
+        {-0.0, "0.00", reportAmounts::Sign::zero},       {0.005, "0.01", reportAmounts::Sign::above},
+        {-12.345, "-12.35", reportAmounts::Sign::below},
+    };
+    using Shown = std::function<GridCell(double)>;
+    struct Place {
+        const char* name;
+        Shown shown;
+        QRgb above, below, zero;
+    };
+    const auto positionColumns = symbolWisePositionReportDataSource::make();
+    const auto symbolPLColumns = SymbolWisePLDataSource::make(std::make_shared<QPointer<SymbolWisePLController>>());
+    const auto userWiseColumns = userWiseColumns::make(nullptr);
+    const auto profitLossColumns = profitAndLossColumns::make(nullptr);
+    const auto accountColumns = ClientAccountReportDataSource::columns();
+    const Place places[] = {
+        {"a totals row",
+         [](double v) {
+             GridCell cell;
+             cell.text = reportAmounts::text(v);
+             cell.textColor = reportAmounts::totalColour(v);
+             return cell;
+         },
+         0xFF2173FD, 0xFFFF0000, 0xFF000000},
+        {"Symbol Wise Position Report P/L",
+         [&](double v) {
+             SymbolWiseRow row;
+             row.record.m2m = v;
+             return rvCell(positionColumns, "P/L", row);
+         },
+         0xFF2173FD, 0xFFFF0000, 0xFF2173FD},
+        {"Symbol Wise PL NET PL",
+         [&](double v) {
+             SymbolWiseRow row;
+             row.record.m2m = v;
+             return rvCell(symbolPLColumns, "NET PL", row);
+         },
+         0xFF0000FF, 0xFFFF0000, 0xFF000000},
+        {"User wise Profit & Loss NET P/L",
+         [&](double v) {
+             UserWiseRow row;
+             row.netPL = v;
+             return rvCell(userWiseColumns, "NET P/L", row);
+         },
+         0xFF0000FF, 0xFFFF0000, 0xFF000000},
+        {"Profit & Loss BRK",
+         [&](double v) {
+             ProfitLossRow row;
+             row.record.childUserBrokerageTotal = Num::real(v);
+             return rvCell(profitLossColumns, "BRK", row);
+         },
+         0xFF000000, 0xFF000000, 0xFF000000},
+        {"Account Report MTM",
+         [&](double v) {
+             ClientAccountReportDataSource::Row row;
+             row.m2m = v;
+             return rvCell(accountColumns, "MTM", row);
+         },
+         0xFF000000, 0xFF000000, 0xFF000000},
+    };
+    for (const Place& place : places) {
+        for (const Value& value : values) {
+            SCOPED_TRACE(std::string(place.name) + " " + std::to_string(value.amount));
+            const GridCell cell = place.shown(value.amount);
+            EXPECT_EQ(cell.text, QString::fromLatin1(value.text));
+            const QRgb expected = value.sign == reportAmounts::Sign::above   ? place.above
+                                  : value.sign == reportAmounts::Sign::below ? place.below
+                                                                             : place.zero;
+            EXPECT_EQ(cell.textColor.rgba(), expected);
+        }
+    }
+
+    // The Profit & Loss OUR cell shows 0.00 without live prices; its colour still follows the amount.
+    for (const Value& value : values) {
+        SCOPED_TRACE(value.amount);
+        ProfitLossRow row;
+        row.ourPL = value.amount;
+        const GridCell cell = rvCell(profitLossColumns, "OUR", row);
+        EXPECT_EQ(cell.text, "0.00");
+        EXPECT_EQ(cell.textColor.rgba(), value.sign == reportAmounts::Sign::above   ? 0xFF0000FFu
+                                         : value.sign == reportAmounts::Sign::below ? 0xFFFF0000u
+                                                                                    : 0xFF000000u);
     }
 }
 

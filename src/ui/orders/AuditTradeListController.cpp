@@ -138,9 +138,12 @@ void AuditTradeListController::requestPage(std::int64_t page, PageDone done) {
         done(std::move(loaded));
     };
     AllApiCallService& service = dropdownFunctions::service();
-    const auto& user = selectedUser().userId;
-    const auto& symbol = selectedSymbol().symbolId;
-    const auto& exchange = selectedExchange().exchangeId;
+    // An id not chosen goes as the "ALL" entry, which the calls send as "": a server that filters on a
+    // null id would list nothing on the first load and after Clear.
+    const auto orAll = [](const std::optional<Num>& id) { return id ? *id : Num::integer(-1); };
+    const std::optional<Num> user = orAll(selectedUser().userId);
+    const std::optional<Num> symbol = orAll(selectedSymbol().symbolId);
+    const std::optional<Num> exchange = orAll(selectedExchange().exchangeId);
     switch (differences_.request) {
         case auditTradeLists::Request::manualTrades:
             service.getManualTradesListByStatusCall(exchange, page, symbol, user, this, std::move(taken));

@@ -131,8 +131,9 @@ QString manualOrderController::validateForm() const {
     const GlobalSymbolData& symbol = selectedSymbol();
     if (!selectedUser().userId) return enterUserName;
     if (!selectedExchange().exchangeId) return selectExchange;
-    // A symbol without the side's reference price cannot be booked: it counts as none chosen.
-    if (!symbol.symbolId || !(isBuy() ? symbol.ask : symbol.bid)) return selectScript;
+    if (!symbol.symbolId) return selectScript;
+    // The trade is booked against the side's reference price; a symbol without one cannot be booked.
+    if (!(isBuy() ? symbol.ask : symbol.bid)) return noScriptPrice;
     if (manualOrderBlank(priceController()) || !orderForm::numberIn(priceController())) return enterPrice;
     if (manualOrderBlank(qtyController())) return enterQuantity;
     // No division by a missing lot size, and no trade of nothing.
@@ -200,8 +201,8 @@ void manualOrderController::sendManualTrade() {
         reference->toDouble(), deviceIdController(), deviceController(), ipAddressController(), this,
         [self, buy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             if (!self) return;
-            self->isBuyLoading.set(false);
-            self->isSellLoading.set(false);
+            // Only the side that answered is free again; the other may still be out.
+            (buy ? self->isBuyLoading : self->isSellLoading).set(false);
             if (reply && reply->isSuccess()) {
                 self->selectedSymbol.set(GlobalSymbolData{});
                 self->lotController.set(QStringLiteral("1"));

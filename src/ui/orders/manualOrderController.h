@@ -29,6 +29,7 @@ public:
     static inline const QString enterUserName = QStringLiteral("Please Enter User Name.");
     static inline const QString selectExchange = QStringLiteral("Please select exchange.");
     static inline const QString selectScript = QStringLiteral("Please select script.");
+    static inline const QString noScriptPrice = QStringLiteral("No price for the selected script.");
     static inline const QString enterPrice = QStringLiteral("Please Enter Price.");
     static inline const QString enterQuantity = QStringLiteral("Please Enter Quantity.");
     static inline const QString validQuantity = QStringLiteral("Please Enter valid Quantity.");

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "model/NumText.h"
 #include "ui/reports/ClientAccountReportController.h"
 #include "ui/reports/ClientAccountReportFigures.h"
+#include "ui/reports/ReportAmounts.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ QString ClientAccountReportDataSource::getDecimalText(const QString& t, const Ro
     if (t == QLatin1String("EXCH")) return row.exchangeName.value_or(QString());
     if (t == QLatin1String("SYMBOL")) return row.symbolTitle.value_or(QString());
     const std::optional<double> number = numberOf(t, row);
-    return number ? numText::fixed2(*number) : QString();
+    return number ? reportAmounts::text(*number) : QString();
 }
 
 QColor ClientAccountReportDataSource::getTextColor(const QString& title, const Row& row, bool isClientViewer) {

@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "ui/grid/GridFrame.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
-#include "ui/reports/ReportTotals.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/DropDowns.h"
 
@@ -43,7 +43,7 @@ void ClientAccountReportScreen::make(ClientAccountReportController& c) {
                                               : title == QLatin1String("MTM WITH BRK") ? &owner->totalMTMWithBrk
                                                                                        : nullptr;
             if (!total) return {};
-            return {reportTotals::text((*total)()), reportTotals::color((*total)())};
+            return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
         },
         QString());
     footer->follow(follower_);

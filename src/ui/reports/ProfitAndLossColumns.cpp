@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "model/NumText.h"
 #include "ui/reports/ProfitAndLossController.h"
+#include "ui/reports/ReportAmounts.h"
 
 namespace profitAndLossColumns {
 
@@ -12,13 +12,7 @@ namespace {
 constexpr Qt::Alignment plRight = Qt::AlignRight | Qt::AlignVCenter;
 
 GridCell plMoneyCell(double value, QColor colour = QColor(0xFF000000)) {
-    return commonWidgets::gridBodyItemContainer(numText::fixed2(value), std::nullopt, colour, plRight);
-}
-
-QColor plOurColour(double ourPL) {
-    if (ourPL > 0) return QColor(0xFF0000FF);
-    if (ourPL < 0) return QColor(0xFFFF0000);
-    return QColor(0xFF000000);
+    return commonWidgets::gridBodyItemContainer(reportAmounts::text(value), std::nullopt, colour, plRight);
 }
 
 std::optional<qint64> plKey(const ProfitLossRow& row) {
@@ -72,7 +66,7 @@ GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller) {
                    [](R row) { return plMoneyCell(profitLossFigures::value(row.record.parentBrokerageTotal)); },
                    [](R row) { return QVariant(profitLossFigures::value(row.record.parentBrokerageTotal)); }});
     set.push_back({QStringLiteral("OUR"),
-                   [live](R row) { return plMoneyCell(live(row.ourPL), plOurColour(row.ourPL)); },
+                   [live](R row) { return plMoneyCell(live(row.ourPL), reportAmounts::cellColour(row.ourPL)); },
                    [live](R row) { return QVariant(live(row.ourPL)); }});
     return set;
 }

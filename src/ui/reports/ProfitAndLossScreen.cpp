@@ -1,11 +1,11 @@
 #include "ui/reports/ProfitAndLossScreen.h"
 
 #include "ui/grid/GridFrame.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
-#include "ui/reports/ReportTotals.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/UserTypeAhead.h"
 
@@ -29,7 +29,7 @@ void ProfitAndLossScreen::make(ProfitAndLossController& c) {
                                               : title == QLatin1String("OUR")     ? &owner->totalOurPL
                                                                                   : nullptr;
             if (!total) return {};
-            return {reportTotals::text((*total)()), reportTotals::color((*total)())};
+            return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
         },
         QStringLiteral("USERNAME"));
     body_ = ReportBody::install(this, c, c.dataSource, filter, footer, ProfitAndLossController::notFoundText, {});

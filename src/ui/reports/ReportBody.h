@@ -41,6 +41,8 @@ public:
     RecordCountStrip* recordStrip() const { return strip_; }
     ReportFilterPanel* filterPanel() const { return filter_; }
     ReportFooter* footer() const { return footer_; }
+    // The strip under the totals row.
+    QWidget* bottomStrip() const { return bottom_; }
     QWidget* grid() const { return grid_; }
     // The grid when install made it.
     GridFrame* gridFrame() const { return gridFrame_; }

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QPointer>
 
-#include "model/NumText.h"
 #include "ui/orders/TradesWindows.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
 namespace {
@@ -83,15 +83,12 @@ namespace SymbolWisePLDataSource {
 
 QString getDecimalText(const QString& title, const SymbolWiseRow& row) {
     if (title == QLatin1String("SYMBOL")) return row.record.symbolTitle.value_or(QString());
-    return numText::fixed2(swplNumber(title, row.record));
+    return reportAmounts::text(swplNumber(title, row.record));
 }
 
 QColor getTextColor(const QString& title, const SymbolWiseRow& row) {
     if (title != QLatin1String("NET PL")) return QColor(0xFF000000);
-    const double net = symbolWiseFigures::netPL(row.record);
-    if (net > 0) return QColor(0xFF0000FF);
-    if (net < 0) return QColor(0xFFFF0000);
-    return QColor(0xFF000000);
+    return reportAmounts::cellColour(symbolWiseFigures::netPL(row.record));
 }
 
 GridColumnSet<SymbolWiseRow> make(std::shared_ptr<QPointer<SymbolWisePLController>> controller) {

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "ui/reports/ReportTotals.h"
+#include "ui/reports/ReportAmounts.h"
 
 SymbolWisePLScreen::SymbolWisePLScreen(QWidget* parent) : BaseView<SymbolWisePLController>(parent) {}
 
@@ -28,7 +28,7 @@ void SymbolWisePLScreen::vBuilder() {
                 if (title == QLatin1String("BRK")) total = owner->totalBrokerage();
                 if (title == QLatin1String("NET PL")) total = owner->totalNetPL();
                 if (!total) return {};
-                return {reportTotals::text(*total), reportTotals::color(*total)};
+                return {reportAmounts::text(*total), reportAmounts::totalColour(*total)};
             },
             QString(), SymbolWisePLController::notFoundText);
     }

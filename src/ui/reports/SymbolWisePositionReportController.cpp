@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "model/NumText.h"
+#include "ui/reports/ReportAmounts.h"
 
 namespace {
 
@@ -11,7 +11,10 @@ using swpFigures = symbolWiseFigures::Data;
 const QString swpLive[] = {QStringLiteral("CMP"), QStringLiteral("SYMBOL"), QStringLiteral("P/L"),
                            QStringLiteral("P/L (%)")};
 
-QColor swpSignColour(double value) { return value >= 0 ? QColor(0xFF2173FD) : QColor(0xFFFF0000); }
+// Blue at 0 too: these cells have no colour of their own for no profit.
+QColor swpSignColour(double value) {
+    return reportAmounts::sign(value) == reportAmounts::Sign::below ? QColor(0xFFFF0000) : QColor(0xFF2173FD);
+}
 
 Qt::Alignment swpAlignment(const QString& title) {
     if (title == QLatin1String("EXCH") || title == QLatin1String("SYMBOL")) return Qt::AlignLeft | Qt::AlignVCenter;
@@ -84,7 +87,7 @@ namespace symbolWisePositionReportDataSource {
 QString getDecimalText(const QString& title, const SymbolWiseRow& row) {
     if (title == QLatin1String("EXCH")) return row.record.exchangeName.value_or(QString());
     if (title == QLatin1String("SYMBOL")) return row.record.symbolTitle.value_or(QString());
-    return numText::fixed2(swpNumber(title, row.record));
+    return reportAmounts::text(swpNumber(title, row.record));
 }
 
 QColor getTextColor(const QString& title, const SymbolWiseRow& row) {

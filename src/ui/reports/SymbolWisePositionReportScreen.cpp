@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "ui/reports/ReportTotals.h"
+#include "ui/reports/ReportAmounts.h"
 
 SymbolWisePositionReportScreen::SymbolWisePositionReportScreen(QWidget* parent)
     : BaseView<SymbolWisePositionReportController>(parent) {}
@@ -26,7 +26,7 @@ void SymbolWisePositionReportScreen::vBuilder() {
                                                   : title == QLatin1String("BRK %")   ? &owner->totalAdminBrokerage
                                                                                       : nullptr;
                 if (!total) return {};
-                return {reportTotals::text((*total)()), reportTotals::color((*total)())};
+                return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
             },
             QStringLiteral("EXCH"), SymbolWisePositionReportController::notFoundText);
     }

@@ -25,8 +25,10 @@ void SymbolWiseReportView::make(QWidget* host, SymbolWiseReportController& c, Re
     clear_ = buttons.clear;
 
     auto* footer = new ReportFooter(std::move(cellOf), widerTitle);
+    // The totals row and the strip under it keep their place under the loading view, so View does not
+    // make the window jump.
     body_ = ReportBody::install(host, c, c.rows, filter, footer, notFoundText,
-                                {.isRecordDisplay = false, .footerWhileBusy = false, .footerFollowsGrid = false});
+                                {.isRecordDisplay = false, .footerWhileBusy = true, .footerFollowsGrid = false});
     grid_ = body_->gridFrame();
     QObject::connect(&c, &SymbolWiseReportController::totalsChanged, host, [this, owner] {
         if (!body_) return;

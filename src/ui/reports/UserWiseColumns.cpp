@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "model/NumText.h"
 #include "ui/reports/ProfitLossRow.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
 
 namespace userWiseColumns {
@@ -12,12 +12,6 @@ namespace {
 
 constexpr Qt::Alignment uwLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment uwRight = Qt::AlignRight | Qt::AlignVCenter;
-
-QColor uwNetColour(double netPL) {
-    if (netPL > 0) return QColor(0xFF0000FF);
-    if (netPL < 0) return QColor(0xFFFF0000);
-    return QColor(0xFF000000);
-}
 
 }  // namespace
 
@@ -43,7 +37,7 @@ GridColumnSet<UserWiseRow> make(userWiseProfitAndLossController* controller) {
                               std::function<QColor(R)> colour = {}) {
         set.push_back({title,
                        [cell, of, tab, colour](R row) {
-                           return cell(row, numText::fixed2(of(row)), uwRight, tab,
+                           return cell(row, reportAmounts::text(of(row)), uwRight, tab,
                                        colour ? colour(row) : QColor(0xFF000000));
                        },
                        [of](R row) { return QVariant(of(row)); }});
@@ -61,7 +55,8 @@ GridColumnSet<UserWiseRow> make(userWiseProfitAndLossController* controller) {
         QStringLiteral("REL.PL"), [](R row) { return value(row.record.profitLoss); }, 1);
     money(QStringLiteral("BRK"), [](R row) { return value(row.record.brokerageTotal); });
     money(
-        QStringLiteral("NET P/L"), [](R row) { return row.netPL; }, 0, [](R row) { return uwNetColour(row.netPL); });
+        QStringLiteral("NET P/L"), [](R row) { return row.netPL; }, 0,
+        [](R row) { return reportAmounts::cellColour(row.netPL); });
     money(
         QStringLiteral("CRD"), [](R row) { return value(row.record.credit); }, 5);
     money(QStringLiteral("EQTY"), [](R row) { return value(row.record.equity); });

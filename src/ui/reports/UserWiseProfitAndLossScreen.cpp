@@ -3,11 +3,11 @@
 #include <QPushButton>
 
 #include "ui/grid/GridFrame.h"
+#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
-#include "ui/reports/ReportTotals.h"
 #include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/UserTypeAhead.h"
@@ -72,7 +72,8 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
             const std::pair<const char*, double> coloured[] = {
                 {"MTM", t.mtm}, {"REL.PL", t.releasePL}, {"BRK", t.brk}, {"NET P/L", t.netPL}};
             for (const auto& [name, total] : coloured)
-                if (title == QLatin1String(name)) return {reportTotals::text(total), reportTotals::color(total)};
+                if (title == QLatin1String(name))
+                    return {reportAmounts::text(total), reportAmounts::totalColour(total)};
             const std::pair<const char*, double> plain[] = {{"CRD", t.credit},
                                                             {"EQTY", t.equity},
                                                             {"MARGIN", t.margin},
@@ -81,7 +82,7 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
                                                             {"STANDING VOL", t.standingVol},
                                                             {"MARGIN LEVEL%", t.marginLevel}};
             for (const auto& [name, total] : plain)
-                if (title == QLatin1String(name)) return {reportTotals::text(total), Qt::black};
+                if (title == QLatin1String(name)) return {reportAmounts::text(total), Qt::black};
             return {};
         },
         QStringLiteral("USERNAME"));
