@@ -20,15 +20,16 @@ void setToastSink(ToastSink* sink) { currentSink = sink; }
 ToastSink* toastSink() { return currentSink; }
 
 void showWarningToast(const QString& message, WarningToastOptions options) {
-    enqueue({ToastKind::Warning, message, options.isFromTop, std::move(options.onTap), std::nullopt});
+    enqueue({ToastKind::Warning, message, options.isFromTop, std::move(options.onTap), std::nullopt,
+             options.fromEventChannel});
 }
 
 void showErrorToast(const QString& message, ErrorToastOptions options) {
-    enqueue({ToastKind::Error, message, options.isFromTop, nullptr, std::nullopt});
+    enqueue({ToastKind::Error, message, options.isFromTop, nullptr, std::nullopt, false});
 }
 
 void showSuccessToast(const QString& message, SuccessToastOptions options) {
-    enqueue({ToastKind::Success, message, options.isFromTop, nullptr, options.bgColor});
+    enqueue({ToastKind::Success, message, options.isFromTop, nullptr, options.bgColor, options.fromEventChannel});
 }
 
 }  // namespace utilities

@@ -14,6 +14,9 @@ struct ToastRequest {
     bool isFromTop = false;
     std::function<void()> onTap;    // bottom cards only
     std::optional<QColor> bgColor;  // bottom success cards only
+    // Raised by the event channel, not by the user's own action: news, worth showing only while it
+    // is fresh (see ToastHost).
+    bool fromEventChannel = false;
 };
 
 // What shows toasts: the application window's toast layer.
@@ -28,6 +31,7 @@ namespace utilities {
 struct WarningToastOptions {
     bool isFromTop = false;
     std::function<void()> onTap;
+    bool fromEventChannel = false;
 };
 
 struct ErrorToastOptions {
@@ -37,9 +41,12 @@ struct ErrorToastOptions {
 struct SuccessToastOptions {
     std::optional<QColor> bgColor;
     bool isFromTop = false;
+    bool fromEventChannel = false;
 };
 
 // Toasts show one at a time in the order asked, for 3 s each; nothing shows while toasts are muted.
+// A toast of the event channel is dropped once it has waited longer than it would show; an error
+// toast never is, so the error options carry no such mark.
 void showWarningToast(const QString& message, WarningToastOptions options = {});
 void showErrorToast(const QString& message, ErrorToastOptions options = {});
 void showSuccessToast(const QString& message, SuccessToastOptions options = {});

@@ -111,7 +111,7 @@ void openSupportChat() {
 }
 
 void newMessageToast(const QString& text) {
-    utilities::showWarningToast(text, {.isFromTop = false, .onTap = openSupportChat});
+    utilities::showWarningToast(text, {.isFromTop = false, .onTap = openSupportChat, .fromEventChannel = true});
 }
 
 // Puts the new message at the top; a list that held messages before scrolls to it.
@@ -306,7 +306,7 @@ void TradeEventDispatcher::balances(const Event& event) {
 void TradeEventDispatcher::priceAlert(const Event& event) {
     if (!event.statusIs(eventKeys("symbolPriceAlertStatus"), 1)) return;
     const auto alert = event.required<PriceAlertPart>(eventKeys("symbolPriceAlertData"));
-    utilities::showSuccessToast(alert.text.value_or(QString()));
+    utilities::showSuccessToast(alert.text.value_or(QString()), {.fromEventChannel = true});
 }
 
 void TradeEventDispatcher::ipTradeAlert(const Event& event) {
@@ -342,7 +342,7 @@ void TradeEventDispatcher::bulkTradeAlert(const Event& event) {
 void TradeEventDispatcher::notification(const Event& event) {
     if (!event.statusIs(eventKeys("notificationStatus"), 1)) return;
     if (roleOrFail(core_) == 4) return;
-    utilities::showSuccessToast(event.requiredText(eventKeys("notificationMessage")));
+    utilities::showSuccessToast(event.requiredText(eventKeys("notificationMessage")), {.fromEventChannel = true});
 }
 
 void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData&& trade) {

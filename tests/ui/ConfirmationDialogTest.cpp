@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QPushButton>
 
 #include "support/UiFixture.h"
@@ -31,24 +32,52 @@ TEST_F(ConfirmationDialogTest, AClickOutsideClosesItWithoutRunningEitherAction) 
     EXPECT_EQ(yes, 0);
 }
 
-TEST_F(ConfirmationDialogTest, ButtonsRunTheirActionsAndLeaveClosingToThem) {
-    int no = 0, yes = 0;
-    FloatingDialog* frame = open(&no, &yes);
-    auto* content = qobject_cast<ConfirmationContent*>(frame->content());
-    ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->noButton()->text(), "No");
-    EXPECT_EQ(content->yesButton()->text(), "Yes");
-    EXPECT_EQ(content->yesButton()->size(), QSize(120, 35));
+TEST_F(ConfirmationDialogTest, EitherAnswerClosesOnlyTheConfirmationThenRunsItsActionOnce) {
+    for (const bool answerYes : {false, true}) {
+        SCOPED_TRACE(answerYes ? "Yes" : "No");
+        // The window the question was asked over.
+        auto* beneath = new QWidget;
+        beneath->resize(400, 300);
+        stack().open(beneath);
 
-    QTest::mouseClick(content->yesButton(), Qt::LeftButton);
-    EXPECT_EQ(yes, 1);
-    EXPECT_EQ(no, 0);
-    EXPECT_EQ(stack().count(), 1);
+        int no = 0, yes = 0;
+        int openWhenActing = -1;
+        auto* frame = qobject_cast<FloatingDialog*>(utilities::showPermissionDialog(
+            "Are you sure?",
+            [&] {
+                ++no;
+                openWhenActing = stack().count();
+            },
+            [&] {
+                ++yes;
+                openWhenActing = stack().count();
+            }));
+        ASSERT_NE(frame, nullptr);
+        auto* content = qobject_cast<ConfirmationContent*>(frame->content());
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->noButton()->text(), "No");
+        EXPECT_EQ(content->yesButton()->text(), "Yes");
+        EXPECT_EQ(content->yesButton()->size(), QSize(120, 35));
+        ASSERT_EQ(stack().count(), 2);
 
-    QTest::mouseClick(content->noButton(), Qt::LeftButton);
-    EXPECT_EQ(no, 1);
-    utilities::closeTopDialog();
-    EXPECT_EQ(stack().count(), 0);
+        QPointer<QPushButton> button = answerYes ? content->yesButton() : content->noButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(stack().isOpen(frame));
+        EXPECT_TRUE(stack().isOpen(beneath));
+        // The action ran with the confirmation already closed.
+        EXPECT_EQ(openWhenActing, 1);
+        EXPECT_EQ(yes, answerYes ? 1 : 0);
+        EXPECT_EQ(no, answerYes ? 0 : 1);
+
+        // A second tap already on its way when the first closed it.
+        ASSERT_FALSE(button.isNull());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(yes, answerYes ? 1 : 0);
+        EXPECT_EQ(no, answerYes ? 0 : 1);
+        EXPECT_TRUE(stack().isOpen(beneath));
+        EXPECT_EQ(stack().count(), 1);
+        stack().closeAll();
+    }
 }
 
 TEST_F(ConfirmationDialogTest, ItShowsCentredAndDimsWhileDragged) {

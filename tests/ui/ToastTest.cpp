@@ -2,6 +2,9 @@
 #include <QLayout>
 #include <QRegularExpression>
 
+#include <map>
+
+#include "support/FakeTimeSource.h"
 #include "support/UiFixture.h"
 #include "support/Wait.h"
 #include "core/Toasts.h"
@@ -210,6 +213,62 @@ TEST(ElideToLinesTest, CutsByWidthAndKeepsShortTextWhole) {
     EXPECT_EQ(cut.split('\n').size(), 2);
     EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
     for (const QString& line : cut.split('\n')) EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), 100);
+}
+
+TEST_F(ToastTest, ABurstOfEventToastsKeepsTheQueueShortAndShowsNoStaleNewsNorDropsTheUsersOwn) {
+    auto clock = std::make_shared<FakeTimeSource>();
+    toasts().setTimeSource(clock);
+    constexpr int displayMs = 3000;
+    toasts().setDisplayMs(displayMs);
+    struct Shown {
+        QString message;
+        bool fromEventChannel;
+        std::int64_t atUs;
+    };
+    std::vector<Shown> shown;
+    QObject::connect(&toasts(), &ToastHost::toastShown, window.get(), [&](ToastCard* card) {
+        shown.push_back({card->request().message, card->request().fromEventChannel, clock->now().epochMicros()});
+    });
+
+    // A busy desk: 50 trade toasts a second from the event channel, with the user's own failure and
+    // the user's own success among them.
+    constexpr int burst = 1000;
+    constexpr int everyMs = 20;
+    const std::map<int, std::function<void()>> ownToasts = {
+        {400, [] { utilities::showErrorToast("Order rejected"); }},
+        {700, [] { utilities::showSuccessToast("Order placed"); }},
+    };
+    std::map<QString, std::int64_t> raisedAt;
+    int longestQueue = 0;
+    for (int i = 0; i < burst; ++i) {
+        const QString text = QStringLiteral("trade %1").arg(i);
+        raisedAt[text] = clock->now().epochMicros();
+        utilities::showSuccessToast(text, {.fromEventChannel = true});
+        if (const auto own = ownToasts.find(i); own != ownToasts.end()) own->second();
+        longestQueue = std::max(longestQueue, toasts().pendingCount());
+        clock->advance(everyMs);
+    }
+    clock->advance(10 * displayMs);
+    EXPECT_EQ(toasts().pendingCount(), 0);
+    EXPECT_EQ(toasts().visibleToast(), nullptr);
+
+    // News is fresh for one display time, so at most two of it wait at once, besides the user's own.
+    EXPECT_LE(longestQueue, 2 + static_cast<int>(ownToasts.size()));
+
+    int news = 0;
+    QStringList own;
+    for (const Shown& s : shown) {
+        if (!s.fromEventChannel) {
+            own << s.message;
+            continue;
+        }
+        ++news;
+        ASSERT_TRUE(raisedAt.contains(s.message)) << s.message.toStdString();
+        EXPECT_LE(s.atUs - raisedAt[s.message], std::int64_t(displayMs) * 1000) << s.message.toStdString();
+    }
+    EXPECT_EQ(own, QStringList({"Order rejected", "Order placed"}));
+    // Dropping stale news never left the screen idle while the burst lasted.
+    EXPECT_GE(news + own.size(), burst * everyMs / displayMs);
 }
 
 }  // namespace

@@ -821,6 +821,25 @@ TEST_F(TradeEventDispatcherTest, AlertsOpenForSuperAdminsAndAdminsAndNotificatio
     }
 }
 
+TEST_F(TradeEventDispatcherTest, EveryToastAnEventRaisesCarriesTheEventChannelsMark) {
+    // Each event raises one toast for an administrator (role 3) with no chat window open.
+    const std::string events[] = {
+        R"({"symbolPriceAlertStatus":1,"symbolPriceAlertData":{"text":"GOLD crossed 2450"}})",
+        R"({"notificationStatus":1,"notificationMessage":"Order placed"})",
+        R"({"chatStatus":1,"chatSupportData":{"senderId":30,"message":"hello"}})",
+        R"({"updatedUsersChatListStatus":1,"updatedUsersChatListData":[{"senderId":6,"senderUserName":"c6"}],)"
+        R"("chatSupportData":{"message":"hi"}})",
+    };
+    for (const std::string& event : events) {
+        SCOPED_TRACE(event);
+        fresh();
+        signInAs(3);
+        send(event);
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_TRUE(toasts.shown[0].fromEventChannel);
+    }
+}
+
 TEST_F(TradeEventDispatcherTest, ABulkTradeAlertEndsTheEventForEveryRole) {
     const std::string event =
         R"({"symbolPriceAlertStatus":1,"symbolPriceAlertData":{"text":"GOLD crossed 2450"},)"

@@ -228,12 +228,9 @@ void SuccessTradeListController::onDeleteTrade() {
         return;
     }
     QPointer<SuccessTradeListController> self(this);
-    utilities::showPermissionDialog(
-        deleteQuestion, [] { utilities::closeTopDialog(); },
-        [self, ticked = std::move(ticked)] {
-            utilities::closeTopDialog();
-            if (self) self->deleteTrade(ticked);
-        });
+    utilities::showPermissionDialog(deleteQuestion, {}, [self, ticked = std::move(ticked)] {
+        if (self) self->deleteTrade(ticked);
+    });
 }
 
 void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trades) {

@@ -159,12 +159,9 @@ void TradeInfoPopUpScreen::make(TradeListController& c) {
             if (!order) return;
             const bool isBuy = order->tradeType == QLatin1String("buy");
             popUpFunctions::closePendingTradeInfoPopup();
-            utilities::showPermissionDialog(
-                tradeInfo::pendingToSuccessQuestion, [] { utilities::closeTopDialog(); },
-                [owner, isBuy] {
-                    utilities::closeTopDialog();
-                    if (owner) owner->pendingToSuccessTrade(isBuy);
-                });
+            utilities::showPermissionDialog(tradeInfo::pendingToSuccessQuestion, {}, [owner, isBuy] {
+                if (owner) owner->pendingToSuccessTrade(isBuy);
+            });
         },
         tipBlue, tipBlue, 14, QStringLiteral("Pending To Success"));
     pendingToSuccess_->setFixedSize(180, 40);

@@ -65,23 +65,17 @@ void TradeListController::onCancelOrderMenu() {
         return;
     }
     QPointer<TradeListController> self(this);
-    utilities::showPermissionDialog(
-        cancelQuestion, [] { utilities::closeTopDialog(); },
-        [self] {
-            utilities::closeTopDialog();
-            if (self) self->cancelTrade();
-        });
+    utilities::showPermissionDialog(cancelQuestion, {}, [self] {
+        if (self) self->cancelTrade();
+    });
 }
 
 void TradeListController::onCancelAllOrderMenu() {
     ContextMenuController::removeAny();
     QPointer<TradeListController> self(this);
-    utilities::showPermissionDialog(
-        cancelAllQuestion, [] { utilities::closeTopDialog(); },
-        [self] {
-            utilities::closeTopDialog();
-            if (self) self->cancelAllTrade();
-        });
+    utilities::showPermissionDialog(cancelAllQuestion, {}, [self] {
+        if (self) self->cancelAllTrade();
+    });
 }
 
 // ---- cancel

@@ -170,12 +170,9 @@ void manualOrderController::initiateManualTrade(bool buy) {
         return;
     }
     QPointer<manualOrderController> self(this);
-    utilities::showPermissionDialog(
-        confirmationText(), [] { utilities::closeTopDialog(); },
-        [self] {
-            utilities::closeTopDialog();
-            if (self) self->sendManualTrade();
-        });
+    utilities::showPermissionDialog(confirmationText(), {}, [self] {
+        if (self) self->sendManualTrade();
+    });
 }
 
 void manualOrderController::sendManualTrade() {

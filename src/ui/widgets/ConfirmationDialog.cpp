@@ -55,12 +55,17 @@ ConfirmationContent::ConfirmationContent(const QString& question, std::function<
     column->addLayout(row);
     column->addSpacing(25);
 
-    connect(no_, &QPushButton::clicked, this, [onNo = std::move(onNo)] {
-        if (onNo) onNo();
-    });
-    connect(yes_, &QPushButton::clicked, this, [onYes = std::move(onYes)] {
-        if (onYes) onYes();
-    });
+    connect(no_, &QPushButton::clicked, this, [this, onNo = std::move(onNo)] { answer(onNo); });
+    connect(yes_, &QPushButton::clicked, this, [this, onYes = std::move(onYes)] { answer(onYes); });
+}
+
+void ConfirmationContent::answer(const std::function<void()>& action) {
+    if (answered_) return;
+    answered_ = true;
+    // Closed by its own frame, not as the top-most pop-up: the window it was asked over stays. Closed
+    // before the action, which may open a window of its own.
+    if (WindowStack* stack = WindowStack::current()) stack->close(this);
+    if (action) action();
 }
 
 namespace utilities {
@@ -73,10 +78,6 @@ QWidget* showPermissionDialog(const QString& question, std::function<void()> onN
     PopupOptions options;
     options.name = QStringLiteral("confirmation");
     return stack->open(frame, std::move(options));
-}
-
-void closeTopDialog() {
-    if (WindowStack* stack = WindowStack::current()) stack->closeTop();
 }
 
 }  // namespace utilities

@@ -6,7 +6,9 @@
 
 class QPushButton;
 
-// Content of the Yes/No confirmation: the question, then "No" and "Yes".
+// Content of the Yes/No confirmation: the question, then "No" and "Yes". Either answer closes this
+// confirmation, and only it, then runs that answer's action; it answers once, so a second tap that
+// was already on its way runs nothing.
 class ConfirmationContent : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,9 @@ public:
     QPushButton* yesButton() const { return yes_; }
 
 private:
+    void answer(const std::function<void()>& action);
+
     QPushButton* no_;
     QPushButton* yes_;
+    bool answered_ = false;
 };

@@ -10,12 +10,10 @@ class QWidget;
 
 namespace utilities {
 
-// The Yes/No confirmation. It does not close itself: the actions close it (closeTopDialog) first.
-// A click outside closes it and runs neither action. Returns the dialog's frame.
+// The Yes/No confirmation. Either answer closes it (and nothing beneath it), then runs that answer's
+// action once; the actions never close it themselves. A click outside closes it and runs neither
+// action. Returns the dialog's frame.
 QWidget* showPermissionDialog(const QString& question, std::function<void()> onNo, std::function<void()> onYes);
-
-// Closes the top-most pop-up, as the confirmation's actions do.
-void closeTopDialog();
 
 // The shared loading view: a spinning indicator, centred.
 QWidget* displayIndicator(QWidget* parent = nullptr);

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -182,8 +181,28 @@ void ToastHost::raiseVisible() {
 }
 
 void ToastHost::enqueue(ToastRequest request) {
-    queue_.push_back(std::move(request));
+    queue_.push_back({std::move(request), nowUs()});
+    dropStaleNews();
     if (!visible_) showNext();
+}
+
+void ToastHost::dropStaleNews() {
+    const std::int64_t now = nowUs();
+    std::int64_t startsAt = visible_ ? std::max(now, visibleUntilUs_) : now;
+    const std::int64_t freshUs = std::int64_t(displayMs_) * 1000;
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        const bool isNews = it->request.fromEventChannel && it->request.kind != ToastKind::Error;
+        if (isNews && startsAt - it->raisedAtUs > freshUs) {
+            it = queue_.erase(it);
+            continue;
+        }
+        startsAt += heldUs(it->request);
+        ++it;
+    }
+}
+
+std::int64_t ToastHost::heldUs(const ToastRequest& request) const {
+    return (std::int64_t(displayMs_) + slideMs(request)) * 1000;
 }
 
 int ToastHost::slideMs(const ToastRequest& request) const {
@@ -203,8 +222,9 @@ QPoint ToastHost::hiddenPosition(const ToastCard* card) const {
 
 void ToastHost::showNext() {
     if (!window_ || queue_.empty()) return;
-    ToastRequest request = std::move(queue_.front());
+    ToastRequest request = std::move(queue_.front().request);
     queue_.pop_front();
+    visibleUntilUs_ = nowUs() + heldUs(request);
 
     auto* card = new ToastCard(request, window_->width(), window_);
     visible_ = card;
@@ -223,7 +243,7 @@ void ToastHost::showNext() {
     } else {
         card->move(restPosition(card));
     }
-    QTimer::singleShot(displayMs_, card, [this] { dismissVisible(); });
+    time_->singleShot(displayMs_, card, [this] { dismissVisible(); });
     emit toastShown(card);
 }
 

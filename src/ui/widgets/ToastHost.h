@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "core/TimeSource.h"
 #include "core/Toasts.h"
 
 class QPropertyAnimation;
@@ -36,7 +39,11 @@ private:
     QString shownText_;
 };
 
-// Shows toasts over the application window one at a time, in the order asked, each for 3 s.
+// Shows toasts over the application window one at a time, in the order asked, each for 3 s. A toast
+// of the event channel is news: whenever a toast is queued, each queued one of the event channel
+// whose display would start more than its display time after it was raised is dropped, so a busy
+// channel neither grows the queue without end nor shows old news. The user's own toasts and
+// failures always show.
 class ToastHost : public QObject, public ToastSink {
     Q_OBJECT
 public:
@@ -53,12 +60,23 @@ public:
 
     void setDisplayMs(int ms) { displayMs_ = ms; }
     void setAnimationsEnabled(bool enabled) { animate_ = enabled; }
+    // The clock toasts are timed by; the machine's by default.
+    void setTimeSource(std::shared_ptr<TimeSource> time) { time_ = std::move(time); }
 
 signals:
     void toastShown(ToastCard* card);
     void toastFinished();
 
 private:
+    struct Queued {
+        ToastRequest request;
+        std::int64_t raisedAtUs = 0;
+    };
+
+    void dropStaleNews();
+    // How long a toast holds the screen: its display time and its slide out.
+    std::int64_t heldUs(const ToastRequest& request) const;
+    std::int64_t nowUs() const { return time_->now().epochMicros(); }
     void showNext();
     void dismissVisible();
     QPoint restPosition(const ToastCard* card) const;
@@ -66,8 +84,11 @@ private:
     int slideMs(const ToastRequest& request) const;
 
     QPointer<QWidget> window_;
-    std::deque<ToastRequest> queue_;
+    std::deque<Queued> queue_;
     QPointer<ToastCard> visible_;
+    // When the visible toast will have left the screen.
+    std::int64_t visibleUntilUs_ = 0;
     int displayMs_ = 3000;
     bool animate_ = true;
+    std::shared_ptr<TimeSource> time_ = TimeSource::system();
 };
