@@ -362,12 +362,8 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
             pending->refresh();
         }
         if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>(); trades && !trades->hasTrade(id)) {
-            // Under a filter the row stays out, but its symbol is still subscribed.
-            if (!trades->isFiltered()) {
-                insert(*trades.target);
-            } else if (symbol) {
-                trades->addSymbolInSocket(*symbol);
-            }
+            // Under a filter the row stays out, and its symbol is not subscribed for it.
+            if (!trades->isFiltered()) insert(*trades.target);
             trades->refresh();
         }
     } else if (trade.status == QLatin1String("deleted")) {
