@@ -176,6 +176,8 @@ private:
     void sendPositionList(bool isFromClear);
     void positionListReplied(bool isFromClear, std::optional<positionModelClass::PositionModel> reply);
     void sumTotals();
+    // The totals moved by one row's change, as an event makes it: no sum over the rows.
+    void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);
     void reindexSymbols();
     void emptyRows();
     void noteFigures(int row);
