@@ -85,43 +85,39 @@ void PositionController::getPositionList(bool isFromClear, bool isFromfilter) {
     if (isFromfilter) (isFromClear ? isClearLoading : isApplyLoading).set(true);
     if (isApiCallRunning) {
         queued_ = true;
-        queuedClear_ = queuedClear_ || isFromClear;
         return;
     }
-    sendPositionList(isFromClear);
+    sendPositionList();
 }
 
-void PositionController::sendPositionList(bool isFromClear) {
+void PositionController::sendPositionList() {
     isApiCallRunning = true;
+    // What events change from now on may or may not be in the reply.
+    editsDuringLoad_.open();
     update();
     dropdownFunctions::service().positionListCall(
         1, selectedExchange().exchangeId, selectedSymbol().symbolId, selectedUser().userId, this,
-        [this, isFromClear](std::optional<positionModelClass::PositionModel> reply) {
-            positionListReplied(isFromClear, std::move(reply));
-        });
+        [this](std::optional<positionModelClass::PositionModel> reply) { positionListReplied(std::move(reply)); });
 }
 
-void PositionController::positionListReplied(bool isFromClear, std::optional<positionModelClass::PositionModel> reply) {
+void PositionController::positionListReplied(std::optional<positionModelClass::PositionModel> reply) {
     isApiCallRunning = false;
     if (queued_) {
         // The rows asked for now belong to an older filter.
-        const bool clear = isFromClear || queuedClear_;
         queued_ = false;
-        queuedClear_ = false;
-        sendPositionList(clear);
+        sendPositionList();
         return;
     }
     QStringList names;
-    if (reply) {
-        std::vector<positionListData> rows;
-        if (!isFromClear) rows = arrPosition();
-        rows.reserve(rows.size() + reply->data.size());
-        for (positionListData& row : reply->data) {
+    // A failed load (no reply, or a refusal) keeps the rows as they are.
+    if (reply && reply->isSuccess()) {
+        for (const positionListData& row : reply->data)
             if (row.symbolName) names.push_back(*row.symbolName);
-            rows.push_back(std::move(row));
-        }
-        takeRows(std::move(rows));
+        // The reply in place of every row, then what events changed while it was out.
+        takeRows(std::move(reply->data));
+        editsDuringLoad_.replay(*this);
     } else {
+        editsDuringLoad_.close();
         sumTotals();
     }
     hasDataSource_ = true;
