@@ -9,6 +9,7 @@
 #include <optional>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "core/BaseController.h"
@@ -49,6 +50,40 @@ struct RowKeyHash {
     std::size_t operator()(const RowKey& key) const { return key.hash(); }
 };
 
+// The edits events make to a window's rows while a new list for it loads (View, Clear, Apply). The
+// server makes its reply at some moment of the load, with or without those changes; each edit is made
+// again on the reply's rows, so they show what the server said plus what happened since.
+template <class Target>
+class EditsDuringLoad {
+public:
+    using Edit = std::function<void(Target&)>;
+
+    // A new list was asked for: what events changed before is in its reply.
+    void open() {
+        edits_.clear();
+        open_ = true;
+    }
+    // The load ended without a list: the edits stay where they were made.
+    void close() {
+        edits_.clear();
+        open_ = false;
+    }
+    bool isOpen() const { return open_; }
+    void keep(Edit edit) {
+        if (open_) edits_.push_back(std::move(edit));
+    }
+    // The new list is in: each edit again on `rows`, in the order the events came.
+    void replay(Target& rows) {
+        std::vector<Edit> edits = std::move(edits_);
+        close();
+        for (Edit& edit : edits) edit(rows);
+    }
+
+private:
+    bool open_ = false;
+    std::vector<Edit> edits_;
+};
+
 // The pending-order and trade lists: rows of TradeData found by `tradeId` through an id index.
 class TradeRowsTarget {
 public:
@@ -64,6 +99,11 @@ public:
     virtual void refresh() = 0;
     // The single-name subscription of the quote stream.
     virtual void addSymbolInSocket(const QString& symbolName) = 0;
+
+    // A new list was asked for and has not come in; a window that never loads one is never loading.
+    virtual bool isLoadingList() const { return false; }
+    // An event's edit, made while the new list loads, to be made again on the rows it brings.
+    virtual void keepForNewList(std::function<void(TradeRowsTarget&)> edit) { (void)edit; }
 };
 
 // The net-position list: rows of positionListData found by `symbolId` through an id index.
@@ -79,6 +119,10 @@ public:
     // Every row's symbol name, top first (rows without one left out).
     virtual QStringList symbolNames() const = 0;
     virtual void refresh() = 0;
+
+    // As for the trade lists.
+    virtual bool isLoadingList() const { return false; }
+    virtual void keepForNewList(std::function<void(PositionRowsTarget&)> edit) { (void)edit; }
 };
 
 // The admin support chat: its conversations and the open conversation's messages, newest first.

@@ -29,6 +29,7 @@ namespace {
 using namespace tradeEventTargets;
 using chatMessageListModelClass::chatMessageData;
 using chatUserListModelClass::chatChannelData;
+using myTradeListModelClass::TradeData;
 
 // A part that cannot be applied for a reason other than a value of the wrong kind.
 class PartFailure : public std::runtime_error {
@@ -131,6 +132,87 @@ void applyPart(const char* name, F&& apply) {
     } catch (const std::exception& e) {
         qCDebug(eventChannelLog) << "trade event:" << name << "not applied:" << e.what();
     }
+}
+
+// What a trade event asks of the order and trade lists.
+struct TradeChange {
+    enum Status { Executed, Deleted, Other };
+    Status status = Other;
+    bool replacesRow = false;        // tradeStatus 1
+    bool replacesRowOrZero = false;  // tradeStatus 1 or 0
+};
+
+void insertTrade(TradeRowsTarget& rows, TradeData&& trade) {
+    const std::optional<QString> symbol = trade.symbolName;
+    rows.insertTradeAtTop(std::move(trade));
+    if (symbol) rows.addSymbolInSocket(*symbol);
+}
+
+// The edits below are made on the rows a window holds when the event comes and, when a new list was
+// loading then, once more (`again`) on the rows of that list: each reads the rows it edits, so the
+// second time it decides on what the server said.
+void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&& trade, bool again) {
+    const RowKey id(trade.tradeId);
+    if (change.status == TradeChange::Executed) {
+        if (!change.replacesRow) return;
+        if (!pending.isFiltered()) pending.removeTrades(id);
+        pending.refresh();
+        return;
+    }
+    // The replaced row goes also under a filter; a new row comes in only without one, and not beside
+    // the same order that the new list brought.
+    if (change.replacesRowOrZero) pending.removeTrades(id);
+    if (!id.isAbsent() && !pending.isFiltered() && !(again && pending.hasTrade(id)))
+        insertTrade(pending, std::move(trade));
+    pending.refresh();
+}
+
+void editTrades(TradeRowsTarget& trades, const TradeChange& change, TradeData&& trade) {
+    const RowKey id(trade.tradeId);
+    if (change.status == TradeChange::Executed) {
+        if (trades.hasTrade(id)) return;
+        // Under a filter the row stays out, and its symbol is not subscribed for it.
+        if (!trades.isFiltered()) insertTrade(trades, std::move(trade));
+        trades.refresh();
+        return;
+    }
+    if (!trades.hasTrade(id)) return;
+    if (!trades.isFiltered()) trades.removeTrades(id);
+    trades.refresh();
+}
+
+// Makes `edit` on the window now and, while a new list of it loads, keeps a copy of the record to make
+// it again on that list. Without a load the record is moved into place, never copied.
+template <class Edit>
+void editTradeRows(TradeRowsTarget& window, TradeData& trade, Edit edit) {
+    if (window.isLoadingList())
+        window.keepForNewList(
+            [edit, kept = trade](TradeRowsTarget& rows) mutable { edit(rows, std::move(kept), true); });
+    edit(window, std::move(trade), false);
+}
+
+// `joinSubscription` runs for a symbol the rows did not hold (none when the edit is made again: the
+// symbol was subscribed when the event came).
+void editPositions(PositionRowsTarget& window, PositionPart&& change, const std::function<void()>& joinSubscription) {
+    if (!change.data) {
+        // The symbol's position is gone.
+        const RowKey key(change.symbolId);
+        if (!window.hasPosition(key)) return;
+        if (!window.isFiltered()) window.removePosition(key);
+        window.refresh();
+        return;
+    }
+    positionModelClass::positionListData& data = *change.data;
+    const RowKey key(data.symbolId);
+    if (!window.hasPosition(key)) {
+        if (!window.isFiltered()) window.insertPositionAtTop(std::move(data));
+        if (joinSubscription) joinSubscription();
+    } else if (change.isClosed) {
+        if (!window.isFiltered()) window.removePosition(key);
+    } else {
+        window.replacePosition(std::move(data));
+    }
+    window.refresh();
 }
 
 }  // namespace
@@ -346,73 +428,42 @@ void TradeEventDispatcher::notification(const Event& event) {
 }
 
 void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData&& trade) {
-    const bool replacesRow = event.statusIs(eventKeys("tradeStatus"), 1);
-    const bool replacesRowOrZero = replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
-    const RowKey id(trade.tradeId);
-    const std::optional<QString> symbol = trade.symbolName;
+    TradeChange change;
+    change.replacesRow = event.statusIs(eventKeys("tradeStatus"), 1);
+    change.replacesRowOrZero = change.replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
+    change.status = trade.status == QLatin1String("executed")  ? TradeChange::Executed
+                    : trade.status == QLatin1String("deleted") ? TradeChange::Deleted
+                                                               : TradeChange::Other;
 
-    const auto insert = [&](TradeRowsTarget& rows) {
-        rows.insertTradeAtTop(std::move(trade));
-        if (symbol) rows.addSymbolInSocket(*symbol);
-    };
-
-    if (trade.status == QLatin1String("executed")) {
-        if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>(); pending && replacesRow) {
-            if (!pending->isFiltered()) pending->removeTrades(id);
-            pending->refresh();
-        }
-        if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>(); trades && !trades->hasTrade(id)) {
-            // Under a filter the row stays out, but its symbol is still subscribed.
-            if (!trades->isFiltered()) {
-                insert(*trades.target);
-            } else if (symbol) {
-                trades->addSymbolInSocket(*symbol);
-            }
-            trades->refresh();
-        }
-    } else if (trade.status == QLatin1String("deleted")) {
-        if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>(); trades && trades->hasTrade(id)) {
-            if (!trades->isFiltered()) trades->removeTrades(id);
-            trades->refresh();
-        }
-    } else if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>()) {
-        // The replaced row goes also under a filter; a new row comes in only without one.
-        if (replacesRowOrZero) pending->removeTrades(id);
-        if (!id.isAbsent() && !pending->isFiltered()) insert(*pending.target);
-        pending->refresh();
+    // The pending orders read only the id of an executed trade, so the trades can take the record after.
+    if (change.status != TradeChange::Deleted) {
+        if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>())
+            editTradeRows(*pending.target, trade, [change](TradeRowsTarget& rows, TradeData&& t, bool again) {
+                editPending(rows, change, std::move(t), again);
+            });
+    }
+    if (change.status != TradeChange::Other) {
+        if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>())
+            editTradeRows(*trades.target, trade, [change](TradeRowsTarget& rows, TradeData&& t, bool) {
+                editTrades(rows, change, std::move(t));
+            });
     }
 }
 
 void TradeEventDispatcher::position(const Event& event) {
     std::optional<PositionPart> change = event.fields.record<PositionPart>(eventKeys("position"));
     if (!change) return;
+    if (!change->data && !change->symbolId)
+        throw PartFailure("a position without \"data\" names no numeric \"symbolId\"");
     const Open<Kind::NetPositions> window = windows_.find<Kind::NetPositions>();
-
-    if (!change->data) {
-        // The symbol's position is gone.
-        if (!change->symbolId) throw PartFailure("a position without \"data\" names no numeric \"symbolId\"");
-        const RowKey key(change->symbolId);
-        if (window && window->hasPosition(key)) {
-            if (!window->isFiltered()) window->removePosition(key);
-            window->refresh();
-        }
-        return;
-    }
-
     if (!window) return;
-    positionModelClass::positionListData& data = *change->data;
-    const RowKey key(data.symbolId);
-    if (!window->hasPosition(key)) {
-        if (!window->isFiltered()) window->insertPositionAtTop(std::move(data));
+    if (window->isLoadingList()) {
+        window->keepForNewList(
+            [kept = *change](PositionRowsTarget& rows) mutable { editPositions(rows, std::move(kept), {}); });
+    }
+    editPositions(*window.target, std::move(*change), [this, &window] {
         SymbolNameList& subscribed = core_.state().arrSymbolNames;
         subscribed.addMissing(window->symbolNames());
         if (!subscribed.isEmpty() && subscribeAll_) subscribeAll_();
-        window->refresh();
-    } else if (change->isClosed) {
-        if (!window->isFiltered()) window->removePosition(key);
-        window->refresh();
-    } else {
-        window->replacePosition(std::move(data));
-        window->refresh();
-    }
+    });
 }

@@ -9,6 +9,7 @@
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
+#include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
 #include "ui/orders/TradeListController.h"
 
@@ -357,4 +358,80 @@ TEST_F(PendingOrdersLiveTest, TheMastersListFollowsTheClientsOrderFromPlacedToEx
     ASSERT_TRUE(executed && executed->isSuccess());
     ASSERT_TRUE(waitUntil([&] { return polRow(*list, id) == nullptr; }, polWaitMs));
     EXPECT_EQ(list->arrTradeList().size(), before);
+}
+
+// The Pending Orders window as the event channel's target while a new list of it loads: the stand-in
+// holds the list's reply back while events come in.
+class PendingOrdersDuringLoadTest : public PendingOrdersTest {
+protected:
+    static constexpr int replyDelayMs = 3000;
+
+    void SetUp() override {
+        PendingOrdersTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+        channel = std::make_unique<LiveEventChannel>(*core);
+    }
+    void TearDown() override {
+        channel.reset();
+        PendingOrdersTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    static Js order(std::int64_t id, double price, const char* symbol = "BANKNIFTY26DECFUT",
+                    const char* status = "pending") {
+        return {{"tradeId", id},        {"symbolName", symbol}, {"status", status}, {"tradeType", "buy"},
+                {"orderType", "limit"}, {"price", price},       {"quantity", 1},    {"lotSize", 35}};
+    }
+    // The rows as "tradeId@price", top first.
+    static std::vector<std::string> shown(const TradeListController& c, std::size_t count) {
+        std::vector<std::string> out;
+        for (const TradeData& r : c.arrTradeList()) {
+            if (out.size() == count) break;
+            out.push_back(numText::asReceived(*r.tradeId).toStdString() + "@" +
+                          numText::asReceived(*r.price).toStdString());
+        }
+        return out;
+    }
+
+    std::unique_ptr<LiveEventChannel> channel;
+};
+
+TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsReply) {
+    TradeListController* c = open("client1");
+    ASSERT_TRUE(channel->start(server()));
+    // A short list lands at once; a long one is indexed off the UI thread first.
+    for (const std::size_t size : {std::size_t{3}, TradeListController::largeListRows}) {
+        SCOPED_TRACE(size);
+        Js rows = Js::array({order(990001, 100), order(990002, 100), order(990003, 100)});
+        for (std::size_t i = rows.size(); i < size; ++i)
+            rows.push_back(order(static_cast<std::int64_t>(991000 + i), 100, "NIFTY26DECFUT"));
+        queueReply("trade/list",
+                   {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", size}}}, {"data", rows}}, 200,
+                   replyDelayMs);
+        c->onView();
+        ASSERT_TRUE(channel->push(
+            server(), "client1",
+            {
+                {{"trade", order(990004, 101)}},                     // placed
+                {{"trade", order(990002, 100)}},                     // placed, and in the reply already
+                {{"trade", order(990003, 95)}, {"tradeStatus", 0}},  // modified
+                {{"trade", order(990001, 100, "BANKNIFTY26DECFUT", "executed")}, {"tradeStatus", 1}},  // executed
+            },
+            toasts));
+        ASSERT_TRUE(c->isViewLoading()) << "the events came while the list loaded";
+        ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }, LiveEventChannel::waitMs));
+
+        // What the server said plus what happened since, each order once.
+        std::vector<std::string> expected{"990003@95", "990004@101", "990002@100"};
+        if (size > 3) expected.push_back("991003@100");
+        EXPECT_EQ(shown(*c, expected.size()), expected);
+        EXPECT_EQ(c->arrTradeList().size(), size);
+        // The rows quotes reach follow the edits: a quote of the orders' symbol reaches the three.
+        c->listenTradeScriptFromSocket(poiQuote("BANKNIFTY26DECFUT", 200, 201, 200.5));
+        for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(c->arrTradeList()[row].currentPrice, 201) << row;
+        if (size > 3) {
+            EXPECT_EQ(c->arrTradeList()[3].currentPrice, 0.0);
+        }
+    }
 }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/TradeEventTargets.h"
 #include "model/NumText.h"
 #include "support/FakeTimeSource.h"
+#include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionValuation.h"
@@ -206,4 +208,68 @@ TEST_F(PositionsTest, AnAdministratorActsForTheUserOfTheLastApply) {
     body = bodies("trade/square-off-position")[0];
     EXPECT_EQ(body["userId"], client);
     EXPECT_EQ(body["symbolData"][0]["symbolId"], symbolId);
+}
+
+// The Net Position window as the event channel's target while a new list of it loads: the stand-in
+// holds the list's reply back while events come in.
+class PositionsDuringLoadTest : public PositionsTest {
+protected:
+    static constexpr int replyDelayMs = 3000;
+
+    void SetUp() override {
+        PositionsTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+        channel = std::make_unique<LiveEventChannel>(*core);
+    }
+    void TearDown() override {
+        channel.reset();
+        PositionsTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    static Js position(std::int64_t symbolId, double quantity, double price, double bid, double ask) {
+        return {{"symbolId", symbolId},
+                {"symbolName", "SYM" + std::to_string(symbolId)},
+                {"totalQuantity", quantity},
+                {"price", price},
+                {"bid", bid},
+                {"ask", ask}};
+    }
+    // A "trade" event with a position part; the trade part is what lets the position part apply.
+    static Js withTrade(const Js& part) {
+        return {{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", part}};
+    }
+
+    std::unique_ptr<LiveEventChannel> channel;
+};
+
+TEST_F(PositionsDuringLoadTest, EventsDuringAnApplyAreMadeAgainOnTheRowsOfItsReply) {
+    PositionController* c = open("client1");
+    ASSERT_TRUE(channel->start(server()));
+    const Js rows = Js::array(
+        {position(99001, 10, 100, 110, 111), position(99002, -20, 50, 45, 46), position(99003, 5, 20, 22, 23)});
+    queueReply("position/list", {{"statusCode", 200}, {"meta", {{"message", "ok"}}}, {"data", rows}}, 200,
+               replyDelayMs);
+    c->onApply();
+    ASSERT_TRUE(channel->push(server(), "client1",
+                              {
+                                  withTrade({{"data", position(99004, 2, 300, 310, 311)}}),  // opened
+                                  withTrade({{"data", position(99002, -10, 50, 45, 46)}}),   // changed
+                                  withTrade({{"data", position(99001, 0, 100, 110, 111)},    // closed
+                                             {"positionStatus", 1}}),
+                                  withTrade({{"symbolId", 99003}}),  // gone
+                              },
+                              toasts));
+    ASSERT_TRUE(c->isApplyLoading()) << "the events came while the list loaded";
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading(); }, LiveEventChannel::waitMs));
+
+    // The reply in place of the rows, then what happened since, each position once.
+    std::vector<std::string> shown;
+    for (const positionListData& r : c->arrPosition())
+        shown.push_back(numText::asReceived(*r.symbolId).toStdString() + "x" +
+                        numText::asReceived(*r.totalQuantity).toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"99004x2", "99002x-10"}));
+    // Each row valued from its own prices: (310 - 300) x 2 and, short, (46 - 50) x -10.
+    EXPECT_NEAR(c->totalM2M(), 60, 1e-9);
 }

@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppWindow.h"
+#include "core/TradeEventTargets.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/Downloads.h"
 #include "support/FakeTimeSource.h"
+#include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/orders/SuccessTradeListController.h"
@@ -520,4 +522,75 @@ TEST_F(TradesListTest, TheTradesWindowHandsTheOpenScreenBackAndTheGuardedOpeners
     ASSERT_TRUE(waitUntil([&] { return stack().names() == QStringList{"Trades"}; }, 3000));
     EXPECT_EQ(core->registry().find<SuccessTradeListController>()->searchText, "203.0.113.5");
     EXPECT_EQ(state.currentOpenedScreen, "Trades");
+}
+
+// The Trades window as the event channel's target while a new list of it loads: the stand-in holds
+// the list's reply back while events come in.
+class TradesListDuringLoadTest : public TradesListTest {
+protected:
+    static constexpr int replyDelayMs = 3000;
+
+    void SetUp() override {
+        TradesListTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
+        channel = std::make_unique<LiveEventChannel>(*core);
+    }
+    void TearDown() override {
+        channel.reset();
+        TradesListTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    static Js trade(std::int64_t id, const char* status = "executed", const char* symbol = "BANKNIFTY26DECFUT") {
+        return {{"tradeId", id},         {"symbolName", symbol}, {"status", status}, {"tradeType", "buy"},
+                {"orderType", "market"}, {"price", 100},         {"quantity", 1},    {"lotSize", 35}};
+    }
+    static SocketService::Message quote(const char* symbol, double bid, double ask) {
+        const QByteArray text = QByteArray::fromStdString(
+            Js{{"status", true}, {"data", {{"symbol", symbol}, {"bid", bid}, {"ask", ask}, {"ltp", bid}}}}.dump());
+        json::Parser parser;
+        return SocketService::Message::fromJson(*parser.parseObject(text));
+    }
+
+    std::unique_ptr<LiveEventChannel> channel;
+};
+
+TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsReply) {
+    SuccessTradeListController* c = openLoaded("client1");
+    ASSERT_TRUE(channel->start(server()));
+    // A short list lands at once; a long one is indexed off the UI thread first.
+    for (const std::size_t size : {std::size_t{3}, SuccessTradeListController::largeListRows}) {
+        SCOPED_TRACE(size);
+        Js rows = Js::array({trade(990001), trade(990002), trade(990003)});
+        for (std::size_t i = rows.size(); i < size; ++i)
+            rows.push_back(trade(static_cast<std::int64_t>(991000 + i), "executed", "NIFTY26DECFUT"));
+        queueReply("trade/list",
+                   {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", size}}}, {"data", rows}}, 200,
+                   replyDelayMs);
+        c->onView();
+        ASSERT_TRUE(channel->push(server(), "client1",
+                                  {
+                                      {{"trade", trade(990004)}},             // executed
+                                      {{"trade", trade(990002)}},             // executed, in the reply already
+                                      {{"trade", trade(990003, "deleted")}},  // deleted, not among the old rows
+                                  },
+                                  toasts));
+        ASSERT_TRUE(c->isViewLoading()) << "the events came while the list loaded";
+        ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }, LiveEventChannel::waitMs));
+
+        // What the server said plus what happened since, each trade once.
+        std::vector<qint64> expected{990004, 990001, 990002};
+        if (size > 3) expected.push_back(991003);
+        const std::vector<qint64> shown = ids(*c);
+        EXPECT_EQ(std::vector<qint64>(shown.begin(), shown.begin() + std::min(shown.size(), expected.size())),
+                  expected);
+        EXPECT_EQ(shown.size(), size);
+        // The rows quotes reach follow the edits: a quote of the trades' symbol reaches the three.
+        c->listenSuccessTradeScriptFromSocket(quote("BANKNIFTY26DECFUT", 200, 201));
+        for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(c->arrTradeList()[row].currentPrice, 200) << row;
+        if (size > 3) {
+            EXPECT_EQ(c->arrTradeList()[3].currentPrice, 0.0);
+        }
+    }
 }

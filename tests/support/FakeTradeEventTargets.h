@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,9 +64,16 @@ public:
     }
     void refresh() override { say("refresh"); }
     void addSymbolInSocket(const QString& name) override { say("subscribe " + name.toStdString()); }
+    bool isLoadingList() const override { return loading; }
+    void keepForNewList(std::function<void(tradeEventTargets::TradeRowsTarget&)> edit) override {
+        kept.push_back(std::move(edit));
+    }
 
     std::vector<TradeData> rows;
     bool filtered = false;
+    // A new list is loading: the edits events hand over meanwhile.
+    bool loading = false;
+    std::vector<std::function<void(tradeEventTargets::TradeRowsTarget&)>> kept;
 };
 using FakePending = FakeTradeRows<0>;
 using FakeTrades = FakeTradeRows<1>;
@@ -96,9 +104,15 @@ public:
         return names;
     }
     void refresh() override { say("refresh"); }
+    bool isLoadingList() const override { return loading; }
+    void keepForNewList(std::function<void(tradeEventTargets::PositionRowsTarget&)> edit) override {
+        kept.push_back(std::move(edit));
+    }
 
     std::vector<positionListData> rows;
     bool filtered = false;
+    bool loading = false;
+    std::vector<std::function<void(tradeEventTargets::PositionRowsTarget&)>> kept;
 
 private:
     std::vector<positionListData>::iterator find(const RowKey& id) {

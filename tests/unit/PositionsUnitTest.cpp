@@ -238,7 +238,7 @@ TEST_F(PositionsUnitTest, TradeEventsSumTheTotalsAgainAtOnce) {
     } cases[] = {
         {"gone", {{"symbolId", 1}}, -20},
         {"closed", {{"data", {{"symbolId", 2}, {"price", 25}}}, {"positionStatus", 1}}, -10},
-        // Replaced, the row counts as it now shows (valued again by its next quote).
+        // Replaced, the row counts as it now shows: without figures of its own, 0.
         {"changed", {{"data", {{"symbolId", 2}, {"symbolName", "SILVER"}, {"price", 25}}}}, -10},
         {"new", {{"data", {{"symbolId", 3}, {"symbolName", "ZINC"}, {"price", 30}}}}, -30},
     };
@@ -265,6 +265,54 @@ TEST_F(PositionsUnitTest, TradeEventsSumTheTotalsAgainAtOnce) {
     open->replacePosition(std::move(silver));
     EXPECT_DOUBLE_EQ(open->totalM2M(), -60);
     EXPECT_DOUBLE_EQ(open->totalOur(), 18);
+}
+
+TEST_F(PositionsUnitTest, AfterAnEventTheTotalsAreTheSumOfTheRowsValuedFromTheirOwnPrices) {
+    TradeEventDispatcher dispatcher(*core);
+    dispatcher.setSubscribeAll([] {});
+    tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+    auto* open = core->registry().put(std::make_unique<PositionController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !open->isApplyLoading(); }));
+    list.reset();
+    // A row's M2M worked out here from its own figures (prices with two decimals, so nothing rounds):
+    // a short row from its ask, any other from its bid; OUR is 30 % of it, turned.
+    const auto m2mOf = [](const positionListData& r) {
+        const double q = r.totalQuantity->toDouble();
+        return ((q < 0 ? r.ask : r.bid)->toDouble() - r.price->toDouble()) * q;
+    };
+    const auto position = [](qint64 id, const char* symbol, double quantity, double price, double bid, double ask) {
+        return Js{{"symbolId", id}, {"symbolName", symbol}, {"totalQuantity", quantity}, {"price", price},
+                  {"bid", bid},     {"ask", ask},           {"profitAndLossSharing", 30}};
+    };
+    struct Case {
+        const char* name;
+        Js position;
+        std::vector<qint64> rows;
+    } cases[] = {
+        {"replaced", {{"data", position(2, "SILVER", -40, 20, 18.5, 18.75)}}, {1, 2}},
+        {"inserted", {{"data", position(3, "ZINC", 25, 250.5, 260.25, 260.5)}}, {3, 1, 2}},
+        {"removed", {{"symbolId", 1}}, {2}},
+        {"closed", {{"data", position(1, "GOLD", 0, 100, 99, 101)}, {"positionStatus", 1}}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GOLD long (99 - 100) x 10, SILVER short (21 - 20) x -20.
+        open->takeRows({puRow(1, "GOLD", 10, 100), puRow(2, "SILVER", -20, 20)});
+        ASSERT_DOUBLE_EQ(open->totalM2M(), -30);
+        dispatcher.handle(QByteArray::fromStdString(
+            Js{{"trade", {{"tradeId", 5}, {"status", "executed"}}}, {"position", c.position}}.dump()));
+        // No quote in between.
+        std::vector<qint64> shown;
+        double m2m = 0;
+        for (const positionListData& r : open->arrPosition()) {
+            shown.push_back(r.symbolId->toInt());
+            EXPECT_NEAR(r.m2m.toDouble(), m2mOf(r), 1e-9) << "row " << shown.back();
+            m2m += m2mOf(r);
+        }
+        EXPECT_EQ(shown, c.rows);
+        EXPECT_NEAR(open->totalM2M(), m2m, 1e-9);
+        EXPECT_NEAR(open->totalOur(), -0.3 * m2m, 1e-9);
+    }
 }
 
 TEST_F(PositionsUnitTest, MarketOrderWindowPriceFollowsTheSelectedRowsSide) {
@@ -363,7 +411,7 @@ TEST_F(PositionsUnitTest, TradeEventPartsEditTheRowsAsATable) {
                             numText::fixed2(*r.price).toStdString());
         EXPECT_EQ(shown, c.rows);
     }
-    // A replaced row is valued again only by its next quote.
+    // A replaced row without figures of its own is worth 0 until its next quote.
     open->dataSource.setRows({puRow(2, "SILVER", 10, 20)});
     dispatcher.handle(QByteArray::fromStdString(
         Js{{"trade", {{"tradeId", 5}}}, {"position", {{"data", {{"symbolId", 2}, {"symbolName", "SILVER"}}}}}}.dump()));

@@ -164,13 +164,13 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilteredM
          {7, 8},
          {7, 5},
          {"trades +7", "trades subscribe GOLD", "trades refresh"}},
-        {"executed under both filters: no row added or removed, the trade's symbol still subscribed",
+        {"executed under both filters: no row added or removed, and no subscription without the row",
          {true, true, {7, 8}},
          {true, true, {5}},
          executed,
          {7, 8},
          {5},
-         {"pending refresh", "trades subscribe GOLD", "trades refresh"}},
+         {"pending refresh", "trades refresh"}},
         {"executed while the trade window is closed",
          {true, false, {7, 8}},
          closed,
@@ -423,6 +423,140 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
             EXPECT_EQ(idsOf(core->registry().find<FakePositions>()->rows, &positionListData::symbolId), c.after);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events while a window's new list loads.
+
+// A trade row as "id", with "@price" when it is an event's record (the fixture rows have no price).
+std::vector<std::string> tradeRowsShown(const std::vector<TradeData>& rows) {
+    std::vector<std::string> out;
+    for (const TradeData& r : rows) out.push_back(idText(r.tradeId) + (r.price ? "@" + idText(r.price) : ""));
+    return out;
+}
+// A position row as "id x quantity".
+std::vector<std::string> positionRowsShown(const std::vector<positionListData>& rows) {
+    std::vector<std::string> out;
+    for (const positionListData& r : rows) out.push_back(idText(r.symbolId) + "x" + idText(r.quantity));
+    return out;
+}
+
+TEST_F(TradeEventDispatcherTest, EventsDuringALoadAreMadeAgainOnTheNewListsRows) {
+    const auto trade = [](int id, const char* status, const char* tail = "") {
+        return R"({"trade":{"tradeId":)" + std::to_string(id) + R"(,"symbolName":"GOLD","price":99,"status":")" +
+               status + R"("})" + tail + "}";
+    };
+    const auto position = [](const std::string& part) {
+        return R"({"trade":{"tradeId":99,"status":"executed"},"position":)" + part + "}";
+    };
+    enum Window { Pending, Trades, Positions };
+    struct Case {
+        const char* what;
+        Window window;
+        bool filtered;
+        std::vector<std::string> events;
+        std::vector<int> reply;  // the ids of the new list, top first
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"an executed trade the new list lacks goes to its top",
+         Trades,
+         false,
+         {trade(7, "executed")},
+         {1, 2},
+         {"7@99", "1", "2"}},
+        {"an executed trade the new list holds shows once", Trades, false, {trade(7, "executed")}, {7, 1}, {"7", "1"}},
+        {"a deleted trade the old rows did not show leaves the new list",
+         Trades,
+         false,
+         {trade(7, "deleted")},
+         {7, 1},
+         {"1"}},
+        {"an executed trade under a filter stays out", Trades, true, {trade(7, "executed")}, {1}, {"1"}},
+        {"executed, then deleted: not shown", Trades, false, {trade(7, "executed"), trade(7, "deleted")}, {1}, {"1"}},
+        {"a new order the new list lacks goes to its top", Pending, false, {trade(7, "pending")}, {1}, {"7@99", "1"}},
+        {"a new order the new list holds shows once", Pending, false, {trade(7, "pending")}, {7, 1}, {"7", "1"}},
+        {"a replaced order takes its row's place at the top",
+         Pending,
+         false,
+         {trade(7, "pending", R"(,"tradeStatus":0)")},
+         {1, 7},
+         {"7@99", "1"}},
+        {"an order executed meanwhile leaves the new list",
+         Pending,
+         false,
+         {trade(7, "executed", R"(,"tradeStatus":1)")},
+         {1, 7},
+         {"1"}},
+        {"placed, then executed: not shown",
+         Pending,
+         false,
+         {trade(7, "pending"), trade(7, "executed", R"(,"tradeStatus":1)")},
+         {1},
+         {"1"}},
+        {"a replaced order under a filter: its row goes, no new one comes",
+         Pending,
+         true,
+         {trade(7, "pending", R"(,"tradeStatus":1)")},
+         {1, 7},
+         {"1"}},
+        {"a new position the new list lacks goes to its top",
+         Positions,
+         false,
+         {position(R"({"data":{"symbolId":12,"quantity":3}})")},
+         {10},
+         {"12x3", "10x1"}},
+        {"a changed position the new list holds is replaced in place, once",
+         Positions,
+         false,
+         {position(R"({"data":{"symbolId":11,"quantity":3}})")},
+         {10, 11},
+         {"10x1", "11x3"}},
+        {"a position closed meanwhile leaves the new list",
+         Positions,
+         false,
+         {position(R"({"data":{"symbolId":11,"quantity":0},"positionStatus":1})")},
+         {10, 11},
+         {"10x1"}},
+        {"a position gone meanwhile leaves the new list",
+         Positions,
+         false,
+         {position(R"({"symbolId":11})")},
+         {10, 11},
+         {"10x1"}},
+        {"under a filter a gone position stays",
+         Positions,
+         true,
+         {position(R"({"symbolId":11})")},
+         {10, 11},
+         {"10x1", "11x1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        // The old rows are empty, as View, Clear and Apply leave them; the event comes while the new
+        // list loads, which then lands and has the kept edits made on it.
+        const auto run = [&](auto* window, auto row, auto shown) {
+            window->filtered = c.filtered;
+            window->loading = true;
+            for (const std::string& event : c.events) send(event);
+            window->rows.clear();
+            for (int id : c.reply) window->rows.push_back(row(id));
+            window->loading = false;
+            for (auto& edit : window->kept) edit(*window);
+            EXPECT_EQ(shown(window->rows), c.after);
+        };
+        if (c.window == Pending) run(open<FakePending>(), tradeRow, tradeRowsShown);
+        if (c.window == Trades) run(open<FakeTrades>(), tradeRow, tradeRowsShown);
+        if (c.window == Positions) run(open<FakePositions>(), positionRow, positionRowsShown);
+    }
+
+    // Without a load nothing is kept, and the record goes into the row as it was read.
+    fresh();
+    auto* trades = open<FakeTrades>();
+    send(trade(7, "executed"));
+    EXPECT_TRUE(trades->kept.empty());
+    EXPECT_EQ(tradeRowsShown(trades->rows), std::vector<std::string>{"7@99"});
 }
 
 TEST_F(TradeEventDispatcherTest, WithoutATradeMemberNothingReachesTradesOrPositions) {

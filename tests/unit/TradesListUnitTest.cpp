@@ -266,8 +266,8 @@ TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
         std::vector<qint64> shown;
         for (const TradeData& r : open->arrTradeList()) shown.push_back(r.tradeId->toInt());
         EXPECT_EQ(shown, c.rows);
-        // A new executed trade's symbol is subscribed whether or not its row came in.
-        const bool subscribed = std::string(c.status) == "executed" && c.tradeId == 9;
+        // A new executed trade's symbol is subscribed only with its row.
+        const bool subscribed = std::string(c.status) == "executed" && c.tradeId == 9 && !c.filtered;
         EXPECT_EQ(core->state().arrSymbolNames.contains("ZINC"), subscribed);
     }
     // Quotes reach an inserted row.

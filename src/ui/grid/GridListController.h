@@ -119,6 +119,9 @@ protected:
     }
     // The load of `ticket` failed; the rows shown stay.
     virtual void pageFailed(const GridPaging::Ticket& ticket) { (void)ticket; }
+    // A new list (page 1 of a new load generation) is about to be asked for; its reply or failure
+    // comes to pageLoaded or pageFailed unless a newer list is asked for first.
+    virtual void listRequested() {}
 
     // What a screen derives from a new list (page 1 of a load) by reading its rows alone, such as an
     // index of its own; made with the rows' index, off the UI thread for a large list. While
@@ -143,6 +146,7 @@ private:
             // steps end now, and their replies will be ignored.
             for (const std::shared_ptr<Pending>& old : pending_) end(*old, busy);
             pending_.clear();
+            listRequested();
         }
         auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished)});
         pending_.push_back(load);

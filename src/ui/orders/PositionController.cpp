@@ -85,43 +85,39 @@ void PositionController::getPositionList(bool isFromClear, bool isFromfilter) {
     if (isFromfilter) (isFromClear ? isClearLoading : isApplyLoading).set(true);
     if (isApiCallRunning) {
         queued_ = true;
-        queuedClear_ = queuedClear_ || isFromClear;
         return;
     }
-    sendPositionList(isFromClear);
+    sendPositionList();
 }
 
-void PositionController::sendPositionList(bool isFromClear) {
+void PositionController::sendPositionList() {
     isApiCallRunning = true;
+    // What events change from now on may or may not be in the reply.
+    editsDuringLoad_.open();
     update();
     dropdownFunctions::service().positionListCall(
         1, selectedExchange().exchangeId, selectedSymbol().symbolId, selectedUser().userId, this,
-        [this, isFromClear](std::optional<positionModelClass::PositionModel> reply) {
-            positionListReplied(isFromClear, std::move(reply));
-        });
+        [this](std::optional<positionModelClass::PositionModel> reply) { positionListReplied(std::move(reply)); });
 }
 
-void PositionController::positionListReplied(bool isFromClear, std::optional<positionModelClass::PositionModel> reply) {
+void PositionController::positionListReplied(std::optional<positionModelClass::PositionModel> reply) {
     isApiCallRunning = false;
     if (queued_) {
         // The rows asked for now belong to an older filter.
-        const bool clear = isFromClear || queuedClear_;
         queued_ = false;
-        queuedClear_ = false;
-        sendPositionList(clear);
+        sendPositionList();
         return;
     }
     QStringList names;
-    if (reply) {
-        std::vector<positionListData> rows;
-        if (!isFromClear) rows = arrPosition();
-        rows.reserve(rows.size() + reply->data.size());
-        for (positionListData& row : reply->data) {
+    // A failed load (no reply, or a refusal) keeps the rows as they are.
+    if (reply && reply->isSuccess()) {
+        for (const positionListData& row : reply->data)
             if (row.symbolName) names.push_back(*row.symbolName);
-            rows.push_back(std::move(row));
-        }
-        takeRows(std::move(rows));
+        // The reply in place of every row, then what events changed while it was out.
+        takeRows(std::move(reply->data));
+        editsDuringLoad_.replay(*this);
     } else {
+        editsDuringLoad_.close();
         sumTotals();
     }
     hasDataSource_ = true;
@@ -153,6 +149,13 @@ void PositionController::sumTotals() {
     if (changed) emit totalsChanged();
 }
 
+void PositionController::moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after) {
+    if (after.m2m == before.m2m && after.our == before.our) return;
+    totalM2M.set(totalM2M() + (after.m2m - before.m2m));
+    totalOur.set(totalOur() + (after.our - before.our));
+    emit totalsChanged();
+}
+
 void PositionController::reindexSymbols() {
     firstRowOfSymbol_.clear();
     firstRowOfId_.clear();
@@ -171,7 +174,11 @@ void PositionController::noteFigures(int row) {
     rowFigures_[static_cast<std::size_t>(row)] = {held.m2m.toDouble(), held.ourShare.toDouble()};
 }
 
-void PositionController::emptyRows() { dataSource.clear(); }
+void PositionController::emptyRows() {
+    dataSource.clear();
+    // Events move the totals from here on: they start from the rows shown.
+    sumTotals();
+}
 
 // ---- filter panel
 
@@ -290,6 +297,7 @@ bool PositionController::hasPosition(const tradeEventTargets::RowKey& symbolId) 
 void PositionController::removePosition(const tradeEventTargets::RowKey& symbolId) {
     const int row = rowOfKey(symbolId);
     if (row < 0) return;
+    const positionValuation::Totals gone = rowFigures_[static_cast<std::size_t>(row)];
     const std::optional<qint64> key = PositionListDataSource::keyOf(arrPosition()[static_cast<std::size_t>(row)]);
     if (key && dataSource.rowOf(*key) == row) {
         dataSource.removeRow(*key);
@@ -298,17 +306,22 @@ void PositionController::removePosition(const tradeEventTargets::RowKey& symbolI
         kept.erase(kept.begin() + row);
         dataSource.setRows(std::move(kept));
     }
-    sumTotals();
+    moveTotals(gone, {});
 }
 
+// A row an event brings is valued from its own prices at once: left at M2M 0 until its symbol's next
+// quote, it would pull the totals, Equity and Total down for as long as the symbol is quiet.
 void PositionController::insertPositionAtTop(Row&& position) {
+    positionValuation::valueRow(position);
     dataSource.insertRow(0, std::move(position));
-    sumTotals();
+    moveTotals({}, rowFigures_.front());
 }
 
 void PositionController::replacePosition(Row&& position) {
     const int row = rowOfKey(tradeEventTargets::RowKey(position.symbolId));
     if (row < 0) return;
+    positionValuation::valueRow(position);
+    const positionValuation::Totals before = rowFigures_[static_cast<std::size_t>(row)];
     positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
     const bool renamed = held.symbolName != position.symbolName;
     held = std::move(position);
@@ -317,7 +330,7 @@ void PositionController::replacePosition(Row&& position) {
         reindexSymbols();
     else
         noteFigures(row);
-    sumTotals();
+    moveTotals(before, rowFigures_[static_cast<std::size_t>(row)]);
 }
 
 QStringList PositionController::symbolNames() const {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -53,8 +54,9 @@ public:
     void onClose() override;
 
     // One request at a time: a load asked for while one runs is remembered, the running reply is then
-    // dropped and the newest filter asked for when it ends. isFromClear replaces the rows with the
-    // reply (else it is appended); isFromfilter raises the Apply or Clear busy flag.
+    // dropped and the newest filter asked for when it ends. Every reply replaces the rows, then what
+    // events changed while it was out is made again on them. isFromfilter raises the busy flag of
+    // Clear (isFromClear) or Apply.
     void getPositionList(bool isFromClear = false, bool isFromfilter = false);
     void callForRoleList();
     // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
@@ -106,6 +108,10 @@ public:
     void replacePosition(Row&& position) override;
     QStringList symbolNames() const override;
     void refresh() override;
+    bool isLoadingList() const override { return editsDuringLoad_.isOpen(); }
+    void keepForNewList(std::function<void(tradeEventTargets::PositionRowsTarget&)> edit) override {
+        editsDuringLoad_.keep(std::move(edit));
+    }
 
     // Filter.
     Observable<userRoleListModelClass::userRoleListData> selectedUserType;
@@ -173,9 +179,11 @@ signals:
     void totalsChanged();
 
 private:
-    void sendPositionList(bool isFromClear);
-    void positionListReplied(bool isFromClear, std::optional<positionModelClass::PositionModel> reply);
+    void sendPositionList();
+    void positionListReplied(std::optional<positionModelClass::PositionModel> reply);
     void sumTotals();
+    // The totals moved by one row's change, as an event makes it: no sum over the rows.
+    void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);
     void reindexSymbols();
     void emptyRows();
     void noteFigures(int row);
@@ -196,7 +204,7 @@ private:
     bool hasDataSource_ = false;
     // A load asked for while one ran.
     bool queued_ = false;
-    bool queuedClear_ = false;
+    tradeEventTargets::EditsDuringLoad<tradeEventTargets::PositionRowsTarget> editsDuringLoad_;
     // The user of the last Apply, whose rows are shown.
     std::optional<Num> appliedUserId_;
     QPointer<QWidget> orderWindow_;

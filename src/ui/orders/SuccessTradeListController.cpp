@@ -133,6 +133,8 @@ void SuccessTradeListController::requestPage(std::int64_t page, PageDone done) {
         std::nullopt, selectedTradeStatus().id, selectedTradeType().id.value_or(QString()));
 }
 
+void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }
+
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     // A new first page starts the ticks over.
     if (!ticket.isFromPaging) setIsAllSelected(false);
@@ -140,10 +142,16 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
         symbols_.take(digest->symbols);
         // A name's repeats change nothing in the subscription: each once is the same.
         symbolSubscription::subscribe(digest->names);
-        return;
+    } else {
+        symbols_.rebuild();
+        symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     }
-    symbols_.rebuild();
-    symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+    // What events changed while the new list loaded, made again on its rows (the index follows them).
+    if (!ticket.isFromPaging) editsDuringLoad_.replay(*this);
+}
+
+void SuccessTradeListController::pageFailed(const GridPaging::Ticket& ticket) {
+    if (!ticket.isFromPaging) editsDuringLoad_.close();
 }
 
 SuccessTradeListController::Digester SuccessTradeListController::listDigester() const {

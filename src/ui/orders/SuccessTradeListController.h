@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,6 +91,10 @@ public:
     void insertTradeAtTop(TradeData&& trade) override;
     void refresh() override;
     void addSymbolInSocket(const QString& symbolName) override;
+    bool isLoadingList() const override { return editsDuringLoad_.isOpen(); }
+    void keepForNewList(std::function<void(tradeEventTargets::TradeRowsTarget&)> edit) override {
+        editsDuringLoad_.keep(std::move(edit));
+    }
 
     Observable<QString> startDate{startDatePlaceholder};
     Observable<QString> endDate{endDatePlaceholder};
@@ -109,6 +114,8 @@ public:
 protected:
     void requestPage(std::int64_t page, PageDone done) override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
+    void pageFailed(const GridPaging::Ticket& ticket) override;
+    void listRequested() override;
     Digester listDigester() const override;
 
 private:
@@ -116,4 +123,5 @@ private:
 
     std::shared_ptr<TimeSource> clock_;
     tradeRows::TradeSymbols symbols_{rows, this};
+    tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
 };

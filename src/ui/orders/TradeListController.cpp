@@ -104,11 +104,18 @@ void TradeListController::requestPage(std::int64_t page, PageDone done) {
         selectedOrderType().id.value_or(QString()), QString(), QString());
 }
 
+void TradeListController::listRequested() { editsDuringLoad_.open(); }
+
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
-    (void)ticket;
     symbols_.rebuild();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+    // What events changed while the new list loaded, made again on its rows.
+    if (!ticket.isFromPaging) editsDuringLoad_.replay(*this);
     emit selectedOrderChanged();
+}
+
+void TradeListController::pageFailed(const GridPaging::Ticket& ticket) {
+    if (!ticket.isFromPaging) editsDuringLoad_.close();
 }
 
 // ---- live prices

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -111,6 +112,10 @@ public:
     void insertTradeAtTop(TradeData&& trade) override;
     void refresh() override;
     void addSymbolInSocket(const QString& symbolName) override;
+    bool isLoadingList() const override { return editsDuringLoad_.isOpen(); }
+    void keepForNewList(std::function<void(tradeEventTargets::TradeRowsTarget&)> edit) override {
+        editsDuringLoad_.keep(std::move(edit));
+    }
 
     Observable<myUserListModelClass::UserData> selectedUser;
     Observable<exchangeListModelClass::ExchangeData> selectedExchange;
@@ -136,6 +141,8 @@ signals:
 protected:
     void requestPage(std::int64_t page, PageDone done) override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
+    void pageFailed(const GridPaging::Ticket& ticket) override;
+    void listRequested() override;
 
 private:
     // The modify window's order: the one it was opened for.
@@ -146,6 +153,7 @@ private:
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
     tradeRows::TradeSymbols symbols_{rows, this};
+    tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
     // The CMP column a quote changes.
     LiveColumns cmpColumn_{rows, {QStringLiteral("CMP")}};
     std::optional<qint64> modifyTradeId_;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "core/AppCore.h"
+#include "model/constantModelClass.h"
+#include "net/AllApiCallService.h"
+#include "net/SocketIOService.h"
+#include "net/TradeEventDispatcher.h"
+#include "support/RecordingToasts.h"
+#include "support/TestServer.h"
+#include "support/Wait.h"
+
+// The session's event channel to the stand-in, with the real dispatcher behind it: a test pushes
+// "trade" events to a user's room and knows when the terminal has handled them.
+class LiveEventChannel {
+public:
+    static constexpr int waitMs = 15000;
+
+    // Before the session's sign-in: the channel starts with the session, the dispatcher takes its events.
+    explicit LiveEventChannel(AppCore& core) : core_(core) {
+        SocketIOService::installSessionHooks(core);
+        TradeEventDispatcher::install(core);
+    }
+
+    // Opens the signed-in session's channel (with the server's constants, which name its token and
+    // rooms) and waits until it has joined its rooms.
+    bool start(const TestServer& server) {
+        if (!core_.state().constants) {
+            AllApiCallService calls;
+            QObject context;
+            bool answered = false;
+            calls.getConstantCall(&context, [&](std::optional<AllApiCallService::ConstantListModel> reply) {
+                if (reply && reply->data)
+                    core_.state().constants =
+                        std::make_shared<constantModelClass::ConstantData>(std::move(*reply->data));
+                answered = true;
+            });
+            if (!waitUntil([&] { return answered; }, waitMs) || !core_.state().constants) return false;
+        }
+        core_.sessionHooks().startEventChannel();
+        return waitUntil(
+            [&] {
+                return server.send("GET", QStringLiteral("/__control/events"))
+                           .json()
+                           .value("events", nlohmann::json::array())
+                           .size() >= 3;
+            },
+            waitMs);
+    }
+
+    // Sends each event to `room`, in order, and then a price alert whose toast comes only once all of
+    // them have been handled (one socket delivers them in order); false when it never came.
+    bool push(const TestServer& server, const QString& room, const std::vector<nlohmann::json>& events,
+              const RecordingToasts& toasts) {
+        const std::string marker = "events handled " + std::to_string(++pushes_);
+        std::vector<nlohmann::json> all = events;
+        all.push_back({{"symbolPriceAlertStatus", 1}, {"symbolPriceAlertData", {{"text", marker}}}});
+        for (const nlohmann::json& data : all) {
+            const nlohmann::json body = {{"room", room.toStdString()}, {"event", "trade"}, {"data", data}};
+            if (server.send("POST", QStringLiteral("/__control/emit"), QByteArray::fromStdString(body.dump()))
+                    .json()
+                    .value("sent", 0) < 1)
+                return false;
+        }
+        return waitUntil(
+            [&] {
+                return std::any_of(toasts.shown.begin(), toasts.shown.end(),
+                                   [&](const ToastRequest& t) { return t.message == QString::fromStdString(marker); });
+            },
+            waitMs);
+    }
+
+private:
+    AppCore& core_;
+    int pushes_ = 0;
+};
