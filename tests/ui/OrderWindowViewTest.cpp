@@ -8,9 +8,11 @@
 #include "support/Printers.h"
 #include "support/RecordingToasts.h"
 #include "support/UiFixture.h"
+#include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/StepField.h"
 
@@ -124,6 +126,32 @@ TEST_F(OrderWindowViewTest, TheWindowsPlaceCaptionsAndColoursFollowItsSide) {
         watch->closeOrderWindow();
         QTest::qWait(20);
         EXPECT_EQ(stack().count(), 0);
+    }
+}
+
+TEST_F(OrderWindowViewTest, TheFocusedOrderTypeIsOutlinedInTheOtherSidesColour) {
+    struct Case {
+        bool isBuy;
+        const char* focused;
+    };
+    for (const Case& c : {Case{true, "#ff0000"}, Case{false, "#2173fd"}}) {
+        SCOPED_TRACE(c.isBuy ? "buy" : "sell");
+        QWidget* content = open(c.isBuy, Type{QStringLiteral("Limit"), QStringLiteral("limit")});
+        ASSERT_NE(content, nullptr);
+        auto* orderType = part<DropDownButton>(content, "orderTypeDropDown");
+        QWidget* quantity = part<CustomTextField>(content, "quantityField")->editor();
+        ASSERT_TRUE(orderType && quantity);
+        const auto outline = [orderType] {
+            return orderType->grab().toImage().pixelColor(0, orderType->height() / 2).name();
+        };
+        quantity->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return quantity->hasFocus(); }));
+        EXPECT_EQ(outline(), "#9b9bad");
+        orderType->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return orderType->hasFocus(); }));
+        EXPECT_EQ(outline(), c.focused);
+        watch->closeOrderWindow();
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     }
 }
 

@@ -89,7 +89,7 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
     auto* orderType = orderWindowRows::typeDropDown(
         controller, controller.selectedOrderType, &MarketWatchController::arrOrderType,
         orderWindowRows::typeStyle(
-            120, 23, 10, controller.ownRole() == 4 ? QStringLiteral("Order Type") : QStringLiteral("Market")));
+            120, 23, 10, controller.ownRole() == 4 ? QStringLiteral("Order Type") : QStringLiteral("Market"), other_));
     orderType->setObjectName(QStringLiteral("orderTypeDropDown"));
     first->addWidget(labelled(QStringLiteral("Order Type"), QStringLiteral("orderTypeCaption"), orderType));
 
