@@ -444,3 +444,44 @@ TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     EXPECT_EQ(c->qtyController(), "100");
     EXPECT_EQ(c->priceController(), "2399");
 }
+
+TEST_F(PositionOrderTest, ASquareOffChecksAFractionalTradeSecondRoundedUp) {
+    setRole(4);
+    struct Case {
+        const char* what;
+        Num tradeSecond;
+        int quotedMsAgo;  // -1: no quote of the symbol seen
+        bool refused;
+    } cases[] = {
+        {"half a second, fresh", Num::real(0.5), 999, false},
+        {"half a second, one whole second old", Num::real(0.5), 1000, true},
+        {"half a second, never quoted", Num::real(0.5), -1, true},
+        {"4.2 s, four whole seconds old", Num::real(4.2), 4999, false},
+        {"4.2 s, five whole seconds old", Num::real(4.2), 5000, true},
+        {"0.0 s, never quoted", Num::real(0.0), -1, false},
+        {"5 s, five whole seconds old", Num::integer(5), 5000, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // A controller per case: the last-price log starts empty.
+        PositionController fresh(clock);
+        positionListData row = poRow(poWheat, "WHEAT", 2400.5, 2401.25, 2400.75);
+        row.tradeSecond = k.tradeSecond;
+        fresh.takeRows({row});
+        fresh.toggleSelected(poWheat);
+        if (k.quotedMsAgo >= 0) {
+            fresh.listenPositionScriptFromSocket(poQuote("WHEAT", 2400, 2401, 2400.5));
+            clock->advance(k.quotedMsAgo);
+        }
+        server().clearRequests();
+        toasts.shown.clear();
+        fresh.squareOff();
+        if (k.refused) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].message, PositionController::invalidServerTime);
+            continue;
+        }
+        EXPECT_TRUE(toasts.shown.empty());
+        ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/trade/square-off-position").empty(); }));
+    }
+}

@@ -151,10 +151,7 @@ QString MarketWatchController::validateForm() const {
     const QString typeId = selectedOrderType().id.value_or(QString());
     if (typeId != orderTerms::limit && typeId != orderTerms::stopLoss) {
         const std::optional<Num> tradeSecond = selectedSymbolData ? selectedSymbolData->tradeSecond : std::nullopt;
-        if (tradeSecond && tradeSecond->toDouble() != 0) {
-            const auto limit = static_cast<std::int64_t>(std::ceil(tradeSecond->toDouble()));
-            if (arrLtpUpdate.isStale(selectedScript()->symbol, limit, clock_->now())) return watchOrderStaleText;
-        }
+        if (arrLtpUpdate.refusesOrder(selectedScript()->symbol, tradeSecond, clock_->now())) return watchOrderStaleText;
     }
     const bool hasLots = orderForm::lotCount(qtyController(), lotController(), selectedScript()->ls,
                                              watchOrderOddLots(selectedSymbolData))

@@ -107,11 +107,9 @@ void PositionController::onLotStepped() {
 QString PositionController::validateForm() const {
     const positionListData* row = selectedRow();
     if (!row) return orderForm::validQuantity;
-    if (selectedOrderType().id.value_or(QString()) != orderTerms::limit && row->tradeSecond &&
-        row->tradeSecond->toDouble() != 0) {
-        const auto limit = static_cast<std::int64_t>(std::ceil(row->tradeSecond->toDouble()));
-        if (ltpLog_.isStale(row->symbolName.value_or(QString()), limit, clock_->now())) return staleOrderText;
-    }
+    if (selectedOrderType().id.value_or(QString()) != orderTerms::limit &&
+        ltpLog_.refusesOrder(row->symbolName.value_or(QString()), row->tradeSecond, clock_->now()))
+        return staleOrderText;
     const bool hasLots =
         orderForm::lotCount(qtyController(), lotController(), row->lotSize, positionOrderOddLots(*row)).has_value();
     return orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController()).value_or(QString());
