@@ -36,14 +36,23 @@ protected:
         gold.lotSize = Num::integer(100);
         gold.ls = Num::integer(100);
         gold.exchange = QStringLiteral("MCX");
-        watch->selectedSymbolData = gold;
+        watch->orderSymbolData = gold;
         auto quote = std::make_shared<MarketWatchController::Quote>();
         quote->symbol = QStringLiteral("GOLD26DECFUT");
         quote->ask = Num::real(134251.0);
         quote->bid = Num::real(134249.0);
         quote->ls = Num::integer(100);
-        watch->selectedScript.set(quote);
         watch->orderScript.set(quote);
+        // Another row selected since the key press: the window shows and counts the bound contract.
+        tabWiseSymbolListModelClass::SymbolData other;
+        other.symbolId = Num::integer(3105);
+        other.exchange = QStringLiteral("CE/PE");
+        other.lotSize = other.ls = Num::integer(75);
+        watch->selectedSymbolData = other;
+        auto otherQuote = std::make_shared<MarketWatchController::Quote>();
+        otherQuote->symbol = QStringLiteral("NIFTY26DEC24500CE");
+        otherQuote->ls = Num::integer(75);
+        watch->selectedScript.set(otherQuote);
         watch->qtyController.set(QStringLiteral("100"));
         watch->priceController.set(QStringLiteral("134251.0"));
     }

@@ -176,7 +176,7 @@ void OrderWindowContent::refresh() {
     if (!c_) return;
     orderWindowRows::showQuantityCaption(qtyCaption_, c_->isValidQty(), QStringLiteral("Invalid Qty"), other_);
     price_->setEnabled(!orderWindowPriceLocked(c_->selectedOrderType()));
-    exchange_->setText(c_->selectedSymbolData ? c_->selectedSymbolData->exchange : QString());
+    exchange_->setText(c_->orderSymbolData ? c_->orderSymbolData->exchange : QString());
     symbol_->setText(c_->orderScript() ? c_->orderScript()->symbol : QString());
 }
 
