@@ -1,5 +1,7 @@
 #include "model/myTradeListModelClass.h"
 
+#include <cmath>
+
 namespace myTradeListModelClass {
 
 using json::EmptyDate;
@@ -125,6 +127,19 @@ bool LtpLog::isStale(const QString& symbol, std::int64_t limitSeconds, const Dat
     // Whole seconds: 39.9 s is 39.
     const std::int64_t seconds = (now.epochMicros() - entry->dateTime.epochMicros()) / 1'000'000;
     return seconds >= limitSeconds;
+}
+
+bool LtpLog::refusesOrder(const QString& symbol, const std::optional<Num>& tradeSecond, const DateTime& now) const {
+    if (!tradeSecond) return false;
+    if (tradeSecond->isInteger()) {
+        const std::int64_t limit = tradeSecond->toInt();
+        return limit != 0 && isStale(symbol, limit, now);
+    }
+    const double limit = tradeSecond->toDouble();
+    // A limit that is no number limits nothing.
+    if (limit == 0 || std::isnan(limit)) return false;
+    // Num's conversion saturates where a cast would be undefined.
+    return isStale(symbol, Num::real(std::ceil(limit)).toInt(), now);
 }
 
 }  // namespace myTradeListModelClass

@@ -108,6 +108,10 @@ public:
     // Orders on `symbol` are refused when there is no entry for it, or when the whole seconds since
     // the price last changed reach `limitSeconds`.
     bool isStale(const QString& symbol, std::int64_t limitSeconds, const DateTime& now) const;
+    // The rule of a symbol's tradeSecond, for every window that trades it: no check while it is absent
+    // or 0; otherwise isStale with tradeSecond rounded up to whole seconds, since whole elapsed seconds
+    // reach 0.5 only at 1 (truncating it would switch the check off).
+    bool refusesOrder(const QString& symbol, const std::optional<Num>& tradeSecond, const DateTime& now) const;
 
 private:
     std::vector<LtpUpdateModel> entries_;

@@ -1,7 +1,10 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -574,6 +577,63 @@ TEST_F(MarketWatchTabsTest, TheMenusDeleteRemovesASymbolRowThroughItsTabSymbol) 
     QStringList rest = bullion;
     rest.removeAll("SILVER26DECFUT");
     EXPECT_EQ(symbols(w.arrScript()), rest);
+}
+
+TEST_F(MarketWatchTabsTest, TheMenuAndTheReTakenSelectionFindARowsTabSymbolByItsSymbolName) {
+    using SymbolData = MarketWatchController::SymbolData;
+    const QString name = QStringLiteral("SILVER26DECFUT");
+    struct Case {
+        const char* what;
+        // The userTabSymbolId of the tab symbol the action took for the row.
+        std::function<std::optional<std::int64_t>(MarketWatchController&, int row)> picked;
+    };
+    const Case cases[] = {
+        {"Script Info",
+         [](MarketWatchController& w, int row) -> std::optional<std::int64_t> {
+             MarketWatchController::scriptInfoOpener = [] {};
+             w.openScriptInfo(row);
+             MarketWatchController::scriptInfoOpener = nullptr;
+             if (!w.selectedSymbolData || !w.selectedSymbolData->userTabSymbolId) return std::nullopt;
+             return w.selectedSymbolData->userTabSymbolId->toInt();
+         }},
+        {"the re-taken selection",
+         [](MarketWatchController& w, int row) -> std::optional<std::int64_t> {
+             w.selectedSymbolData.reset();
+             w.selectedScriptIndex = row;
+             w.retakeSelection();
+             if (!w.selectedSymbolData || !w.selectedSymbolData->userTabSymbolId) return std::nullopt;
+             return w.selectedSymbolData->userTabSymbolId->toInt();
+         }},
+        // Last: the stand-in keeps the tab without the symbol until the next test.
+        {"Delete",
+         [&](MarketWatchController& w, int row) -> std::optional<std::int64_t> {
+             andWaitFor(deletePath, [&] { w.deleteScriptRow(row); });
+             const json body = json::parse(server().requests(deletePath).back()["body"].get<std::string>());
+             return body["userTabSymbolId"].get<std::int64_t>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarketWatchController& w = start();
+        std::vector<SymbolData> tab = w.arrTabSymbol();
+        const auto own =
+            std::find_if(tab.begin(), tab.end(), [&](const SymbolData& s) { return s.symbolName == name; });
+        ASSERT_NE(own, tab.end());
+        ASSERT_TRUE(own->userTabSymbolId);
+        const std::int64_t ownId = own->userTabSymbolId->toInt();
+        // The row's own tab symbol under a "symbol" of another text, behind one whose "symbol" is the
+        // row's name but which is another contract.
+        own->symbol = QStringLiteral("SILVER DEC");
+        SymbolData decoy = *own;
+        decoy.symbolName = QStringLiteral("SILVER26DECFUT-X");
+        decoy.symbol = name;
+        decoy.userTabSymbolId = Num::integer(ownId + 1000);
+        tab.insert(tab.begin(), decoy);
+        w.setTabSymbols(std::move(tab));
+        const int row = w.rows.firstRowOf(name);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(c.picked(w, row), ownId);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <QKeyEvent>
 #include <QSizeF>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "support/Printers.h"
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/MarketWatchKeys.h"
+#include "ui/shell/MainContainerController.h"
 #include "ui/widgets/UserTypeAhead.h"
 
 namespace {
@@ -25,6 +29,15 @@ constexpr const char* manualPath = "/api/v1/manually-trade/create";
 constexpr const char* searchPath = "/api/v1/user/search-list";
 
 Type typeOf(const char* name, const char* id) { return Type{QString::fromUtf8(name), QString::fromUtf8(id)}; }
+
+// A quote of the stream, as the watch's receiver is handed it.
+SocketService::Message quoteOf(const QString& symbol, double bid, double ask, std::int64_t ls) {
+    const json message = {
+        {"status", true},
+        {"data", {{"symbol", symbol.toStdString()}, {"bid", bid}, {"ask", ask}, {"ltp", bid}, {"ls", ls}}}};
+    ::json::Parser parser;
+    return SocketService::Message::fromJson(*parser.parseObject(QByteArray::fromStdString(message.dump())));
+}
 
 // The watch of a signed-in demo user against the stand-in, on a clock the test moves; the order
 // window's openings are recorded instead of shown.
@@ -76,7 +89,7 @@ protected:
     // Cheap enough for the demo client's margin.
     static constexpr Contract niftyCall{3105, 3, 75, "NIFTY26DEC24500CE", "CE/PE", 286.0, 285.0};
 
-    // The window's fields as an opening on that contract would leave them.
+    // The order's fields as an opening on that contract would leave them.
     void fill(MarketWatchController& w, const Contract& k, const char* quantity, const char* lots, const char* price) {
         SymbolData symbol;
         symbol.symbolId = Num::integer(k.symbolId);
@@ -88,13 +101,13 @@ protected:
         symbol.symbolName = QString::fromUtf8(k.symbol);
         symbol.symbol = QString::fromUtf8(k.symbol);
         symbol.exchange = QString::fromUtf8(k.exchange);
-        w.selectedSymbolData = symbol;
+        w.orderSymbolData = symbol;
         auto quote = std::make_shared<Quote>();
         quote->symbol = QString::fromUtf8(k.symbol);
         quote->ask = Num::real(k.ask);
         quote->bid = Num::real(k.bid);
         quote->ls = Num::integer(k.lotSize);
-        w.selectedScript.set(quote);
+        w.orderScript.set(quote);
         // The lots first: their change would rewrite the quantity.
         w.lotController.set(QString::fromUtf8(lots));
         w.qtyController.set(QString::fromUtf8(quantity));
@@ -137,13 +150,15 @@ TEST_F(OrderWindowTest, TheOpeningBindsTheWindowToTheRowShownAfterRowsMoved) {
     ASSERT_NE(shown->symbol, before);
 
     ASSERT_TRUE(w.openOrderWindow(false));
+    ASSERT_TRUE(w.orderSymbolData);
+    EXPECT_EQ(w.orderSymbolData->symbolName, shown->symbol);
     ASSERT_TRUE(w.selectedSymbolData);
     EXPECT_EQ(w.selectedSymbolData->symbolName, shown->symbol);
     EXPECT_EQ(w.selectedScript()->symbol, shown->symbol);
     EXPECT_NE(w.selectedScript(), shown) << "the selection holds a record of its own";
     EXPECT_EQ(w.orderScript(), shown);
     EXPECT_EQ(w.priceController(), numText::asReceived(shown->bid));
-    EXPECT_EQ(w.qtyController(), numText::asReceived(*w.selectedSymbolData->ls));
+    EXPECT_EQ(w.qtyController(), numText::asReceived(*w.orderSymbolData->ls));
     EXPECT_TRUE(w.isValidQty());
     EXPECT_EQ(w.orderWindowType, MarketWatchController::sellWindow);
 }
@@ -185,6 +200,89 @@ TEST_F(OrderWindowTest, TheSellWindowComesAfterTheDebounceAndTheBuyWindowASecond
         EXPECT_EQ(openings[0].isBuy, c.isBuy);
         EXPECT_EQ(openings[0].atMs, *c.openedAtMs);
         EXPECT_FALSE(w.selectedUser().userId) << "each window starts with no client";
+    }
+}
+
+TEST_F(OrderWindowTest, WhatTheUserDoesBeforeTheWindowShowsLeavesTheOrderOnTheRowOfTheKeyPress) {
+    const QString bound = QString::fromUtf8(niftyCall.symbol);
+    MainContainerController main;
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        marketWatchKeys::handleMarketWatchKeyEvents(main, &event);
+    };
+    struct Case {
+        const char* name;
+        // With the bound row selected, before F1.
+        std::function<void(MarketWatchController&)> before;
+        // Between F1 and the window.
+        std::function<void(MarketWatchController&)> during;
+    };
+    const auto nothing = [](MarketWatchController&) {};
+    const Case cases[] = {
+        {"a tap on another row", nothing,
+         [](MarketWatchController& w) { w.tapScript(w.rows.firstRowOf(QStringLiteral("GOLD26DECFUT"))); }},
+        {"the type-ahead", nothing, [&](MarketWatchController&) { press(Qt::Key_S); }},
+        {"Undo of a paste",
+         [&](MarketWatchController& w) {
+             press(Qt::Key_X, Qt::ControlModifier);
+             w.tapScript(0);
+             press(Qt::Key_V, Qt::ControlModifier);
+             ASSERT_EQ(w.rows.firstRowOf(bound), 0);
+             ASSERT_EQ(w.selectedScript()->symbol, bound);
+         },
+         [&](MarketWatchController&) { press(Qt::Key_Z, Qt::ControlModifier); }},
+        // Last: the stand-in keeps the tab without the symbol until the next test.
+        {"Delete", nothing,
+         [&](MarketWatchController& w) {
+             press(Qt::Key_Delete);
+             // The row leaves once the server took the symbol off the tab.
+             ASSERT_TRUE(waitUntil([&] { return w.rows.firstRowOf(bound) < 0; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core->registry().clear();
+        MarketWatchController& w = start("client1");
+        main.keyDebouncer.setTimeSource(clock);
+        main.typeAheadDebouncer.setTimeSource(clock);
+        marketWatchKeys::attach(main);
+        w.gridFocusNode.set(true);
+        w.selectedOrderType.set(typeOf("Market", "market"));
+        w.tapScript(w.rows.firstRowOf(bound));
+        c.before(w);
+        openings.clear();
+        press(Qt::Key_F1);
+        ASSERT_EQ(w.orderWindowType, MarketWatchController::buyWindow);
+
+        c.during(w);
+        // The input took the selection elsewhere, with quotes of its own.
+        const QString other = w.selectedScript()->symbol;
+        ASSERT_FALSE(other.isEmpty());
+        ASSERT_NE(other, bound);
+        ASSERT_TRUE(w.selectedSymbolData);
+        ASSERT_NE(w.selectedSymbolData->symbolName, bound);
+        w.listenScriptFromSocket(quoteOf(bound, 289.5, 290.5, niftyCall.lotSize));
+        w.listenScriptFromSocket(quoteOf(other, 5000, 5001, 30));
+        EXPECT_EQ(w.priceController(), "290.5") << "a market order's price follows the bound symbol alone";
+
+        clock->advance(MarketWatchController::orderKeyDebounceMs + MarketWatchController::buyWindowDelayMs);
+        ASSERT_EQ(openings.size(), 1u);
+        EXPECT_EQ(w.orderScript()->symbol, bound);
+        ASSERT_TRUE(w.orderSymbolData);
+        EXPECT_EQ(w.orderSymbolData->exchange, niftyCall.exchange);
+
+        // The Lot box counts the bound contract's lots.
+        w.lotController.set(QStringLiteral("2"));
+        EXPECT_EQ(w.qtyController(), "150");
+        const json body = json::parse(bodyOf(tradePath, [&] { w.submitOrder(true); }));
+        EXPECT_EQ(body["symbolId"], niftyCall.symbolId);
+        EXPECT_EQ(body["exchangeId"], niftyCall.exchangeId);
+        EXPECT_EQ(body["lotSize"], niftyCall.lotSize);
+        EXPECT_EQ(body["quantity"], 2.0);
+        EXPECT_EQ(body["totalQuantity"], 150.0);
+        EXPECT_EQ(body["orderType"], "market");
+        EXPECT_EQ(body["price"], 290.5);
+        EXPECT_EQ(body["referencePrice"], 290.5);
     }
 }
 
@@ -272,7 +370,7 @@ TEST_F(OrderWindowTest, ValidateFormChecksInOrderPerRoleAndType) {
         setRole(c.role, 1);
         fillGold(w, c.quantity, "2", c.price);
         w.isValidQty.set(c.validQty);
-        w.selectedSymbolData->tradeSecond = Num::integer(c.tradeSecond);
+        w.orderSymbolData->tradeSecond = Num::integer(c.tradeSecond);
         w.selectedOrderType.set(typeOf("any", c.typeId));
         w.selectedUser.set(c.client ? UserData{.userId = Num::integer(8)} : UserData{});
         w.arrLtpUpdate = {};
@@ -315,7 +413,7 @@ TEST_F(OrderWindowTest, AnOrderForAClientGoesToManualTradeCreateByteForByte) {
 TEST_F(OrderWindowTest, AnOddLotOrderCarriesTheExactQuotientAndIntradayGoesAsMarket) {
     MarketWatchController& w = start("client1");
     fillGold(w, "150", "1.50", "1.00");
-    w.selectedSymbolData->oddLotTrade = Num::integer(1);
+    w.orderSymbolData->oddLotTrade = Num::integer(1);
     w.selectedOrderType.set(typeOf("Intraday", "123"));
     const json body = json::parse(bodyOf(tradePath, [&] { w.submitOrder(false); }));
     EXPECT_EQ(body["quantity"], 1.5);

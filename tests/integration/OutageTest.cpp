@@ -134,13 +134,13 @@ protected:
         symbol.tradeSecond = Num::integer(0);
         symbol.symbolName = symbol.symbol = QStringLiteral("NIFTY26DEC24500CE");
         symbol.exchange = QStringLiteral("CE/PE");
-        w.selectedSymbolData = symbol;
+        w.orderSymbolData = symbol;
         auto quote = std::make_shared<MarketWatchController::Quote>();
         quote->symbol = QStringLiteral("NIFTY26DEC24500CE");
         quote->ask = Num::real(ask);
         quote->bid = Num::real(bid);
         quote->ls = Num::integer(75);
-        w.selectedScript.set(quote);
+        w.orderScript.set(quote);
         w.lotController.set(QStringLiteral("1"));
         w.qtyController.set(QStringLiteral("75"));
         w.priceController.set(QString::fromUtf8(price));

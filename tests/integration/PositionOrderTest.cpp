@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "core/AppColors.h"
@@ -443,4 +444,112 @@ TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     EXPECT_TRUE(toasts.shown.empty());
     EXPECT_EQ(c->qtyController(), "100");
     EXPECT_EQ(c->priceController(), "2399");
+}
+
+TEST_F(PositionOrderTest, TheOrderStaysOnTheRowOfTheKeyPressWhateverChangesBeforeTheWindowShows) {
+    setRole(4);
+    const positionListData wheat = poRow(poWheat, "WHEAT", 2400.5, 2401.25, 2400.75);
+    positionListData silver = poRow(poSilver, "SILVERM", 70000, 70010, 70005);
+    silver.oddLotTrade = Num::integer(1);
+    silver.lotSize = Num::integer(4);
+    struct Case {
+        const char* what;
+        std::function<void()> during;
+        bool sent;
+    } cases[] = {
+        {"a tap on another row", [&] { c->selectPosition(poSilver); }, true},
+        {"the selection cleared", [&] { c->selectPosition(std::nullopt); }, true},
+        {"a reload in another order",
+         [&] {
+             c->takeRows({silver, wheat});
+             c->selectPosition(poSilver);
+         },
+         true},
+        {"the row gone", [&] { c->removePosition(tradeEventTargets::RowKey(Num::integer(poWheat))); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->takeRows({wheat, silver});
+        c->selectPosition(poWheat);
+        c->selectedOrderType.set(poType("Market", "market"));
+        server().clearRequests();
+        toasts.shown.clear();
+        key(Qt::Key_F1);
+        ASSERT_EQ(c->orderWindowType, 1);
+
+        k.during();
+        // The latest quote of the bound row counts; another row's quotes move nothing.
+        c->listenPositionScriptFromSocket(poQuote("WHEAT", 2405, 2406, 2405.5));
+        c->listenPositionScriptFromSocket(poQuote("WHEAT", 2410, 2411.5, 2410.75));
+        c->listenPositionScriptFromSocket(poQuote("SILVERM", 71000, 71002, 71001, 4));
+        clock->advance(300);
+        EXPECT_EQ(c->orderWindowType, 1);
+        typeQuantity("100");
+        if (!k.sent) {
+            EXPECT_EQ(c->priceController(), "2400.5") << "no row to follow";
+            c->initiateTrade(true);
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+            EXPECT_EQ(toasts.shown[0].message, PositionController::pleaseSelectPosition);
+            // Checks run before the window closes and the request goes.
+            EXPECT_EQ(c->orderWindowType, 1);
+            c->closeOrderWindow();
+            continue;
+        }
+        EXPECT_EQ(c->priceController(), "2411.5");
+        EXPECT_EQ(c->lotController(), "2") << "whole 50-unit lots of the bound row";
+        queueTradeReply(200, {{"statusCode", 200}, {"meta", {{"message", "Order placed"}}}});
+        c->initiateTrade(true);
+        ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/trade/create").empty(); }));
+        const Js body = lastTradeBody();
+        EXPECT_EQ(body["symbolId"], poWheat);
+        EXPECT_EQ(body["exchangeId"], 7);
+        EXPECT_EQ(body["lotSize"], 50);
+        EXPECT_EQ(body["quantity"], 2.0);
+        EXPECT_EQ(body["totalQuantity"], 100.0);
+        EXPECT_EQ(body["price"], 2411.5);
+        EXPECT_EQ(body["referencePrice"], 2411.5);
+        ASSERT_TRUE(waitUntil([&] { return c->qtyController().isEmpty(); }));
+    }
+}
+
+TEST_F(PositionOrderTest, ASquareOffChecksAFractionalTradeSecondRoundedUp) {
+    setRole(4);
+    struct Case {
+        const char* what;
+        Num tradeSecond;
+        int quotedMsAgo;  // -1: no quote of the symbol seen
+        bool refused;
+    } cases[] = {
+        {"half a second, fresh", Num::real(0.5), 999, false},
+        {"half a second, one whole second old", Num::real(0.5), 1000, true},
+        {"half a second, never quoted", Num::real(0.5), -1, true},
+        {"4.2 s, four whole seconds old", Num::real(4.2), 4999, false},
+        {"4.2 s, five whole seconds old", Num::real(4.2), 5000, true},
+        {"0.0 s, never quoted", Num::real(0.0), -1, false},
+        {"5 s, five whole seconds old", Num::integer(5), 5000, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // A controller per case: the last-price log starts empty.
+        PositionController fresh(clock);
+        positionListData row = poRow(poWheat, "WHEAT", 2400.5, 2401.25, 2400.75);
+        row.tradeSecond = k.tradeSecond;
+        fresh.takeRows({row});
+        fresh.toggleSelected(poWheat);
+        if (k.quotedMsAgo >= 0) {
+            fresh.listenPositionScriptFromSocket(poQuote("WHEAT", 2400, 2401, 2400.5));
+            clock->advance(k.quotedMsAgo);
+        }
+        server().clearRequests();
+        toasts.shown.clear();
+        fresh.squareOff();
+        if (k.refused) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].message, PositionController::invalidServerTime);
+            continue;
+        }
+        EXPECT_TRUE(toasts.shown.empty());
+        ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/trade/square-off-position").empty(); }));
+    }
 }

@@ -363,6 +363,26 @@ TEST_F(WatchWindowsTest, ScriptInfoShowsTheSelectedRowsParameters) {
     EXPECT_EQ(MArketWatchScriptInfoPopUpScreen::isOddLot(exchanges, std::nullopt), "");
 }
 
+TEST(WatchScriptInfo, OddLotTradeFindsTheExchangeByTheValueOfItsId) {
+    MArketWatchScriptInfoPopUpScreen::ExchangeList exchanges(2);
+    exchanges[0].exchangeId = Num::integer(2);
+    exchanges[0].oddLotTradeValue = "No";
+    exchanges[1].exchangeId = Num::real(5.0);
+    exchanges[1].oddLotTradeValue = "Yes";
+    struct Case {
+        Num exchangeId;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Num::integer(5), "Yes"}, {Num::real(5.0), "Yes"}, {Num::real(2.0), "No"},
+        {Num::integer(2), "No"},  {Num::real(5.5), ""},    {Num::integer(9), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchangeId.toDouble());
+        EXPECT_EQ(MArketWatchScriptInfoPopUpScreen::isOddLot(exchanges, c.exchangeId), c.shown);
+    }
+}
+
 // The price alert against the stand-in, as a signed-in client.
 class WatchAlertTest : public SessionTest {
 protected:

@@ -8,9 +8,11 @@
 #include "support/Printers.h"
 #include "support/RecordingToasts.h"
 #include "support/UiFixture.h"
+#include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/StepField.h"
 
@@ -34,14 +36,23 @@ protected:
         gold.lotSize = Num::integer(100);
         gold.ls = Num::integer(100);
         gold.exchange = QStringLiteral("MCX");
-        watch->selectedSymbolData = gold;
+        watch->orderSymbolData = gold;
         auto quote = std::make_shared<MarketWatchController::Quote>();
         quote->symbol = QStringLiteral("GOLD26DECFUT");
         quote->ask = Num::real(134251.0);
         quote->bid = Num::real(134249.0);
         quote->ls = Num::integer(100);
-        watch->selectedScript.set(quote);
         watch->orderScript.set(quote);
+        // Another row selected since the key press: the window shows and counts the bound contract.
+        tabWiseSymbolListModelClass::SymbolData other;
+        other.symbolId = Num::integer(3105);
+        other.exchange = QStringLiteral("CE/PE");
+        other.lotSize = other.ls = Num::integer(75);
+        watch->selectedSymbolData = other;
+        auto otherQuote = std::make_shared<MarketWatchController::Quote>();
+        otherQuote->symbol = QStringLiteral("NIFTY26DEC24500CE");
+        otherQuote->ls = Num::integer(75);
+        watch->selectedScript.set(otherQuote);
         watch->qtyController.set(QStringLiteral("100"));
         watch->priceController.set(QStringLiteral("134251.0"));
     }
@@ -124,6 +135,32 @@ TEST_F(OrderWindowViewTest, TheWindowsPlaceCaptionsAndColoursFollowItsSide) {
         watch->closeOrderWindow();
         QTest::qWait(20);
         EXPECT_EQ(stack().count(), 0);
+    }
+}
+
+TEST_F(OrderWindowViewTest, TheFocusedOrderTypeIsOutlinedInTheOtherSidesColour) {
+    struct Case {
+        bool isBuy;
+        const char* focused;
+    };
+    for (const Case& c : {Case{true, "#ff0000"}, Case{false, "#2173fd"}}) {
+        SCOPED_TRACE(c.isBuy ? "buy" : "sell");
+        QWidget* content = open(c.isBuy, Type{QStringLiteral("Limit"), QStringLiteral("limit")});
+        ASSERT_NE(content, nullptr);
+        auto* orderType = part<DropDownButton>(content, "orderTypeDropDown");
+        QWidget* quantity = part<CustomTextField>(content, "quantityField")->editor();
+        ASSERT_TRUE(orderType && quantity);
+        const auto outline = [orderType] {
+            return orderType->grab().toImage().pixelColor(0, orderType->height() / 2).name();
+        };
+        quantity->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return quantity->hasFocus(); }));
+        EXPECT_EQ(outline(), "#9b9bad");
+        orderType->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return orderType->hasFocus(); }));
+        EXPECT_EQ(outline(), c.focused);
+        watch->closeOrderWindow();
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
 
 using positionModelClass::positionListData;
 
@@ -294,4 +295,36 @@ TEST_F(PositionOrderWindowViewTest, CancelEmptiesTheBoxesAndAnyCloseLeavesNoWind
     ASSERT_TRUE(stack().closeTop());
     ASSERT_TRUE(waitUntil([&] { return !list->isOrderWindowShown(); }));
     EXPECT_EQ(list->orderWindowType, -1);
+}
+
+TEST_F(PositionOrderWindowViewTest, TheFocusedDropDownsAreOutlinedInTheOtherSidesColour) {
+    openAsClient();
+    struct Case {
+        int key;
+        const char* focused;
+    };
+    for (const Case& c : {Case{Qt::Key_F1, "#ff0000"}, Case{Qt::Key_F2, "#2173fd"}}) {
+        SCOPED_TRACE(c.focused);
+        key(c.key);
+        ASSERT_TRUE(list->isOrderWindowShown());
+        auto* quantity = part<CustomTextField>("quantityField");
+        ASSERT_NE(quantity, nullptr);
+        for (const char* name : {"orderTypeDropDown", "validityDropDown"}) {
+            SCOPED_TRACE(name);
+            auto* dropDown = part<DropDownButton>(name);
+            ASSERT_NE(dropDown, nullptr);
+            const auto outline = [dropDown] {
+                return dropDown->grab().toImage().pixelColor(0, dropDown->height() / 2).name();
+            };
+            quantity->editor()->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return quantity->editor()->hasFocus(); }));
+            EXPECT_EQ(outline(), "#9b9bad");
+            dropDown->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return dropDown->hasFocus(); }));
+            EXPECT_EQ(outline(), c.focused);
+        }
+        list->closeOrderWindow();
+        // Gone, not only hidden: the next window's parts are found by the same names.
+        ASSERT_TRUE(waitUntil([&] { return part<QWidget>("positionOrderWindow") == nullptr; }));
+    }
 }

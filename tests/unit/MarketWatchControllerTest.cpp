@@ -148,7 +148,7 @@ TEST_F(MarketWatchControllerTest, TheStartTakesTheStoredFontAndTheRolesOrderType
         EXPECT_GE(rebuilt.count(), 1);
 
         // The lot listener runs even without a market type.
-        w.selectedScript()->ls = Num::integer(100);
+        w.orderScript()->ls = Num::integer(100);
         w.lotController.set("3");
         EXPECT_EQ(w.qtyController(), "300");
     }
@@ -183,7 +183,7 @@ TEST_F(MarketWatchControllerTest, TheFontComesFromTheStore) {
 
 TEST_F(MarketWatchControllerTest, TheLotBoxFillsTheQuantityOnceStartedAndNotWhileTheQuantityHasTheFocus) {
     MarketWatchController& w = startedWatch(4, serverOrderTypes);
-    w.selectedScript()->ls = Num::integer(50);
+    w.orderScript()->ls = Num::integer(50);
     w.lotController.set("2");
     EXPECT_EQ(w.qtyController(), "") << "the listener comes with the start's second half";
 
@@ -199,7 +199,7 @@ TEST_F(MarketWatchControllerTest, TheLotBoxFillsTheQuantityOnceStartedAndNotWhil
     EXPECT_EQ(w.qtyController(), "50") << "the user is typing the quantity";
     w.qtyFocus.set(false);
 
-    w.selectedScript()->ls = Num::integer(0);
+    w.orderScript()->ls = Num::integer(0);
     w.lotController.set("8");
     EXPECT_EQ(w.qtyController(), "50") << "a zero lot size leaves the quantity alone";
 }
@@ -292,31 +292,39 @@ TEST_F(MarketWatchControllerTest, TheMarketPictureTakesItsSymbolsQuotesUnlessAPi
     }
 }
 
-TEST_F(MarketWatchControllerTest, AnOpenOrderWindowInMarketOrIntradayTakesTheSidesPrice) {
+TEST_F(MarketWatchControllerTest, AnOpenOrderWindowInMarketOrIntradayTakesTheSidesPriceOfItsOwnSymbol) {
     struct Case {
         const char* name;
         int window;
         const char* type;
+        int ordered;  // the row the order was bound to
         int selected;
         QString price;
     };
     const Case cases[] = {
-        {"buy window, Market: the ask as received", MarketWatchController::buyWindow, "Market", 0, "2451"},
-        {"sell window, Market: the bid as received", MarketWatchController::sellWindow, "Market", 0, "2450.5"},
-        {"buy window, Intraday", MarketWatchController::buyWindow, "Intraday", 0, "2451"},
-        {"buy window, Limit: left alone", MarketWatchController::buyWindow, "Limit", 0, "0.0"},
-        {"no window", MarketWatchController::noOrderWindow, "Market", 0, "0.0"},
-        {"the selected row shows another symbol", MarketWatchController::buyWindow, "Market", 1, "0.0"},
-        {"no row selected", MarketWatchController::buyWindow, "Market", -1, "0.0"},
+        {"buy window, Market: the ask as received", MarketWatchController::buyWindow, "Market", 0, 0, "2451"},
+        {"sell window, Market: the bid as received", MarketWatchController::sellWindow, "Market", 0, 0, "2450.5"},
+        {"buy window, Intraday", MarketWatchController::buyWindow, "Intraday", 0, 0, "2451"},
+        {"buy window, Limit: left alone", MarketWatchController::buyWindow, "Limit", 0, 0, "0.0"},
+        {"no window", MarketWatchController::noOrderWindow, "Market", 0, 0, "0.0"},
+        {"the order is on another symbol", MarketWatchController::buyWindow, "Market", 1, 0, "0.0"},
+        {"another row selected since", MarketWatchController::buyWindow, "Market", 0, 1, "2451"},
+        {"no row selected since", MarketWatchController::buyWindow, "Market", 0, -1, "2451"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MarketWatchController& w = watchWith({"GOLD", "NIFTY"});
         w.orderWindowType = c.window;
         w.selectedOrderType.set({QString(c.type), QString(c.type).toLower()});
+        const QuotePtr ordered = w.arrScript()[static_cast<std::size_t>(c.ordered)];
+        w.orderScript.set(ordered);
         w.selectedScriptIndex = c.selected;
         w.listenScriptFromSocket(message("GOLD", Num::integer(2450)));
         EXPECT_EQ(w.priceController(), c.price);
+        // The order's quote follows its symbol's quotes while a window is bound.
+        const bool follows = c.window != MarketWatchController::noOrderWindow && ordered->symbol == "GOLD";
+        EXPECT_EQ(w.orderScript() == w.arrScript()[0], follows);
+        EXPECT_EQ(w.orderScript()->ltp, follows ? Num::integer(2450) : ordered->ltp);
     }
 }
 

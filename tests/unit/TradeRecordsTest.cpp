@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,37 @@ TEST(TradeRecordsTest, AnOrderIsRefusedWhenThePriceHasStoodStillTooLong) {
     }
     log.note("GOLD", Num::real(101.0), secondsAfterStart(45));
     EXPECT_FALSE(log.isStale("GOLD", 40, secondsAfterStart(50)));
+}
+
+TEST(TradeRecordsTest, ASymbolsTradeSecondIsCheckedRoundedUpToWholeSeconds) {
+    LtpLog log;
+    log.note("GOLD", Num::real(100.5), secondsAfterStart(0));
+    constexpr double never = -1;  // a symbol with no price seen
+    struct Case {
+        const char* name;
+        std::optional<Num> tradeSecond;
+        double age;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"absent: no check", std::nullopt, never, false},
+        {"0: no check", Num::integer(0), never, false},
+        {"0.0: no check", Num::real(0.0), never, false},
+        {"0.5, never quoted", Num::real(0.5), never, true},
+        {"0.5 within the first second", Num::real(0.5), 0.999, false},
+        {"0.5 after a whole second", Num::real(0.5), 1.0, true},
+        {"4.2 after four whole seconds", Num::real(4.2), 4.999, false},
+        {"4.2 after five", Num::real(4.2), 5.0, true},
+        {"5.0 after four", Num::real(5.0), 4.999, false},
+        {"5 after five", Num::integer(5), 5.0, true},
+        {"-0.5: any age", Num::real(-0.5), 0, true},
+        {"beyond every age", Num::real(1e300), 1e6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* symbol = c.age == never ? "SILVER" : "GOLD";
+        EXPECT_EQ(log.refusesOrder(symbol, c.tradeSecond, secondsAfterStart(c.age == never ? 0 : c.age)), c.refused);
+    }
 }
 
 TEST(TradeRecordsTest, AnOrderResultReadsAndWritesEveryKeyInOrder) {

@@ -71,7 +71,7 @@ void MarketWatchController::onLotsEdited(const QString& lots) {
         return;
     }
     if (qtyFocus()) return;
-    if (const std::optional<QString> quantity = lotQuantity::quantityFor(lots, selectedScript()->ls, isValidQty()))
+    if (const std::optional<QString> quantity = lotQuantity::quantityFor(lots, orderScript()->ls, isValidQty()))
         qtyController.set(*quantity);
 }
 

@@ -100,7 +100,12 @@ public:
 
     // Order window.
     int orderWindowType = noOrderWindow;
+    // What the order trades, bound at the key press: the row's quote, replaced by each later quote of
+    // its symbol while a window is open or on its way, and the row's tab symbol (ids, lot size,
+    // tradeSecond), held as it was. The checks, the request and the price read these alone, so rows
+    // tapped, typed to, deleted or moved before the window shows change nothing the order carries.
     Observable<QuotePtr> orderScript;
+    std::optional<SymbolData> orderSymbolData;
     std::vector<Type> arrOrderType;
     Observable<Type> selectedOrderType;
     Observable<UserData> selectedUser;
@@ -283,9 +288,10 @@ public:
     static inline std::function<QWidget*(MarketWatchController&, bool)> orderWindowBuilder;
     // Whether the signed-in user may trade from the watch: never role 1, role 2 only with cmpOrder 1.
     bool mayTradeFromWatch() const;
-    // The buy (F1) or sell (F2) key: binds the window to the row shown at the selected index and opens
-    // it after the key debounce (the buy window 1000 ms later, unless it was cancelled meanwhile).
-    // False when a gate refused it and nothing changed.
+    // The buy (F1) or sell (F2) key: binds the order to the row shown at the selected index (its quote
+    // and tab symbol, also taken as the selection) and opens the window after the key debounce (the buy
+    // window 1000 ms later, unless it was cancelled meanwhile). False when a gate refused it and
+    // nothing changed.
     bool openOrderWindow(bool isBuy);
     void adminBuySellPopupDialog(bool isBuy);
     // The close icon, "Cancel" and Esc: no order window, rebuild the watch, close the window.

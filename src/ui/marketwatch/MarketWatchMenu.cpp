@@ -8,13 +8,15 @@
 
 namespace {
 
-// The first tab symbol of the row's symbol, as every menu action that names a row finds it.
+// The first tab symbol of the row's symbol, as every menu action that names a row finds it: a row
+// shows the quote stream's name, which is the tab symbol's symbolName (its "symbol" may differ).
 const MarketWatchController::SymbolData* menuOpsTabSymbolOf(const std::vector<MarketWatchController::SymbolData>& tab,
                                                             const QString& symbol) {
     // A separator names no symbol.
     if (symbol.isEmpty()) return nullptr;
-    const auto found = std::find_if(
-        tab.begin(), tab.end(), [&symbol](const MarketWatchController::SymbolData& s) { return s.symbol == symbol; });
+    const auto found = std::find_if(tab.begin(), tab.end(), [&symbol](const MarketWatchController::SymbolData& s) {
+        return s.symbolName == symbol;
+    });
     return found != tab.end() ? &*found : nullptr;
 }
 

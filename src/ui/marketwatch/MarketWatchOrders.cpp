@@ -58,10 +58,11 @@ bool MarketWatchController::openOrderWindow(bool isBuy) {
 
     selectedSymbolData = *tabSymbol;
     selectedScript.set(std::make_shared<Quote>(*row));
+    orderSymbolData = *tabSymbol;
+    orderScript.set(row);
     qtyController.set(tabSymbol->ls ? numText::asReceived(*tabSymbol->ls) : QString());
     isValidQty.set(true);
     priceController.set(numText::asReceived(isBuy ? row->ask : row->bid));
-    orderScript.set(row);
     orderWindowType = isBuy ? buyWindow : sellWindow;
     update();
 
@@ -150,15 +151,12 @@ void MarketWatchController::getUserList(const QString& search, const std::option
 QString MarketWatchController::validateForm() const {
     const QString typeId = selectedOrderType().id.value_or(QString());
     if (typeId != orderTerms::limit && typeId != orderTerms::stopLoss) {
-        const std::optional<Num> tradeSecond = selectedSymbolData ? selectedSymbolData->tradeSecond : std::nullopt;
-        if (tradeSecond && tradeSecond->toDouble() != 0) {
-            const auto limit = static_cast<std::int64_t>(std::ceil(tradeSecond->toDouble()));
-            if (arrLtpUpdate.isStale(selectedScript()->symbol, limit, clock_->now())) return watchOrderStaleText;
-        }
+        const std::optional<Num> tradeSecond = orderSymbolData ? orderSymbolData->tradeSecond : std::nullopt;
+        if (arrLtpUpdate.refusesOrder(orderScript()->symbol, tradeSecond, clock_->now())) return watchOrderStaleText;
     }
-    const bool hasLots = orderForm::lotCount(qtyController(), lotController(), selectedScript()->ls,
-                                             watchOrderOddLots(selectedSymbolData))
-                             .has_value();
+    const bool hasLots =
+        orderForm::lotCount(qtyController(), lotController(), orderScript()->ls, watchOrderOddLots(orderSymbolData))
+            .has_value();
     const std::optional<QString> input =
         orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController());
     if (ownRole() == 4) return input.value_or(QString());
@@ -174,12 +172,11 @@ QString MarketWatchController::validateForm() const {
 }
 
 bool MarketWatchController::isFromLimitCheck(bool isBuy, double price) const {
-    return orderTerms::isFromLimitCheck(isBuy, price, selectedScript()->ask.toDouble(),
-                                        selectedScript()->bid.toDouble());
+    return orderTerms::isFromLimitCheck(isBuy, price, orderScript()->ask.toDouble(), orderScript()->bid.toDouble());
 }
 
 double MarketWatchController::getLimitPrice(bool isBuy, double price) const {
-    return orderTerms::getLimitPrice(isBuy, price, selectedScript()->ask.toDouble(), selectedScript()->bid.toDouble());
+    return orderTerms::getLimitPrice(isBuy, price, orderScript()->ask.toDouble(), orderScript()->bid.toDouble());
 }
 
 void MarketWatchController::initiateTrade(bool isBuy) { sendOrder(isBuy, false); }
@@ -199,9 +196,9 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
         utilities::showWarningToast(message);
         return;
     }
-    const Quote script = *selectedScript();
-    const SymbolData symbol = selectedSymbolData.value_or(SymbolData{});
-    const bool oddLots = watchOrderOddLots(selectedSymbolData);
+    const Quote script = *orderScript();
+    const SymbolData symbol = orderSymbolData.value_or(SymbolData{});
+    const bool oddLots = watchOrderOddLots(orderSymbolData);
     // Validation found the lot count.
     const double lots = orderForm::lotCount(qtyController(), lotController(), script.ls, oddLots).value_or(0);
     const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);
@@ -251,10 +248,9 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
 }
 
 void MarketWatchController::onQuantityEdited(const QString& quantity) {
-    const orderForm::LotSizes sizes{selectedScript()->ls,
-                                    selectedSymbolData ? selectedSymbolData->lotSize : std::nullopt};
+    const orderForm::LotSizes sizes{orderScript()->ls, orderSymbolData ? orderSymbolData->lotSize : std::nullopt};
     const std::optional<orderForm::QuantityOutcome> outcome =
-        orderForm::quantityEdited(quantity, orderForm::watchRules(), sizes, watchOrderOddLots(selectedSymbolData));
+        orderForm::quantityEdited(quantity, orderForm::watchRules(), sizes, watchOrderOddLots(orderSymbolData));
     if (!outcome) return;
     isValidQty.set(outcome->isValidQty);
     if (outcome->lots) lotController.set(*outcome->lots);

@@ -1,14 +1,14 @@
 // The market watch's live quotes: each quote of the stream applied to the market picture, the
-// last-price log, the selection, its row and the open order window's price.
+// last-price log, the order window's quote and price, the selection and its row.
 
 #include "model/NumText.h"
 #include "ui/marketwatch/MarketWatchController.h"
 
 void MarketWatchController::listenScriptFromSocket(const SocketService::Message& message) {
     if (!message.isLive() || !message.data) return;
-    // One record for the row, the selection and the market picture: what is done to it shows in each.
-    // Copied from the message when one of them takes the quote, into the record a quote last pushed out
-    // when no one holds that any more, which spares an allocation per quote.
+    // One record for the row, the selection, the order and the market picture: what is done to it
+    // shows in each. Copied from the message when one of them takes the quote, into the record a quote
+    // last pushed out when no one holds that any more, which spares an allocation per quote.
     QuotePtr quote;
     const Quote* q = &*message.data;
     const auto record = [&]() -> const QuotePtr& {
@@ -32,6 +32,14 @@ void MarketWatchController::listenScriptFromSocket(const SocketService::Message&
     const DateTime now = clock_->now();
     arrLtpUpdate.note(symbol(), q->ltp, now, -1);
 
+    // The order follows its own symbol, wherever its row went meanwhile, and whatever row is selected.
+    if (orderWindowType != noOrderWindow && orderScript()->symbol == symbol()) {
+        orderScript.set(record());
+        const QString typeName = selectedOrderType().name.value_or(QString());
+        if (typeName == QStringLiteral("Market") || typeName == QStringLiteral("Intraday"))
+            priceController.set(numText::asReceived(orderWindowType == buyWindow ? q->ask : q->bid));
+    }
+
     const WatchRows::Found found = rows.find(symbol());
     const int row = found.row;
     if (row < 0) return;
@@ -53,10 +61,4 @@ void MarketWatchController::listenScriptFromSocket(const SocketService::Message&
         }
     });
     if (gone.use_count() == 1) spareQuote_ = std::move(gone);
-
-    if (orderWindowType == noOrderWindow) return;
-    const QString typeName = selectedOrderType().name.value_or(QString());
-    if (typeName != QStringLiteral("Market") && typeName != QStringLiteral("Intraday")) return;
-    if (!rows.isValid(selectedScriptIndex) || rows.at(selectedScriptIndex)->symbol != symbol()) return;
-    priceController.set(numText::asReceived(orderWindowType == buyWindow ? quote->ask : quote->bid));
 }

@@ -18,7 +18,9 @@ QString MArketWatchScriptInfoPopUpScreen::isOddLot(const ExchangeList& exchanges
                                                    const std::optional<Num>& exchangeId) {
     if (!exchangeId) return {};
     for (const MarketWatchController::ExchangeData& e : exchanges) {
-        if (e.exchangeId && *e.exchangeId == *exchangeId) return e.oddLotTradeValue.value_or(QString());
+        // By value, as the rest of the watch compares ids: 5 and 5.0 are one exchange.
+        if (e.exchangeId && e.exchangeId->toDouble() == exchangeId->toDouble())
+            return e.oddLotTradeValue.value_or(QString());
     }
     return {};
 }

@@ -17,7 +17,7 @@ public:
 
     explicit MArketWatchScriptInfoPopUpScreen(QWidget* parent = nullptr);
 
-    // The "Odd Lot Trade" text of the exchange of that id in `exchanges`; empty when none matches.
+    // The "Odd Lot Trade" text of the exchange of that id (by value) in `exchanges`; empty when none matches.
     static QString isOddLot(const ExchangeList& exchanges, const std::optional<Num>& exchangeId);
     // The rows of the watch's selected row; a value the record lacks is an empty text.
     static std::vector<InfoRows::Row> sheetList(const MarketWatchController& watch, const ExchangeList& exchanges);

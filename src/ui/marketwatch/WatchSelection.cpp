@@ -12,7 +12,7 @@ Selection retake(const std::vector<watchRows::QuotePtr>& rows, int index, const 
     current.script = std::make_shared<watchRows::Quote>(row);
     if (!watchRows::isBlank(row)) {
         const auto symbol = std::find_if(tabSymbols.begin(), tabSymbols.end(),
-                                         [&row](const SymbolData& s) { return s.symbol == row.symbol; });
+                                         [&row](const SymbolData& s) { return s.symbolName == row.symbol; });
         current.symbolData = symbol != tabSymbols.end() ? std::optional<SymbolData>(*symbol) : std::nullopt;
     }
     return current;

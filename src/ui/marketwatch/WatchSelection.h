@@ -17,9 +17,9 @@ struct Selection {
 };
 
 // The selection once another row stands at the selected index: a copy of that row's quote (nothing
-// done to the selection reaches the row) and the first tab symbol of its symbol (none when the tab has
-// none); a separator, which has no tab symbol, leaves the tab symbol as it was. Index -1 (no selection) is a blank
-// quote and no tab symbol; another index outside the rows leaves the selection as it is.
+// done to the selection reaches the row) and the first tab symbol whose symbolName is its symbol (none
+// when the tab has none); a separator, which has no tab symbol, leaves the tab symbol as it was. Index -1 (no
+// selection) is a blank quote and no tab symbol; another index outside the rows leaves the selection as it is.
 Selection retake(const std::vector<watchRows::QuotePtr>& rows, int index, const std::vector<SymbolData>& tabSymbols,
                  Selection current);
 

@@ -155,7 +155,7 @@ void showQuantityCaption(QLabel* caption, bool valid, const QString& invalidText
         QStringLiteral("color: %1; background: transparent;").arg(valid ? QStringLiteral("white") : other.name()));
 }
 
-DropDownStyle typeStyle(int width, int buttonHeight, int fontSize, const QString& hint) {
+DropDownStyle typeStyle(int width, int buttonHeight, int fontSize, const QString& hint, const QColor& other) {
     DropDownStyle style;
     style.width = width;
     style.buttonHeight = buttonHeight;
@@ -164,6 +164,7 @@ DropDownStyle typeStyle(int width, int buttonHeight, int fontSize, const QString
     style.itemFont = poppinsRegular(fontSize);
     style.hintFont = poppinsRegular(fontSize);
     style.hint = hint;
+    style.focusBorderColor = other;
     return style;
 }
 

@@ -60,8 +60,8 @@ NumberInputWithIncrementDecrementOwn* priceStepper(Observable<QString>& text, bo
 // "Quantity" in white, or `invalidText` in the other side's colour.
 void showQuantityCaption(QLabel* caption, bool valid, const QString& invalidText, const QColor& other);
 
-// The look of a window's type drop-downs.
-DropDownStyle typeStyle(int width, int buttonHeight, int fontSize, const QString& hint);
+// The look of a window's type drop-downs; focused, they take the other side's colour `other`.
+DropDownStyle typeStyle(int width, int buttonHeight, int fontSize, const QString& hint, const QColor& other);
 
 // A drop-down over the controller's `options` as they are when it opens; a pick rebuilds the window.
 template <class Controller>

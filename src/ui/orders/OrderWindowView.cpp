@@ -89,7 +89,7 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
     auto* orderType = orderWindowRows::typeDropDown(
         controller, controller.selectedOrderType, &MarketWatchController::arrOrderType,
         orderWindowRows::typeStyle(
-            120, 23, 10, controller.ownRole() == 4 ? QStringLiteral("Order Type") : QStringLiteral("Market")));
+            120, 23, 10, controller.ownRole() == 4 ? QStringLiteral("Order Type") : QStringLiteral("Market"), other_));
     orderType->setObjectName(QStringLiteral("orderTypeDropDown"));
     first->addWidget(labelled(QStringLiteral("Order Type"), QStringLiteral("orderTypeCaption"), orderType));
 
@@ -176,7 +176,7 @@ void OrderWindowContent::refresh() {
     if (!c_) return;
     orderWindowRows::showQuantityCaption(qtyCaption_, c_->isValidQty(), QStringLiteral("Invalid Qty"), other_);
     price_->setEnabled(!orderWindowPriceLocked(c_->selectedOrderType()));
-    exchange_->setText(c_->selectedSymbolData ? c_->selectedSymbolData->exchange : QString());
+    exchange_->setText(c_->orderSymbolData ? c_->orderSymbolData->exchange : QString());
     symbol_->setText(c_->orderScript() ? c_->orderScript()->symbol : QString());
 }
 

@@ -82,8 +82,7 @@ void PositionController::squareOff() {
     const DateTime now = clock().now();
     for (const positionListData& row : arrPosition()) {
         if (!row.isSelected) continue;
-        const std::int64_t limit = row.tradeSecond ? row.tradeSecond->toInt() : 0;
-        if (limit != 0 && arrLtpUpdate().isStale(row.symbolName.value_or(QString()), limit, now)) {
+        if (arrLtpUpdate().refusesOrder(row.symbolName.value_or(QString()), row.tradeSecond, now)) {
             // One stale price refuses the whole square-off.
             utilities::showWarningToast(invalidServerTime);
             return;

@@ -259,22 +259,20 @@ void PositionController::listenPositionScriptFromSocket(const Message& message) 
         totalsSoon_.schedule([this] { sumTotals(); });
     }
 
-    // The open order window's price follows a market order's side.
-    const int selected = selectedPositionIndex();
-    if (selected >= 0 && selected < static_cast<int>(arrPosition().size()) &&
-        selectedOrderType().name == QLatin1String("Market")) {
-        const positionListData& target = arrPosition()[static_cast<std::size_t>(selected)];
-        if (target.symbolName == data.symbol)
-            priceController.set(numText::asReceived(target.tradeType == QLatin1String("buy") ? data.ask : data.bid));
+    // The order window's price follows a market order's side, on the row the window trades.
+    if (selectedOrderType().name == QLatin1String("Market")) {
+        const positionListData* target = orderRow();
+        if (target && target->symbolName == data.symbol)
+            priceController.set(numText::asReceived(target->tradeType == QLatin1String("buy") ? data.ask : data.bid));
     }
 }
 
 // ---- order window
 
 void PositionController::lotTextChanged() {
-    const int selected = selectedPositionIndex();
-    if (selected < 0) return;
-    const positionListData& row = arrPosition()[static_cast<std::size_t>(selected)];
+    const positionListData* bound = orderRow();
+    if (!bound) return;
+    const positionListData& row = *bound;
     // Before its first quote (ls 0 or absent) the row's own lot size counts, never a zero one.
     const std::optional<Num>& ls = row.scriptData.value().ls;
     orderForm::LotSizes sizes{.quote = orderForm::usableLotSize(ls) ? ls : row.lotSize, .record = row.lotSize};

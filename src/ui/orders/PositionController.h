@@ -151,8 +151,9 @@ public:
     void lotTextChanged();
 
     static inline const QString staleOrderText = QStringLiteral("INVALID SERVER TIME");
-    // F1 (buy) and F2 (sell): a client's window for the selected row, its boxes filled from the row.
-    // False, changing nothing, for another role, without a selected row or while a window is open.
+    // F1 (buy) and F2 (sell): a client's window for the selected row, its boxes filled from the row,
+    // bound to that row's symbolId until the window goes. False, changing nothing, for another role,
+    // without a selected row or while a window is open.
     bool prepareOrderWindow(bool isBuy);
     // Shows the window, unless it was closed or cancelled meanwhile or one is shown already.
     void buySellPopupDialog(bool isBuy);
@@ -169,8 +170,9 @@ public:
     QString validateForm() const;
     // "Submit": checks, closes the window and sends trade/create.
     void initiateTrade(bool isBuy);
-    // The row the window trades, none when no row is selected.
-    const Row* selectedRow() const;
+    // The row the order window trades: while one is bound, the row of its symbolId, whatever is selected
+    // since (none once that row left the list); with none bound, the selected row.
+    const Row* orderRow() const;
 
     TimeSource& clock() const { return *clock_; }
 
@@ -208,4 +210,6 @@ private:
     // The user of the last Apply, whose rows are shown.
     std::optional<Num> appliedUserId_;
     QPointer<QWidget> orderWindow_;
+    // The symbolId the keys bound the order window to, from F1/F2 until the window goes.
+    std::optional<qint64> orderSymbolId_;
 };

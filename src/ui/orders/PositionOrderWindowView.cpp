@@ -164,7 +164,8 @@ CustomTextField* PositionOrderContent::readOnlyBox(Observable<QString>& text, co
 DropDownButton* PositionOrderContent::typeDropDown(Observable<PositionOrderType>& selection,
                                                    std::vector<PositionOrderType> PositionController::*options,
                                                    const QString& hint) {
-    return orderWindowRows::typeDropDown(*c_, selection, options, orderWindowRows::typeStyle(210, 40, 12, hint));
+    return orderWindowRows::typeDropDown(*c_, selection, options,
+                                         orderWindowRows::typeStyle(210, 40, 12, hint, other_));
 }
 
 void PositionOrderContent::refresh() {

@@ -28,16 +28,19 @@ double positionOrderPrice(const std::optional<Num>& price) { return price ? pric
 
 }  // namespace
 
-const PositionController::Row* PositionController::selectedRow() const {
-    const int selected = selectedPositionIndex();
-    if (selected < 0 || selected >= static_cast<int>(arrPosition().size())) return nullptr;
-    return &arrPosition()[static_cast<std::size_t>(selected)];
+const PositionController::Row* PositionController::orderRow() const {
+    const int at = orderSymbolId_ ? dataSource.rowOf(*orderSymbolId_) : selectedPositionIndex();
+    if (at < 0 || at >= static_cast<int>(arrPosition().size())) return nullptr;
+    return &arrPosition()[static_cast<std::size_t>(at)];
 }
 
 bool PositionController::prepareOrderWindow(bool isBuy) {
     if (role() != 4 || orderWindowType != -1) return false;
-    const positionListData* row = selectedRow();
-    if (!row) return false;
+    const int selected = selectedPositionIndex();
+    if (selected < 0 || selected >= static_cast<int>(arrPosition().size())) return false;
+    const positionListData* row = &arrPosition()[static_cast<std::size_t>(selected)];
+    // A tap on another row during the key debounce must not move the order there.
+    orderSymbolId_ = dataSource.selectedKey();
     orderWindowType = isBuy ? 1 : 2;
     qtyController.set(row->lotSize ? numText::asReceived(*row->lotSize) : QString());
     // Both sides start at the bid; the row's own bid until its first quote replaces it.
@@ -65,6 +68,7 @@ void PositionController::buySellPopupDialog(bool isBuy) {
     popup.onClose = [self] {
         if (!self) return;
         self->orderWindow_ = nullptr;
+        self->orderSymbolId_.reset();
         if (self->orderWindowType != -1) {
             self->orderWindowType = -1;
             self->update();
@@ -75,6 +79,7 @@ void PositionController::buySellPopupDialog(bool isBuy) {
 
 void PositionController::closeOrderWindow() {
     orderWindowType = -1;
+    orderSymbolId_.reset();
     update();
     if (orderWindow_) {
         if (WindowStack* stack = WindowStack::current()) stack->close(orderWindow_);
@@ -88,7 +93,7 @@ void PositionController::cancelOrderWindow() {
 }
 
 void PositionController::onQuantityEdited(const QString& quantity) {
-    const positionListData* row = selectedRow();
+    const positionListData* row = orderRow();
     if (!row) return;
     const orderForm::LotSizes sizes{.quote = row->scriptData.value().ls, .record = row->lotSize};
     const std::optional<orderForm::QuantityOutcome> outcome =
@@ -105,13 +110,12 @@ void PositionController::onLotStepped() {
 }
 
 QString PositionController::validateForm() const {
-    const positionListData* row = selectedRow();
-    if (!row) return orderForm::validQuantity;
-    if (selectedOrderType().id.value_or(QString()) != orderTerms::limit && row->tradeSecond &&
-        row->tradeSecond->toDouble() != 0) {
-        const auto limit = static_cast<std::int64_t>(std::ceil(row->tradeSecond->toDouble()));
-        if (ltpLog_.isStale(row->symbolName.value_or(QString()), limit, clock_->now())) return staleOrderText;
-    }
+    const positionListData* row = orderRow();
+    // The bound row left the list (a trade event, a reload): there is nothing to trade.
+    if (!row) return pleaseSelectPosition;
+    if (selectedOrderType().id.value_or(QString()) != orderTerms::limit &&
+        ltpLog_.refusesOrder(row->symbolName.value_or(QString()), row->tradeSecond, clock_->now()))
+        return staleOrderText;
     const bool hasLots =
         orderForm::lotCount(qtyController(), lotController(), row->lotSize, positionOrderOddLots(*row)).has_value();
     return orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController()).value_or(QString());
@@ -124,7 +128,7 @@ void PositionController::initiateTrade(bool isBuy) {
         return;
     }
     // Validation found the row and its lot count.
-    const positionListData row = *selectedRow();
+    const positionListData row = *orderRow();
     const bool oddLots = positionOrderOddLots(row);
     const double lots = orderForm::lotCount(qtyController(), lotController(), row.lotSize, oddLots).value_or(0);
     const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);

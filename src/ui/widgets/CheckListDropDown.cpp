@@ -48,7 +48,7 @@ void CheckListDropDown::refresh() {
 void CheckListDropDown::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen(),
-                                                            busy_, spinnerStep_);
+                                                            busy_, spinnerStep_, style_.focusBorderColor);
     const bool hint = shown_.isEmpty();
     const QFont font = hint ? style_.hintFont : style_.buttonFont;
     p.setFont(font);

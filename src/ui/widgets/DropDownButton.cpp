@@ -26,7 +26,8 @@ const FocusBorder& commonFocusBorder() {
     return border;
 }
 
-QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused, bool busy, int spinnerStep) {
+QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused, bool busy, int spinnerStep,
+                        const std::optional<QColor>& focusedColor) {
     constexpr int arrowSize = 20;
     constexpr int textInset = 8;
     p.setRenderHint(QPainter::Antialiasing);
@@ -34,7 +35,7 @@ QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool foc
     const qreal line = focused ? border.focusedWidth : border.enabledWidth;
     const QRectF face = QRectF(0, (widget.height() - height) / 2.0, widget.width(), height)
                             .adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    p.setPen(QPen(focused ? border.focusedColor : border.enabledColor, line));
+    p.setPen(QPen(focused ? focusedColor.value_or(border.focusedColor) : border.enabledColor, line));
     p.setBrush(border.fill);
     p.drawRoundedRect(face, border.radius, border.radius);
 
@@ -182,7 +183,7 @@ QSize DropDownButton::sizeHint() const { return {style_.width, std::max(style_.b
 void DropDownButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect textRect = commonWidgets::paintDropDownFace(p, *this, style_.buttonHeight, hasFocus() || isMenuOpen(),
-                                                            busy_, spinnerStep_);
+                                                            busy_, spinnerStep_, style_.focusBorderColor);
     const QFont font = showsHint() ? style_.hintFont : style_.buttonFont;
     p.setFont(font);
     p.setPen(showsHint() ? AppColors().hintGrey : AppColors().mainText);

@@ -34,9 +34,9 @@ namespace commonWidgets {
 const FocusBorder& commonFocusBorder();
 // A closed drop-down's face on `widget`: the decorated box, `height` high and centred, with the arrow
 // at its right end (while `busy`, a 15 x 15 spinner at turn `spinnerStep` in its place). Gives the
-// rectangle left for the text.
+// rectangle left for the text. `focusedColor` replaces the decoration's focused outline colour.
 QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool focused, bool busy = false,
-                        int spinnerStep = 0);
+                        int spinnerStep = 0, const std::optional<QColor>& focusedColor = std::nullopt);
 // A spinner of `size` x `size`, an arc turned by `step` twelfths of a circle.
 QPixmap spinnerPixmap(int size, int step);
 // How often a shown spinner turns.
@@ -62,6 +62,8 @@ struct DropDownStyle {
     QString searchIcon;  // an image in front of the search box; none when empty
     // With no options the button shows its hint and opens no menu.
     bool isClosedWhenEmpty = false;
+    // The outline while focused; none keeps the shared decoration's blue.
+    std::optional<QColor> focusBorderColor;
 };
 
 namespace commonWidgets {
