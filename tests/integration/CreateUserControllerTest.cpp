@@ -316,7 +316,9 @@ TEST_F(CreateUserControllerTest, ANewerExchangeLoadSupersedesAnOlderOne) {
     ASSERT_EQ(form->exchangeList.size(), 2u);
     for (const auto& r : form->exchangeList)
         for (const Group& g : r.exchangeGroups)
-            if (g.groupId->toInt() != -1) EXPECT_EQ(g.exchangeId, r.exchangeId);
+            if (g.groupId->toInt() != -1) {
+                EXPECT_EQ(g.exchangeId, r.exchangeId);
+            }
 }
 
 TEST_F(CreateUserControllerTest, CreateUserAfterAnEditIsInCreateMode) {

@@ -468,7 +468,9 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
         if (c.toast) {
             ASSERT_EQ(toasts.shown.size(), 1u);
             EXPECT_EQ(toasts.shown[0].kind, *c.toast);
-            if (*c.toastText) EXPECT_EQ(toasts.shown[0].message, c.toastText);
+            if (*c.toastText) {
+                EXPECT_EQ(toasts.shown[0].message, c.toastText);
+            }
             if (*c.toast == ToastKind::Success) {
                 EXPECT_FALSE(toasts.shown[0].message.isEmpty());
                 EXPECT_EQ(toasts.shown[0].bgColor, c.isBuy ? QColor(0xFF2173FD) : QColor(0xFFFF0000));

@@ -253,7 +253,7 @@ TEST_F(MarketWatchGridViewTest, APressAndTapSelectAndASecondaryClickAsksForTheMe
 }
 
 TEST_F(MarketWatchGridViewTest, SelectingARowLeavesEveryOtherRowsQuoteUnchanged) {
-    for (const QString& s : {"A", "B", "C", "D"}) watch->listenScriptFromSocket(streamQuote(s, 100.5));
+    for (const char* s : {"A", "B", "C", "D"}) watch->listenScriptFromSocket(streamQuote(s, 100.5));
     click(*grid, middleOf(0));
     // A quote for the selected symbol: the selection now shares row A's record.
     watch->listenScriptFromSocket(streamQuote("A", 150));

@@ -99,7 +99,9 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     sinceRun.start();
     for (int i = 2; i <= 4; ++i) once.schedule([&ran, i] { ran.push_back(i); });
     finishTurn();
-    if (sinceRun.elapsed() < spacingMs) EXPECT_EQ(ran, std::vector<int>{1}) << "ran within the spacing";
+    if (sinceRun.elapsed() < spacingMs) {
+        EXPECT_EQ(ran, std::vector<int>{1}) << "ran within the spacing";
+    }
     EXPECT_TRUE(once.isPending());
     ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }, 5 * spacingMs));
     EXPECT_GE(sinceRun.elapsed(), spacingMs - 5);

@@ -158,7 +158,9 @@ TEST(OrderFormRulesTest, AnOrderGoesOnlyWithATrueLotCount) {
         SCOPED_TRACE(c.name);
         const auto count = orderForm::lotCount(c.quantity, c.lots, c.lotSize, c.oddLots);
         ASSERT_EQ(count.has_value(), c.count.has_value());
-        if (count) EXPECT_DOUBLE_EQ(*count, *c.count);
+        if (count) {
+            EXPECT_DOUBLE_EQ(*count, *c.count);
+        }
     }
 }
 

@@ -108,7 +108,9 @@ TEST_F(PendingOrdersUnitTest, CellsFollowTheColumnRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " row " + std::to_string(c.row));
         EXPECT_EQ(cell(c.row, c.title), c.text);
-        if (std::string(c.title) != "OTHER") EXPECT_EQ(colour(c.row, c.title), c.colour);
+        if (std::string(c.title) != "OTHER") {
+            EXPECT_EQ(colour(c.row, c.title), c.colour);
+        }
     }
     EXPECT_EQ(tradeListCells::alignment("CMP") & Qt::AlignRight, Qt::AlignRight);
     EXPECT_EQ(tradeListCells::alignment("SYMBOL") & Qt::AlignLeft, Qt::AlignLeft);

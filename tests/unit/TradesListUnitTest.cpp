@@ -134,7 +134,9 @@ TEST_F(TradesListUnitTest, GridAndPdfTextsFollowTheirOwnRules) {
         const GridCell shown = cell(c.row, c.title);
         EXPECT_EQ(shown.text, c.grid);
         EXPECT_EQ(successTradeListCells::exportText(c.title, list->arrTradeList()[c.row]), c.pdf);
-        if (std::string(c.title) != "OTHER") EXPECT_EQ(shown.textColor, c.colour);
+        if (std::string(c.title) != "OTHER") {
+            EXPECT_EQ(shown.textColor, c.colour);
+        }
         EXPECT_EQ(bool(successTradeListCells::alignment(c.title) & Qt::AlignRight), c.right);
     }
     EXPECT_EQ(successTradeListCells::exportText("checkBox", list->arrTradeList()[0]), "");
