@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/AppWindow.h"
 #include "core/TradeEventTargets.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
@@ -10,8 +16,20 @@
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
 #include "support/LiveEventChannel.h"
+#include "support/GridRecords.h"
 #include "support/SessionTest.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/orders/ModifyOrderWindow.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/orders/TradeListScreen.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ContextMenuRegion.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/ToastHost.h"
+#include "ui/widgets/WindowStack.h"
 
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
@@ -25,6 +43,56 @@ SocketService::Message poiQuote(const QString& symbol, double bid, double ask, d
     json::Parser parser;
     return SocketService::Message::fromJson(*parser.parseObject(text));
 }
+
+// The view classes carry no meta-object of their own, so they are found by their C++ type.
+template <class T>
+T* poiFind(QWidget* root) {
+    if (!root) return nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(w)) return found;
+    return nullptr;
+}
+
+// The Pending Orders window on screen, in a main window of its own, over the controller registered.
+struct PoiWindow {
+    std::unique_ptr<AppWindow> window;
+    TradeListScreen* screen = nullptr;
+
+    void open(RecordingToasts& toasts) {
+        window = std::make_unique<AppWindow>();
+        window->resize(1280, 800);
+        window->show();
+        window->toasts().setAnimationsEnabled(false);
+        // The toasts come back to the test's recorder.
+        utilities::setToastSink(&toasts);
+        screen = new TradeListScreen;
+        screen->build();
+        popUpFunctions::generalContainerPopup("Pending Orders", screen, {.controller = typeid(TradeListController)});
+    }
+    GridFrame& grid() const { return *screen->grid(); }
+    WindowStack& stack() const { return window->windowStack(); }
+    // A right click on the grid's first row and a tap on the menu entry `entry`; false when the
+    // menu does not offer it.
+    bool rowMenu(const char* entry) const {
+        QTableView* view = grid().view();
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        QWidget* menu = ContextMenuController::shownMenu();
+        auto* button = menu ? menu->findChild<QPushButton*>(entry) : nullptr;
+        if (!button) return false;
+        button->click();
+        return true;
+    }
+    // The confirmation on top, answered "Yes"; false when none is shown.
+    bool answerYes() const {
+        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
+        auto* dialog = frame ? qobject_cast<ConfirmationContent*>(frame->content()) : nullptr;
+        if (!dialog) return false;
+        QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -251,6 +319,139 @@ TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
     EXPECT_TRUE(c->qtyController().isEmpty());
 }
 
+// The Pending Orders window on screen over client1's book; "trade" events reach it through the
+// event channel's handler, as the channel hands them over.
+class PendingOrdersGridTest : public PendingOrdersTest {
+protected:
+    void SetUp() override {
+        PendingOrdersTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+    }
+    void TearDown() override {
+        shown.window.reset();
+        PendingOrdersTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    void event(const Js& body) { TradeEventDispatcher(*core).handle(QByteArray::fromStdString(body.dump())); }
+    // The order as the event channel sends it, with a new status and price.
+    static Js order(const TradeData& row, const char* status, double price) {
+        return {{"tradeId", row.tradeId->toInt()},
+                {"symbolName", row.symbolName->toStdString()},
+                {"symbolTitle", row.symbolTitle.value_or(QString()).toStdString()},
+                {"tradeType", row.tradeType.value_or(QString()).toStdString()},
+                {"status", status},
+                {"price", price}};
+    }
+    void view() {
+        list->onView();
+        ASSERT_TRUE(waitUntil([&] { return !list->isViewLoading(); }));
+    }
+
+    TradeListController* list = nullptr;
+    PoiWindow shown;
+};
+
+TEST_F(PendingOrdersGridTest, TheTappedOrderStaysSelectedUntilItLeavesTheList) {
+    list = open("client1");
+    shown.open(toasts);
+    GridFrame& grid = shown.grid();
+    ASSERT_TRUE(waitUntil([&] { return grid.view()->isVisible(); }));
+
+    // `above` and `it` are the list's first two orders when the case starts.
+    struct Case {
+        const char* name;
+        std::function<void(const TradeData& above, const TradeData& it)> change;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"an order placed above it",
+         [&](const TradeData& above, const TradeData&) {
+             TradeData placed = above;
+             placed.tradeId = Num::integer(990001);
+             event({{"trade", order(placed, "pending", 100)}});
+         },
+         true},
+        {"it is modified (the event replaces its row)",
+         [&](const TradeData&, const TradeData& it) {
+             event({{"trade", order(it, "pending", it.price->toDouble() + 1)}, {"tradeStatus", 0}});
+         },
+         true},
+        {"the order above it is modified",
+         [&](const TradeData& above, const TradeData&) {
+             event({{"trade", order(above, "pending", above.price->toDouble() + 1)}, {"tradeStatus", 0}});
+         },
+         true},
+        {"the order above it is executed",
+         [&](const TradeData& above, const TradeData&) {
+             event({{"trade", order(above, "executed", above.price->toDouble())}, {"tradeStatus", 1}});
+         },
+         true},
+        {"it is executed", [&](const TradeData&, const TradeData& it) {
+             event({{"trade", order(it, "executed", it.price->toDouble())}, {"tradeStatus", 1}});
+         },
+         false},
+        {"View reloads the list", [&](const TradeData&, const TradeData&) { view(); }, true},
+        {"Clear reloads the list",
+         [&](const TradeData&, const TradeData&) {
+             list->onClear();
+             ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+         },
+         true},
+        {"Cancel Order cancels it",
+         [&](const TradeData&, const TradeData& it) {
+             const qint64 id = it.tradeId->toInt();
+             ASSERT_TRUE(shown.rowMenu("Cancel Order"));
+             ASSERT_TRUE(shown.answerYes());
+             ASSERT_TRUE(waitUntil([&] { return !list->rows.find(id); }));
+             EXPECT_EQ(server().requests("/api/v1/trade/cancel").back()["body"],
+                       "{\"tradeId\":" + std::to_string(id) + "}");
+         },
+         false},
+        {"it is cancelled elsewhere, then View reloads the list",
+         [&](const TradeData&, const TradeData& it) {
+             const auto reply = await<AllApiCallService::CommonModel>(
+                 [&](auto done) { calls.cancelTradeCall(*it.tradeId, &context, done); });
+             ASSERT_TRUE(reply && reply->isSuccess());
+             view();
+         },
+         false},
+        {"a header tap sorts the list",
+         [&](const TradeData&, const TradeData&) { ASSERT_TRUE(gridRecords::tapHeader(grid, "SYMBOL")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view();
+        ASSERT_GE(list->arrTradeList().size(), 3u);
+        const TradeData above = list->arrTradeList()[0];
+        const TradeData it = list->arrTradeList()[1];
+        const qint64 key = it.tradeId->toInt();
+        ASSERT_TRUE(gridRecords::tap(grid, key, "SYMBOL"));
+        ASSERT_EQ(gridRecords::highlighted(grid), key);
+        server().clearRequests();
+        toasts.shown.clear();
+
+        c.change(above, it);
+        if (HasFatalFailure()) return;
+        if (c.stays) {
+            EXPECT_EQ(gridRecords::highlighted(grid), key);
+            ASSERT_NE(list->selectedTrade(), nullptr);
+            EXPECT_EQ(list->selectedTrade()->tradeId, it.tradeId);
+            continue;
+        }
+        EXPECT_EQ(gridRecords::highlighted(grid), std::nullopt) << "no other order takes its place";
+        EXPECT_EQ(list->selectedTrade(), nullptr);
+        // Cancel Order then has nothing to act on: the warning, no confirmation, no request.
+        const int windows = shown.stack().count();
+        toasts.shown.clear();
+        ASSERT_TRUE(shown.rowMenu("Cancel Order"));
+        ASSERT_FALSE(toasts.shown.empty());
+        EXPECT_EQ(toasts.shown.back().message, TradeListController::selectToCancel);
+        EXPECT_EQ(shown.stack().count(), windows);
+    }
+}
+
 // Two sides of one order book: client1 places, modifies and executes an order while the Pending Orders
 // window of its master, a registered target of the event channel, follows over the "trade" events. The
 // fixture has one core: it signs client1 in for the calls and lets the event channel join master1's
@@ -272,6 +473,7 @@ protected:
         TradeEventDispatcher::install(*core);
     }
     void TearDown() override {
+        shown.window.reset();
         SessionTest::TearDown();
         tradeEventTargets::clear();
     }
@@ -283,6 +485,11 @@ protected:
         signIn("client1");
         if (HasFatalFailure()) return;
         core->state().ownProfile = master;
+        loadConstants();
+    }
+
+    // The server's constants, which the event channel reads for its rooms.
+    void loadConstants() {
         const auto constants =
             await<AllApiCallService::ConstantListModel>([&](auto done) { calls.getConstantCall(&context, done); });
         ASSERT_TRUE(constants && constants->data);
@@ -315,6 +522,8 @@ protected:
                                   price, 1.0, quote, double(polLotSize), "buy", &context, done);
         });
     }
+
+    PoiWindow shown;
 };
 
 TEST_F(PendingOrdersLiveTest, TheMastersListFollowsTheClientsOrderFromPlacedToExecuted) {
@@ -433,5 +642,83 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
         if (size > 3) {
             EXPECT_EQ(c->arrTradeList()[3].currentPrice, 0.0);
         }
+    }
+}
+
+// A client modifies an order from its Pending Orders window, and the event of that change replaces
+// the order's row while it is selected. Cancel Order then acts on that order, whatever the event did
+// to the rows: it cancels it while it is pending, and warns when the modify executed it.
+TEST_F(PendingOrdersLiveTest, CancelAfterAModifyActsOnTheModifiedOrder) {
+    signIn("client1");
+    loadConstants();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* list = core->registry().put(
+        std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now())));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    shown.open(toasts);
+    GridFrame& grid = shown.grid();
+    ASSERT_TRUE(waitUntil([&] { return grid.view()->isVisible(); }));
+    startEventChannel();
+
+    const auto round2 = [](double v) { return std::round(v * 100) / 100; };
+    struct Case {
+        const char* name;
+        bool executes;  // the new price crosses the market
+    };
+    for (const Case& c : {Case{"still pending after the modify", false}, Case{"executed by the modify", true}}) {
+        SCOPED_TRACE(c.name);
+        list->onView();
+        ASSERT_TRUE(waitUntil([&] { return !list->isViewLoading(); }));
+        // The first limit order with another order below it: the row the highlight used to move to.
+        const auto& rows = list->arrTradeList();
+        const auto limit = std::find_if(rows.begin(), rows.end(), [&](const TradeData& r) {
+            return r.orderType == QStringLiteral("limit") && &r != &rows.back();
+        });
+        ASSERT_NE(limit, rows.end());
+        const TradeData it = *limit;
+        const qint64 id = it.tradeId->toInt();
+        const bool isBuy = it.tradeType == QStringLiteral("buy");
+        const double price = it.price->toDouble();
+        // The market 1 % on the side that leaves the order waiting.
+        const double market = round2(isBuy ? price * 1.01 : price * 0.99);
+        server().quotePrice(*it.symbolName, market);
+        const double newPrice = c.executes ? round2(isBuy ? market * 1.002 : market * 0.998)
+                                           : round2(isBuy ? price * 0.998 : price * 1.002);
+
+        ASSERT_TRUE(gridRecords::tap(grid, id, "SYMBOL"));
+        ASSERT_TRUE(shown.rowMenu("Modify Order"));
+        auto* info = poiFind<TradeInfoPopUpScreen>(shown.stack().topMost());
+        ASSERT_NE(info, nullptr);
+        QTest::mouseClick(info->modifyButton(), Qt::LeftButton);
+        auto* modify = poiFind<ModifyOrderWindow>(shown.stack().topMost());
+        ASSERT_NE(modify, nullptr);
+        list->lotController.set("1");
+        list->priceController.set(QString::number(newPrice, 'f', 2));
+        server().clearRequests();
+        QTest::mouseClick(modify->submitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/update").size() == 1; }));
+
+        // The event of the change has come in.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const TradeData* row = list->rows.find(id);
+                return c.executes ? row == nullptr : row && row->price && row->price->toDouble() == newPrice;
+            },
+            polWaitMs));
+        toasts.shown.clear();
+        ASSERT_TRUE(shown.rowMenu("Cancel Order"));
+        if (c.executes) {
+            EXPECT_EQ(gridRecords::highlighted(grid), std::nullopt);
+            ASSERT_FALSE(toasts.shown.empty());
+            EXPECT_EQ(toasts.shown.back().message, TradeListController::selectToCancel);
+            EXPECT_FALSE(shown.answerYes()) << "no confirmation";
+            EXPECT_TRUE(server().requests("/api/v1/trade/cancel").empty());
+            continue;
+        }
+        EXPECT_EQ(gridRecords::highlighted(grid), id);
+        ASSERT_TRUE(shown.answerYes());
+        ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 1; }));
+        EXPECT_EQ(server().requests("/api/v1/trade/cancel")[0]["body"], "{\"tradeId\":" + std::to_string(id) + "}");
+        ASSERT_TRUE(waitUntil([&] { return list->rows.find(id) == nullptr; }));
     }
 }

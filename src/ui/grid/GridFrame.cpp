@@ -51,12 +51,18 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     layout->addWidget(view_);
 
     view_->setHorizontalHeader(header_);
-    if (options_.isSortingAvailable) {
-        proxy_ = new GridSortModel(model_, this);
-        view_->setModel(proxy_);
-    } else {
-        view_->setModel(&model_);
-    }
+    if (options_.isSortingAvailable) proxy_ = new GridSortModel(model_, this);
+    QAbstractItemModel* shown = proxy_ ? static_cast<QAbstractItemModel*>(proxy_) : &model_;
+    // Ahead of the view's own handlers: while the rows the view shows change, what it does with its
+    // selection (a single-selection view selects the next row when the selected one goes) is not the
+    // user's choice.
+    const auto rowsChanging = [this] { ++rowsChanging_; };
+    connect(shown, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsChanging);
+    connect(shown, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
+    connect(shown, &QAbstractItemModel::rowsAboutToBeMoved, this, rowsChanging);
+    connect(shown, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
+    connect(shown, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
+    view_->setModel(shown);
     header_->setSortIndicator(sortColumn_, sortOrder_);
     delegate_ = new GridCellDelegate(
         model_, [this](const QModelIndex& index) { return proxy_ ? proxy_->mapToSource(index) : index; }, view_);
@@ -88,11 +94,20 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     connect(header_, &GridHeaderView::userResizeStarted, this, &GridFrame::resizeStarted);
     connect(header_, &GridHeaderView::userResizeFinished, this, &GridFrame::resizeFinished);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GridFrame::userSelected);
-    // After the proxy and the view have taken the reset. A new list starts at its top, before the
-    // shorter range could put the view at its end and ask for a page nobody scrolled to.
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+    // After the view has taken the change: the selected record is shown selected again where it now
+    // stands, or nothing is when it is gone.
+    const auto rowsChanged = [this] {
+        if (rowsChanging_ > 0 && --rowsChanging_ == 0) reselect();
+    };
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(shown, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(shown, &QAbstractItemModel::rowsMoved, this, rowsChanged);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    // A new list starts at its top, before the shorter range could put the view at its end and ask
+    // for a page nobody scrolled to.
+    connect(shown, &QAbstractItemModel::modelReset, this, [this, rowsChanged] {
         view_->scrollToTop();
-        reselect();
+        rowsChanged();
     });
     connect(&model_.selection(), &GridSelection::changed, this, &GridFrame::reselect);
     connect(&controller, &BaseController::rebuildRequested, this, &GridFrame::applyLayout);
@@ -343,7 +358,7 @@ void GridFrame::resort() {
 }
 
 void GridFrame::userSelected() {
-    if (selecting_) return;
+    if (selecting_ || rowsChanging_ > 0) return;
     const QModelIndexList rows = view_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
     const QVariant key = model_.keyAt(sourceRow(rows.first().row()));
@@ -359,6 +374,8 @@ void GridFrame::reselect() {
     const int source = model_.rowOfKey(model_.selection().key());
     if (source < 0 || model_.columnCount() == 0) {
         selection->clearSelection();
+        // Nor does the row the view moved to after a removal stand for the record.
+        selection->clearCurrentIndex();
         return;
     }
     const QModelIndex index = view_->model()->index(viewRow(source), 0);

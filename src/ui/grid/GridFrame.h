@@ -41,8 +41,9 @@ struct GridFrameOptions {
 //   same way; isAllowDialogDragEvents is false from the press on a column edge to its release.
 // - The frame follows the controller's rebuilds by itself. A screen builds it once and keeps it: it
 //   must not make a new grid in every build, or a column drag would lose its header.
-// - Selection: one row; the record id of the row the user selects goes into the model's selection
-//   and the row of that id is selected again after a reload.
+// - Selection: one row; the record id of the row the user selects goes into the model's selection.
+//   The selection is that record: when rows are inserted, removed, replaced, reloaded or sorted, the
+//   row of that id is selected again, and no row is while none holds it.
 // - At the end of the rows (and on a further scroll down there), the model's load-more runs with the
 //   progress strip shown over the last rows until it ends.
 // - Sorting (isSortingAvailable): a header tap sorts by the column's sort value, ascending then
@@ -106,6 +107,8 @@ private:
     ProgressStrip* strip_;
     bool applying_ = false;
     bool selecting_ = false;
+    // Inside a change of the rows the view shows (nested changes counted).
+    int rowsChanging_ = 0;
     bool resizing_ = false;
     bool loadingMore_ = false;
     int sortColumn_ = -1;  // none until a header is tapped
