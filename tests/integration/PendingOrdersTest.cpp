@@ -388,7 +388,8 @@ TEST_F(PendingOrdersGridTest, TheTappedOrderStaysSelectedUntilItLeavesTheList) {
              event({{"trade", order(above, "executed", above.price->toDouble())}, {"tradeStatus", 1}});
          },
          true},
-        {"it is executed", [&](const TradeData&, const TradeData& it) {
+        {"it is executed",
+         [&](const TradeData&, const TradeData& it) {
              event({{"trade", order(it, "executed", it.price->toDouble())}, {"tradeStatus", 1}});
          },
          false},
@@ -652,8 +653,8 @@ TEST_F(PendingOrdersLiveTest, CancelAfterAModifyActsOnTheModifiedOrder) {
     signIn("client1");
     loadConstants();
     ASSERT_FALSE(HasFatalFailure());
-    auto* list = core->registry().put(
-        std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now())));
+    auto* list =
+        core->registry().put(std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now())));
     ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
     shown.open(toasts);
     GridFrame& grid = shown.grid();

@@ -6,10 +6,14 @@
 
 #include "core/TradeEventTargets.h"
 #include "model/NumText.h"
+#include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
+#include "support/GridRecords.h"
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/orders/PositionController.h"
+#include "ui/orders/PositionScreen.h"
 #include "ui/orders/PositionValuation.h"
 
 using Js = nlohmann::json;
@@ -272,4 +276,128 @@ TEST_F(PositionsDuringLoadTest, EventsDuringAnApplyAreMadeAgainOnTheRowsOfItsRep
     EXPECT_EQ(shown, (std::vector<std::string>{"99004x2", "99002x-10"}));
     // Each row valued from its own prices: (310 - 300) x 2 and, short, (46 - 50) x -10.
     EXPECT_NEAR(c->totalM2M(), 60, 1e-9);
+}
+
+// The Net Position window's grid on screen over client1's positions; "trade" events reach it
+// through the event channel's handler, as the channel hands them over.
+class PositionsGridTest : public PositionsTest {
+protected:
+    void SetUp() override {
+        PositionsTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+    }
+    void TearDown() override {
+        screen.reset();
+        PositionsTest::TearDown();
+        tradeEventTargets::clear();
+    }
+    void event(const Js& body) { TradeEventDispatcher(*core).handle(QByteArray::fromStdString(body.dump())); }
+    // An executed trade of the row's symbol with the row's position after it.
+    static Js positionEvent(const positionListData& row, double quantity, int positionStatus) {
+        const qint64 symbolId = row.symbolId->toInt();
+        const std::string name = row.symbolName.value_or(QString()).toStdString();
+        return {{"trade", {{"tradeId", 990000 + symbolId}, {"symbolName", name}, {"status", "executed"}}},
+                {"position",
+                 {{"data",
+                   {{"symbolId", symbolId},
+                    {"symbolName", name},
+                    {"symbolTitle", row.symbolTitle.value_or(QString()).toStdString()},
+                    {"exchangeName", row.exchangeName.value_or(QString()).toStdString()},
+                    {"totalQuantity", quantity},
+                    {"price", 100}}},
+                  {"positionStatus", positionStatus}}}};
+    }
+    bool settled(PositionController* c) {
+        return waitUntil([&] { return !c->isApplyLoading() && !c->isClearLoading() && !c->isApiCallRunning; });
+    }
+
+    std::unique_ptr<PositionScreen> screen;
+};
+
+TEST_F(PositionsGridTest, TheTappedPositionStaysSelectedUntilItLeavesTheList) {
+    PositionController* c = open("client1");
+    screen = std::make_unique<PositionScreen>();
+    screen->resize(1200, 500);
+    screen->build();
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    c->update();
+    GridFrame& grid = *screen->grid();
+
+    // `above` is the list's first position when the case starts; `it` the next one the square-off
+    // takes without a quote of its own. The square-off, which closes one for good, comes last.
+    struct Case {
+        const char* name;
+        std::function<void(const positionListData& above, const positionListData& it)> change;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a position opened above it",
+         [&](const positionListData& above, const positionListData&) {
+             positionListData opened = above;
+             opened.symbolId = Num::integer(99901);
+             opened.symbolName = QStringLiteral("NEW26DECFUT");
+             event(positionEvent(opened, 10, 0));
+         },
+         true},
+        {"its position changes (the event replaces its row)",
+         [&](const positionListData&, const positionListData& it) { event(positionEvent(it, 7, 0)); }, true},
+        {"the position above it is closed",
+         [&](const positionListData& above, const positionListData&) { event(positionEvent(above, 0, 1)); }, true},
+        {"its position is closed",
+         [&](const positionListData&, const positionListData& it) { event(positionEvent(it, 0, 1)); }, false},
+        {"Apply reloads the list",
+         [&](const positionListData&, const positionListData&) {
+             c->onApply();
+             ASSERT_TRUE(settled(c));
+         },
+         true},
+        {"Clear reloads the list",
+         [&](const positionListData&, const positionListData&) {
+             c->onClear();
+             ASSERT_TRUE(settled(c));
+         },
+         true},
+        {"a header tap sorts the list",
+         [&](const positionListData&, const positionListData&) { ASSERT_TRUE(gridRecords::tapHeader(grid, "SYMBOL")); },
+         true},
+        {"Square off squares it off",
+         [&](const positionListData&, const positionListData& it) {
+             c->toggleSelected(it.symbolId->toInt());
+             c->squareOff();
+             ASSERT_TRUE(waitUntil([&] { return bodies("trade/square-off-position").size() == 1; }));
+             ASSERT_TRUE(waitUntil([&] { return bodies("position/list").size() == 1 && !c->isApiCallRunning; }));
+             ASSERT_TRUE(settled(c));
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->onClear();
+        ASSERT_TRUE(settled(c));
+        const auto& rows = c->arrPosition();
+        ASSERT_GE(rows.size(), 3u);
+        const positionListData above = rows[0];
+        const auto next = std::find_if(rows.begin() + 1, rows.end() - 1, [](const positionListData& r) {
+            return !r.tradeSecond || r.tradeSecond->toInt() == 0;
+        });
+        ASSERT_NE(next, rows.end() - 1);
+        const positionListData it = *next;
+        const qint64 key = it.symbolId->toInt();
+        ASSERT_TRUE(gridRecords::tap(grid, key, "SYMBOL"));
+        ASSERT_EQ(gridRecords::highlighted(grid), key);
+        server().clearRequests();
+
+        k.change(above, it);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(gridRecords::highlighted(grid), k.stays ? std::optional(key) : std::nullopt);
+        if (k.stays) {
+            ASSERT_NE(c->dataSource.selectedRow(), nullptr);
+            EXPECT_EQ(c->dataSource.selectedRow()->symbolId, it.symbolId);
+        } else {
+            EXPECT_EQ(c->dataSource.selectedRow(), nullptr);
+            EXPECT_FALSE(c->prepareOrderWindow(true)) << "F1 has no position to trade";
+        }
+    }
 }

@@ -12,11 +12,15 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/Downloads.h"
+#include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
+#include "support/GridRecords.h"
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/SuccessTradeListScreen.h"
 #include "ui/orders/TradesWindows.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/FloatingDialog.h"
@@ -592,5 +596,98 @@ TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsRepl
         if (size > 3) {
             EXPECT_EQ(c->arrTradeList()[3].currentPrice, 0.0);
         }
+    }
+}
+
+// The Trades window on screen over the super admin's trades; "trade" events reach it through the
+// event channel's handler, as the channel hands them over.
+class TradesGridTest : public TradesListTest {
+protected:
+    void SetUp() override {
+        TradesListTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
+    }
+    void TearDown() override {
+        TradesListTest::TearDown();
+        tradeEventTargets::clear();
+    }
+    void event(const Js& body) { TradeEventDispatcher(*core).handle(QByteArray::fromStdString(body.dump())); }
+    static Js trade(const TradeData& row, const char* status) {
+        return {{"tradeId", row.tradeId->toInt()},
+                {"symbolName", row.symbolName->toStdString()},
+                {"symbolTitle", row.symbolTitle.value_or(QString()).toStdString()},
+                {"status", status}};
+    }
+};
+
+TEST_F(TradesGridTest, TheTappedTradeStaysSelectedUntilItLeavesTheList) {
+    signIn("superadmin");
+    withWindow();
+    SuccessTradeListController* c = openTradesWindow({.isFirstLoadSkipped = true}, true);
+    ASSERT_NE(c, nullptr);
+    SuccessTradeListScreen* screen = nullptr;
+    for (QWidget* w : stack().topMost()->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<SuccessTradeListScreen*>(w)) screen = found;
+    ASSERT_NE(screen, nullptr);
+    GridFrame& grid = *screen->grid();
+    const auto deleteTicked = [&](const TradeData& row) {
+        c->toggleSelected(row.tradeId);
+        c->onDeleteTrade();
+        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
+        auto* dialog = frame ? qobject_cast<ConfirmationContent*>(frame->content()) : nullptr;
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/delete").size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 1 && !c->isApiCallRunning(); }));
+        EXPECT_EQ(c->rows.find(row.tradeId->toInt()), nullptr);
+    };
+
+    // `above` and `it` are the list's first two trades when the case starts.
+    struct Case {
+        const char* name;
+        std::function<void(const TradeData& above, const TradeData& it)> change;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a trade executed above it",
+         [&](const TradeData& above, const TradeData&) {
+             TradeData executed = above;
+             executed.tradeId = Num::integer(990001);
+             event({{"trade", trade(executed, "executed")}});
+         },
+         true},
+        {"the trade above it is deleted elsewhere",
+         [&](const TradeData& above, const TradeData&) {
+             event({{"trade", trade(above, "deleted")}});
+         },
+         true},
+        {"it is deleted elsewhere",
+         [&](const TradeData&, const TradeData& it) {
+             event({{"trade", trade(it, "deleted")}});
+         },
+         false},
+        {"View reloads the list", [&](const TradeData&, const TradeData&) { view(c); }, true},
+        {"Delete Trade deletes the trade above it",
+         [&](const TradeData& above, const TradeData&) { deleteTicked(above); }, true},
+        {"Delete Trade deletes it", [&](const TradeData&, const TradeData& it) { deleteTicked(it); }, false},
+        {"a header tap sorts the list",
+         [&](const TradeData&, const TradeData&) { ASSERT_TRUE(gridRecords::tapHeader(grid, "SYMBOL")); }, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        view(c);
+        ASSERT_GE(c->arrTradeList().size(), 3u);
+        const TradeData above = c->arrTradeList()[0];
+        const TradeData it = c->arrTradeList()[1];
+        const qint64 key = it.tradeId->toInt();
+        ASSERT_TRUE(gridRecords::tap(grid, key, "SYMBOL"));
+        ASSERT_EQ(gridRecords::highlighted(grid), key);
+        server().clearRequests();
+
+        k.change(above, it);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(gridRecords::highlighted(grid), k.stays ? std::optional(key) : std::nullopt);
+        EXPECT_EQ(c->rows.selectedRow() != nullptr, k.stays);
     }
 }

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVariant>
-#include <optional>
 #include <QtTest/QTest>
+#include <optional>
 
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridHeaderView.h"
