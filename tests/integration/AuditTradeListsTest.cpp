@@ -9,10 +9,13 @@
 #include "core/UserDatabase.h"
 #include "model/DateFormats.h"
 #include "support/FakeSaveChooser.h"
+#include "support/GridRecords.h"
 #include "support/ScopedTimeZone.h"
 #include "support/SessionTest.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/orders/AuditTradeListCells.h"
 #include "ui/orders/AuditTradeListController.h"
+#include "ui/orders/AuditTradeListScreen.h"
 
 using Js = nlohmann::json;
 using rejectLogLisTModelClass::RejectLogData;
@@ -454,6 +457,87 @@ TEST_F(AuditTradeListsTest, ExportsOfferTheirFileNames) {
         std::vector<QString> names;
         for (const auto& q : chooser.asked) names.push_back(q.suggestedName);
         EXPECT_EQ(names, c.asked);
+        core->registry().removeType(typeid(*list));
+    }
+}
+
+// Each audit list's grid on screen: the tapped record stays selected through reloads and sorts, and
+// nothing is selected once a reload leaves it out. (Nothing else changes their rows: no event
+// reaches them and no action of theirs removes one.)
+TEST_F(AuditTradeListsTest, TheTappedRecordStaysSelectedUntilAReloadLeavesItOut) {
+    struct Window {
+        AtlWindow window;
+        const char* user;
+    };
+    for (const Window& w : {Window{AtlWindow::manual, "superadmin"}, Window{AtlWindow::deleted, "superadmin"},
+                            Window{AtlWindow::rejection, "admin1"}}) {
+        SCOPED_TRACE(std::string(w.user) + " " + atlPath(w.window));
+        if (w.window == AtlWindow::deleted) {
+            // Three more deleted trades, of three symbols, so the list has rows to sort and to leave out.
+            signIn("superadmin");
+            QStringList ids;
+            std::set<std::int64_t> symbols;
+            const Js book = server().orders();
+            for (const Js& t : book["trades"]) {
+                if (ids.size() == 3) break;
+                if (!symbols.insert(t["symbolId"].get<std::int64_t>()).second) continue;
+                ids << QString::number(t["tradeId"].get<std::int64_t>());
+            }
+            const auto deleted =
+                await<AllApiCallService::CommonModel>([&](auto done) { calls.tradeDeleteCall(ids, &context, done); });
+            ASSERT_TRUE(deleted && deleted->isSuccess());
+        }
+        AuditTradeListController* list = open(w.window, w.user);
+        auto content = std::make_unique<AuditTradeListContent>(*list);
+        content->resize(1200, 600);
+        content->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(content.get()));
+        content->refresh();
+        GridFrame& grid = *content->grid();
+
+        struct Case {
+            const char* name;
+            std::function<void(const RejectLogData& it)> change;
+            bool stays;
+        };
+        const Case cases[] = {
+            {"View reloads the list", [&](const RejectLogData&) { list->onView(); }, true},
+            {"Clear reloads the list", [&](const RejectLogData&) { list->onClear(); }, true},
+            {"View for a symbol it is not of",
+             [&](const RejectLogData& it) {
+                 const auto& rows = list->arrRejectLogList();
+                 const auto other = std::find_if(rows.begin(), rows.end(),
+                                                 [&](const RejectLogData& r) { return r.symbolId != it.symbolId; });
+                 ASSERT_NE(other, rows.end());
+                 list->selectedSymbol.set({.symbolId = other->symbolId});
+                 list->onView();
+             },
+             false},
+            {"a header tap sorts the list",
+             [&](const RejectLogData&) {
+                 if (list->differences().sorting) {
+                     ASSERT_TRUE(gridRecords::tapHeader(grid, "SYMBOL"));
+                 }
+             },
+             true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            list->onClear();
+            ASSERT_TRUE(settled(list));
+            ASSERT_GE(list->arrRejectLogList().size(), 2u);
+            const RejectLogData it = list->arrRejectLogList()[1];
+            const qint64 key = it.tradeId->toInt();
+            ASSERT_TRUE(gridRecords::tap(grid, key, "SYMBOL"));
+            ASSERT_EQ(gridRecords::highlighted(grid), key);
+
+            c.change(it);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(settled(list));
+            EXPECT_EQ(gridRecords::highlighted(grid), c.stays ? std::optional(key) : std::nullopt);
+            EXPECT_EQ(list->rows.selectedRow() != nullptr, c.stays);
+        }
+        content.reset();
         core->registry().removeType(typeid(*list));
     }
 }
