@@ -6,12 +6,16 @@
 #include "model/DateFormats.h"
 #include "support/DebugCapture.h"
 #include "support/FakeSaveChooser.h"
+#include "support/GridRecords.h"
 #include "support/SessionTest.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/users/InActiveUserListController.h"
+#include "ui/users/InActiveUserListScreen.h"
 #include "ui/users/SearchUserScreen.h"
 #include "ui/users/UserPopUpCommon.h"
 #include "ui/users/UserListController.h"
+#include "ui/users/UserListScreen.h"
 
 using Js = nlohmann::json;
 using myUserListModelClass::UserData;
@@ -430,6 +434,93 @@ TEST_F(UserListTest, InActiveFirstLoadFailingShowsNoRowsAndSuperAdminHasNoUsedMa
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
     EXPECT_TRUE(c->userList().empty());
     EXPECT_FALSE(c->rows.columnTitles().contains("USED MARGIN"));
+}
+
+// Both user lists' grids on screen over admin1's users: the tapped user stays selected through
+// reloads and sorts, and nothing is selected once a reload leaves the user out (the User List shows
+// active users only until Clear, the In-Active User List in-active ones).
+TEST_F(UserListTest, TheTappedUserStaysSelectedUntilAReloadLeavesItOut) {
+    const auto setStatus = [&](std::int64_t userId, int status) {
+        nlohmann::ordered_json body = {{"userId", userId}, {"status", status}, {"logStatus", "status"}};
+        const auto reply =
+            await<AllApiCallService::CommonModel>([&](auto done) { calls.userChangeStatusCall(body, &context, done); });
+        ASSERT_TRUE(reply && reply->isSuccess());
+    };
+    struct Case {
+        const char* name;
+        bool inActiveList;
+        std::function<void(UserRowsController& list, GridFrame& grid, std::int64_t it)> change;
+        bool stays;
+    };
+    const auto view = [](UserRowsController& list, GridFrame&, std::int64_t) {
+        if (auto* c = qobject_cast<UserListController*>(&list)) {
+            c->onView();
+        } else {
+            static_cast<InActiveUserListController&>(list).getUserList();
+        }
+    };
+    const auto sort = [](UserRowsController&, GridFrame& grid, std::int64_t) {
+        ASSERT_TRUE(gridRecords::tapHeader(grid, "NAME"));
+    };
+    const Case cases[] = {
+        {"User List: View reloads it", false, view, true},
+        {"User List: a save in the form reloads it", false,
+         [](UserRowsController& list, GridFrame&, std::int64_t) {
+             static_cast<UserListController&>(list).updateUser();
+         },
+         true},
+        {"User List: its user is made in-active, then View reloads it", false,
+         [&](UserRowsController& list, GridFrame& grid, std::int64_t it) {
+             setStatus(it, 2);
+             view(list, grid, it);
+         },
+         false},
+        {"User List: Clear reloads it", false,
+         [](UserRowsController& list, GridFrame&, std::int64_t) { static_cast<UserListController&>(list).onClear(); },
+         true},
+        {"User List: a header tap sorts it", false, sort, true},
+        {"In-Active User List: a reload", true, view, true},
+        {"In-Active User List: its user is made active, then a reload", true,
+         [&](UserRowsController& list, GridFrame& grid, std::int64_t it) {
+             setStatus(it, 1);
+             view(list, grid, it);
+         },
+         false},
+        {"In-Active User List: a header tap sorts it", true, sort, true},
+    };
+    UserListController* users = open("admin1");
+    auto usersScreen = std::make_unique<UserListScreen>();
+    usersScreen->build();
+    auto* inActive = core->registry().put(std::make_unique<InActiveUserListController>());
+    auto inActiveScreen = std::make_unique<InActiveUserListScreen>();
+    inActiveScreen->build();
+    for (QWidget* screen : {static_cast<QWidget*>(usersScreen.get()), static_cast<QWidget*>(inActiveScreen.get())}) {
+        screen->resize(1200, 600);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserRowsController& list = c.inActiveList ? static_cast<UserRowsController&>(*inActive) : *users;
+        GridFrame& grid = c.inActiveList ? *inActiveScreen->grid() : *usersScreen->grid();
+        const auto settled = [&] {
+            return waitUntil([&] { return !list.isLoading() && !list.paging.isPageLoading(); });
+        };
+        view(list, grid, 0);
+        ASSERT_TRUE(settled());
+        list.update();
+        ASSERT_GE(list.userList().size(), 2u);
+        const std::int64_t it = list.userList()[1].userId->toInt();
+        ASSERT_TRUE(gridRecords::tap(grid, it, "NAME"));
+        ASSERT_EQ(gridRecords::highlighted(grid), it);
+
+        c.change(list, grid, it);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(waitUntil([&] { return !users->isClearLoading(); }));
+        EXPECT_EQ(gridRecords::highlighted(grid), c.stays ? std::optional<qint64>(it) : std::nullopt);
+        EXPECT_EQ(list.rows.selectedRow() != nullptr, c.stays);
+    }
 }
 
 // ---- Search User

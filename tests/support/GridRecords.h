@@ -45,8 +45,7 @@ inline bool tap(GridFrame& grid, qint64 key, const QString& title) {
     return true;
 }
 
-// A tap on the header of `title`, which sorts a sortable grid by that column; false when the grid
-// has no such column.
+// A tap on the header of `title`; true when the grid then sorts by that column.
 inline bool tapHeader(GridFrame& grid, const QString& title) {
     const int column = grid.model().columnOf(title);
     if (column < 0 || grid.view()->model()->rowCount() == 0) return false;
@@ -55,7 +54,7 @@ inline bool tapHeader(GridFrame& grid, const QString& title) {
     GridHeaderView* header = grid.header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
-    return true;
+    return header->sortIndicatorSection() == column;
 }
 
 }  // namespace gridRecords
