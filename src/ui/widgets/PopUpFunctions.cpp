@@ -51,12 +51,12 @@ public:
     }
 };
 
-QToolButton* iconButton(const QString& kind, int size, const QColor& tint, std::function<void()> action,
+QToolButton* iconButton(const QString& image, int size, const QColor& tint, std::function<void()> action,
                         QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(assets::pixmap(kind, size, tint));
+    button->setIcon(assets::pixmap(image, size, tint));
     button->setIconSize(QSize(size, size));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     // An icon without an action is still shown and does nothing.
