@@ -167,6 +167,11 @@ TEST_F(AuditTradeListsViewTest, DateBoxesShowPlaceholdersUntilClear) {
     EXPECT_EQ(content->fromBox()->text(), "Start Date");
     EXPECT_EQ(content->toBox()->text(), "End Date");
     EXPECT_EQ(content->fromBox()->size(), QSize(150, 48));
+    // Each box shows its calendar beside the date.
+    for (QPushButton* box : {content->fromBox(), content->toBox()}) {
+        EXPECT_FALSE(box->icon().isNull());
+        EXPECT_FALSE(box->icon().pixmap(box->iconSize()).isNull());
+    }
     list->onStartDatePicked(DateTime::fromFields(2026, 12, 3, 0, 0, 0, 0, 0, false));
     EXPECT_EQ(content->fromBox()->text(), "2026-12-03");
     list->onClear();

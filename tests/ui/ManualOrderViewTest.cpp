@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QtTest/QTest>
+#include <iterator>
+#include <vector>
 
 #include "model/DateFormats.h"
 #include "support/RecordingToasts.h"
@@ -320,5 +322,33 @@ TEST_F(ManualOrderViewTest, TheViewMenuOffersItToTheSuperAdminAndPermittedAdmins
             for (const MenuEntry& child : top.children) offered = offered || child.label == "Manual Order";
         }
         EXPECT_EQ(offered, k.offered) << "role " << k.role << " manualOrder " << k.manualOrder;
+    }
+}
+
+// Each brokerage word stands beside its radio mark, and the chosen one's mark changes; the date box
+// shows its calendar.
+TEST_F(ManualOrderViewTest, TheBrokerageChoicesDrawTheirRadioMarksAndTheTimeBoxItsCalendar) {
+    ManualOrderScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->executionTimeBox()->icon().isNull());
+    ASSERT_EQ(c->brokerageCalculatedOption(), 0);
+    const struct {
+        const char* what;
+        QPushButton* choice;
+        std::int64_t option;
+    } cases[] = {{"Yes", screen->yesChoice(), 1}, {"No", screen->noChoice(), 2}};
+    std::vector<QImage> unchosen;
+    for (const auto& k : cases) {
+        EXPECT_FALSE(k.choice->icon().isNull()) << k.what;
+        unchosen.push_back(k.choice->grab().toImage());
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& k = cases[i];
+        c->onBrokerageTapped(k.option);
+        ASSERT_TRUE(waitUntil([&] { return k.choice->property("chosen").toBool(); })) << k.what;
+        EXPECT_NE(k.choice->grab().toImage(), unchosen[i]) << k.what << " shows no mark of its choice";
+        // The other word's mark is the empty ring again.
+        const std::size_t other = 1 - i;
+        EXPECT_EQ(cases[other].choice->grab().toImage(), unchosen[other]) << k.what;
     }
 }

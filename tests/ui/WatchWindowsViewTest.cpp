@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest/QTest>
 #include <memory>
 
@@ -110,6 +111,47 @@ TEST_F(WatchWindowsViewTest, TickingAColumnInTheChooserHidesItInTheWatchAtOnce) 
     EXPECT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     EXPECT_FALSE(core->registry().isRegistered<MarketColumnController>());
     EXPECT_FALSE(watch->columnList[2].isSelected);
+}
+
+// A ticked box in the chooser shows its tick: white inside the blue of its box, and not the picture of
+// an unticked one.
+TEST_F(WatchWindowsViewTest, ATickedBoxInTheChooserDrawsItsTick) {
+    popUpFunctions::showMarketColumnPopUp();
+    auto* screen = shown<marketColumnScreen>();
+    ASSERT_TRUE(screen);
+    QList<QWidget*> rows = chooserRows(screen);
+    ASSERT_EQ(rows.size(), 4);
+    const auto boxAt = [&](int row) { return chooserRows(screen)[row]->findChild<QCheckBox*>("columnCheck"); };
+    ASSERT_TRUE(boxAt(2)->isChecked());
+    const QImage ticked = boxAt(2)->grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(boxAt(2));
+    const QRect mark = boxAt(2)->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, boxAt(2));
+    ASSERT_GE(mark.width(), 12);
+
+    const struct {
+        const char* what;
+        bool white;
+    } inks[] = {{"the box's blue", false}, {"the white tick", true}};
+    const QImage image = ticked.convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = ticked.devicePixelRatio();
+    const QRect inner(QPoint(int((mark.left() + 3) * ratio), int((mark.top() + 3) * ratio)),
+                      QPoint(int((mark.right() - 3) * ratio), int((mark.bottom() - 3) * ratio)));
+    for (const auto& ink : inks) {
+        int count = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const QColor px = image.pixelColor(x, y);
+                const bool white = px.red() > 230 && px.green() > 230 && px.blue() > 230;
+                const bool blue = px.blue() > 200 && px.red() < 90;
+                if (ink.white ? white : blue) ++count;
+            }
+        EXPECT_GE(count, 4) << ink.what;
+    }
+
+    QTest::mouseClick(boxAt(2), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return chooserRows(screen).size() == 4 && !boxAt(2)->isChecked(); }));
+    EXPECT_NE(boxAt(2)->grab().toImage(), ticked);
 }
 
 TEST_F(WatchWindowsViewTest, ARowDraggedByItsHandleMovesInTheChooserOnly) {

@@ -14,6 +14,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -152,10 +153,8 @@ QWidget* marketColumnScreen::columnContent(int index) {
     auto* box = new QCheckBox;
     box->setObjectName(QStringLiteral("columnCheck"));
     box->setChecked(item && item->isSelected);
-    box->setStyleSheet(
-        QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #9B9BAD; "
-                       "border-radius: 3px; background: white; }"
-                       "QCheckBox::indicator:checked { background: #2173FD; border-color: #2173FD; }"));
+    // A style sheet box draws no tick; the registry's marks do.
+    box->setStyle(assets::markStyle());
     // The box shows the column; a click on it is the row's tap.
     connect(box, &QCheckBox::clicked, row, [this, index] {
         if (MarketColumnController* now = controller()) now->toggleColumn(index);

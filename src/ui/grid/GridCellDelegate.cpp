@@ -8,8 +8,8 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
-#include "ui/grid/GridAssets.h"
 #include "ui/grid/GridTableModel.h"
+#include "ui/widgets/Assets.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (cell.isImage()) {
         const QRect target(rect.center().x() - imageSize / 2 + 1, rect.center().y() - imageSize / 2 + 1, imageSize,
                            imageSize);
-        painter->drawPixmap(target, gridAssets::pixmap(cell.strImage, imageSize));
+        painter->drawPixmap(target, assets::pixmap(cell.strImage, imageSize));
     } else if (!cell.text.isEmpty()) {
         const QFontMetrics& metrics = metrics_;
         const QRect area = textArea(rect);

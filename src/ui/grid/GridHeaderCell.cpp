@@ -5,7 +5,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
-#include "ui/grid/GridAssets.h"
+#include "ui/widgets/Assets.h"
 
 namespace commonWidgets {
 
@@ -24,7 +24,7 @@ void paintHeaderCell(QPainter& painter, const QRect& rect, const HeaderCell& cel
     if (cell.image) {
         const int side = HeaderImage::size;
         const QRect target(rect.center().x() - side / 2 + 1, rect.center().y() - side / 2 + 1, side, side);
-        painter.drawPixmap(target, gridAssets::pixmap(cell.image->assetPath, side));
+        painter.drawPixmap(target, assets::pixmap(cell.image->assetPath, side));
         return;
     }
     if (cell.text.isEmpty()) return;

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/grid/GridAssets.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/Fonts.h"
 
 namespace {
@@ -266,7 +266,7 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
         if (!cell.image.isEmpty()) {
             const QRect image(box.center().x() - watchGridImageSize / 2 + 1,
                               box.center().y() - watchGridImageSize / 2 + 1, watchGridImageSize, watchGridImageSize);
-            painter.drawPixmap(image, gridAssets::pixmap(cell.image, watchGridImageSize));
+            painter.drawPixmap(image, assets::pixmap(cell.image, watchGridImageSize));
         } else if (!cell.text.isEmpty()) {
             const int textWidth = std::max(0, static_cast<int>(c.width) - 2 * watchGridTextInset);
             const QRect text(box.left() + watchGridTextInset, box.top(), textWidth, box.height());

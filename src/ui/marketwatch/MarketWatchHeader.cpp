@@ -8,10 +8,10 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
-#include "ui/grid/GridAssets.h"
 #include "ui/marketwatch/HeaderResize.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchCells.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/ReorderDrop.h"
 
@@ -110,7 +110,7 @@ void MarketWatchHeader::paintEvent(QPaintEvent*) {
             const QRect box(title.center().x() - watchHeaderSelectAllSize / 2,
                             title.center().y() - watchHeaderSelectAllSize / 2, watchHeaderSelectAllSize,
                             watchHeaderSelectAllSize);
-            p.drawPixmap(box, gridAssets::pixmap(asset, watchHeaderSelectAllSize));
+            p.drawPixmap(box, assets::pixmap(asset, watchHeaderSelectAllSize));
         } else if (text.compare(QLatin1String("ARROW"), Qt::CaseInsensitive) != 0) {
             QRect area = title.adjusted(4, 0, -4, 0);
             if (item.isSortColumn) area.setRight(area.right() - watchHeaderArrowSize - 4);

@@ -18,10 +18,10 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
-#include "ui/grid/GridAssets.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
 #include "ui/marketwatch/MarketWatchHeader.h"
 #include "ui/marketwatch/WatchPickerRow.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDownButton.h"
 
@@ -126,7 +126,7 @@ private:
 
 QLabel* watchScreenIcon(const QString& asset, int size) {
     auto* icon = new QLabel;
-    icon->setPixmap(gridAssets::pixmap(asset, size));
+    icon->setPixmap(assets::pixmap(asset, size));
     icon->setFixedSize(size + 4, size);
     return icon;
 }
@@ -219,7 +219,7 @@ QWidget* MarketWatchScreen::makeBar(MarketWatchController& c) {
 QWidget* MarketWatchScreen::makeSearchBox(MarketWatchController& c) {
     auto* add = new QToolButton;
     add->setObjectName(QStringLiteral("searchAdd"));
-    add->setIcon(QIcon(gridAssets::pixmap(gridAssets::add, 16)));
+    add->setIcon(QIcon(assets::pixmap(assets::add, 16)));
     add->setAutoRaise(true);
     add->setCursor(Qt::PointingHandCursor);
     add->setFocusPolicy(Qt::NoFocus);
@@ -231,7 +231,7 @@ QWidget* MarketWatchScreen::makeSearchBox(MarketWatchController& c) {
     options.borderColor = QColor(0xFF9B9BAD);
     options.focusBorderColor = QColor(0xFF9B9BAD);
     options.roundCorner = 3;
-    options.prefixIcon = watchScreenIcon(gridAssets::search, 16);
+    options.prefixIcon = watchScreenIcon(assets::search, 16);
     options.suffixIcon = add;
     options.fontStyle = TextStyle{poppinsMedium(12), Qt::black};
     auto* box = new CustomTextField(nullptr, true, false, CustomTextField::KeyboardType::text,

@@ -4,8 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,8 +11,8 @@
 #include "core/TextStyles.h"
 #include "ui/marketwatch/ScriptDetailContent.h"
 #include "ui/marketwatch/WatchWindows.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/DropDownButton.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace {
@@ -31,54 +29,6 @@ QLabel* scriptDetailText(const QString& value, QWidget* parent, Qt::Alignment al
     label->setAlignment(align);
     if (colour.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)));
     return label;
-}
-
-// The build carries no picture files: the direction arrow is drawn, blue up, red down.
-QPixmap scriptDetailArrow(bool down) {
-    QPixmap pm(scriptDetailIconSize, scriptDetailIconSize);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppColors colours;
-    p.setPen(Qt::NoPen);
-    p.setBrush(down ? colours.red : colours.primaryBlue);
-    QPainterPath path;
-    const qreal s = scriptDetailIconSize;
-    if (down) {
-        path.moveTo(s * 0.15, s * 0.3);
-        path.lineTo(s * 0.85, s * 0.3);
-        path.lineTo(s * 0.5, s * 0.8);
-    } else {
-        path.moveTo(s * 0.15, s * 0.7);
-        path.lineTo(s * 0.85, s * 0.7);
-        path.lineTo(s * 0.5, s * 0.2);
-    }
-    path.closeSubpath();
-    p.drawPath(path);
-    return pm;
-}
-
-// A bell with a plus: the add-alert icon.
-QPixmap scriptDetailBell() {
-    QPixmap pm(scriptDetailIconSize, scriptDetailIconSize);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(AppColors().primaryBlue, 1.6));
-    const qreal s = scriptDetailIconSize;
-    QPainterPath bell;
-    bell.moveTo(s * 0.2, s * 0.72);
-    bell.lineTo(s * 0.8, s * 0.72);
-    bell.lineTo(s * 0.7, s * 0.58);
-    bell.lineTo(s * 0.7, s * 0.38);
-    bell.arcTo(QRectF(s * 0.3, s * 0.15, s * 0.4, s * 0.4), 0, 180);
-    bell.lineTo(s * 0.3, s * 0.58);
-    bell.closeSubpath();
-    p.drawPath(bell);
-    p.drawLine(QPointF(s * 0.45, s * 0.85), QPointF(s * 0.55, s * 0.85));
-    p.drawLine(QPointF(s * 0.78, s * 0.05), QPointF(s * 0.78, s * 0.3));
-    p.drawLine(QPointF(s * 0.66, s * 0.18), QPointF(s * 0.9, s * 0.18));
-    return pm;
 }
 
 QWidget* scriptDetailCaptioned(const QString& caption, QWidget* field, QWidget* parent) {
@@ -128,7 +78,7 @@ QWidget* ScriptDetailPopUpScreen::headerViewContentForScriptDetail() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     auto* logo = new QLabel(bar);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, scriptDetailIconSize));
+    logo->setPixmap(assets::pixmap(assets::appMark, scriptDetailIconSize));
     row->addWidget(logo);
     title_ = scriptDetailText(QString(), bar);
     title_->setObjectName(QStringLiteral("scriptDetailTitle"));
@@ -140,7 +90,7 @@ QWidget* ScriptDetailPopUpScreen::headerViewContentForScriptDetail() {
     auto* close = new QToolButton(bar);
     close->setObjectName(QStringLiteral("scriptDetailClose"));
     close->setAutoRaise(true);
-    close->setIcon(QIcon(icons::pixmap(icons::Kind::Close, scriptDetailIconSize, AppColors().red)));
+    close->setIcon(QIcon(assets::pixmap(assets::close, scriptDetailIconSize, AppColors().red)));
     // The window's close hook does the rest.
     connect(close, &QToolButton::clicked, this, [this] {
         if (WindowStack* stack = WindowStack::current()) stack->close(this);
@@ -233,7 +183,7 @@ void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
     auto* alert = new QToolButton(row);
     alert->setObjectName(QStringLiteral("scriptDetailAddAlert"));
     alert->setAutoRaise(true);
-    alert->setIcon(QIcon(scriptDetailBell()));
+    alert->setIcon(assets::icon(assets::bellPlus, scriptDetailIconSize));
     // The alert is set on the selected watch row's symbol, whatever this window shows.
     connect(alert, &QToolButton::clicked, row, [] { popUpFunctions::showAddAlertPopup(); });
     layout->addWidget(alert, 0, Qt::AlignBottom);
@@ -245,7 +195,8 @@ void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
     const scriptDetailContent::Content content = scriptDetailContent::of(*watch.selectedScriptForF5());
     if (title_) title_->setText(content.title);
     if (direction_) {
-        direction_->setPixmap(scriptDetailArrow(content.isDown));
+        direction_->setPixmap(
+            assets::pixmap(content.isDown ? assets::triangleDown : assets::triangleUp, scriptDetailIconSize));
         direction_->setProperty("direction", content.isDown ? QStringLiteral("down") : QStringLiteral("up"));
     }
     if (body_) {

@@ -7,6 +7,7 @@
 
 #include "model/getScriptFromSocket.h"
 #include "ui/marketwatch/QuoteFields.h"
+#include "ui/widgets/Assets.h"
 
 // What each cell of the watch grid shows, as plain rules of the row's quote and the quote before it:
 // the grid only draws what these return, and they are tested without widgets.
@@ -55,8 +56,8 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-inline const QString marketUpImage = QStringLiteral("resources/assets/images/marketUp.png");
-inline const QString marketDownImage = QStringLiteral("resources/assets/images/marketDown.png");
+inline const QString marketUpImage = assets::marketUp;
+inline const QString marketDownImage = assets::marketDown;
 inline constexpr QRgb fallColour = 0xFFFF0000;
 inline constexpr QRgb riseColour = 0xFF2173FD;
 

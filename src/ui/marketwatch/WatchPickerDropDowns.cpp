@@ -7,8 +7,8 @@
 #include "core/TextStyles.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
-#include "ui/grid/GridAssets.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CheckListDropDown.h"
 #include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/DropDowns.h"
@@ -62,7 +62,7 @@ QWidget* MarketWatchController::allScriptListDropDown() {
         options.isOwnListOnly = true;
         options.searchText = &symbolSearchController;
         options.searchHint = QStringLiteral("Search Script");
-        options.searchIcon = gridAssets::search;
+        options.searchIcon = assets::search;
         options.hint = QStringLiteral("Script");
         options.height = pickerButtonHeight;
         options.isShown = [](const GlobalSymbolData& symbol) { return symbol.symbolId.has_value(); };
@@ -91,7 +91,7 @@ QWidget* MarketWatchController::allScriptListDropDown() {
     DropDownStyle style = pickerStyle(200, QStringLiteral("Script"), pickerLongMenu);
     style.searchText = &symbolSearchController;
     style.searchHint = QStringLiteral("Search Script");
-    style.searchIcon = gridAssets::search;
+    style.searchIcon = assets::search;
     auto* checklist = new CheckListDropDown(std::move(source), std::move(style));
     checklist->setObjectName(QStringLiteral("watchSymbolCheckList"));
     return checklist;

@@ -12,6 +12,7 @@
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/DropDowns.h"
@@ -32,7 +33,7 @@ public:
 QPushButton* atlDateBox() {
     auto* box = new QPushButton;
     box->setFixedSize(150, 48);
-    box->setIcon(QIcon(QStringLiteral("resources/assets/images/calendar.png")));
+    box->setIcon(assets::icon(assets::calendar, 18));
     box->setLayoutDirection(Qt::RightToLeft);
     box->setCursor(Qt::PointingHandCursor);
     box->setStyleSheet(

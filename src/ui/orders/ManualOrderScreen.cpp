@@ -13,7 +13,7 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "model/DateFormats.h"
-#include "ui/grid/GridAssets.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDownButton.h"
@@ -169,7 +169,7 @@ QWidget* ManualOrderScreen::exchangeDetailView(manualOrderController* c) {
     DropDownStyle style = manualOrderDropDownStyle(QStringLiteral("Select Exchange"));
     style.searchText = &c->exchangeSearchController;
     style.searchHint = QStringLiteral("Search Exchange");
-    style.searchIcon = gridAssets::search;
+    style.searchIcon = assets::search;
     exchange_ = pickDropDown<ExchangeData>(
         c->selectedExchange, [self] { return self ? self->arrExchangeList : std::vector<ExchangeData>(); },
         [](const ExchangeData& e) { return e.name.value_or(QString()); },
@@ -188,7 +188,7 @@ QWidget* ManualOrderScreen::scriptDetailView(manualOrderController* c) {
     DropDownStyle style = manualOrderDropDownStyle(QString());
     style.searchText = &c->scriptSearchController;
     style.searchHint = QStringLiteral("Search Script");
-    style.searchIcon = gridAssets::search;
+    style.searchIcon = assets::search;
     script_ = pickDropDown<GlobalSymbolData>(
         c->selectedSymbol, [self] { return self ? self->arrScriptList() : std::vector<GlobalSymbolData>(); },
         [](const GlobalSymbolData& s) { return s.symbolTitle.value_or(QString()); },
@@ -270,7 +270,7 @@ QWidget* ManualOrderScreen::timePickerView() {
     executionTime_->setObjectName(QStringLiteral("executionTimeBox"));
     executionTime_->setFixedHeight(manualOrderRowHeight);
     executionTime_->setFont(poppinsRegular(12));
-    executionTime_->setIcon(QIcon(QStringLiteral("resources/assets/images/calendar.png")));
+    executionTime_->setIcon(assets::icon(assets::calendar, 18));
     executionTime_->setLayoutDirection(Qt::RightToLeft);
     executionTime_->setCursor(Qt::PointingHandCursor);
     executionTime_->setStyleSheet(
@@ -378,8 +378,8 @@ void ManualOrderScreen::refresh() {
     if (!c || !column_) return;
     invalidLine_->setText(c->isValidQuantity() ? QString() : invalidQuantity);
     executionTime_->setText(utilities::shortFullDateTime(c->executionTime()));
-    yes_->setIcon(QIcon(c->brokerageCalculatedOption() == 1 ? checkedAsset : uncheckedAsset));
-    no_->setIcon(QIcon(c->brokerageCalculatedOption() == 2 ? checkedAsset : uncheckedAsset));
+    yes_->setIcon(assets::icon(c->brokerageCalculatedOption() == 1 ? checkedAsset : uncheckedAsset, 20));
+    no_->setIcon(assets::icon(c->brokerageCalculatedOption() == 2 ? checkedAsset : uncheckedAsset, 20));
     yes_->setProperty("chosen", c->brokerageCalculatedOption() == 1);
     no_->setProperty("chosen", c->brokerageCalculatedOption() == 2);
     buy_->setLoading(c->isBuyLoading());

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ui/orders/manualOrderController.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/BaseView.h"
 
 class CustomButton;
@@ -23,8 +24,8 @@ class ManualOrderScreen : public BaseView<manualOrderController> {
 public:
     static inline const QString title = QStringLiteral("Manual Order");
     static inline const QString invalidQuantity = QStringLiteral("Invalid Quantity");
-    static inline const QString checkedAsset = QStringLiteral("resources/assets/images/checkBoxSelectedRound.png");
-    static inline const QString uncheckedAsset = QStringLiteral("resources/assets/images/checkBoxRound.png");
+    static inline const QString checkedAsset = assets::checkBoxSelectedRound;
+    static inline const QString uncheckedAsset = assets::checkBoxRound;
     static constexpr qreal columnPercent = 30;
     static constexpr qreal controlPercent = 20;
     static constexpr qreal sideButtonPercent = 15;

@@ -9,9 +9,9 @@
 
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/StepField.h"
 #include "ui/widgets/WindowStack.h"
@@ -65,12 +65,12 @@ ModifyOrderWindow::ModifyOrderWindow(TradeListController& c, bool isBuy, QWidget
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(10, 0, 10, 0);
     auto* logo = new QLabel(header);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, 28, side));
+    logo->setPixmap(assets::pixmap(assets::appMark, 28, side));
     title_ = new QLabel(title(isBuy), header);
     title_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(side.name()));
     auto* close = new QToolButton(header);
     close->setAutoRaise(true);
-    close->setIcon(icons::pixmap(icons::Kind::Close, 22, QColor(Qt::black)));
+    close->setIcon(assets::pixmap(assets::close, 22, QColor(Qt::black)));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close, &QToolButton::clicked, this, [this] {
         if (controller_) controller_->update();

@@ -9,9 +9,9 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/orders/OrderForm.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/StepField.h"
 
 namespace orderWindowRows {
@@ -40,7 +40,7 @@ Frame frame(QWidget* window, const FrameLook& look, bool isBuy, const QColor& si
     auto* logo = new QLabel(header);
     logo->setObjectName(look.prefix + QStringLiteral("Logo"));
     logo->setFixedSize(look.logoSize, look.logoSize);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, look.logoSize, side));
+    logo->setPixmap(assets::pixmap(assets::appMark, look.logoSize, side));
     top->addWidget(logo);
     auto* title = new QLabel(isBuy ? QStringLiteral("Buy Order") : QStringLiteral("Sell Order"), header);
     title->setObjectName(look.prefix + QStringLiteral("Title"));
@@ -54,7 +54,7 @@ Frame frame(QWidget* window, const FrameLook& look, bool isBuy, const QColor& si
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setIcon(icons::pixmap(icons::Kind::Close, 18, colors.red));
+    close->setIcon(assets::pixmap(assets::close, 18, colors.red));
     close->setIconSize(QSize(18, 18));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     QObject::connect(close, &QToolButton::clicked, window, [onClose = std::move(onClose)] {

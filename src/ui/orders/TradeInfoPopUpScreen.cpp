@@ -9,9 +9,9 @@
 #include "core/AppCore.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/Dialogs.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -76,12 +76,12 @@ QWidget* TradeInfoPopUpScreen::headerViewContent() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 0, 10, 0);
     auto* logo = new QLabel(header);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, 30));
+    logo->setPixmap(assets::pixmap(assets::appMark, 30));
     auto* title = new QLabel(tradeInfo::title, header);
     title->setStyleSheet(QStringLiteral("color: #2173FD; font-size: 16px;"));
     auto* close = new QToolButton(header);
     close->setAutoRaise(true);
-    close->setIcon(icons::pixmap(icons::Kind::Close, 24, QColor(0xFFFF0000)));
+    close->setIcon(assets::pixmap(assets::close, 24, QColor(0xFFFF0000)));
     close->setIconSize(QSize(24, 24));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     QPointer<QWidget> self(this);

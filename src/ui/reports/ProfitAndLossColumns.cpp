@@ -32,7 +32,7 @@ GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller) {
                        const std::optional<qint64> key = plKey(row);
                        commonWidgets::BodyItemOptions options;
                        options.isImage = true;
-                       options.strImage = QString::fromLatin1(viewIcon);
+                       options.strImage = viewIcon;
                        options.onClickImage = [owner, key] {
                            if (owner && key) owner->openSummary(*key);
                        };

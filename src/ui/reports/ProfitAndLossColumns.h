@@ -2,13 +2,14 @@
 
 #include "ui/grid/GridRowModel.h"
 #include "ui/reports/ProfitLossRow.h"
+#include "ui/widgets/Assets.h"
 
 class ProfitAndLossController;
 
 // The nine cells of a Profit & Loss row, by column title.
 namespace profitAndLossColumns {
 
-inline constexpr const char* viewIcon = "resources/assets/images/viewIcon.png";
+inline const QString viewIcon = assets::viewIcon;
 
 GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller);
 

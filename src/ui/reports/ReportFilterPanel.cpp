@@ -8,8 +8,8 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
-#include "ui/widgets/Icons.h"
 
 ReportFilterPanel::ReportFilterPanel(std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), onClose_(std::move(onClose)), animation_(new QPropertyAnimation(this, "maximumWidth", this)) {
@@ -29,7 +29,7 @@ ReportFilterPanel::ReportFilterPanel(std::function<void()> onClose, QWidget* par
     headerRow->addWidget(title);
     headerRow->addStretch();
     auto* close = new QToolButton(header);
-    close->setIcon(QIcon(icons::pixmap(icons::Kind::Close, 16)));
+    close->setIcon(QIcon(assets::pixmap(assets::close, 16)));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, [this] {

@@ -8,6 +8,7 @@
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/UserTypeAhead.h"
@@ -17,7 +18,7 @@ namespace {
 QPushButton* uwDateField() {
     auto* field = new QPushButton;
     field->setFixedSize(150, 35);
-    field->setIcon(QIcon(QStringLiteral("resources/assets/images/calendar.png")));
+    field->setIcon(assets::icon(assets::calendar, 18));
     field->setLayoutDirection(Qt::RightToLeft);
     field->setCursor(Qt::PointingHandCursor);
     field->setStyleSheet(

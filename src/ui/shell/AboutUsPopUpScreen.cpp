@@ -9,7 +9,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
-#include "ui/widgets/Icons.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -38,7 +38,7 @@ QPixmap logo() {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const int mark = 80;
-    p.drawPixmap(10, (logoHeight - mark) / 2, icons::pixmap(icons::Kind::App, mark));
+    p.drawPixmap(10, (logoHeight - mark) / 2, assets::pixmap(assets::appMark, mark));
     QFont font = poppinsExtraBold(1);
     font.setPixelSize(48);
     p.setFont(font);

@@ -14,8 +14,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/Dialogs.h"
-#include "ui/widgets/Icons.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     menuBar_ = new MyMenuBar(controller_, menuRow);
     menuLayout->addWidget(menuBar_, 1);
     auto* logo = new QLabel(menuRow);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, 22));
+    logo->setPixmap(assets::pixmap(assets::appMark, 22));
     logo->setFixedSize(50, 22);
     menuLayout->addWidget(logo);
     column->addWidget(menuRow);
@@ -175,7 +175,7 @@ void MainContainerScreen::buildToolBar() {
         item->setFixedSize(45, 40);
         item->setAutoRaise(true);
         item->setToolTip(toolbarWindow(position) ? QString::fromLatin1(toolbarWindow(position)) : QString());
-        item->setIcon(icons::pixmap(position == 2 ? icons::Kind::Close : icons::Kind::App, 20));
+        item->setIcon(assets::pixmap(position == 2 ? assets::close : assets::appMark, 20));
         connect(item, &QToolButton::clicked, this, [c, position] {
             c->contentIndex.set(MainContainerController::MarketWatch);
             if (position == 4) {

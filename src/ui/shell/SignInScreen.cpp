@@ -14,9 +14,9 @@
 #include "core/AppCore.h"
 #include "core/TextStyles.h"
 #include "ui/shell/SignInController.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -38,31 +38,6 @@ QWidget* suffix(const QPixmap& icon, QLabel** iconLabel = nullptr) {
     row->addWidget(label);
     if (iconLabel) *iconLabel = label;
     return box;
-}
-
-QPixmap personIcon() {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF393939));
-    p.drawEllipse(QRectF(6, 2, 8, 8));
-    p.drawRoundedRect(QRectF(3, 11, 14, 8), 4, 4);
-    return pm;
-}
-
-QPixmap eyeIcon(bool open) {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xFF393939), 1.6));
-    p.drawEllipse(QRectF(2, 6, 16, 8));
-    p.setBrush(QColor(0xFF393939));
-    p.drawEllipse(QRectF(8, 8, 4, 4));
-    if (!open) p.drawLine(QPointF(3, 17), QPointF(17, 3));
-    return pm;
 }
 
 }  // namespace
@@ -96,12 +71,12 @@ SignInScreen::SignInScreen(SignInController* controller, QWidget* parent) : QWid
     close->setCursor(Qt::PointingHandCursor);
     // A key must not end the program: the icon is for the mouse only.
     close->setFocusPolicy(Qt::NoFocus);
-    close->setIcon(icons::pixmap(icons::Kind::Close, 18));
+    close->setIcon(assets::pixmap(assets::close, 18));
     connect(close, &QToolButton::clicked, this, [] { QApplication::exit(0); });
     column->addWidget(close, 0, Qt::AlignRight);
 
     auto* logo = new QLabel(page);
-    logo->setPixmap(icons::pixmap(icons::Kind::App, 150));
+    logo->setPixmap(assets::pixmap(assets::appMark, 150));
     logo->setAlignment(Qt::AlignCenter);
     column->addWidget(logo);
 
@@ -116,7 +91,7 @@ SignInScreen::SignInScreen(SignInController* controller, QWidget* parent) : QWid
                                      .isNoNeededCapital = true,
                                      .labelMsg = QStringLiteral("User Name"),
                                      .onDoneClick = [c] { c->callForSignIn(); },
-                                     .suffixIcon = suffix(personIcon())},
+                                     .suffixIcon = suffix(assets::pixmap(assets::person, 20))},
                                     page);
     userName_->setObjectName(QStringLiteral("userNameField"));
     column->addWidget(userName_);
@@ -127,7 +102,7 @@ SignInScreen::SignInScreen(SignInController* controller, QWidget* parent) : QWid
                                      .isLogin = true,
                                      .labelMsg = QStringLiteral("Password"),
                                      .onDoneClick = [c] { c->callForSignIn(); },
-                                     .suffixIcon = suffix(eyeIcon(false), &eye_)},
+                                     .suffixIcon = suffix(assets::pixmap(assets::eyeClosed, 20), &eye_)},
                                     page);
     password_->setObjectName(QStringLiteral("passwordField"));
     eye_->setCursor(Qt::PointingHandCursor);
@@ -178,7 +153,7 @@ void SignInScreen::flipPasswordVisibility() {
     controller_->isPasswordHidden = !controller_->isPasswordHidden;
     const bool hidden = controller_->isPasswordHidden;
     if (password_->lineEdit()) password_->lineEdit()->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-    eye_->setPixmap(eyeIcon(!hidden));
+    eye_->setPixmap(assets::pixmap(hidden ? assets::eyeClosed : assets::eyeOpen, 20));
 }
 
 void SignInScreen::showUpdateBuildPopup() {

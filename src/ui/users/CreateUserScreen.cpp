@@ -16,11 +16,11 @@
 #include "core/AppCore.h"
 #include "core/MainState.h"
 #include "core/TextStyles.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CheckListDropDown.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDowns.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/StatusViews.h"
 #include "ui/widgets/WindowShare.h"
 
@@ -298,7 +298,7 @@ void CreateUserScreen::makeForm() {
     barRow->addWidget(title_, 1);
     auto* closeIcon = new QLabel(bar);
     closeIcon->setObjectName(QStringLiteral("createUserClose"));
-    closeIcon->setPixmap(icons::pixmap(icons::Kind::Close, 10, Qt::white));
+    closeIcon->setPixmap(assets::pixmap(assets::close, 10, Qt::white));
     closeIcon->setAlignment(Qt::AlignCenter);
     closeIcon->setFixedSize(30, 30);
     closeIcon->setCursor(Qt::PointingHandCursor);

@@ -12,6 +12,7 @@
 #include "model/myUserListModelClass.h"
 #include "ui/grid/GridListController.h"
 #include "ui/userdetails/UserWindowOpeners.h"
+#include "ui/widgets/Assets.h"
 
 // The cells of the user lists: their texts, colours and alignment by column title, and the texts of
 // the export. Pure, so the grid and the exports read one rule.
@@ -20,8 +21,8 @@ namespace userListCells {
 using myUserListModelClass::UserData;
 
 inline const QColor blue = QColor(0xFF2173FD);
-inline const QString editImage = QStringLiteral("resources/assets/images/EditUser.png");
-inline const QString actionImage = QStringLiteral("resources/assets/images/cp.png");
+inline const QString editImage = assets::editUser;
+inline const QString actionImage = assets::actionMenu;
 
 // The column titles of the user lists' grid.
 QStringList titles();

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "core/AppColors.h"
-#include "ui/grid/GridAssets.h"
+#include "ui/widgets/Assets.h"
 
 namespace {
 constexpr int boxSize = 15;
@@ -155,9 +155,9 @@ void CheckListDropDown::updateRows() {
         row->setText(item.text);
         row->setHidden(item.hidden);
         row->setSizeHint(QSize(width() - 4, item.hidden ? 0 : style_.itemHeight));
-        row->setIcon(item.busy ? QIcon(commonWidgets::spinnerPixmap(boxSize, spinnerStep_))
-                               : QIcon(gridAssets::pixmap(
-                                     item.checked ? gridAssets::checkBoxSelected : gridAssets::checkBox, boxSize)));
+        row->setIcon(item.busy
+                         ? QIcon(commonWidgets::spinnerPixmap(boxSize, spinnerStep_))
+                         : QIcon(assets::pixmap(item.checked ? assets::checkBoxSelected : assets::checkBox, boxSize)));
     }
     fitMenu();
 }

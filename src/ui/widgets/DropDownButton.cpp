@@ -15,7 +15,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
-#include "ui/grid/GridAssets.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -47,7 +47,7 @@ QRect paintDropDownFace(QPainter& p, const QWidget& widget, int height, bool foc
                             spinnerSize);
         p.drawPixmap(spinner, spinnerPixmap(spinnerSize, spinnerStep));
     } else {
-        p.drawPixmap(arrow, gridAssets::pixmap(gridAssets::arrowDown, arrowSize));
+        p.drawPixmap(arrow, assets::pixmap(assets::arrowDown, arrowSize));
     }
     return QRect(textInset, static_cast<int>(face.top()), arrow.left() - textInset - 2,
                  static_cast<int>(face.height()));
@@ -81,7 +81,7 @@ QWidget* dropDownSearchBand(QWidget* parent, const DropDownStyle& style, CustomT
     clear->setAutoRaise(true);
     clear->setFixedSize(iconSize, iconSize);
     clear->setIconSize(QSize(iconSize, iconSize));
-    clear->setIcon(gridAssets::pixmap(gridAssets::add, iconSize));
+    clear->setIcon(assets::pixmap(assets::add, iconSize));
     clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     Observable<QString>* searchText = style.searchText;
     QObject::connect(clear, &QToolButton::clicked, clear, [searchText] { searchText->set(QString()); });
@@ -91,7 +91,7 @@ QWidget* dropDownSearchBand(QWidget* parent, const DropDownStyle& style, CustomT
         auto* icon = new QLabel;
         icon->setObjectName(QStringLiteral("searchIcon"));
         icon->setFixedSize(iconSize, iconSize);
-        icon->setPixmap(gridAssets::pixmap(style.searchIcon, iconSize));
+        icon->setPixmap(assets::pixmap(style.searchIcon, iconSize));
         options.prefixIcon = icon;
     }
     options.suffixIcon = clear;

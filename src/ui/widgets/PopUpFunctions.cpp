@@ -9,8 +9,8 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "ui/widgets/Assets.h"
 #include "ui/widgets/FloatingDialog.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace popUpFunctions {
@@ -51,11 +51,12 @@ public:
     }
 };
 
-QToolButton* iconButton(icons::Kind kind, int size, const QColor& tint, std::function<void()> action, QWidget* parent) {
+QToolButton* iconButton(const QString& image, int size, const QColor& tint, std::function<void()> action,
+                        QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(icons::pixmap(kind, size, tint));
+    button->setIcon(assets::pixmap(image, size, tint));
     button->setIconSize(QSize(size, size));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     // An icon without an action is still shown and does nothing.
@@ -135,7 +136,7 @@ QWidget* headerViewContent(const QString& title, HeaderOptions options) {
     row->setSpacing(0);
 
     auto* icon = new QLabel(bar);
-    icon->setPixmap(icons::pixmap(icons::Kind::App, square));
+    icon->setPixmap(assets::pixmap(assets::appMark, square));
     row->addWidget(icon);
     row->addSpacing(10);
     auto* text = new QLabel(title, bar);
@@ -147,16 +148,16 @@ QWidget* headerViewContent(const QString& title, HeaderOptions options) {
     row->addStretch();
 
     if (options.isFilterAvailable) {
-        auto* pdf = iconButton(icons::Kind::Pdf, 30, {}, options.pdfClick, bar);
+        auto* pdf = iconButton(assets::pdf, 30, {}, options.pdfClick, bar);
         pdf->setObjectName(QStringLiteral("pdfButton"));
         row->addWidget(pdf);
         row->addSpacing(20);
-        auto* excel = iconButton(icons::Kind::Spreadsheet, 25, {}, options.excelClick, bar);
+        auto* excel = iconButton(assets::spreadsheet, 25, {}, options.excelClick, bar);
         excel->setObjectName(QStringLiteral("excelButton"));
         row->addWidget(excel);
         row->addSpacing(20);
         if (!options.isFilterIconHide) {
-            auto* filter = iconButton(icons::Kind::Filter, 30 - 2 * 7, AppColors().deepBlue, options.filterClick, bar);
+            auto* filter = iconButton(assets::filter, 30 - 2 * 7, AppColors().deepBlue, options.filterClick, bar);
             filter->setObjectName(QStringLiteral("filterButton"));
             filter->setContentsMargins(7, 7, 7, 7);
             row->addWidget(filter);
@@ -165,7 +166,7 @@ QWidget* headerViewContent(const QString& title, HeaderOptions options) {
     }
 
     const int inset = window.height() * 85 / 10000;
-    auto* close = iconButton(icons::Kind::Close, qMax(8, square - 2 * inset), AppColors().red, {}, bar);
+    auto* close = iconButton(assets::close, qMax(8, square - 2 * inset), AppColors().red, {}, bar);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFixedSize(square, square);
     close->setStyleSheet(
