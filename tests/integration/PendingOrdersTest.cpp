@@ -15,8 +15,8 @@
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
-#include "support/LiveEventChannel.h"
 #include "support/GridRecords.h"
+#include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/orders/ModifyOrderWindow.h"
@@ -572,22 +572,9 @@ TEST_F(PendingOrdersLiveTest, TheMastersListFollowsTheClientsOrderFromPlacedToEx
 
 // The Pending Orders window as the event channel's target while a new list of it loads: the stand-in
 // holds the list's reply back while events come in.
-class PendingOrdersDuringLoadTest : public PendingOrdersTest {
+class PendingOrdersDuringLoadTest
+    : public DuringLoadFixture<PendingOrdersTest, tradeEventTargets::Kind::PendingOrders, TradeListController> {
 protected:
-    static constexpr int replyDelayMs = 3000;
-
-    void SetUp() override {
-        PendingOrdersTest::SetUp();
-        tradeEventTargets::clear();
-        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
-        channel = std::make_unique<LiveEventChannel>(*core);
-    }
-    void TearDown() override {
-        channel.reset();
-        PendingOrdersTest::TearDown();
-        tradeEventTargets::clear();
-    }
-
     static Js order(std::int64_t id, double price, const char* symbol = "BANKNIFTY26DECFUT",
                     const char* status = "pending") {
         return {{"tradeId", id},        {"symbolName", symbol}, {"status", status}, {"tradeType", "buy"},
@@ -603,8 +590,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<LiveEventChannel> channel;
 };
 
 TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsReply) {

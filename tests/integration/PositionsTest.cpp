@@ -216,22 +216,9 @@ TEST_F(PositionsTest, AnAdministratorActsForTheUserOfTheLastApply) {
 
 // The Net Position window as the event channel's target while a new list of it loads: the stand-in
 // holds the list's reply back while events come in.
-class PositionsDuringLoadTest : public PositionsTest {
+class PositionsDuringLoadTest
+    : public DuringLoadFixture<PositionsTest, tradeEventTargets::Kind::NetPositions, PositionController> {
 protected:
-    static constexpr int replyDelayMs = 3000;
-
-    void SetUp() override {
-        PositionsTest::SetUp();
-        tradeEventTargets::clear();
-        tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
-        channel = std::make_unique<LiveEventChannel>(*core);
-    }
-    void TearDown() override {
-        channel.reset();
-        PositionsTest::TearDown();
-        tradeEventTargets::clear();
-    }
-
     static Js position(std::int64_t symbolId, double quantity, double price, double bid, double ask) {
         return {{"symbolId", symbolId},
                 {"symbolName", "SYM" + std::to_string(symbolId)},
@@ -244,8 +231,6 @@ protected:
     static Js withTrade(const Js& part) {
         return {{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", part}};
     }
-
-    std::unique_ptr<LiveEventChannel> channel;
 };
 
 TEST_F(PositionsDuringLoadTest, EventsDuringAnApplyAreMadeAgainOnTheRowsOfItsReply) {

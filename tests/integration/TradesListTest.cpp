@@ -530,22 +530,9 @@ TEST_F(TradesListTest, TheTradesWindowHandsTheOpenScreenBackAndTheGuardedOpeners
 
 // The Trades window as the event channel's target while a new list of it loads: the stand-in holds
 // the list's reply back while events come in.
-class TradesListDuringLoadTest : public TradesListTest {
+class TradesListDuringLoadTest
+    : public DuringLoadFixture<TradesListTest, tradeEventTargets::Kind::Trades, SuccessTradeListController> {
 protected:
-    static constexpr int replyDelayMs = 3000;
-
-    void SetUp() override {
-        TradesListTest::SetUp();
-        tradeEventTargets::clear();
-        tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
-        channel = std::make_unique<LiveEventChannel>(*core);
-    }
-    void TearDown() override {
-        channel.reset();
-        TradesListTest::TearDown();
-        tradeEventTargets::clear();
-    }
-
     static Js trade(std::int64_t id, const char* status = "executed", const char* symbol = "BANKNIFTY26DECFUT") {
         return {{"tradeId", id},         {"symbolName", symbol}, {"status", status}, {"tradeType", "buy"},
                 {"orderType", "market"}, {"price", 100},         {"quantity", 1},    {"lotSize", 35}};
@@ -556,8 +543,6 @@ protected:
         json::Parser parser;
         return SocketService::Message::fromJson(*parser.parseObject(text));
     }
-
-    std::unique_ptr<LiveEventChannel> channel;
 };
 
 TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsReply) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AppCore.h"
+#include "core/TradeEventTargets.h"
 #include "model/constantModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/SocketIOService.h"
@@ -80,4 +81,26 @@ public:
 private:
     AppCore& core_;
     int pushes_ = 0;
+};
+
+// A list window's fixture with the window as the event channel's target, for what happens while a
+// new list of it loads: the stand-in holds the list's reply back for replyDelayMs while events come in.
+template <class Base, tradeEventTargets::Kind kind, class Controller>
+class DuringLoadFixture : public Base {
+protected:
+    static constexpr int replyDelayMs = 3000;
+
+    void SetUp() override {
+        Base::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<kind, Controller>();
+        channel = std::make_unique<LiveEventChannel>(*this->core);
+    }
+    void TearDown() override {
+        channel.reset();
+        Base::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    std::unique_ptr<LiveEventChannel> channel;
 };
