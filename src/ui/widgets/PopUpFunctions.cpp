@@ -1,15 +1,22 @@
 #include "ui/widgets/PopUpFunctions.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPainter>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/widgets/Assets.h"
+#include "ui/widgets/CheckListDropDown.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -203,6 +210,23 @@ QWidget* generalContainerPopup(const QString& title, QWidget* screen, GeneralOpt
     popup.controller = options.controller;
     popup.kind = MainState::WindowKind::Report;
     return showPopup(content, std::move(popup));
+}
+
+bool focusFirstInput(QWidget* window) {
+    if (!window) return false;
+    const auto isInput = [](QWidget* w) {
+        if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly();
+        return qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+               qobject_cast<QPlainTextEdit*>(w) || qobject_cast<DropDownButton*>(w) ||
+               qobject_cast<CheckListDropDown*>(w);
+    };
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!w->isEnabled() || !w->isVisibleTo(window) || !isInput(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void setCloseRule(std::function<void()> rule) { closeRule = std::move(rule); }
