@@ -150,7 +150,9 @@ TEST_F(KeyOpenedWindowsTest, AnOrderWindowOpenedByAKeyTakesTheTypingIntoItsFirst
             selectWatchRow(c.type);
         }
         const int selected = watch->selectedScriptIndex;
-        const auto shown = [&] { return c.fromPositions ? positions->isOrderWindowShown() : watch->isOrderWindowShown(); };
+        const auto shown = [&] {
+            return c.fromPositions ? positions->isOrderWindowShown() : watch->isOrderWindowShown();
+        };
 
         press(c.key, c.modifiers);
         clock->advance(watchDelay);
@@ -202,24 +204,37 @@ TEST_F(KeyOpenedWindowsTest, EnterInTheFocusedQuantityMovesOnAsBefore) {
     EXPECT_TRUE(watch->isOrderWindowShown()) << "Enter in a box submits nothing";
 }
 
-TEST_F(KeyOpenedWindowsTest, AWindowOfAFunctionKeyTakesTheFocusIntoItsFirstInputAndEscStillClosesIt) {
+TEST_F(KeyOpenedWindowsTest, AWindowOfAFunctionKeyTakesTheFocusIntoItsFirstInputAndGivesItBackOnEsc) {
     registerScreens();
-    // Each list opens with its filter's first field, the exchange.
-    for (const char* name : {"Pending Orders", "Trades", "Net Position"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* key;
+        const char* window;
+        const char* first;
+    };
+    // The lists open with their filter's first field, the exchange.
+    for (const Case& c :
+         {Case{"F3", "Pending Orders", "exchangeTypeDropDown"}, Case{"F8", "Trades", "exchangeTypeDropDown"},
+          Case{"F6", "Net Position", "exchangeTypeDropDown"}}) {
+        SCOPED_TRACE(c.window);
         selectWatchRow(marketType);
-        main.openWithFunctionKey(QString::fromUtf8(name), true);
+        // What the menu bar's shortcut of that key runs.
+        main.openWithFunctionKey(QString::fromUtf8(c.window), true);
         ASSERT_TRUE(waitUntil([&] { return stack->count() == 1; }));
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_TRUE(stack->topMost()->isAncestorOf(focus));
-        EXPECT_EQ(focus->objectName(), "exchangeTypeDropDown");
+        EXPECT_EQ(focus->objectName(), c.first);
         EXPECT_FALSE(watch->gridFocusNode());
 
         press(Qt::Key_Escape);
         clock->advance(1000);
         ASSERT_TRUE(waitUntil([&] { return stack->count() == 0; }));
         core->state().currentOpenedScreen = MainState::marketWatchScreen;
+        // The watch has its keys back.
+        EXPECT_TRUE(waitUntil([&] { return watch->gridFocusNode(); }));
+        press(Qt::Key_N);
+        EXPECT_EQ(watch->keySearchText, "N");
+        watch->keySearchText.clear();
     }
 }
 

@@ -27,8 +27,8 @@ TEST_F(SaveFolderTest, TheSaveDialogStartsInDownloadsWhenThereIsOneElseInTheHome
         bool hasDownloads;
         const char* expected;  // under the home folder
     };
-    for (const Case& c : {Case{"a user with a Downloads folder", true, "Downloads"},
-                          Case{"a new user without one", false, ""}}) {
+    for (const Case& c :
+         {Case{"a user with a Downloads folder", true, "Downloads"}, Case{"a new user without one", false, ""}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());

@@ -1,12 +1,12 @@
 #include "ui/orders/OrderWindowView.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>

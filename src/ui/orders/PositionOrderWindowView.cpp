@@ -1,11 +1,11 @@
 #include "ui/orders/PositionOrderWindowView.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <vector>
 

@@ -251,7 +251,7 @@ void MainContainerController::openWithFunctionKey(const QString& name, bool tool
         openWindow(name, tools);
         // Typing goes into the window the key opened, not to the watch beneath.
         if (QWidget* opened = stack ? stack->topMost() : nullptr; opened && opened != before)
-            popUpFunctions::focusFirstInput(opened);
+            popUpFunctions::focusFirstInputWhileOpen(opened);
     });
 }
 

@@ -1,16 +1,19 @@
 #include "ui/widgets/PopUpFunctions.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
@@ -227,6 +230,20 @@ bool focusFirstInput(QWidget* window) {
         return true;
     }
     return false;
+}
+
+void focusFirstInputWhileOpen(QWidget* window) {
+    WindowStack* stack = WindowStack::current();
+    if (!stack || !window) return;
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    if (!focusFirstInput(window)) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(stack, &WindowStack::popupClosed, stack, [window, before, connection](QWidget* gone) {
+            if (gone != window) return;
+            QObject::disconnect(*connection);
+            if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void setCloseRule(std::function<void()> rule) { closeRule = std::move(rule); }

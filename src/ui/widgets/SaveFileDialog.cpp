@@ -8,7 +8,7 @@
 #include "ui/widgets/WindowStack.h"
 
 QString FileDialogChooser::startFolder() {
-    // The dialog opens a folder that does not exist in the working directory: never a place to save.
+    // Given a folder that does not exist, the dialog shows the working directory instead.
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (!downloads.isEmpty() && QFileInfo(downloads).isDir()) return downloads;
     const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
@@ -17,8 +17,7 @@ QString FileDialogChooser::startFolder() {
 
 void FileDialogChooser::choose(const QString& title, const QString& suggestedName, Answer answer) {
     WindowStack* stack = WindowStack::current();
-    auto* dialog =
-        new QFileDialog(stack ? stack->host() : nullptr, title, QDir(startFolder()).filePath(suggestedName));
+    auto* dialog = new QFileDialog(stack ? stack->host() : nullptr, title, QDir(startFolder()).filePath(suggestedName));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
