@@ -49,6 +49,9 @@ protected:
         host->resize(1400, 900);
         auto* column = new QVBoxLayout(host.get());
         column->setContentsMargins(0, 0, 0, 0);
+        // A box ahead of the watch in the Tab order, as the main window's own inputs are: where the
+        // focus would fall when a window holding it goes.
+        column->addWidget(new QLineEdit);
         screen = new MarketWatchScreen;
         screen->build();
         column->addWidget(screen);
