@@ -5,8 +5,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 
 #include "core/UserDatabase.h"
@@ -152,6 +155,67 @@ TEST_F(WatchWindowsViewTest, ATickedBoxInTheChooserDrawsItsTick) {
     QTest::mouseClick(boxAt(2), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return chooserRows(screen).size() == 4 && !boxAt(2)->isChecked(); }));
     EXPECT_NE(boxAt(2)->grab().toImage(), ticked);
+}
+
+TEST_F(WatchWindowsViewTest, ATickKeepsTheChoosersScrollPositionAndTheTickedRowInView) {
+    // More columns than the chooser shows at once.
+    for (int i = 4; i < 40; ++i) {
+        ColumnItem c;
+        c.title = QStringLiteral("COLUMN %1").arg(i);
+        c.width = 100;
+        c.screenId = MarketWatchController::screenId;
+        c.columnId = QStringLiteral("30-%1").arg(i);
+        watch->columnList.push_back(c);
+    }
+    popUpFunctions::showMarketColumnPopUp();
+    auto* screen = shown<marketColumnScreen>();
+    ASSERT_TRUE(screen);
+    auto* scroll = screen->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 4 * marketColumnScreen::rowHeight; }));
+    const auto inView = [&](QWidget* row) {
+        const int top = row->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        return top >= 0 && top + row->height() <= scroll->viewport()->height();
+    };
+
+    struct Case {
+        const char* name;
+        std::function<int()> at;
+    };
+    const Case cases[] = {
+        {"near the bottom", [&] { return bar->maximum() - marketColumnScreen::rowHeight / 2; }},
+        {"at the bottom", [&] { return bar->maximum(); }},
+        {"in the middle", [&] { return bar->maximum() / 2; }},
+        {"at the top", [] { return 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(c.at());
+        const int value = bar->value();
+        // The lowest row wholly in view, the one a user near the bottom taps.
+        QList<QWidget*> rows = chooserRows(screen);
+        ASSERT_EQ(rows.size(), 40);
+        int index = -1;
+        for (int i = 0; i < rows.size(); ++i)
+            if (inView(rows[i])) index = i;
+        ASSERT_GE(index, 0);
+        auto* box = rows[index]->findChild<QCheckBox*>(QStringLiteral("columnCheck"));
+        const bool wasShown = watch->columnList[static_cast<std::size_t>(index)].isSelected;
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_NE(watch->columnList[static_cast<std::size_t>(index)].isSelected, wasShown);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QWidget*> now = chooserRows(screen);
+            return now.size() == 40 && now[index]->findChild<QCheckBox*>("columnCheck")->isChecked() != wasShown;
+        }));
+        // Let the list lay itself out again, as it would before the next paint.
+        finishTurn();
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), value);
+        const QList<QWidget*> now = chooserRows(screen);
+        EXPECT_TRUE(inView(now[index]));
+        EXPECT_EQ(now[index]->findChild<QLabel*>("columnTitle")->text(), watch->columnList[index].toString());
+    }
 }
 
 TEST_F(WatchWindowsViewTest, ARowDraggedByItsHandleMovesInTheChooserOnly) {

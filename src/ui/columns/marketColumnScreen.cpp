@@ -48,7 +48,7 @@ protected:
         if (!screen) return;
         const QPoint inList = screen->rowsBox()->mapFromGlobal(event->globalPosition().toPoint());
         const int droppedAt = screen->dropIndexAt(inList.y());
-        // The move rebuilds the list, this handle included: nothing of it is touched after.
+        // The move refills the list: nothing of this handle is touched after.
         if (MarketColumnController* c = screen->controller()) c->moveColumn(index_, droppedAt);
     }
 
@@ -134,8 +134,6 @@ int marketColumnScreen::dropIndexAt(int y) const {
 }
 
 QWidget* marketColumnScreen::columnContent(int index) {
-    MarketColumnController* c = controller();
-    const MarketColumnController::ColumnItem* item = c ? c->columnAt(index) : nullptr;
     auto* row = new ColumnRow([this, index] {
         if (MarketColumnController* now = controller()) now->toggleColumn(index);
     });
@@ -145,14 +143,13 @@ QWidget* marketColumnScreen::columnContent(int index) {
     line->setContentsMargins(6, 0, 10, 0);
     line->setSpacing(8);
     line->addWidget(new ColumnDragHandle(this, index));
-    auto* title = new QLabel(item ? item->toString() : QString());
+    auto* title = new QLabel;
     title->setObjectName(QStringLiteral("columnTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(poppinsSemiBold(12));
     line->addWidget(title, 1);
     auto* box = new QCheckBox;
     box->setObjectName(QStringLiteral("columnCheck"));
-    box->setChecked(item && item->isSelected);
     // A style sheet box draws no tick; the registry's marks do.
     box->setStyle(assets::markStyle());
     // The box shows the column; a click on it is the row's tap.
@@ -163,10 +160,21 @@ QWidget* marketColumnScreen::columnContent(int index) {
     return row;
 }
 
+void marketColumnScreen::showColumn(QWidget* row, int index) {
+    MarketColumnController* c = controller();
+    const MarketColumnController::ColumnItem* item = c ? c->columnAt(index) : nullptr;
+    row->findChild<QLabel*>(QStringLiteral("columnTitle"))->setText(item ? item->toString() : QString());
+    row->findChild<QCheckBox*>(QStringLiteral("columnCheck"))->setChecked(item && item->isSelected);
+}
+
 void marketColumnScreen::vBuilder() {
     MarketColumnController* c = controller();
     if (!c || !rowsLayout_) return;
-    while (QLayoutItem* old = rowsLayout_->takeAt(0)) {
+    // Rows are kept and refilled, never made anew: a rebuilt list lost its scroll position and the
+    // focused box, so a tick near the bottom threw the list about.
+    const int count = static_cast<int>(c->arrColumn.size());
+    while (rowsLayout_->count() > count) {
+        QLayoutItem* old = rowsLayout_->takeAt(rowsLayout_->count() - 1);
         if (QWidget* w = old->widget()) {
             w->hide();
             // Later: the rebuild may come from one of this row's own handlers.
@@ -174,7 +182,8 @@ void marketColumnScreen::vBuilder() {
         }
         delete old;
     }
-    for (int i = 0; i < static_cast<int>(c->arrColumn.size()); ++i) rowsLayout_->addWidget(columnContent(i));
+    for (int i = rowsLayout_->count(); i < count; ++i) rowsLayout_->addWidget(columnContent(i));
+    for (int i = 0; i < count; ++i) showColumn(rowsLayout_->itemAt(i)->widget(), i);
 }
 
 void marketColumnScreen::closeWindow() {

@@ -24,6 +24,8 @@ protected:
 
 private:
     QWidget* columnContent(int index);
+    // Puts the title and tick of the column of row `index` on `row`.
+    void showColumn(QWidget* row, int index);
     void closeWindow();
 
     QWidget* rows_ = nullptr;

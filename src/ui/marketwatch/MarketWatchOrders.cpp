@@ -120,6 +120,8 @@ void MarketWatchController::adminBuySellPopupDialog(bool isBuy) {
             self->orderWindowType = noOrderWindow;
             self->update();
         }
+        // The window held the keyboard focus: the watch's keys work again once it is gone.
+        self->requestGridFocus();
     };
     orderWindow_ = popUpFunctions::showPopup(view, std::move(popup));
 }

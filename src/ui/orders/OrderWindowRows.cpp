@@ -9,6 +9,7 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/orders/OrderForm.h"
+#include "ui/orders/OrderTerms.h"
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
@@ -194,6 +195,17 @@ Buttons submitCancel(const QColor& other, QSize size, std::function<void()> onSu
     column->addStretch();
     column->addLayout(pair);
     return {submit, cancel, column};
+}
+
+bool needsPrice(const Type& type) {
+    const QString id = type.id.value_or(QString());
+    return id == orderTerms::limit || id == orderTerms::stopLoss;
+}
+
+void focusFirstField(QWidget* quantity, QWidget* price, const Type& type) {
+    QWidget* first = needsPrice(type) && price->isEnabled() ? price : quantity;
+    // As if tabbed into: a line edit then selects its text.
+    first->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace orderWindowRows

@@ -86,14 +86,21 @@ struct Buttons {
 Buttons submitCancel(const QColor& other, QSize size, std::function<void()> onSubmit, std::function<void()> onCancel,
                      QWidget* parent);
 
+// True for the order types whose Price box the user fills in: limit and stop loss.
+bool needsPrice(const Type& type);
+// The keyboard focus of a window just shown goes to its first field: the Price box when the order
+// type needs a price, else the Quantity box. Their text is selected, so typing replaces it.
+void focusFirstField(QWidget* quantity, QWidget* price, const Type& type);
+
 // Raising the controller's submitFocus or cancelFocus asks for that button's focus.
 template <class Controller>
 void followButtonFocus(Controller& c, QWidget* window, QWidget* submit, QWidget* cancel) {
-    c.submitFocus.listen(window, [submit](bool on) {
-        if (on && !submit->hasFocus()) submit->setFocus(Qt::OtherFocusReason);
+    // Only a window on show: one closed but not yet deleted would pull the focus back and forth.
+    c.submitFocus.listen(window, [window, submit](bool on) {
+        if (on && window->isVisible() && !submit->hasFocus()) submit->setFocus(Qt::OtherFocusReason);
     });
-    c.cancelFocus.listen(window, [cancel](bool on) {
-        if (on && !cancel->hasFocus()) cancel->setFocus(Qt::OtherFocusReason);
+    c.cancelFocus.listen(window, [window, cancel](bool on) {
+        if (on && window->isVisible() && !cancel->hasFocus()) cancel->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -37,6 +38,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* whiteBox(QWidget* parent, const QString& name);
@@ -57,6 +59,7 @@ private:
     CustomButton* cancel_ = nullptr;
     // Enter moves along these, in this order.
     std::vector<QWidget*> enterChain_;
+    bool shownOnce_ = false;
 };
 
 OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool isBuy) : c_(&controller), isBuy_(isBuy) {
@@ -154,8 +157,9 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
 
     // Raising a focus handle asks for that element's focus.
     orderWindowRows::followButtonFocus(controller, this, submit_, cancel_);
+    // Only a window on show: one closed but not yet deleted would pull the focus back and forth.
     controller.qtyFocus.listen(this, [this](bool on) {
-        if (on && !quantity_->editorHasFocus()) quantity_->editor()->setFocus(Qt::OtherFocusReason);
+        if (on && isVisible() && !quantity_->editorHasFocus()) quantity_->editor()->setFocus(Qt::OtherFocusReason);
     });
     connect(&controller, &BaseController::rebuildRequested, this, [this] { refresh(); });
     refresh();
@@ -178,6 +182,14 @@ void OrderWindowContent::refresh() {
     price_->setEnabled(!orderWindowPriceLocked(c_->selectedOrderType()));
     exchange_->setText(c_->orderSymbolData ? c_->orderSymbolData->exchange : QString());
     symbol_->setText(c_->orderScript() ? c_->orderScript()->symbol : QString());
+}
+
+void OrderWindowContent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Typing goes into the window from its first moment, not to the watch beneath.
+    if (shownOnce_ || !c_) return;
+    shownOnce_ = true;
+    orderWindowRows::focusFirstField(quantity_->editor(), price_->lineEdit(), c_->selectedOrderType());
 }
 
 void OrderWindowContent::focusAfter(QWidget* current) {

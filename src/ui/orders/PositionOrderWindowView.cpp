@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* caption(const QString& text, const QString& name);
@@ -51,6 +53,7 @@ private:
     QWidget* validity_ = nullptr;
     CustomButton* submit_ = nullptr;
     CustomButton* cancel_ = nullptr;
+    bool shownOnce_ = false;
 };
 
 PositionOrderContent::PositionOrderContent(PositionController& controller, bool isBuy) : c_(&controller) {
@@ -174,6 +177,14 @@ void PositionOrderContent::refresh() {
     const bool market = positionOrderIsMarket(c_->selectedOrderType());
     price_->setEnabled(!market);
     validity_->setVisible(market);
+}
+
+void PositionOrderContent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Typing goes into the window from its first moment, not to the list beneath.
+    if (shownOnce_ || !c_) return;
+    shownOnce_ = true;
+    orderWindowRows::focusFirstField(quantity_->editor(), price_->lineEdit(), c_->selectedOrderType());
 }
 
 bool PositionOrderContent::eventFilter(QObject* watched, QEvent* event) {

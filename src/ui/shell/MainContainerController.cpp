@@ -245,7 +245,14 @@ void MainContainerController::openWithFunctionKey(const QString& name, bool tool
     MainState& state = core().state();
     if (state.currentOpenedScreen == name) return;
     if (state.isGeneralPopupOpen) onKeyHite();
-    QTimer::singleShot(functionKeyDelayMs, this, [this, name, tools] { openWindow(name, tools); });
+    QTimer::singleShot(functionKeyDelayMs, this, [this, name, tools] {
+        WindowStack* stack = WindowStack::current();
+        QWidget* before = stack ? stack->topMost() : nullptr;
+        openWindow(name, tools);
+        // Typing goes into the window the key opened, not to the watch beneath.
+        if (QWidget* opened = stack ? stack->topMost() : nullptr; opened && opened != before)
+            popUpFunctions::focusFirstInputWhileOpen(opened);
+    });
 }
 
 void MainContainerController::reconnect() {

@@ -1,15 +1,25 @@
 #include "ui/widgets/PopUpFunctions.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "ui/widgets/Assets.h"
+#include "ui/widgets/CheckListDropDown.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -203,6 +213,37 @@ QWidget* generalContainerPopup(const QString& title, QWidget* screen, GeneralOpt
     popup.controller = options.controller;
     popup.kind = MainState::WindowKind::Report;
     return showPopup(content, std::move(popup));
+}
+
+bool focusFirstInput(QWidget* window) {
+    if (!window) return false;
+    const auto isInput = [](QWidget* w) {
+        if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly();
+        return qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+               qobject_cast<QPlainTextEdit*>(w) || qobject_cast<DropDownButton*>(w) ||
+               qobject_cast<CheckListDropDown*>(w);
+    };
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!w->isEnabled() || !w->isVisibleTo(window) || !isInput(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void focusFirstInputWhileOpen(QWidget* window) {
+    WindowStack* stack = WindowStack::current();
+    if (!stack || !window) return;
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    if (!focusFirstInput(window)) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        QObject::connect(stack, &WindowStack::popupClosed, stack, [window, before, connection](QWidget* gone) {
+            if (gone != window) return;
+            QObject::disconnect(*connection);
+            if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void setCloseRule(std::function<void()> rule) { closeRule = std::move(rule); }

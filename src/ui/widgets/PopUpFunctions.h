@@ -89,6 +89,13 @@ struct GeneralOptions {
 // isGeneralPopupOpen and the open-screen name then follow the report windows really open.
 QWidget* generalContainerPopup(const QString& title, QWidget* screen, GeneralOptions options = {});
 
+// Gives the keyboard focus to the first input of `window` in its Tab order (a text box, a number
+// box or a drop-down) that is shown and enabled; false, and the focus unchanged, when it has none.
+bool focusFirstInput(QWidget* window);
+// The same for a window of the window stack opened by a key; when it closes, the keyboard focus
+// goes back to the widget that had it before (the watch's grid, whose keys then work again).
+void focusFirstInputWhileOpen(QWidget* window);
+
 // The main window's close rule (what Esc runs). Until the main window sets one, the top-most
 // window closes.
 void setCloseRule(std::function<void()> rule);

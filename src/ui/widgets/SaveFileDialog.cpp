@@ -2,15 +2,22 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "ui/widgets/WindowStack.h"
 
+QString FileDialogChooser::startFolder() {
+    // Given a folder that does not exist, the dialog shows the working directory instead.
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir()) return downloads;
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return home.isEmpty() ? QDir::homePath() : home;
+}
+
 void FileDialogChooser::choose(const QString& title, const QString& suggestedName, Answer answer) {
     WindowStack* stack = WindowStack::current();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    auto* dialog = new QFileDialog(stack ? stack->host() : nullptr, title, QDir(folder).filePath(suggestedName));
+    auto* dialog = new QFileDialog(stack ? stack->host() : nullptr, title, QDir(startFolder()).filePath(suggestedName));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -6,5 +6,8 @@
 // nested event loop; the answer arrives when the user has chosen or cancelled.
 class FileDialogChooser : public downloads::SaveFileChooser {
 public:
+    // The user's Downloads folder when it exists, else the home folder.
+    static QString startFolder();
+
     void choose(const QString& title, const QString& suggestedName, Answer answer) override;
 };
