@@ -530,6 +530,7 @@ TEST_P(NarrowFieldTest, TheTextAreaHoldsTheDigitsAndNoInsetExceedsItsValue) {
 
     const QString digits = widestDigits(field->editor()->fontMetrics(), std::min(8, c.maxLength));
     field->setText(digits);
+    field->editor()->parentWidget()->layout()->activate();
     QCoreApplication::processEvents();
     if (c.multiLine) {
         FormattedTextEdit* edit = field->textEdit();
