@@ -27,6 +27,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
       internetCheck_(std::make_unique<InternetCheck>(*core_, *probe_)),
       pages_(Pages::pages()) {
     fonts::loadBundledFonts();
+    fonts::setApplicationFont();
     new FramePacer(window_.get());
     registerScreens();
     Router& router = core_->router();

@@ -1,34 +1,41 @@
 #include "core/TextStyles.h"
 
+#include <QtMath>
+#include <algorithm>
+
 #include "core/AppColors.h"
+
+int wholePixels(qreal size) { return std::max(1, qRound(size)); }
 
 namespace {
 
-QFont poppins(qreal pointSize, QFont::Weight weight) {
+QFont poppins(qreal pixels, QFont::Weight weight) {
     QFont f(QString::fromLatin1(fontNames::poppins));
-    f.setPointSizeF(pointSize);
+    f.setPixelSize(wholePixels(pixels));
     f.setWeight(weight);
     return f;
 }
 
 }  // namespace
 
-QFont poppinsRegular(qreal pointSize) { return poppins(pointSize, QFont::Normal); }
-QFont poppinsMedium(qreal pointSize) { return poppins(pointSize, QFont::Medium); }
-QFont poppinsSemiBold(qreal pointSize) { return poppins(pointSize, QFont::DemiBold); }
-QFont poppinsExtraBold(qreal pointSize) { return poppins(pointSize, QFont::ExtraBold); }
+QFont poppinsRegular(qreal pixels) { return poppins(pixels, QFont::Normal); }
+QFont poppinsMedium(qreal pixels) { return poppins(pixels, QFont::Medium); }
+QFont poppinsSemiBold(qreal pixels) { return poppins(pixels, QFont::DemiBold); }
+QFont poppinsExtraBold(qreal pixels) { return poppins(pixels, QFont::ExtraBold); }
 
-QFont arialRegular(qreal pointSize) {
+QFont arialRegular(qreal pixels) {
     QFont f(QString::fromLatin1(fontNames::arial));
-    f.setPointSizeF(pointSize);
+    f.setPixelSize(wholePixels(pixels));
     return f;
 }
+
+QFont bodyFont() { return poppinsMedium(bodyTextPixels); }
 
 TextStyles::TextStyles() : TextStyles(isDarkModeNow()) {}
 
 TextStyles::TextStyles(bool darkMode) {
     const AppColors colors(darkMode);
-    normal = {poppinsMedium(14), colors.mainText};
-    focused = {poppinsMedium(14), colors.mainText};
-    white = {poppinsMedium(14), colors.white};
+    normal = {bodyFont(), colors.mainText};
+    focused = {bodyFont(), colors.mainText};
+    white = {bodyFont(), colors.white};
 }

@@ -10,21 +10,31 @@ inline constexpr const char* poppins = "Poppins";
 inline constexpr const char* arial = "Liberation Sans";
 }  // namespace fontNames
 
-// The Poppins faces the screens name ("Poppins-Regular", "Poppins-Medium", ...) at a point size.
-QFont poppinsRegular(qreal pointSize);
-QFont poppinsMedium(qreal pointSize);
-QFont poppinsSemiBold(qreal pointSize);
-QFont poppinsExtraBold(qreal pointSize);
+// Type sizes are logical pixels like every other size on screen: a size in points would draw each
+// text a third larger than the widths and rows measured for it. Fonts take whole pixels: a fractional
+// size rounds to the nearest, and never below one.
+int wholePixels(qreal size);
+
+// The Poppins faces the screens name ("Poppins-Regular", "Poppins-Medium", ...) at a pixel size.
+QFont poppinsRegular(qreal pixels);
+QFont poppinsMedium(qreal pixels);
+QFont poppinsSemiBold(qreal pixels);
+QFont poppinsExtraBold(qreal pixels);
 // "ARIALR".
-QFont arialRegular(qreal pointSize);
+QFont arialRegular(qreal pixels);
+
+// The windows' body text: the application's default font, so a widget no screen styles draws in the
+// program's face and size rather than the machine's.
+inline constexpr int bodyTextPixels = 14;
+QFont bodyFont();
 
 struct TextStyle {
     QFont font;
     QColor color;
 };
 
-// The three shared styles, 14-point Poppins-Medium: two in the main text colour (a text field uses
-// the second while focused), the third in white (toasts).
+// The three shared styles, all in the body font (14 px Poppins-Medium): two in the main text colour
+// (a text field uses the second while focused), the third in white (toasts).
 struct TextStyles {
     TextStyles();
     explicit TextStyles(bool darkMode);

@@ -246,7 +246,7 @@ TEST(WatchFontFaces, EveryStorableNameHasAFaceAndAnUnknownOneTheDefault) {
         EXPECT_EQ(font.family(), k.face.family);
         EXPECT_EQ(font.weight(), k.face.weight);
         EXPECT_EQ(font.italic(), k.face.italic);
-        EXPECT_EQ(font.pointSizeF(), 12);
+        EXPECT_EQ(font.pixelSize(), 12);
     }
     EXPECT_FALSE(fonts::knownFace("Comic-Bold"));
     EXPECT_FALSE(fonts::knownFace("Arial-Bold")) << "the Arial faces go by their own names";

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "ui/widgets/Fonts.h"
+
 int main(int argc, char** argv) {
     // Pinned so dates and widgets behave alike on every machine.
     setenv("TZ", "Asia/Kolkata", 1);
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zoliq-tests"));
+    // Widgets under test draw in the faces and sizes users see, whichever test runs first.
+    fonts::loadBundledFonts();
+    fonts::setApplicationFont();
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include "app/AppWindow.h"
 #include "core/AppCore.h"
 #include "support/TestSettings.h"
+#include "ui/widgets/Fonts.h"
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -17,6 +18,8 @@
 class UiFixture : public testing::Test {
 protected:
     void SetUp() override {
+        // As MyApp sets it, and again here so a test that changed it does not leak into the next.
+        fonts::setApplicationFont();
         core = std::make_unique<AppCore>(testSettings(dir));
         window = std::make_unique<AppWindow>();
         window->resize(1280, 800);

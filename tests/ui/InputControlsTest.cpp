@@ -4,9 +4,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/Printers.h"
@@ -457,6 +463,116 @@ TEST_F(InputControlsTest, InsetsAreTakenAnewWhenTheWindowResizes) {
     ASSERT_TRUE(waitUntil([&] { return window->width() == 1000; }));
     EXPECT_EQ(field->leftInset(), 60);
     EXPECT_EQ(field->editor()->parentWidget()->layout()->contentsMargins().left(), 60);
+}
+
+// A narrow field keeps room for eight digits (or its maximum length, when shorter) by narrowing its
+// insets, never by widening them: 6 % of the 1280 window is 77, 1 % is 13.
+struct NarrowFieldCase {
+    const char* name;
+    int width;
+    int maxLength;
+    bool isShowPrefix;
+    bool givePrefix;
+    bool multiLine;
+    bool keepsFullInsets;
+};
+
+void PrintTo(const NarrowFieldCase& c, std::ostream* os) { *os << c.name; }
+
+class NarrowFieldTest : public InputControlsTest, public testing::WithParamInterface<NarrowFieldCase> {
+protected:
+    // `count` of the font's widest digit.
+    static QString widestDigits(const QFontMetrics& metrics, int count) {
+        QChar widest = u'0';
+        for (char16_t c = u'0'; c <= u'9'; ++c) {
+            if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest)) widest = QChar(c);
+        }
+        return QString(count, widest);
+    }
+
+    static bool hasInk(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_P(NarrowFieldTest, TheTextAreaHoldsTheDigitsAndNoInsetExceedsItsValue) {
+    const NarrowFieldCase& c = GetParam();
+    CustomTextFieldOptions options;
+    options.isShowPrefix = c.isShowPrefix;
+    options.isMaxlineMore = c.multiLine;
+    options.minLine = options.maxLine = 1;
+    if (c.givePrefix) options.prefixIcon = new QLabel("P");
+    auto* field = place(new CustomTextField(nullptr, true, false, CustomTextField::KeyboardType::number,
+                                            CustomTextField::InputAction::done, c.maxLength, "", options),
+                        {20, 20, c.width, 60});
+    const int full = c.isShowPrefix ? 77 : 13;
+    ASSERT_EQ(field->fullInset(), full);
+    ASSERT_TRUE(waitUntil([&] {
+        return field->editor()->parentWidget()->layout()->contentsMargins().left() == field->leftInset() &&
+               field->editor()->parentWidget()->layout()->contentsMargins().right() == field->rightInset() &&
+               !field->editor()->parentWidget()->layout()->isEmpty();
+    }));
+    EXPECT_LE(field->leftInset(), c.givePrefix ? 0 : full);
+    EXPECT_LE(field->rightInset(), full);
+    EXPECT_GE(field->leftInset(), 0);
+    EXPECT_GE(field->rightInset(), 0);
+    if (c.keepsFullInsets) {
+        EXPECT_EQ(field->leftInset(), c.givePrefix ? 0 : full);
+        EXPECT_EQ(field->rightInset(), full);
+    } else {
+        EXPECT_LT(field->leftInset() + field->rightInset(), (c.givePrefix ? 0 : full) + full);
+    }
+
+    const QString digits = widestDigits(field->editor()->fontMetrics(), std::min(8, c.maxLength));
+    field->setText(digits);
+    field->editor()->parentWidget()->layout()->activate();
+    QCoreApplication::processEvents();
+    if (c.multiLine) {
+        FormattedTextEdit* edit = field->textEdit();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->document()->firstBlock().layout()->lineCount(), 1) << "the digits wrap";
+        EXPECT_TRUE(hasInk(edit->viewport()->grab().toImage()));
+        return;
+    }
+    // A line edit scrolls to show its caret only when its text does not fit: the digits drawn with the
+    // caret at the start and at the end are the same picture when they all show.
+    FormattedLineEdit* edit = field->lineEdit();
+    edit->setCursorPosition(0);
+    const QImage atStart = edit->grab().toImage();
+    edit->setCursorPosition(digits.size());
+    const QImage atEnd = edit->grab().toImage();
+    EXPECT_TRUE(hasInk(atStart)) << "no digit is drawn";
+    EXPECT_EQ(atStart, atEnd) << "the digits scroll in a text area " << edit->width() << " px wide";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NarrowFieldTest,
+                         testing::Values(NarrowFieldCase{"Wide", 400, 64, true, false, false, true},
+                                         NarrowFieldCase{"OrderQuantity", 80, 10, true, false, false, false},
+                                         NarrowFieldCase{"Narrow", 120, 64, true, false, false, false},
+                                         NarrowFieldCase{"ShortMaxLength", 60, 4, true, false, false, false},
+                                         NarrowFieldCase{"OneDigit", 40, 1, true, false, false, false},
+                                         NarrowFieldCase{"NoPrefixRoomWide", 200, 20, false, false, false, true},
+                                         NarrowFieldCase{"NoPrefixRoomNarrow", 100, 20, false, false, false, false},
+                                         NarrowFieldCase{"PrefixIconTakesTheLeft", 160, 20, true, true, false, false},
+                                         NarrowFieldCase{"SeveralLines", 130, 64, true, false, true, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(InputControlsTest, ASingleLineFieldStaysOneLineHighInATallRow) {
+    auto* panel = place(new QWidget, {20, 20, 300, 400});
+    auto* column = new QVBoxLayout(panel);
+    auto* single = new CustomTextField(nullptr, true, false, CustomTextField::KeyboardType::text,
+                                       CustomTextField::InputAction::done, 20, "User Name");
+    column->addWidget(single);
+    panel->show();
+    ASSERT_TRUE(waitUntil([&] { return single->isVisible() && single->width() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(single->height(), single->sizeHint().height());
+    EXPECT_LE(single->lineEdit()->height(), 48);
 }
 
 TEST_F(InputControlsTest, LineCountsMatterOnlyForASeveralLineField) {

@@ -113,7 +113,7 @@ TEST_F(ManualOrderViewTest, TheFormsRowsAndDropDowns) {
     ASSERT_NE(screen, nullptr);
     QStringList labels;
     for (QLabel* label : screen->findChildren<QLabel*>()) {
-        if (label->font().pointSizeF() == 16) labels << label->text();
+        if (label->font().pixelSize() == 16) labels << label->text();
     }
     EXPECT_EQ(labels, (QStringList{"User : ", "Exchange : ", "Script : ", "Qty : ", "Rate : ", "Lot : ",
                                    "Execution Time :", "Is Brokerage Calculated Or Not : ", "Trade display for : ",

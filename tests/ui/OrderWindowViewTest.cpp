@@ -2,7 +2,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "support/FakeTimeSource.h"
 #include "support/Printers.h"
@@ -159,6 +162,61 @@ TEST_F(OrderWindowViewTest, TheFocusedOrderTypeIsOutlinedInTheOtherSidesColour) 
         orderType->setFocus();
         ASSERT_TRUE(waitUntil([&] { return orderType->hasFocus(); }));
         EXPECT_EQ(outline(), c.focused);
+        watch->closeOrderWindow();
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
+    }
+}
+
+// How far apart two colours are: the largest difference of one channel.
+int colourGap(QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+TEST_F(OrderWindowViewTest, SubmitStandsApartFromTheBodyOnEverySideInBothFocusStates) {
+    struct Case {
+        bool isBuy;
+        bool focused;
+    };
+    for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.isBuy ? "buy" : "sell") + (c.focused ? ", Submit focused" : ", unfocused"));
+        QWidget* content = open(c.isBuy, Type{QStringLiteral("Limit"), QStringLiteral("limit")});
+        ASSERT_NE(content, nullptr);
+        auto* submit = part<CustomButton>(content, "submitButton");
+        auto* body = part<QFrame>(content, "orderWindowBody");
+        QWidget* other =
+            c.focused ? static_cast<QWidget*>(submit) : part<CustomTextField>(content, "quantityField")->editor();
+        other->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return other->hasFocus(); }));
+        ASSERT_EQ(submit->showsFocusRing(), c.focused);
+
+        // The body as drawn, with the button on it; its colour read at its left edge, clear of the
+        // focus shadow.
+        const QImage drawn = body->grab().toImage();
+        const QRect button(submit->mapTo(body, QPoint(0, 0)), submit->size());
+        const QColor bodyColour = c.isBuy ? QColor(0xFF2173FD) : QColor(0xFFFF0000);
+        ASSERT_EQ(drawn.pixelColor(1, button.center().y()), bodyColour);
+        // Each side's middle half, one pixel inside the edge: the button's own edge, around its text.
+        const int x0 = button.left() + button.width() / 4;
+        const int x1 = button.right() - button.width() / 4;
+        const int y0 = button.top() + button.height() / 4;
+        const int y1 = button.bottom() - button.height() / 4;
+        const struct Side {
+            const char* name;
+            QPoint from;
+            QPoint step;
+            int count;
+        } sides[] = {{"top", {x0, button.top() + 1}, {1, 0}, x1 - x0},
+                     {"bottom", {x0, button.bottom() - 1}, {1, 0}, x1 - x0},
+                     {"left", {button.left() + 1, y0}, {0, 1}, y1 - y0},
+                     {"right", {button.right() - 1, y0}, {0, 1}, y1 - y0}};
+        for (const Side& side : sides) {
+            int apart = 0;
+            for (int i = 0; i < side.count; ++i) {
+                if (colourGap(drawn.pixelColor(side.from + side.step * i), bodyColour) >= 96) ++apart;
+            }
+            EXPECT_EQ(apart, side.count) << side.name << " edge: " << apart << " of " << side.count
+                                         << " pixels stand apart from the body";
+        }
         watch->closeOrderWindow();
         ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     }

@@ -12,5 +12,5 @@ TEST(StatusViewsTest, TheEmptyViewShowsItsMessageAsPlainText) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "<i>Positions not found</i>");
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->font().pointSizeF(), 20.0);
+    EXPECT_EQ(label->font().pixelSize(), 20);
 }

@@ -40,7 +40,7 @@ TEST(SteadyTextTest, AFigureAsksALayoutPassOnlyWhenItNeedsMoreRoomThanItHasHad) 
     };
     const Step steps[] = {
         {"12.00", false},         // narrower: keeps its room
-        {"9,999.99", false},      // no wider than the first
+        {"4,321.05", false},      // the first's characters: no wider in any face
         {"-1,234,567.25", true},  // wider: one pass, and the whole text fits
         {"0.00", false},
         {"-1,234,567.25", false},

@@ -45,7 +45,7 @@ TEST(AppColorsTest, SharedTextStylesUseTheMainTextColourAndWhite) {
     EXPECT_EQ(dark.normal.color.rgba(), 0xFFF0F0F0u);
     EXPECT_EQ(dark.focused.color.rgba(), 0xFFF0F0F0u);
     EXPECT_EQ(dark.white.color.rgba(), 0xFFFFFFFFu);
-    EXPECT_EQ(dark.normal.font.pointSizeF(), 14.0);
+    EXPECT_EQ(dark.normal.font.pixelSize(), 14);
     EXPECT_EQ(dark.normal.font.weight(), QFont::Medium);
 }
 

@@ -25,7 +25,7 @@ struct HeaderCell {
 namespace commonWidgets {
 
 // The header cell of a grid column: `imageView` when given, else the title ("arrow" shows no text) in
-// 13-point Poppins-SemiBold in the theme's text colour.
+// 13 px Poppins-SemiBold in the theme's text colour.
 HeaderCell gridHeaderTitleContainer(const QString& title, std::optional<HeaderImage> imageView = std::nullopt);
 
 // Paints `cell` into `rect`.

@@ -90,7 +90,7 @@ inline constexpr QRgb newHighColour = 0xFF87CEEB;
 inline constexpr QRgb cutRowColour = 0xFF9B9BAD;
 inline constexpr QRgb gridLineColour = 0xFF9B9BAD;
 
-// A symbol row's height for a font size: 7 to 18 points give 17 to 28, any other size 25.
+// A symbol row's height for a font size: 7 to 18 px give 17 to 28, any other size 25.
 int rowHeight(double fontSize);
 // A symbol row's background, the first that holds: selected, new low, new high, the cut row; else none.
 std::optional<QColor> rowBackground(const Quote& q, const Quote& p, bool isSelected, bool isCutRow);

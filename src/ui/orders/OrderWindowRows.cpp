@@ -169,16 +169,19 @@ DropDownStyle typeStyle(int width, int buttonHeight, int fontSize, const QString
     return style;
 }
 
-Buttons submitCancel(const QColor& other, QSize size, std::function<void()> onSubmit, std::function<void()> onCancel,
-                     QWidget* parent) {
+Buttons submitCancel(const QColor& body, const QColor& other, QSize size, std::function<void()> onSubmit,
+                     std::function<void()> onCancel, QWidget* parent) {
     const AppColors colors;
     CustomButtonOptions look;
     look.borderColor = other;
     look.buttonHeight = size.height();
     look.focusKey = true;
     look.focusShadowColor = QColor(0, 0, 0, 60);
+    CustomButtonOptions submitLook = look;
+    // On the buy window's blue body a blue Submit would show only its word.
+    if (body == colors.primaryBlue) submitLook.outlineColor = colors.white;
     auto* submit = new CustomButton(colors.primaryBlue, false, std::move(onSubmit), colors.lightBlue, colors.white, 12,
-                                    QStringLiteral("Submit"), look, parent);
+                                    QStringLiteral("Submit"), submitLook, parent);
     submit->setObjectName(QStringLiteral("submitButton"));
     submit->setFixedSize(size);
     auto* cancel = new CustomButton(colors.white, false, std::move(onCancel), colors.lightGrey, colors.black, 12,

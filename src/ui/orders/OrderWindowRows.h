@@ -77,14 +77,15 @@ DropDownButton* typeDropDown(Controller& c, Observable<Type>& selection, std::ve
         style);
 }
 
-// Submit and Cancel side by side at the foot of `column`, both bordered in the other side's colour.
+// Submit and Cancel side by side at the foot of `column`, both ringed in the other side's colour while
+// focused; Submit is outlined in white on a `body` of its own blue.
 struct Buttons {
     CustomButton* submit;
     CustomButton* cancel;
     QLayout* column;
 };
-Buttons submitCancel(const QColor& other, QSize size, std::function<void()> onSubmit, std::function<void()> onCancel,
-                     QWidget* parent);
+Buttons submitCancel(const QColor& body, const QColor& other, QSize size, std::function<void()> onSubmit,
+                     std::function<void()> onCancel, QWidget* parent);
 
 // True for the order types whose Price box the user fills in: limit and stop loss.
 bool needsPrice(const Type& type);

@@ -129,7 +129,7 @@ OrderWindowContent::OrderWindowContent(MarketWatchController& controller, bool i
     second->addWidget(labelled(QStringLiteral("Symbol"), QStringLiteral("symbolCaption"), symbol_));
 
     const orderWindowRows::Buttons buttons = orderWindowRows::submitCancel(
-        other_, QSize(150, 30),
+        side_, other_, QSize(150, 30),
         [self, isBuy] {
             if (self) self->submitOrder(isBuy);
         },

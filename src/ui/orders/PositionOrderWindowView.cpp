@@ -121,7 +121,7 @@ PositionOrderContent::PositionOrderContent(PositionController& controller, bool 
     second->addWidget(validity_);
 
     const orderWindowRows::Buttons buttons = orderWindowRows::submitCancel(
-        other_, QSize(210, 42),
+        side_, other_, QSize(210, 42),
         [self, isBuy] {
             if (self) self->initiateTrade(isBuy);
         },

@@ -91,6 +91,12 @@ void ReportFilterPanel::setOpenWidth(int width) {
     if (open_ && animation_->state() != QAbstractAnimation::Running) setMaximumWidth(openWidth_);
 }
 
+QSize ReportFilterPanel::sizeHint() const {
+    // The grid beside it takes what is left; the fields' own widths would leave the panel short of
+    // its open width.
+    return {maximumWidth(), QWidget::sizeHint().height()};
+}
+
 QLabel* ReportFilterPanel::labelAt(int i) const {
     return i >= 0 && i < static_cast<int>(labels_.size()) ? labels_[static_cast<std::size_t>(i)] : nullptr;
 }

@@ -44,6 +44,9 @@ public:
     QWidget* closeIcon() const { return closeIcon_; }
     QLabel* labelAt(int i) const;
 
+    // As wide as it is open (or as far as it has slid), whatever its fields would take.
+    QSize sizeHint() const override;
+
 private:
     std::function<void()> onClose_;
     QVBoxLayout* fields_;

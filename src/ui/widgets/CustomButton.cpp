@@ -167,6 +167,11 @@ void CustomButton::paintEvent(QPaintEvent*) {
     const QPainterPath shape = roundedPath(r, radius);
     p.fillPath(shape, bgColor_);
 
+    if (options_.outlineColor) {
+        const QPainterPath inner = roundedPath(r.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth),
+                                               std::max<qreal>(0, radius - ringWidth));
+        p.fillPath(shape.subtracted(inner), *options_.outlineColor);
+    }
     if (showsFocusRing()) {
         const QPainterPath inner = roundedPath(r.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth),
                                                std::max<qreal>(0, radius - ringWidth));

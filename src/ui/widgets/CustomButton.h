@@ -12,6 +12,9 @@ class QVariantAnimation;
 struct CustomButtonOptions {
     // The focus ring; transparent when absent.
     std::optional<QColor> borderColor;
+    // A line around the button, drawn under the focus ring: it sets the button apart from a
+    // background of its own colour. None when absent.
+    std::optional<QColor> outlineColor;
     // Absent: 8 % of the main window's height.
     std::optional<qreal> buttonHeight;
     // The focus ring and shadow follow the button's keyboard focus, and a tap gives the focus up.

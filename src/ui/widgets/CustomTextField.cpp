@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/AppColors.h"
 #include "ui/widgets/WindowShare.h"
@@ -247,6 +250,12 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        // How far the insets give way depends on the box's width.
+        if (event->oldSize().width() != width()) field_->followWindow();
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -286,6 +295,8 @@ CustomTextField::CustomTextField(Observable<QString>* controller, bool enabled, 
       maxLength_(maxLength),
       options_(std::move(options)) {
     build(hint);
+    // One line high however tall its parent's row: only a several-line box grows with its lines.
+    if (!multi_) setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
     setEnabled(enabled);
     if (controller_) {
         setText(controller_->value());
@@ -440,16 +451,44 @@ bool CustomTextField::showsPrefix() const { return options_.prefixIcon && option
 
 bool CustomTextField::showsSuffix() const { return options_.suffixIcon && options_.isShowSufix; }
 
-int CustomTextField::leftInset() const {
-    // A given prefix icon takes the inset's place even while hidden.
-    if (options_.prefixIcon) return 0;
+int CustomTextField::fullInset() const {
     return static_cast<int>(std::lround(windowShare::widthPercent(this, options_.isShowPrefix ? 6 : 1)));
 }
 
-int CustomTextField::rightInset() const {
-    if (options_.suffixIcon) return 0;
-    return static_cast<int>(std::lround(windowShare::widthPercent(this, options_.isShowPrefix ? 6 : 1)));
+int CustomTextField::textRoom() const {
+    const int chars = maxLength_ > 0 ? std::min(8, maxLength_) : 8;
+    const QFontMetrics metrics = editor()->fontMetrics();
+    // The widest digit, so any number of that many digits fits.
+    int digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
+    // A line edit keeps 2 px each side of its text and scrolls once the text and 2 px of caret do not
+    // fit; a text box keeps its document margin each side, wraps a line that touches its edge, and
+    // keeps room for the scroll bar it shows past its most lines.
+    const int chrome = line_ ? 2 * 2 + 2
+                             : 2 * static_cast<int>(std::ceil(multi_->document()->documentMargin())) +
+                                   2 * multi_->frameWidth() + multi_->verticalScrollBar()->sizeHint().width() + 2;
+    return chars * digit + chrome;
 }
+
+std::pair<int, int> CustomTextField::insets() const {
+    // A given icon takes its inset's place even while hidden.
+    const int left = options_.prefixIcon ? 0 : fullInset();
+    const int right = options_.suffixIcon ? 0 : fullInset();
+    if (left + right == 0) return {0, 0};
+    // The insets are shares of the main window, which a narrow box cannot spare: they give way,
+    // in proportion, to the room the text needs.
+    const int icons = (showsPrefix() ? prefixHolder_->sizeHint().width() : 0) +
+                      (showsSuffix() ? suffixHolder_->sizeHint().width() : 0);
+    const int spare = box_->width() - icons - textRoom();
+    if (left + right <= spare) return {left, right};
+    if (spare <= 0) return {0, 0};
+    const int keptLeft = left * spare / (left + right);
+    return {keptLeft, std::min(right, spare - keptLeft)};
+}
+
+int CustomTextField::leftInset() const { return insets().first; }
+
+int CustomTextField::rightInset() const { return insets().second; }
 
 bool CustomTextField::editorHasFocus() const { return editor()->hasFocus(); }
 
@@ -466,10 +505,15 @@ qreal CustomTextField::outlineRadius() const {
 }
 
 void CustomTextField::followWindow() {
-    if (auto* row = box_->layout()) row->setContentsMargins(leftInset(), 0, rightInset(), 0);
+    const auto [left, right] = insets();
+    if (auto* row = box_->layout()) {
+        const QMargins margins(left, 0, right, 0);
+        // Setting the same margins again would lay the box out anew at every resize.
+        if (row->contentsMargins() != margins) row->setContentsMargins(margins);
+    }
     // The label starts where the text does.
     const int prefixWidth = showsPrefix() ? prefixHolder_->sizeHint().width() : 0;
-    label_->setIndent(leftInset() + prefixWidth);
+    label_->setIndent(left + prefixWidth);
     box_->update();
 }
 
@@ -530,6 +574,10 @@ bool CustomTextField::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusOut:
             focusChanged();
+            break;
+        case QEvent::FontChange:
+            // The text's room is measured in the editor's font.
+            if (watched == editor()) followWindow();
             break;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);

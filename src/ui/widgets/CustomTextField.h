@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/TextStyles.h"
 #include "model/Observable.h"
@@ -169,9 +170,15 @@ public:
 
     bool isObscured() const { return obscured_; }
     int maxLength() const { return maxLength_; }
-    // The insets left and right of the text, from the main window's current width.
+    // The insets left and right of the text: 6 % of the main window's width each (1 % without prefix
+    // room), none beside a given icon, and less where the box is too narrow to keep room for eight
+    // digits (or the maximum length, when shorter) between them.
     int leftInset() const;
     int rightInset() const;
+    // The inset's value before any narrowing.
+    int fullInset() const;
+    // The width the editor needs for eight digits, or for the maximum length when shorter.
+    int textRoom() const;
     bool showsPrefix() const;
     bool showsSuffix() const;
     // The outline as drawn now: its colour and corner radius.
@@ -187,6 +194,7 @@ private:
     class Box;
     void build(const QString& hint);
     void followWindow();
+    std::pair<int, int> insets() const;
     void editorChanged(bool byUser);
     void enterPressed();
     void focusChanged();

@@ -1,5 +1,6 @@
 #include "ui/widgets/Fonts.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QHash>
@@ -21,6 +22,8 @@ int loadBundledFonts() {
     loadedOnce = loaded;
     return loaded;
 }
+
+void setApplicationFont() { QApplication::setFont(bodyFont()); }
 
 namespace {
 
@@ -92,13 +95,13 @@ Face defaultFace() { return *knownFace(QStringLiteral("ARIALBD")); }
 
 Face faceOf(const QString& name) { return knownFace(name).value_or(defaultFace()); }
 
-QFont face(const QString& faceName, qreal pointSize) {
+QFont face(const QString& faceName, qreal pixels) {
     const Face f = faceOf(faceName);
     QFont font(f.family);
     font.setWeight(f.weight);
     font.setItalic(f.italic);
     font.setStretch(f.stretch);
-    if (pointSize > 0) font.setPointSizeF(pointSize);
+    if (pixels > 0) font.setPixelSize(wholePixels(pixels));
     return font;
 }
 

@@ -10,6 +10,9 @@ namespace fonts {
 // Returns how many faces were loaded.
 int loadBundledFonts();
 
+// Makes the body font every widget's default; call after loadBundledFonts() so Poppins resolves.
+void setApplicationFont();
+
 // What a face name stands for: a family asked of the font database with a weight, slant and width.
 struct Face {
     QString family;
@@ -30,8 +33,8 @@ Face defaultFace();
 Face faceOf(const QString& name);
 
 // The face a stored face name stands for ("ARIALBD", "Poppins-Medium", "Roboto-Bold", ...) at a
-// point size (none set when it is 0 or less): the registry's face, or the default face for a name it
-// does not know. A family the machine lacks falls back to the system font.
-QFont face(const QString& faceName, qreal pointSize);
+// pixel size, rounded to whole pixels (none set when it is 0 or less): the registry's face, or the
+// default face for a name it does not know. A family the machine lacks falls back to the system font.
+QFont face(const QString& faceName, qreal pixels);
 
 }  // namespace fonts

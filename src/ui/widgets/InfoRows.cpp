@@ -31,11 +31,11 @@ void InfoRows::setRows(const std::vector<Row>& rows) {
         line->setContentsMargins(12, 0, 12, 0);
         auto* label = new QLabel(rows[i].label, row);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(poppinsRegular(style_.pointSize));
+        label->setFont(poppinsRegular(style_.pixelSize));
         label->setStyleSheet(QStringLiteral("color: grey; background: transparent;"));
         auto* value = new QLabel(rows[i].value, row);
         value->setTextFormat(Qt::PlainText);
-        value->setFont(poppinsMedium(style_.pointSize));
+        value->setFont(poppinsMedium(style_.pixelSize));
         value->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(label);

@@ -21,7 +21,7 @@ public:
         int rowHeight = 38;
         QColor evenShade{0xFFEBECED};
         QColor oddShade{0xFFFEFFFE};
-        qreal pointSize = 14;
+        qreal pixelSize = 14;
     };
 
     explicit InfoRows(QWidget* parent = nullptr);
