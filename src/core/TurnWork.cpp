@@ -1,0 +1,22 @@
+#include "core/TurnWork.h"
+
+#include <QElapsedTimer>
+#include <utility>
+
+TurnWork::TurnWork(std::function<bool()> piece, QObject* parent) : QObject(parent), piece_(std::move(piece)) {}
+
+void TurnWork::schedule() {
+    if (!once_.isPending()) once_.schedule([this] { runTurn(); });
+}
+
+void TurnWork::runTurn() {
+    QElapsedTimer clock;
+    clock.start();
+    while (piece_()) {
+        if (clock.nsecsElapsed() >= budgetNs_) {
+            // The rest after whatever else waits in this turn: sockets, timers, a paint.
+            schedule();
+            return;
+        }
+    }
+}
