@@ -10,6 +10,10 @@ void TurnWork::schedule() {
 }
 
 void TurnWork::runTurn() {
+    if (gate_ && !gate_()) {
+        schedule();
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     while (piece_()) {

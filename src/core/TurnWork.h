@@ -21,6 +21,10 @@ public:
     void setBudgetUs(int us) { budgetNs_ = static_cast<qint64>(us) * 1000; }
     int budgetUs() const { return static_cast<int>(budgetNs_ / 1000); }
 
+    // Asked at the start of each turn: false lets this turn go by without a piece and comes back at the
+    // next (for work better done once more of it has come).
+    void setTurnGate(std::function<bool()> gate) { gate_ = std::move(gate); }
+
     // New work came: pieces run from the next turn on until none is left.
     void schedule();
     // Nothing runs until the next schedule.
@@ -31,6 +35,7 @@ private:
     void runTurn();
 
     std::function<bool()> piece_;
+    std::function<bool()> gate_;
     qint64 budgetNs_ = static_cast<qint64>(defaultBudgetUs) * 1000;
     OncePerTurn once_;
 };

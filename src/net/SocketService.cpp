@@ -18,9 +18,8 @@ namespace {
 constexpr int reconnectDelayMs = 2000;
 // Spreads the attempts of many terminals after one back-end restart.
 constexpr double retryJitter = 0.2;
-// What one socket event reads and hands over at most: after a stall the socket holds megabytes of
-// quotes, and reading them all in one event would freeze the window for as long.
-constexpr qint64 readChunkBytes = 512 * 1024;
+// However long a backlog takes to read, what has been read of it is handed out at least this often.
+constexpr int longestHoldMs = 250;
 }  // namespace
 
 SocketService& SocketService::shared() {
@@ -37,7 +36,10 @@ SocketService::SocketService(AppCore& core, QObject* parent)
         // The session's screens go with it: nothing waits for them any more.
         turns_.cancel();
         backlog_.clear();
+        bytesSinceTurn_ = 0;
+        holding_.invalidate();
     };
+    turns_.setTurnGate([this] { return handOutThisTurn(); });
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, [this] {
         if (wantsLivePrices()) reconnect();
@@ -207,8 +209,30 @@ void SocketService::addSymbolInSocket(const QString& name) {
 }
 
 void SocketService::receive(const QString& text) {
-    backlog_.take(text.toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    bytesSinceTurn_ += utf8.size();
+    backlog_.take(utf8);
     if (!backlog_.isEmpty()) turns_.schedule();
+}
+
+bool SocketService::handOutThisTurn() {
+    // A socket event that handed over nearly a whole read buffer most likely left more behind: a
+    // backlog comes a read buffer a turn. It is read through before anything is handed out, merging
+    // as it comes, so it costs each symbol one update rather than one a buffer, and nothing is
+    // painted meanwhile.
+    const bool moreBehind = bytesSinceTurn_ >= readChunkBytes * 3 / 4;
+    bytesSinceTurn_ = 0;
+    if (!moreBehind) {
+        holding_.invalidate();
+        return true;
+    }
+    if (!holding_.isValid()) {
+        holding_.start();
+        return false;
+    }
+    if (holding_.elapsed() < longestHoldMs) return false;
+    holding_.start();
+    return true;
 }
 
 void SocketService::dispatch(const QString& text) { dispatch(text.toUtf8()); }

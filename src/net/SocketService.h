@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,10 @@ class SocketService : public QObject {
     Q_OBJECT
 public:
     using Message = getScriptFromSocket::GetScriptFromSocket;
+
+    // What one socket event reads and hands over at most: after a stall the socket holds megabytes of
+    // quotes, and reading them all in one event would freeze the window for as long.
+    static constexpr qint64 readChunkBytes = 512 * 1024;
 
     // The run's stream holder, created at first use.
     static SocketService& shared();
@@ -142,6 +147,8 @@ private:
     void deliver(const Message& message);
     // Hands out the next waiting message; false when none waits.
     bool deliverNext();
+    // Whether this turn hands out waiting messages, or waits for more of a backlog to be read.
+    bool handOutThisTurn();
 
     // Asks the registry again when it changed since the answers were kept.
     void refreshReach();
@@ -165,6 +172,10 @@ private:
     QPointer<QWebSocket> channel_;
     QuoteBacklog backlog_;
     TurnWork turns_{[this] { return deliverNext(); }};
+    // Message bytes the socket handed over since the last turn began.
+    qint64 bytesSinceTurn_ = 0;
+    // Since when a backlog being read holds the hand-out back.
+    QElapsedTimer holding_;
     std::array<Receiver, quoteReceiverCount> receivers_;
     std::array<Reach, quoteReceiverCount> reach_;
     std::uint64_t reachGeneration_ = 0;

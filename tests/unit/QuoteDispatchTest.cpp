@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,49 @@ TEST_F(QuoteDispatchTest, ALoneQuoteArrivesAtTheNextTurnAndABacklogIsHandedOutAB
     EXPECT_EQ(watch->last->data->volume, Num::integer(7));
     finishTurn();
     EXPECT_EQ(heard.size(), 1u);
+}
+
+// Messages of about 1 KB, as the stream sends them with depth, over ten symbols, that together fill
+// the socket's read buffer.
+std::vector<QString> aReadBufferOfQuotes(int firstNumber) {
+    const QString padding(900, QLatin1Char('x'));
+    std::vector<QString> texts;
+    qint64 bytes = 0;
+    for (int n = firstNumber; bytes < SocketService::readChunkBytes; ++n) {
+        const QString symbol = QStringLiteral("S%1").arg(n % 10);
+        texts.push_back(QStringLiteral(R"({"status": true, "message": "%1", "data": {"symbol": "%2", "volume": %3}})")
+                            .arg(padding, symbol)
+                            .arg(n));
+        bytes += texts.back().size();
+    }
+    return texts;
+}
+
+TEST_F(QuoteDispatchTest, AReadBufferHandedOverWholeHoldsTheQuotesBackWhileMoreOfTheBacklogComes) {
+    core->registry().put(std::make_unique<Receiver<3>>());
+    for (const QString& text : aReadBufferOfQuotes(1)) stream->receive(text);
+    finishTurn();
+    EXPECT_TRUE(heard.empty()) << "more is most likely on its way: it merges with what waits";
+
+    stream->receive(numbered("S1", 1'000'000, 100));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 10; }));
+    finishTurn();
+    EXPECT_EQ(heard.size(), 10u) << "one update a symbol for the whole backlog";
+}
+
+TEST_F(QuoteDispatchTest, ABacklogThatKeepsComingIsStillHandedOutNowAndThen) {
+    core->registry().put(std::make_unique<Receiver<3>>());
+    // A read buffer every turn, as long as the backlog lasts (no other event runs in between): what
+    // was read is shown after a while all the same.
+    QElapsedTimer clock;
+    clock.start();
+    int turns = 0;
+    for (int number = 1; heard.empty() && clock.elapsed() < 20000; number += 1000, ++turns) {
+        for (const QString& text : aReadBufferOfQuotes(number)) stream->receive(text);
+        finishTurn();
+        if (turns == 0) EXPECT_TRUE(heard.empty());
+    }
+    EXPECT_FALSE(heard.empty());
 }
 
 TEST(QuoteSubscriptionTest, MessagesAreCompactJsonInListOrder) {

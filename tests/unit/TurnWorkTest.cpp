@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -61,6 +62,20 @@ TEST(TurnWorkTest, WithinItsBudgetATurnGoesOnUntilNothingIsLeft) {
     n.add({1, 2, 3, 4, 5});
     finishTurn();
     EXPECT_EQ(n.done, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(TurnWorkTest, AClosedGateLetsATurnGoByAndTheWorkComesBackAtTheNext) {
+    Numbers n;
+    std::vector<bool> gates{false, false, true};
+    int asked = 0;
+    n.work.setTurnGate([&] { return gates[static_cast<std::size_t>(std::min(asked++, 2))]; });
+    n.add({1, 2});
+    finishTurn();
+    finishTurn();
+    EXPECT_TRUE(n.done.empty());
+    EXPECT_EQ(asked, 2);
+    finishTurn();
+    EXPECT_EQ(n.done, (std::vector<int>{1, 2}));
 }
 
 TEST(TurnWorkTest, CancelledOrDestroyedNothingRuns) {
