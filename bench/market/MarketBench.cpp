@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocket>
@@ -29,6 +30,7 @@
 #include "core/MainState.h"
 #include "core/Settings.h"
 #include "net/Connectivity.h"
+#include "net/QuoteBacklog.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
@@ -119,6 +121,33 @@ struct Options {
     int quotesPerSecond = 20000;
     int eventsPerSecond = 50;
     int reportRows = 100000;
+    bool stall = false;
+};
+
+// The load average over 1, 5 and 15 minutes, as the kernel gives it.
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+    const QList<QByteArray> parts = file.readLine().split(' ');
+    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2])
+                             : QStringLiteral("unknown");
+}
+
+// What a stall of the UI thread left behind once it ended.
+struct StallOutcome {
+    int stallMs = 0;
+    int watchedMs = 0;
+    // From the stall's end to the end of the first 100 ms in which the median delay of the watch row
+    // changes was under 20 ms; -1 when none was.
+    double recoveredMs = -1;
+    // The median delay of the row changes after that.
+    double medianAfterMs = 0;
+    double worstDelayMs = 0;
+    double longestNs = 0;
+    QString longestWhat;
+    long long handedOut = 0;
+    long long merged = 0;
+    QString loadAverage;
 };
 
 Options parseOptions(const QStringList& arguments) {
@@ -135,7 +164,10 @@ Options parseOptions(const QStringList& arguments) {
                                     QStringLiteral("n"));
     const QCommandLineOption reportRows(
         QStringLiteral("report-rows"), QStringLiteral("Rows of the large report reply (100000)."), QStringLiteral("n"));
-    parser.addOptions({seconds, warmup, quotes, events, reportRows});
+    const QCommandLineOption stall(QStringLiteral("stall"),
+                                   QStringLiteral("Also block the UI thread for 1 s and for 2 s under load, and time "
+                                                  "the way back to live prices."));
+    parser.addOptions({seconds, warmup, quotes, events, reportRows, stall});
     parser.process(arguments);
     Options o;
     const auto number = [&](const QCommandLineOption& option, int& into) {
@@ -146,6 +178,7 @@ Options parseOptions(const QStringList& arguments) {
     number(quotes, o.quotesPerSecond);
     number(events, o.eventsPerSecond);
     number(reportRows, o.reportRows);
+    o.stall = parser.isSet(stall);
     return o;
 }
 
@@ -243,14 +276,20 @@ int main(int argc, char* argv[]) {
     std::vector<double> delays;
     delays.reserve(static_cast<std::size_t>(options.quotesPerSecond) * static_cast<std::size_t>(options.seconds));
     bool recording = false;
+    // After a stall: when each row change came, and its delay.
+    std::vector<std::pair<double, double>> stallChanges;
+    bool stallRecording = false;
     watch->rows.listenQuotes(&application, [&](int row) {
-        if (!recording || !watch->rows.isValid(row)) return;
+        if ((!recording && !stallRecording) || !watch->rows.isValid(row)) return;
         const auto& quote = watch->rows.at(row);
         if (lastQuoteOfRow.size() <= static_cast<std::size_t>(row))
             lastQuoteOfRow.resize(static_cast<std::size_t>(row) + 1);
         if (!quote || !quote->ltt || lastQuoteOfRow[static_cast<std::size_t>(row)] == quote.get()) return;
         lastQuoteOfRow[static_cast<std::size_t>(row)] = quote.get();
-        delays.push_back(nowEpochMs() - static_cast<double>(quote->ltt->epochMicros()) / 1000.0);
+        const double now = nowEpochMs();
+        const double delay = now - static_cast<double>(quote->ltt->epochMicros()) / 1000.0;
+        if (recording) delays.push_back(delay);
+        if (stallRecording) stallChanges.emplace_back(now, delay);
     });
 
     const std::map<std::string, int> rowsBefore = gridRows(app->window());
@@ -263,6 +302,7 @@ int main(int argc, char* argv[]) {
     runFor(500);
     server.resetLoadCounters();
     counters.reset();
+    const QuoteBacklog::Counts backlogBefore = SocketService::shared().backlogCounts();
     delays.clear();
     server.setLoad(options.quotesPerSecond, options.eventsPerSecond);
     Heartbeat heartbeat;
@@ -304,6 +344,66 @@ int main(int argc, char* argv[]) {
         if (std::abs(quote->ltp.toDouble() - sent->get<double>()) > 1e-6) ++staleRows;
     }
 
+    const QuoteBacklog::Counts backlogAfter = SocketService::shared().backlogCounts();
+    const Counters underLoad = counters;
+
+    // The UI thread blocked while the stand-in streams on, as a long paint, a loaded machine or a
+    // laptop waking up blocks it: how long until the rows show live prices again.
+    std::vector<StallOutcome> stalls;
+    if (options.stall) {
+        server.setLoad(options.quotesPerSecond, options.eventsPerSecond);
+        runFor(2000);
+        for (const int stallMs : {1000, 2000}) {
+            StallOutcome outcome;
+            outcome.stallMs = stallMs;
+            outcome.watchedMs = stallMs * 3 / 2 + 1500;
+            outcome.loadAverage = loadAverage();
+            const long long handedBefore = counters.quotesDispatched;
+            const std::uint64_t mergedBefore = SocketService::shared().backlogCounts().merged;
+            double endedAt = 0;
+            QTimer::singleShot(0, &application, [&] {
+                QElapsedTimer blocked;
+                blocked.start();
+                while (blocked.elapsed() < stallMs) {
+                }
+                endedAt = nowEpochMs();
+                stallChanges.clear();
+                stallRecording = true;
+                // From here on: the stall's own event is not counted.
+                application.startMeasuring();
+            });
+            if (!runUntil([&] { return endedAt > 0; }, stallMs + 10000)) fail("the stall did not run");
+            runFor(outcome.watchedMs);
+            const Measured after = application.stopMeasuring();
+            stallRecording = false;
+            outcome.longestNs = after.longestNs;
+            outcome.longestWhat = after.longestWhat;
+            constexpr double bucketMs = 100;
+            std::map<int, std::vector<double>> buckets;
+            for (const auto& [at, delay] : stallChanges) {
+                outcome.worstDelayMs = std::max(outcome.worstDelayMs, delay);
+                buckets[static_cast<int>((at - endedAt) / bucketMs)].push_back(delay);
+            }
+            for (auto& [bucket, delays] : buckets) {
+                const double median = percentiles(delays).median;
+                if (median < 20 && outcome.recoveredMs < 0) outcome.recoveredMs = (bucket + 1) * bucketMs;
+                if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG"))
+                    std::fprintf(stderr, "after the %d ms stall, %5.0f ms: %5zu row changes, median delay %7.1f ms\n",
+                                 stallMs, bucket * bucketMs, delays.size(), median);
+            }
+            std::vector<double> afterwards;
+            for (const auto& [at, delay] : stallChanges)
+                if (outcome.recoveredMs >= 0 && at - endedAt >= outcome.recoveredMs) afterwards.push_back(delay);
+            outcome.medianAfterMs = percentiles(afterwards).median;
+            outcome.handedOut = counters.quotesDispatched - handedBefore;
+            outcome.merged = static_cast<long long>(SocketService::shared().backlogCounts().merged - mergedBefore);
+            stalls.push_back(outcome);
+            runFor(1000);
+        }
+        server.setLoad(0, 0);
+        runFor(1000);
+    }
+
     // A large report reply read and shown.
     const ReportOutcome report = measureLargeReport(application, server, *app, core, options.reportRows);
 
@@ -339,18 +439,47 @@ int main(int argc, char* argv[]) {
     table.check("quote sent -> watch row change, 99th percentile", p.p99, "ms", 20);
     table.check("quote sent -> watch row change, worst", p.max, "ms", 0);
     table.check("backlog left when the load stopped, drained in", drainMs, "ms", 0);
-    table.check("quotes dropped (sent - received)", static_cast<double>(sent - counters.quotesReceived), "", 0, {},
+    table.check("quotes dropped (sent - received)", static_cast<double>(sent - underLoad.quotesReceived), "", 0, {},
                 true);
-    table.check("quotes received but not dispatched",
-                static_cast<double>(counters.quotesReceived - counters.quotesDispatched), "", 0, {}, true);
+    const auto backlogDelta = [&](std::uint64_t QuoteBacklog::Counts::*count) {
+        return static_cast<long long>(backlogAfter.*count - backlogBefore.*count);
+    };
+    table.row("quotes merged with a newer one of their symbol while they waited",
+              QString::number(backlogDelta(&QuoteBacklog::Counts::merged)), "");
+    table.check(
+        "quotes received but neither dispatched, merged nor unreadable",
+        static_cast<double>(underLoad.quotesReceived - underLoad.quotesDispatched -
+                            backlogDelta(&QuoteBacklog::Counts::merged) - backlogDelta(&QuoteBacklog::Counts::dropped)),
+        "", 0, {}, true);
     table.check("trade events dropped (sent to the room - handled)",
-                static_cast<double>(load["events"].value("toAdmin1Room", 0LL) - counters.eventsReceived), "", 0, {},
+                static_cast<double>(load["events"].value("toAdmin1Room", 0LL) - underLoad.eventsReceived), "", 0, {},
                 true);
-    const Percentiles e = percentiles(counters.eventMs());
+    const Percentiles e = percentiles(underLoad.eventMs());
     table.check("trade event handling, 99th percentile", e.p99, "ms", 0);
     table.check("trade event handling, worst", e.max, "ms", 0);
     table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
     table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
+    if (!stalls.empty()) {
+        table.section("The UI thread blocked under load (--stall)");
+        for (const StallOutcome& o : stalls) {
+            const QString after = QStringLiteral("after a %1 ms stall: ").arg(o.stallMs);
+            table.row(after + QStringLiteral("load average (1, 5, 15 min) before it"), o.loadAverage, "");
+            if (o.recoveredMs < 0) {
+                table.check(after + QStringLiteral("latency back under 20 ms in"), o.watchedMs, "ms", o.stallMs / 4.0,
+                            QStringLiteral("not back while watched"));
+            } else {
+                table.check(after + QStringLiteral("latency back under 20 ms in"), o.recoveredMs, "ms",
+                            o.stallMs / 4.0);
+                table.check(after + QStringLiteral("median quote sent -> watch row change from then on"),
+                            o.medianAfterMs, "ms", 0);
+            }
+            table.check(after + QStringLiteral("worst quote sent -> watch row change"), o.worstDelayMs, "ms", 0);
+            table.check(after + QStringLiteral("longest single event, the stall excluded"), o.longestNs / 1e6, "ms", 50,
+                        o.longestWhat);
+            table.row(after + QStringLiteral("quotes handed out / merged away"),
+                      QStringLiteral("%1 / %2").arg(o.handedOut).arg(o.merged), "");
+        }
+    }
     table.section(QStringLiteral("A report reply of %1 rows").arg(options.reportRows));
     table.row("reply size", QStringLiteral("%1 MB").arg(report.bytes / 1e6, 0, 'f', 1), "20 MB");
     table.row("rows shown", QString::number(report.rowsShown), QString::number(options.reportRows));

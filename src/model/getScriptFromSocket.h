@@ -114,6 +114,13 @@ struct GetScriptFromSocket {
     std::optional<QString> message;
     std::optional<ScriptData> data;
 
+    // Never on the wire: set by the quote stream when this live message stands for several of its
+    // symbol that waited together. The live quote received just before it (the previous quote of
+    // the colour rules), and whether the last price changed anywhere among them (a last-price log
+    // then records a change even when the price is back where it was).
+    std::shared_ptr<const ScriptData> previousData;
+    bool ltpChangedMeanwhile = false;
+
     // Receivers act only on a message whose status is true.
     bool isLive() const { return status == true; }
 

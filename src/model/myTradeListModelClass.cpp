@@ -103,7 +103,8 @@ ordered_json LtpUpdateModel::toJson() const {
     return out;
 }
 
-void LtpLog::note(const QString& symbol, Num ltp, const DateTime& now, std::optional<std::int64_t> symbolId) {
+void LtpLog::note(const QString& symbol, Num ltp, const DateTime& now, std::optional<std::int64_t> symbolId,
+                  bool changedMeanwhile) {
     const int at = index_.find(symbol);
     if (at < 0) {
         index_.noteIfFirst(symbol, static_cast<int>(entries_.size()));
@@ -112,7 +113,7 @@ void LtpLog::note(const QString& symbol, Num ltp, const DateTime& now, std::opti
     }
     LtpUpdateModel& entry = entries_[static_cast<std::size_t>(at)];
     // A price is a price whether it came as 2450 or 2450.0.
-    if (entry.ltp.toDouble() == ltp.toDouble()) return;
+    if (!changedMeanwhile && entry.ltp.toDouble() == ltp.toDouble()) return;
     entry = {symbolId, symbol, ltp, now};
 }
 

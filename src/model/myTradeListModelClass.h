@@ -99,8 +99,11 @@ class LtpLog {
 public:
     // A live quote's last price, seen at `now`: a symbol's first entry is appended, a new price
     // replaces the entry in place, and the same price (2450 and 2450.0 alike) keeps the entry and its
-    // time, so an entry's time is when the price last changed.
-    void note(const QString& symbol, Num ltp, const DateTime& now, std::optional<std::int64_t> symbolId = std::nullopt);
+    // time, so an entry's time is when the price last changed. `changedMeanwhile`: the quote stands
+    // for several whose price moved among them, so the price changed now even when it is back where
+    // the entry has it.
+    void note(const QString& symbol, Num ltp, const DateTime& now, std::optional<std::int64_t> symbolId = std::nullopt,
+              bool changedMeanwhile = false);
 
     const LtpUpdateModel* find(const QString& symbol) const;
     const std::vector<LtpUpdateModel>& entries() const { return entries_; }

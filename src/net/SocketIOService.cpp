@@ -92,7 +92,8 @@ SocketIOService& SocketIOService::init() {
             qCDebug(eventChannelLog) << "a trade event without its argument";
             return;
         }
-        if (tradeHandler_) tradeHandler_(arguments.front().json);
+        tradeEvents_.push_back(arguments.front().json);
+        tradeTurns_.schedule();
     });
     socket->onDisconnect([](const QString& reason) { qCDebug(eventChannelLog) << "disconnected:" << reason; });
     socket->onConnectError([](const QString& error) { qCDebug(eventChannelLog) << "connect error:" << error; });
@@ -133,7 +134,18 @@ void SocketIOService::leaveAndClose() {
 
 void SocketIOService::closeWithoutLeaving() { release(); }
 
+bool SocketIOService::applyNextTradeEvent() {
+    if (tradeEvents_.empty()) return false;
+    const QByteArray event = std::move(tradeEvents_.front());
+    tradeEvents_.pop_front();
+    if (tradeHandler_) tradeHandler_(event);
+    return true;
+}
+
 void SocketIOService::release() {
+    // The events of a session that ended are not applied to what comes next.
+    tradeEvents_.clear();
+    tradeTurns_.cancel();
     SocketIoClient* socket = socket_;
     socket_ = nullptr;
     if (!socket) return;

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
+#include "core/TurnWork.h"
 #include "net/socketio/SocketIoClient.h"
 
 class AppCore;
@@ -22,7 +24,10 @@ struct ConstantData;
 // The event channel: a Socket.IO connection to the event server, opened at sign-in with the
 // constants' token. On every (re)connection it leaves and rejoins the user's room and joins the
 // role's announcement channel; the logouts leave the room and close it, the sign-in screen closes
-// it without leaving. Each sign-in gets a new socket; a released socket keeps no handler.
+// it without leaving. Each sign-in gets a new socket; a released socket keeps no handler, and its
+// "trade" events still waiting are dropped. The events wait for the turn after they arrive and are
+// applied in order, never merged, a few milliseconds' worth a turn, so a burst never freezes the
+// window.
 class SocketIOService : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +58,8 @@ public:
 
     // The handler of the "trade" event; the latest one given is used by every socket.
     void setTradeHandler(TradeHandler handler) { tradeHandler_ = std::move(handler); }
+    // Applies the waiting "trade" events, a time budget a turn.
+    TurnWork& tradeTurns() { return tradeTurns_; }
 
     // The socket of the current session; none before init and after a release.
     SocketIoClient* socket() const { return socket_; }
@@ -66,9 +73,13 @@ public:
 private:
     void joinRooms(SocketIoClient& socket);
     void release();
+    // Applies the oldest waiting "trade" event; false when none waits.
+    bool applyNextTradeEvent();
 
     AppCore& core_;
     QUrl address_;
     QPointer<SocketIoClient> socket_;
     TradeHandler tradeHandler_;
+    std::deque<QByteArray> tradeEvents_;
+    TurnWork tradeTurns_{[this] { return applyNextTradeEvent(); }};
 };

@@ -18,7 +18,9 @@ namespace {
 constexpr int reconnectDelayMs = 2000;
 // Spreads the attempts of many terminals after one back-end restart.
 constexpr double retryJitter = 0.2;
-}
+// However long a backlog takes to read, what has been read of it is handed out at least this often.
+constexpr int longestHoldMs = 250;
+}  // namespace
 
 SocketService& SocketService::shared() {
     MainState& state = AppCore::current().state();
@@ -31,7 +33,13 @@ SocketService::SocketService(AppCore& core, QObject* parent)
     core.sessionHooks().closeQuoteStream = [this] {
         stopReconnecting();
         closeStream();
+        // The session's screens go with it: nothing waits for them any more.
+        turns_.cancel();
+        backlog_.clear();
+        bytesSinceTurn_ = 0;
+        holding_.invalidate();
     };
+    turns_.setTurnGate([this] { return handOutThisTurn(); });
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, [this] {
         if (wantsLivePrices()) reconnect();
@@ -66,6 +74,7 @@ void SocketService::open(std::function<void(bool, const QString&)> done) {
     // Nothing is open while the new channel connects.
     core_.state().isMarketSocketConnected.set(false);
     auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    channel->setReadBufferSize(readChunkBytes);
     channel_ = channel;
 
     QNetworkRequest request(core_.settings().quoteUrl);
@@ -101,7 +110,7 @@ void SocketService::open(std::function<void(bool, const QString&)> done) {
 void SocketService::onConnected(QWebSocket* channel) {
     channel->setProperty("established", true);
     core_.state().isMarketSocketConnected.set(true);
-    connect(channel, &QWebSocket::textMessageReceived, this, qOverload<const QString&>(&SocketService::dispatch));
+    connect(channel, &QWebSocket::textMessageReceived, this, &SocketService::receive);
     // Only an established stream reconnects when it ends: a failed open also reports a disconnect.
     connect(channel, &QWebSocket::disconnected, this, [this, channel] { onClosed(channel); });
 }
@@ -143,8 +152,9 @@ bool SocketService::wantsLivePrices() const {
 bool SocketService::retryLater() {
     if (!wantsLivePrices()) return false;
     const Settings& settings = core_.settings();
-    const int delay = socketio::reconnectDelayMs(failedAttempts_, settings.quoteRetryInitialMs, settings.quoteRetryMaxMs,
-                                                 retryJitter, QRandomGenerator::global()->generateDouble());
+    const int delay =
+        socketio::reconnectDelayMs(failedAttempts_, settings.quoteRetryInitialMs, settings.quoteRetryMaxMs, retryJitter,
+                                   QRandomGenerator::global()->generateDouble());
     ++failedAttempts_;
     qCDebug(quoteLog) << "quote stream attempt" << failedAttempts_ << "failed; next in" << delay << "ms";
     retryTimer_.start(delay);
@@ -198,7 +208,51 @@ void SocketService::addSymbolInSocket(const QString& name) {
     connectScript(symbolsMessage({name}));
 }
 
+void SocketService::receive(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    bytesSinceTurn_ += utf8.size();
+    backlog_.take(utf8);
+    if (!backlog_.isEmpty()) turns_.schedule();
+}
+
+bool SocketService::handOutThisTurn() {
+    // A socket event that handed over nearly a whole read buffer most likely left more behind: a
+    // backlog comes a read buffer a turn. It is read through before anything is handed out, merging
+    // as it comes, so it costs each symbol one update rather than one a buffer, and nothing is
+    // painted meanwhile.
+    const bool moreBehind = bytesSinceTurn_ >= readChunkBytes * 3 / 4;
+    bytesSinceTurn_ = 0;
+    if (!moreBehind) {
+        holding_.invalidate();
+        return true;
+    }
+    if (!holding_.isValid()) {
+        holding_.start();
+        return false;
+    }
+    if (holding_.elapsed() < longestHoldMs) return false;
+    holding_.start();
+    return true;
+}
+
 void SocketService::dispatch(const QString& text) { dispatch(text.toUtf8()); }
+
+void SocketService::dispatch(const QByteArray& utf8) {
+    if (backlog_.isEmpty()) {
+        if (std::optional<Message> message = backlog_.read(utf8)) deliver(*message);
+        return;
+    }
+    backlog_.take(utf8);
+    while (deliverNext()) {
+    }
+}
+
+bool SocketService::deliverNext() {
+    std::optional<Message> message = backlog_.next();
+    if (!message) return false;
+    deliver(*message);
+    return true;
+}
 
 void SocketService::refreshReach() {
     ControllerRegistry& registry = core_.registry();
@@ -225,29 +279,17 @@ BaseController* SocketService::controllerOf(std::size_t slot) {
     return controller;
 }
 
-void SocketService::dispatch(const QByteArray& utf8) {
+void SocketService::deliver(const Message& message) {
     // Who is registered is decided once per message.
     refreshReach();
     std::array<bool, quoteReceiverCount> registered{};
     for (std::size_t i = 0; i < quoteReceiverCount; ++i) registered[i] = reach_[i].registered;
 
-    std::optional<Message> message;
-    if (std::optional<json::Object> root = parser_.parseObject(utf8)) {
-        try {
-            message.emplace(json::ReadInPlace<Message>{*root});
-        } catch (const json::ReadError& e) {
-            qCDebug(quoteLog) << "unreadable quote:" << e.what();
-        }
-    }
-    if (!message) return;
-    // Numbered here once, so every receiver's lookup of this text is remembered rather than hashed.
-    if (message->data) symbolIds::idOf(message->data->symbol);
-
     // Each receiver gets its own copy and may keep it; a receiver's failure stays its own.
     const auto callbacks = core_.state().arrSocketInterface;
     for (const auto& entry : callbacks) {
         try {
-            entry.callback(*message);
+            entry.callback(message);
         } catch (const std::exception& e) {
             qCWarning(quoteLog) << "quote callback failed:" << e.what();
         }
@@ -258,7 +300,7 @@ void SocketService::dispatch(const QByteArray& utf8) {
         // Detached while this message was on its way.
         if (!controller || !receivers_[i].listen) continue;
         try {
-            receivers_[i].listen(controller, *message);
+            receivers_[i].listen(controller, message);
         } catch (const std::exception& e) {
             qCWarning(quoteLog) << "quote receiver failed:" << e.what();
         }

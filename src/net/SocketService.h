@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,8 +15,9 @@
 
 #include "core/ControllerRegistry.h"
 #include "core/Debouncer.h"
-#include "model/Json.h"
+#include "core/TurnWork.h"
 #include "model/getScriptFromSocket.h"
+#include "net/QuoteBacklog.h"
 
 class AppCore;
 
@@ -40,11 +42,18 @@ inline constexpr std::size_t quoteReceiverCount = 12;
 // each quote to the pop-up callbacks and then to the registered screens, and the reconnect 2 s
 // after the stream ends while a session is signed in. A reconnect that fails is tried again with a
 // growing wait while the session is signed in with its quote-stream switch set, so a short back-end
-// restart does not leave frozen prices on screen; one warning per outage.
+// restart does not leave frozen prices on screen; one warning per outage. Quotes wait for the turn
+// after they arrive and are handed out a few milliseconds' worth a turn, those of one symbol that
+// waited together merged into one (QuoteBacklog), so a stall never turns into a frozen window that
+// then shows old prices.
 class SocketService : public QObject {
     Q_OBJECT
 public:
     using Message = getScriptFromSocket::GetScriptFromSocket;
+
+    // What one socket event reads and hands over at most: after a stall the socket holds megabytes of
+    // quotes, and reading them all in one event would freeze the window for as long.
+    static constexpr qint64 readChunkBytes = 512 * 1024;
 
     // The run's stream holder, created at first use.
     static SocketService& shared();
@@ -105,9 +114,18 @@ public:
         reachKnown_ = false;
     }
 
-    // Decodes one message and hands every receiver its own copy.
+    // A message as the stream delivers it: it waits, merged with what waits for its symbol, and is
+    // handed to the receivers from the next turn on.
+    void receive(const QString& text);
+    // Takes one message and hands it, after whatever still waits, to every receiver now; each
+    // receiver gets its own copy.
     void dispatch(const QString& text);
     void dispatch(const QByteArray& utf8);
+
+    // What became of the messages received.
+    const QuoteBacklog::Counts& backlogCounts() const { return backlog_.counts(); }
+    // Hands out the waiting messages, a time budget a turn.
+    TurnWork& turnWork() { return turns_; }
 
 signals:
     void quoteDispatched();
@@ -124,6 +142,13 @@ private:
         bool found = false;
         BaseController* controller = nullptr;
     };
+
+    // Hands one message to the pop-up callbacks and the registered receivers.
+    void deliver(const Message& message);
+    // Hands out the next waiting message; false when none waits.
+    bool deliverNext();
+    // Whether this turn hands out waiting messages, or waits for more of a backlog to be read.
+    bool handOutThisTurn();
 
     // Asks the registry again when it changed since the answers were kept.
     void refreshReach();
@@ -145,7 +170,12 @@ private:
     int failedAttempts_ = 0;
     bool outageWarned_ = false;
     QPointer<QWebSocket> channel_;
-    json::Parser parser_;
+    QuoteBacklog backlog_;
+    TurnWork turns_{[this] { return deliverNext(); }};
+    // Message bytes the socket handed over since the last turn began.
+    qint64 bytesSinceTurn_ = 0;
+    // Since when a backlog being read holds the hand-out back.
+    QElapsedTimer holding_;
     std::array<Receiver, quoteReceiverCount> receivers_;
     std::array<Reach, quoteReceiverCount> reach_;
     std::uint64_t reachGeneration_ = 0;

@@ -1,4 +1,6 @@
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -587,6 +589,31 @@ TEST_F(EventChannelTest, ATradeEventReachesTheHandlerAsItsJsonText) {
     EXPECT_EQ(events.push("client1", "{}", "chat"), 1);
     QTest::qWait(300);
     EXPECT_EQ(trades.size(), 2u);
+}
+
+TEST_F(EventChannelTest, EventsThatCameWhileTheWindowWasBusyAreEachAppliedInOrder) {
+    std::vector<std::string> trades;
+    SocketIOService& service = SocketIOService::of(*core);
+    service.setTradeHandler([&](const QByteArray& text) { trades.push_back(text.toStdString()); });
+    // One event a turn, so a burst is worked off over several turns.
+    service.tradeTurns().setBudgetUs(0);
+    startAs({"client1", 4, "master1"});
+    ASSERT_TRUE(eventCountIs(3));
+
+    // The same event twice in a row is still two events.
+    const std::vector<std::string> sent{R"({"n":1})", R"({"n":2})", R"({"n":2})", R"({"n":3})",
+                                        R"({"n":4})", R"({"n":5})", R"({"n":6})", R"({"n":7})"};
+    std::unique_ptr<QThread> pusher(QThread::create([&] {
+        for (const std::string& data : sent) events.push("client1", data);
+    }));
+    pusher->start();
+    QElapsedTimer busy;
+    busy.start();
+    while (!pusher->isFinished() && busy.elapsed() < 60000) {
+    }
+    ASSERT_TRUE(pusher->wait(60000));
+    ASSERT_TRUE(waitUntil([&] { return trades.size() == sent.size(); }));
+    EXPECT_EQ(trades, sent);
 }
 
 TEST_F(EventChannelTest, SigningInAsAnotherUserLeavesNoHandlerOfTheFirstSession) {

@@ -1,5 +1,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "core/AppCore.h"
 #include "net/SocketService.h"
@@ -16,6 +23,17 @@ public:
         if (m.data) symbols.push_back(m.data->symbol);
     }
     QStringList symbols;
+};
+
+// Keeps, per symbol, the number (the volume) of every live quote it is handed, as a screen's rows would
+// take them.
+template <int N>
+class NumberedRows : public BaseController {
+public:
+    void listen(const SocketService::Message& m) {
+        if (m.isLive() && m.data) seen[m.data->symbol].push_back(m.data->volume->toInt());
+    }
+    std::map<QString, std::vector<int>> seen;
 };
 
 class QuoteStreamTest : public StandInTest {
@@ -68,6 +86,59 @@ TEST_F(QuoteStreamTest, TheHandshakeCarriesTheBearerTokenAndQuotesReachTheWatch)
     ASSERT_TRUE(waitUntil([&] { return !watch->symbols.isEmpty(); }));
     EXPECT_EQ(watch->symbols, QStringList({"GOLD"})) << "a bad message is dropped, the stream stays";
     EXPECT_TRUE(stream->isOpen());
+}
+
+TEST_F(QuoteStreamTest, AfterABusySpellEveryRowShowsTheLastQuotePushedAndNoneWentBack) {
+    ASSERT_TRUE(connectNow());
+    stream->attachReceiver(QuoteReceiver::Position, &NumberedRows<6>::listen);
+    stream->attachReceiver(QuoteReceiver::SymbolWisePL, &NumberedRows<12>::listen);
+    NumberedRows<6>* positions = core->registry().put(std::make_unique<NumberedRows<6>>());
+    NumberedRows<12>* report = core->registry().put(std::make_unique<NumberedRows<12>>());
+
+    const QStringList symbols{"GOLD", "SILVER", "CRUDE", "NIFTY"};
+    const int count = 160;
+    const auto quote = [](const QString& symbol, int number, const char* status) {
+        return QStringLiteral(R"({"status":%1,"message":"","data":{"symbol":"%2","ltp":%3,"volume":%4}})")
+            .arg(QLatin1String(status), symbol)
+            .arg(100 + number % 7)
+            .arg(number)
+            .toUtf8();
+    };
+    // Pushed from another thread while this one is held busy, as a long paint or a stalled machine
+    // holds it; messages no receiver acts on come last.
+    std::unique_ptr<QThread> pusher(QThread::create([&] {
+        for (int number = 1; number <= count; ++number)
+            server().pushQuoteText(quote(symbols[number % symbols.size()], number, "true"));
+        server().pushQuoteText(quote("GOLD", count + 1, "false"));
+        server().pushQuoteText("not json");
+        server().pushQuoteText(R"({"status":true,"message":"no data"})");
+    }));
+    pusher->start();
+    QElapsedTimer busy;
+    busy.start();
+    while (!pusher->isFinished() && busy.elapsed() < 60000) {
+    }
+    ASSERT_TRUE(pusher->wait(60000));
+
+    std::map<QString, int> last;
+    for (int number = 1; number <= count; ++number) last[symbols[number % symbols.size()]] = number;
+    const auto showsLast = [&](const std::map<QString, std::vector<int>>& seen) {
+        for (const auto& [symbol, number] : last) {
+            const auto rows = seen.find(symbol);
+            if (rows == seen.end() || rows->second.empty() || rows->second.back() != number) return false;
+        }
+        return true;
+    };
+    const auto allTaken = [&] { return stream->backlogCounts().taken == static_cast<std::uint64_t>(count + 3); };
+    ASSERT_TRUE(waitUntil([&] { return allTaken() && showsLast(positions->seen) && showsLast(report->seen); }, 20000));
+    for (const auto* seen : {&positions->seen, &report->seen}) {
+        for (const auto& [symbol, numbers] : *seen) {
+            SCOPED_TRACE(symbol.toStdString());
+            EXPECT_TRUE(std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<int>()) == numbers.end())
+                << "a quote older than one already applied";
+        }
+    }
+    EXPECT_EQ(positions->seen, report->seen) << "every receiver is handed the same quotes";
 }
 
 TEST_F(QuoteStreamTest, ARefusedConnectWarnsOnceAndIsNotRetried) {

@@ -206,6 +206,22 @@ TEST_F(MarketWatchGridViewTest, AQuoteRepaintsOnlyTheCellsItChanged) {
     EXPECT_EQ(recorder.paints, 0);
 }
 
+TEST_F(MarketWatchGridViewTest, AQuoteStandingForSeveralRepaintsItsWholeRow) {
+    watch->listenScriptFromSocket(streamQuote("B", 100.5));
+    settle();
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+
+    // The row shows 100.5; the two quotes merged both say 100.75, so against its previous quote the
+    // newest changed nothing, yet the row must show the new price.
+    SocketService::Message merged = streamQuote("B", 100.75);
+    merged.previousData = std::make_shared<const watchCells::Quote>(*streamQuote("B", 100.75).data);
+    watch->listenScriptFromSocket(std::move(merged));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(grid->rowRect(1)); }, 2000));
+    settle();
+    for (const int row : {0, 2, 3, 4}) EXPECT_FALSE(recorder.painted.intersects(grid->rowRect(row))) << row;
+}
+
 TEST_F(MarketWatchGridViewTest, AFontChangePaintsAsAGridMadeInThatFont) {
     // A price column narrow enough that "100.5" fits it at 7 points and must be cut short at 18.
     for (BaseController::ColumnItem& c : watch->columnList)

@@ -10,11 +10,13 @@
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
 #include "model/Json.h"
+#include "net/QuoteBacklog.h"
 #include "support/FakeTimeSource.h"
 #include "support/Printers.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/QuoteFields.h"
 
 namespace {
 
@@ -60,7 +62,11 @@ protected:
 
     // A watch holding these rows ("" a separator) and their tab symbols, as a tab load leaves it.
     MarketWatchController& watchWith(const QStringList& rowSymbols) {
-        watch = std::make_unique<MarketWatchController>(clock);
+        watch = freshWatch(rowSymbols);
+        return *watch;
+    }
+    std::unique_ptr<MarketWatchController> freshWatch(const QStringList& rowSymbols) {
+        auto fresh = std::make_unique<MarketWatchController>(clock);
         std::vector<watchRows::WatchRow> rows;
         std::vector<SymbolData> tab;
         for (const QString& s : rowSymbols) {
@@ -71,9 +77,9 @@ protected:
                 tab.push_back(tabSymbol(R"("symbolName": ")" + s.toStdString() +
                                         R"(", "strikePrice": 24500, "instrumentType": "CE", "userTabSymbolId": 7)"));
         }
-        watch->rows.insert(0, std::move(rows));
-        watch->setTabSymbols(std::move(tab));
-        return *watch;
+        fresh->rows.insert(0, std::move(rows));
+        fresh->setTabSymbols(std::move(tab));
+        return fresh;
     }
 
     // Registered as the main window does: its start runs, the rest 100 ms later.
@@ -220,6 +226,62 @@ TEST_F(MarketWatchControllerTest, TheLastPriceLogKeepsTheTimeOfTheLastChange) {
     w.listenScriptFromSocket(message("GOLD", Num::real(2450.5)));
     EXPECT_EQ(w.arrLtpUpdate.find("GOLD")->dateTime, clock->now()) << "a new price stamps the time now";
     EXPECT_EQ(w.arrLtpUpdate.entries().size(), 1u);
+}
+
+TEST_F(MarketWatchControllerTest, AQuoteStandingForSeveralLeavesTheWatchAsApplyingEachInTurnWould) {
+    struct Step {
+        double ltp;
+        double high;
+        double low;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> backlog;
+    };
+    // Before the backlog the row shows 100 (high 110, low 90).
+    const Case cases[] = {
+        {"a price that keeps moving", {{101, 110, 90}, {102, 110, 90}, {103, 110, 90}}},
+        {"a price that moves and comes back", {{101, 110, 90}, {100, 110, 90}}},
+        {"a price that stays", {{100, 110, 90}, {100, 110, 90}, {100, 110, 90}}},
+        {"a new high in the one before the newest", {{100, 112, 90}, {100, 112, 90}}},
+        {"a new low in the newest", {{99, 110, 90}, {98, 110, 85}}},
+    };
+    const auto quote = [](const Step& s) {
+        SocketService::Message m = message("GOLD", Num::real(s.ltp));
+        m.data->high = Num::real(s.high);
+        m.data->low = Num::real(s.low);
+        return m;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MarketWatchController> eachInTurn = freshWatch({"GOLD", "SILVER"});
+        std::unique_ptr<MarketWatchController> merged = freshWatch({"GOLD", "SILVER"});
+        for (MarketWatchController* w : {eachInTurn.get(), merged.get()})
+            w->listenScriptFromSocket(quote({100, 110, 90}));
+        clock->advance(5000);
+
+        QuoteBacklog backlog;
+        for (const Step& s : c.backlog) {
+            eachInTurn->listenScriptFromSocket(quote(s));
+            backlog.take(quote(s));
+        }
+        std::vector<std::pair<int, bool>> told;
+        merged->rows.listenQuotes(merged.get(), [&](int row, bool replaced) { told.emplace_back(row, replaced); });
+        const std::optional<SocketService::Message> one = backlog.next();
+        ASSERT_TRUE(one && !backlog.next());
+        merged->listenScriptFromSocket(*one);
+
+        // The row, its previous quote (the colour and high/low rules) and the last-price log.
+        EXPECT_EQ(quoteFields::changed(*merged->rows.at(0), *eachInTurn->rows.at(0)), 0u);
+        EXPECT_EQ(quoteFields::changed(*merged->rows.previousAt(0), *eachInTurn->rows.previousAt(0)), 0u);
+        EXPECT_EQ(merged->rows.previousAt(0)->ltp, Num::real(c.backlog[c.backlog.size() - 2].ltp));
+        const auto* logged = merged->arrLtpUpdate.find("GOLD");
+        const auto* expected = eachInTurn->arrLtpUpdate.find("GOLD");
+        ASSERT_TRUE(logged && expected);
+        EXPECT_EQ(logged->ltp, expected->ltp);
+        EXPECT_EQ(logged->dateTime, expected->dateTime);
+        EXPECT_EQ(told, (std::vector<std::pair<int, bool>>{{0, true}})) << "the row may differ in every cell";
+    }
 }
 
 TEST_F(MarketWatchControllerTest, AQuoteTakesTheFirstRowOfItsSymbolWithItsTabSymbolsStrike) {

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "net/SocketService.h"
 #include "support/Printers.h"
 #include "support/TestSettings.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -162,6 +164,124 @@ TEST_F(QuoteDispatchTest, AReceiverAttachedLaterIsReachedFromTheNextMessage) {
     stream->attachReceiver(QuoteReceiver::PositionPopUp, &Receiver<9>::listen);
     stream->dispatch(QString(quote));
     EXPECT_EQ(heard, (std::vector<std::string>{"receiver 9"}));
+}
+
+QString numbered(const char* symbol, int volume, double ltp, const char* status = "true") {
+    return QStringLiteral(R"({"status": %1, "data": {"symbol": "%2", "volume": %3, "ltp": %4}})")
+        .arg(QLatin1String(status), QLatin1String(symbol))
+        .arg(volume)
+        .arg(ltp);
+}
+
+// What a receiver heard, a line a message: its number, and the number of the quote it brings as the
+// previous one.
+std::vector<std::string> heardBy(const std::vector<Message>& messages) {
+    std::vector<std::string> lines;
+    for (const Message& m : messages) {
+        std::string line = m.data->symbol.toStdString() + " #" + std::to_string(m.data->volume->toInt());
+        if (m.previousData) line += " after #" + std::to_string(m.previousData->volume->toInt());
+        if (m.ltpChangedMeanwhile) line += " moved";
+        if (!m.isLive()) line += " not live";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(QuoteDispatchTest, QuotesReceivedInOneTurnReachEveryReceiverMergedInTheNext) {
+    core->registry().put(std::make_unique<Receiver<3>>());
+    core->registry().put(std::make_unique<Receiver<7>>());
+    std::vector<Message> byCallback;
+    core->state().addSocketInterface([&byCallback](const Message& m) { byCallback.push_back(m); });
+
+    stream->receive(numbered("GOLD", 1, 100));
+    stream->receive(numbered("SILVER", 2, 50));
+    stream->receive(numbered("GOLD", 3, 101));
+    stream->receive(QStringLiteral("not json"));
+    stream->receive(numbered("GOLD", 4, 100));
+    stream->receive(numbered("GOLD", 5, 99, "false"));
+    EXPECT_TRUE(heard.empty()) << "nothing reaches a receiver in the turn the quotes came in";
+
+    ASSERT_TRUE(waitUntil([&] { return byCallback.size() == 3; }));
+    const std::vector<std::string> expected{"GOLD #4 after #3 moved", "GOLD #5 not live", "SILVER #2"};
+    EXPECT_EQ(heardBy(byCallback), expected);
+    EXPECT_EQ(heard, (std::vector<std::string>{"receiver 3", "receiver 7", "receiver 3", "receiver 7", "receiver 3",
+                                               "receiver 7"}));
+    EXPECT_EQ(stream->backlogCounts().merged, 2u);
+    EXPECT_EQ(stream->backlogCounts().dropped, 1u);
+}
+
+TEST_F(QuoteDispatchTest, ALoneQuoteArrivesAtTheNextTurnAndABacklogIsHandedOutABudgetATurn) {
+    Receiver<3>* watch = core->registry().put(std::make_unique<Receiver<3>>());
+    stream->receive(numbered("GOLD", 1, 100));
+    finishTurn();
+    ASSERT_EQ(heard.size(), 1u) << "a quiet market waits no longer than the turn";
+
+    heard.clear();
+    stream->turnWork().setBudgetUs(0);
+    stream->receive(numbered("GOLD", 2, 100));
+    stream->receive(numbered("SILVER", 3, 50));
+    stream->receive(numbered("CRUDE", 4, 70));
+    finishTurn();
+    EXPECT_EQ(heard.size(), 1u);
+    // What comes meanwhile merges with what still waits.
+    stream->receive(numbered("CRUDE", 5, 71));
+    finishTurn();
+    finishTurn();
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(watch->last->data->volume, Num::integer(5));
+    EXPECT_TRUE(watch->last->previousData);
+
+    // A message handed to the receivers at once comes after what waited, never before it.
+    heard.clear();
+    stream->receive(numbered("GOLD", 6, 100));
+    stream->dispatch(numbered("GOLD", 7, 101));
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(watch->last->data->volume, Num::integer(7));
+    finishTurn();
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+// Messages of about 1 KB, as the stream sends them with depth, over ten symbols, that together fill
+// the socket's read buffer.
+std::vector<QString> aReadBufferOfQuotes(int firstNumber) {
+    const QString padding(900, QLatin1Char('x'));
+    std::vector<QString> texts;
+    qint64 bytes = 0;
+    for (int n = firstNumber; bytes < SocketService::readChunkBytes; ++n) {
+        const QString symbol = QStringLiteral("S%1").arg(n % 10);
+        texts.push_back(QStringLiteral(R"({"status": true, "message": "%1", "data": {"symbol": "%2", "volume": %3}})")
+                            .arg(padding, symbol)
+                            .arg(n));
+        bytes += texts.back().size();
+    }
+    return texts;
+}
+
+TEST_F(QuoteDispatchTest, AReadBufferHandedOverWholeHoldsTheQuotesBackWhileMoreOfTheBacklogComes) {
+    core->registry().put(std::make_unique<Receiver<3>>());
+    for (const QString& text : aReadBufferOfQuotes(1)) stream->receive(text);
+    finishTurn();
+    EXPECT_TRUE(heard.empty()) << "more is most likely on its way: it merges with what waits";
+
+    stream->receive(numbered("S1", 1'000'000, 100));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 10; }));
+    finishTurn();
+    EXPECT_EQ(heard.size(), 10u) << "one update a symbol for the whole backlog";
+}
+
+TEST_F(QuoteDispatchTest, ABacklogThatKeepsComingIsStillHandedOutNowAndThen) {
+    core->registry().put(std::make_unique<Receiver<3>>());
+    // A read buffer every turn, as long as the backlog lasts (no other event runs in between): what
+    // was read is shown after a while all the same.
+    QElapsedTimer clock;
+    clock.start();
+    int turns = 0;
+    for (int number = 1; heard.empty() && clock.elapsed() < 20000; number += 1000, ++turns) {
+        for (const QString& text : aReadBufferOfQuotes(number)) stream->receive(text);
+        finishTurn();
+        if (turns == 0) EXPECT_TRUE(heard.empty());
+    }
+    EXPECT_FALSE(heard.empty());
 }
 
 TEST(QuoteSubscriptionTest, MessagesAreCompactJsonInListOrder) {

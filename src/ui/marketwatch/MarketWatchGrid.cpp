@@ -36,7 +36,7 @@ MarketWatchGrid::MarketWatchGrid(MarketWatchController& controller, QWidget* par
     connect(&rows, &WatchRows::rowsRemoved, this, [this] { rowsChanged(); });
     connect(&rows, &WatchRows::rowMoved, this, [this] { rowsChanged(); });
     connect(&rows, &WatchRows::rowReplaced, this, [this] { rowsChanged(); });
-    rows.listenQuotes(this, [this](int row) { onQuote(row); });
+    rows.listenQuotes(this, [this](int row, bool previousReplaced) { onQuote(row, previousReplaced); });
     connect(&controller_, &BaseController::rebuildRequested, this, [this] { rebuild(); });
     controller_.verticalScrollController.offset.listen(this, [this](double) { update(); });
     controller_.horizontalScrollController.offset.listen(this, [this](double) { update(); });
@@ -173,7 +173,7 @@ QRect MarketWatchGrid::cellRect(int row, const QString& columnTitle) const {
     return {};
 }
 
-void MarketWatchGrid::onQuote(int row) {
+void MarketWatchGrid::onQuote(int row, bool previousReplaced) {
     // A layout is due, and with it a full repaint.
     if (layoutDirty_ || row < 0 || static_cast<std::size_t>(row) >= coloured_.size()) return;
     const WatchRows& rows = controller_.rows;
@@ -189,8 +189,9 @@ void MarketWatchGrid::onQuote(int row) {
     if (top >= height() || top + rowHeightAt(row) <= 0) return;
     std::uint64_t& pending = pending_[static_cast<std::size_t>(row)];
     if (pending & pendingRow) return;
-    // More columns than bits: the whole row is drawn again.
-    const bool wholeRow = columns_.size() > 63;
+    // More columns than bits, or what the row showed is not what it is compared with: the whole row
+    // is drawn again.
+    const bool wholeRow = columns_.size() > 63 || previousReplaced;
     if (rowNow || (before & rowColoured) || wholeRow) {
         pending |= pendingRow;
         update(rowRect(row).intersected(rect()));

@@ -58,7 +58,7 @@ private:
     void rebuild();
     void rowsChanged();
     void ensureLayout() const;
-    void onQuote(int row);
+    void onQuote(int row, bool previousReplaced);
     void keepRanges();
     QRect cellRectAt(int row, const Column& column) const;
     int rowTop(int row) const { return rowTops_[static_cast<std::size_t>(row)]; }

@@ -30,7 +30,7 @@ void MarketWatchController::listenScriptFromSocket(const SocketService::Message&
     }
 
     const DateTime now = clock_->now();
-    arrLtpUpdate.note(symbol(), q->ltp, now, -1);
+    arrLtpUpdate.note(symbol(), q->ltp, now, -1, message.ltpChangedMeanwhile);
 
     // The order follows its own symbol, wherever its row went meanwhile, and whatever row is selected.
     if (orderWindowType != noOrderWindow && orderScript()->symbol == symbol()) {
@@ -49,7 +49,7 @@ void MarketWatchController::listenScriptFromSocket(const SocketService::Message&
     const int previous = found.previous;
     if (previous < 0) return;
     const SymbolData* tabSymbol = found.value >= 0 ? &arrTabSymbol_[static_cast<std::size_t>(found.value)] : nullptr;
-    QuotePtr gone = rows.takeQuote(row, previous, record(), [&](Quote& taken) {
+    const auto complete = [&](Quote& taken) {
         taken.masterName = taken.name;
         taken.tickTime = now;
         if (tabSymbol) {
@@ -59,6 +59,11 @@ void MarketWatchController::listenScriptFromSocket(const SocketService::Message&
             const QString& type = tabSymbol->instrumentType ? *tabSymbol->instrumentType : noType;
             if (taken.instrumentType != type) taken.instrumentType = type;
         }
-    });
+    };
+    // A quote standing for several brings the one before it: the row's previous quote is that one,
+    // as if each had been applied in turn.
+    QuotePtr gone = message.previousData ? rows.takeQuotes(row, previous, record(),
+                                                           std::make_shared<Quote>(*message.previousData), complete)
+                                         : rows.takeQuote(row, previous, record(), complete);
     if (gone.use_count() == 1) spareQuote_ = std::move(gone);
 }

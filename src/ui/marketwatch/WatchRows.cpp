@@ -39,10 +39,14 @@ void WatchRows::buildIndex() const {
     indexed_ = true;
 }
 
-void WatchRows::listenQuotes(QObject* context, std::function<void(int row)> listener) {
+void WatchRows::listenQuotes(QObject* context, std::function<void(int row, bool previousReplaced)> listener) {
     // Those whose context went are let go as another comes.
     std::erase_if(quoteListeners_, [](const QuoteListener& l) { return l.bound && l.context.isNull(); });
     quoteListeners_.push_back({QPointer<QObject>(context), context != nullptr, std::move(listener)});
+}
+
+void WatchRows::listenQuotes(QObject* context, std::function<void(int row)> listener) {
+    listenQuotes(context, [listener = std::move(listener)](int row, bool) { listener(row); });
 }
 
 void WatchRows::setSymbolValues(QHash<QString, int> values) {

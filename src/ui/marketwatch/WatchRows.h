@@ -65,14 +65,32 @@ public:
         QuotePtr gone =
             std::exchange(previous_[static_cast<std::size_t>(previous)], std::exchange(slot, std::move(quote)));
         complete(*slot);
-        tellQuote(row);
-        if (previous != row) tellQuote(previous);
+        tellQuote(row, false);
+        if (previous != row) tellQuote(previous, false);
+        return gone;
+    }
+    // The same for a quote that stands for several that waited together: `before`, the one received
+    // just before it, becomes the previous quote at `previous` in place of the row's own quote, and
+    // `complete` finishes both. Gives back the row's quote that left.
+    template <class Complete>
+    QuotePtr takeQuotes(int row, int previous, QuotePtr quote, QuotePtr before, Complete&& complete) {
+        QuotePtr& slot = script_[static_cast<std::size_t>(row)];
+        QuotePtr& previousSlot = previous_[static_cast<std::size_t>(previous)];
+        QuotePtr gone = std::exchange(slot, std::move(quote));
+        previousSlot = std::move(before);
+        complete(*slot);
+        complete(*previousSlot);
+        tellQuote(row, true);
+        if (previous != row) tellQuote(previous, true);
         return gone;
     }
 
     // Told of each quote a row takes: the cells showing its quote, and their colours against the
-    // previous quote, may differ (quoteFields::changed tells which), nothing else. A plain call rather
-    // than a signal, as it comes with every quote; dropped once `context` is gone (none: kept).
+    // previous quote, may differ (quoteFields::changed tells which), nothing else. With
+    // `previousReplaced` the previous quote is not what the row showed before, so what changed is
+    // not known: any cell of the row may differ. A plain call rather than a signal, as it comes with
+    // every quote; dropped once `context` is gone (none: kept).
+    void listenQuotes(QObject* context, std::function<void(int row, bool previousReplaced)> listener);
     void listenQuotes(QObject* context, std::function<void(int row)> listener);
 
 signals:
@@ -90,13 +108,13 @@ private:
     struct QuoteListener {
         QPointer<QObject> context;
         bool bound;
-        std::function<void(int)> listener;
+        std::function<void(int, bool)> listener;
     };
 
     void indexChanged() { indexed_ = false; }
-    void tellQuote(int row) {
+    void tellQuote(int row, bool previousReplaced) {
         for (const QuoteListener& l : quoteListeners_) {
-            if (!l.bound || l.context) l.listener(row);
+            if (!l.bound || l.context) l.listener(row, previousReplaced);
         }
     }
     void buildIndex() const;

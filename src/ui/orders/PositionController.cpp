@@ -224,7 +224,7 @@ int PositionController::selectedPositionIndex() const {
 void PositionController::listenPositionScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& data = *message.data;
-    ltpLog_.note(data.symbol, data.ltp, clock_->now());
+    ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
 
     const int row = firstRowOfSymbol_.find(data.symbol);
     if (row >= 0) {

@@ -123,7 +123,7 @@ void TradeListController::pageFailed(const GridPaging::Ticket& ticket) {
 void TradeListController::listenTradeScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& data = *message.data;
-    ltpLog_.note(data.symbol, data.ltp, clock_->now());
+    ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
     const std::vector<SymbolIndex::Place>& places = symbols_.find(data.symbol);
     if (places.empty()) return;
     // The rows keep their own copy, made only for a quote that reaches one.

@@ -1,0 +1,26 @@
+#include "core/TurnWork.h"
+
+#include <QElapsedTimer>
+#include <utility>
+
+TurnWork::TurnWork(std::function<bool()> piece, QObject* parent) : QObject(parent), piece_(std::move(piece)) {}
+
+void TurnWork::schedule() {
+    if (!once_.isPending()) once_.schedule([this] { runTurn(); });
+}
+
+void TurnWork::runTurn() {
+    if (gate_ && !gate_()) {
+        schedule();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (piece_()) {
+        if (clock.nsecsElapsed() >= budgetNs_) {
+            // The rest after whatever else waits in this turn: sockets, timers, a paint.
+            schedule();
+            return;
+        }
+    }
+}
