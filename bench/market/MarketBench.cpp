@@ -384,12 +384,12 @@ int main(int argc, char* argv[]) {
                 outcome.worstDelayMs = std::max(outcome.worstDelayMs, delay);
                 buckets[static_cast<int>((at - endedAt) / bucketMs)].push_back(delay);
             }
-            for (auto& [bucket, delays] : buckets) {
-                const double median = percentiles(delays).median;
+            for (auto& [bucket, bucketDelays] : buckets) {
+                const double median = percentiles(bucketDelays).median;
                 if (median < 20 && outcome.recoveredMs < 0) outcome.recoveredMs = (bucket + 1) * bucketMs;
                 if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG"))
                     std::fprintf(stderr, "after the %d ms stall, %5.0f ms: %5zu row changes, median delay %7.1f ms\n",
-                                 stallMs, bucket * bucketMs, delays.size(), median);
+                                 stallMs, bucket * bucketMs, bucketDelays.size(), median);
             }
             std::vector<double> afterwards;
             for (const auto& [at, delay] : stallChanges)

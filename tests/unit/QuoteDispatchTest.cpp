@@ -279,7 +279,9 @@ TEST_F(QuoteDispatchTest, ABacklogThatKeepsComingIsStillHandedOutNowAndThen) {
     for (int number = 1; heard.empty() && clock.elapsed() < 20000; number += 1000, ++turns) {
         for (const QString& text : aReadBufferOfQuotes(number)) stream->receive(text);
         finishTurn();
-        if (turns == 0) EXPECT_TRUE(heard.empty());
+        if (turns == 0) {
+            EXPECT_TRUE(heard.empty());
+        }
     }
     EXPECT_FALSE(heard.empty());
 }
