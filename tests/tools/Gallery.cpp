@@ -186,8 +186,16 @@ int runAll(int argc, char** argv, const QString& folder) {
     }
     say(QString());
     for (const auto& [key, windows] : saved) say(key + QStringLiteral(": ") + windows.join(QStringLiteral(", ")));
+    // A note both sizes of a role share is told once, for the role.
+    std::map<QString, std::map<QString, QStringList>> byRole;  // role -> note -> sizes
     for (const auto& [key, lines] : notes) {
-        for (const QString& line : lines) say(QStringLiteral("note (%1): %2").arg(key, line));
+        for (const QString& line : lines) byRole[key.section(QLatin1Char(' '), 0, 0)][line] << key.section(QLatin1Char(' '), 1);
+    }
+    for (const auto& [role, lines] : byRole) {
+        for (const auto& [line, at] : lines) {
+            const QString where = at.size() == int(std::size(sizes)) ? role : role + QLatin1Char(' ') + at.join(QStringLiteral(", "));
+            say(QStringLiteral("note (%1): %2").arg(where, line));
+        }
     }
     say(QStringLiteral("Not reached yet:"));
     for (const windowWalk::Unreachable& u : windowWalk::unreachable())

@@ -19,7 +19,9 @@
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/shell/WindowEntries.h"
@@ -87,14 +89,25 @@ private:
     // Runs `act` and waits for a window it opens: true when one did (a new layer on the stack, or
     // another content view in the main window).
     bool opens(const std::function<void()>& act, int timeoutMs = openTimeoutMs) {
-        const int layers = stackCount();
+        WindowStack* stack = WindowStack::current();
+        int opened = 0;
+        QMetaObject::Connection counting;
+        if (stack) counting = QObject::connect(stack, &WindowStack::popupOpened, [&opened] { ++opened; });
         const int content = contentIndex();
         act();
-        return waitUntil([&] { return stackCount() > layers || contentIndex() != content; }, timeoutMs);
+        const bool done = waitUntil([&] { return opened > 0 || contentIndex() != content; }, timeoutMs);
+        QObject::disconnect(counting);
+        return done;
     }
 
     void show(const QString& name) {
         const bool loaded = settle();
+        // The status bar's scrolling line starts over, so it stands in the same place in every picture.
+        for (Marquee* line : app_.window().findChildren<Marquee*>()) {
+            const QString text = line->text();
+            line->setText(QString());
+            line->setText(text);
+        }
         if (!loaded) notes_ << name + QStringLiteral(": its data did not finish loading; saved as it was");
         visit_({name, shownWindow(app_), loaded});
     }
@@ -189,9 +202,35 @@ private:
             const QString name = from + QStringLiteral(" > ") + entry.simplified();
             if (opens([&] { button->click(); }, tapTimeoutMs)) {
                 show(name);
+                tradeInfoWindows(name, layers);
             }
             closeAbove(layers);
             settle();
+        }
+    }
+
+    // The screen has no meta-object of its own, so a cast by meta-object would take any screen for it.
+    TradeInfoPopUpScreen* tradeInfoShown() {
+        for (QWidget* child : shownWindow(app_)->findChildren<QWidget*>()) {
+            if (auto* info = dynamic_cast<TradeInfoPopUpScreen*>(child)) return info;
+        }
+        return nullptr;
+    }
+
+    // The order's own windows behind the trade info window's buttons: the modify window, and the
+    // question before an order is executed (left unanswered).
+    void tradeInfoWindows(const QString& from, int layers) {
+        for (const char* which : {"Modify Order", "Pending To Success"}) {
+            // Named by the button that opens it.
+            TradeInfoPopUpScreen* info = tradeInfoShown();
+            if (!info) return;
+            const bool modify = qstrcmp(which, "Modify Order") == 0;
+            CustomButton* button = modify ? info->modifyButton() : info->pendingToSuccessButton();
+            if (!button || !button->isVisible()) continue;
+            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, tapTimeoutMs))
+                show(from + QStringLiteral(" > ") + QString::fromLatin1(which) + QStringLiteral(" button"));
+            closeAbove(layers + 1);
+            if (!tradeInfoShown()) return;
         }
     }
 
