@@ -19,7 +19,9 @@
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
+#include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
+#include "ui/reports/ReportFilterPanel.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MyMenuBar.h"
@@ -39,8 +41,9 @@ namespace {
 constexpr int openTimeoutMs = 3000;
 // A tap or a key on a row opens its window at once, when it opens one.
 constexpr int tapTimeoutMs = 1000;
-// No call in flight for this long: the window has what it asked for.
-constexpr int quietMs = 300;
+static_assert(loadQuietMs > SuccessTradeListController::firstLoadDelayMs, "a window's first call comes in the spell");
+// After closing: no call in flight for this long.
+constexpr int closedQuietMs = 200;
 
 // Menu entries that switch something rather than open a window.
 const QStringList notWindows = {QStringLiteral("Reconnect"), QStringLiteral("Logout"), QStringLiteral("Status Bar"),
@@ -124,7 +127,7 @@ private:
             main->contentIndex.set(MainContainerController::MarketWatch);
         AppCore::current().state().currentOpenedScreen = MainState::marketWatchScreen;
         finishTurn();
-        settle();
+        settle(openTimeoutMs, closedQuietMs);
     }
 
     // Closes the windows above `keep` layers, as their own close steps would.
@@ -166,6 +169,7 @@ private:
             selectFirstWatchRow();
             if (opens([&] { key(code); })) {
                 show(name);
+                if (code == Qt::Key_F5) addAlertWindow(name);
             } else {
                 notes_ << name + QStringLiteral(": opened nothing");
             }
@@ -176,6 +180,13 @@ private:
         rowMenu(QStringLiteral("Market Watch"), [&] {
             QTest::mouseClick(grid, Qt::RightButton, {}, at);
         }, 0);
+    }
+
+    // The market picture's bell: a price alert for the selected watch row.
+    void addAlertWindow(const QString& from) {
+        auto* bell = shownWindow(app_)->findChild<QToolButton*>(QStringLiteral("scriptDetailAddAlert"));
+        if (!bell || !bell->isVisible()) return;
+        if (opens([&] { bell->click(); }, tapTimeoutMs)) show(from + QStringLiteral(" > Add Alert"));
     }
 
     // Opens a row menu with `openMenu` and each of its window entries in turn.
@@ -205,7 +216,7 @@ private:
                 tradeInfoWindows(name, layers);
             }
             closeAbove(layers);
-            settle();
+            settle(openTimeoutMs, closedQuietMs);
         }
     }
 
@@ -320,9 +331,45 @@ private:
         return nullptr;
     }
 
-    // The windows a list's first row opens: a tap on it, its row menu and the order keys.
+    // A list's filter panel, opened from its title bar and shown once its opening has run.
+    void filterPanel(const QString& list) {
+        QWidget* window = shownWindow(app_);
+        auto* button = window->findChild<QWidget*>(QStringLiteral("filterButton"));
+        if (!button || !button->isVisible()) return;
+        const auto panels = window->findChildren<ReportFilterPanel*>();
+        const auto shownOpen = [&] {
+            return std::any_of(panels.begin(), panels.end(), [](const ReportFilterPanel* panel) {
+                return panel->isVisible() && panel->isOpen() && panel->width() == panel->openedWidth();
+            });
+        };
+        // Open from the start: the list's own picture shows it.
+        if (shownOpen()) return;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        if (panels.empty()) {
+            // A panel of the window's own making: the quiet spell before the picture outlasts its
+            // opening.
+            show(list + QStringLiteral(" > Filter"));
+            return;
+        }
+        const bool opened = waitUntil(shownOpen, openTimeoutMs);
+        if (opened) {
+            show(list + QStringLiteral(" > Filter"));
+        } else {
+            notes_ << list + QStringLiteral(" > Filter: the panel did not open");
+        }
+    }
+
+    // The windows a list's first row opens: a tap on it, its row menu and the order keys; then its
+    // filter panel.
     void rowWindows(const QString& list) {
+        rowTaps(list);
+        closeAbove(layersUnder_);
+        filterPanel(list);
+    }
+
+    void rowTaps(const QString& list) {
         const int layers = stackCount();
+        layersUnder_ = layers;
         QTableView* view = firstRows();
         if (!view) return;
         const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
@@ -354,6 +401,8 @@ private:
 
     MyApp& app_;
     const Visit& visit_;
+    // The layers of the list whose rows are being tried.
+    int layersUnder_ = 0;
     QStringList notes_;
 };
 
@@ -369,7 +418,7 @@ const std::vector<Unreachable>& unreachable() {
     return all;
 }
 
-bool settle(int timeoutMs) {
+bool settle(int timeoutMs, int quietMs) {
     QElapsedTimer quiet;
     quiet.start();
     return waitUntil(

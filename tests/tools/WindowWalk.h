@@ -41,8 +41,12 @@ QString signIn(MyApp& app, const QString& user, const QString& password = QStrin
 // ran out. Returns the lines worth telling about (windows that opened nothing, data that never came).
 QStringList walk(MyApp& app, const Visit& visit);
 
-// Lets the program finish what it is doing: no call to the back end in flight for a short quiet spell.
+// The quiet spell after which a window has what it asked for: longer than the longest delay a
+// window waits before its first call (the trade list's, 1 s).
+constexpr int loadQuietMs = 1200;
+
+// Lets the program finish what it is doing: no call to the back end in flight for `quietMs`.
 // False when calls were still running at the end of `timeoutMs`.
-bool settle(int timeoutMs = 10000);
+bool settle(int timeoutMs = 10000, int quietMs = loadQuietMs);
 
 }  // namespace windowWalk
