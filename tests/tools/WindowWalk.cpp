@@ -41,6 +41,8 @@ namespace {
 constexpr int openTimeoutMs = 3000;
 // A tap or a key on a row opens its window at once, when it opens one.
 constexpr int tapTimeoutMs = 1000;
+// A cell opens its window in the tap's own turn of the event loop, when it opens one.
+constexpr int cellTimeoutMs = 300;
 static_assert(loadQuietMs > SuccessTradeListController::firstLoadDelayMs, "a window's first call comes in the spell");
 // After closing: no call in flight for this long.
 constexpr int closedQuietMs = 200;
@@ -191,9 +193,11 @@ private:
 
     // Opens a row menu with `openMenu` and each of its window entries in turn.
     void rowMenu(const QString& from, const std::function<void()>& openMenu, int layers) {
+        // Some menus come up a turn of the event loop after their tap.
+        const auto menuShown = [] { return waitUntil([] { return ContextMenuController::shownMenu() != nullptr; }, cellTimeoutMs); };
         openMenu();
+        if (!menuShown()) return;
         QWidget* menu = ContextMenuController::shownMenu();
-        if (!menu) return;
         QStringList entries;
         for (QPushButton* entry : menu->findChildren<QPushButton*>()) entries << entry->text();
         ContextMenuController::removeAny();
@@ -202,6 +206,7 @@ private:
                                           [&](const QString& word) { return entry.startsWith(word); });
             if (skip) continue;
             openMenu();
+            menuShown();
             QWidget* shown = ContextMenuController::shownMenu();
             QPushButton* button = shown ? shown->findChild<QPushButton*>(entry) : nullptr;
             if (!button) {
@@ -211,7 +216,7 @@ private:
             }
             if (!button) continue;
             const QString name = from + QStringLiteral(" > ") + entry.simplified();
-            if (opens([&] { button->click(); }, tapTimeoutMs)) {
+            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, tapTimeoutMs)) {
                 show(name);
                 tradeInfoWindows(name, layers);
             }
@@ -297,7 +302,8 @@ private:
                 notes_ << leaf.path + QStringLiteral(": no window behind the entry yet");
                 continue;
             }
-            if (!opens([&] { leaf.action->trigger(); })) {
+            reopen_ = [action = leaf.action] { action->trigger(); };
+            if (!opens(reopen_)) {
                 notes_ << leaf.path + QStringLiteral(": opened nothing");
                 resetToWatch();
                 continue;
@@ -367,17 +373,78 @@ private:
         filterPanel(list);
     }
 
+    // A tap on each cell of the first row: the cells that open a window (an edit form, a user's
+    // menu, a limit) open it; a small window of buttons is a menu, whose entries are tried in turn.
+    void cellTaps(const QString& list, int layers) {
+        QTableView* view = firstRows();
+        const int columns = view ? view->model()->columnCount() : 0;
+        for (int column = 0; column < columns; ++column) {
+            view = firstRows();
+            if (!view || stackCount() < layers || view->isColumnHidden(column)) continue;
+            const QRect cell = view->visualRect(view->model()->index(0, column));
+            if (!view->viewport()->rect().contains(cell.center())) continue;
+            QString title = view->model()->headerData(column, Qt::Horizontal).toString().simplified();
+            if (title.isEmpty()) title = QStringLiteral("column %1").arg(column + 1);
+            const QPointer<QTableView> guard(view);
+            // Delivered to the widget under the point, as a real tap would be (cells may hold their own).
+            const auto tap = [guard, cell] {
+                if (!guard) return;
+                QWidget* viewport = guard->viewport();
+                QWidget* target = viewport->childAt(cell.center());
+                if (!target) target = viewport;
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, cell.center()));
+            };
+            const QString name = list + QStringLiteral(" > ") + title;
+            if (!opens(tap, cellTimeoutMs)) {
+                // A cell with a menu of its own (a user's actions): each entry's window.
+                if (ContextMenuController::shownMenu()) {
+                    ContextMenuController::removeAny();
+                    rowMenu(name, tap, layers);
+                }
+                continue;
+            }
+            show(name);
+            const bool content = contentIndex() != MainContainerController::MarketWatch;
+            QStringList entries;
+            if (!content && shownWindow(app_)->findChildren<QTableView*>().isEmpty()) {
+                for (QPushButton* button : shownWindow(app_)->findChildren<QPushButton*>()) {
+                    const QString text = button->text();
+                    const bool skip = text.isEmpty() || std::any_of(changesData.begin(), changesData.end(), [&](const QString& word) {
+                        return text.startsWith(word);
+                    });
+                    if (!skip && button->isVisible()) entries << text;
+                }
+            }
+            closeAbove(layers);
+            if (content) {
+                // The list gave way to a form in the main window: open it again for the next cells.
+                resetToWatch();
+                if (!reopen_ || !opens(reopen_)) return;
+                settle();
+                continue;
+            }
+            // More than one button: a menu of windows rather than a window of its own.
+            if (entries.size() < 2) continue;
+            for (const QString& entry : entries) {
+                if (!opens(tap, cellTimeoutMs)) break;
+                const auto buttons = shownWindow(app_)->findChildren<QPushButton*>();
+                const auto found = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->text() == entry; });
+                if (found != buttons.end() && opens([&] { (*found)->click(); }, tapTimeoutMs))
+                    show(name + QStringLiteral(" > ") + entry.simplified());
+                closeAbove(layers);
+                settle(openTimeoutMs, closedQuietMs);
+            }
+        }
+    }
+
     void rowTaps(const QString& list) {
         const int layers = stackCount();
         layersUnder_ = layers;
         QTableView* view = firstRows();
         if (!view) return;
         const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
-        if (opens([&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at); }, tapTimeoutMs)) {
-            show(list + QStringLiteral(" > row tap"));
-            closeAbove(layers);
-        }
-        view = firstRows();
+        cellTaps(list, layers);
+        view = stackCount() >= layers && contentIndex() == MainContainerController::MarketWatch ? firstRows() : nullptr;
         if (!view) return;
         const QPointer<QTableView> guard(view);
         rowMenu(list, [&] {
@@ -401,8 +468,9 @@ private:
 
     MyApp& app_;
     const Visit& visit_;
-    // The layers of the list whose rows are being tried.
+    // The layers of the list whose rows are being tried, and how it opens.
     int layersUnder_ = 0;
+    std::function<void()> reopen_;
     QStringList notes_;
 };
 
