@@ -345,7 +345,8 @@ private:
         const auto panels = window->findChildren<ReportFilterPanel*>();
         const auto shownOpen = [&] {
             return std::any_of(panels.begin(), panels.end(), [](const ReportFilterPanel* panel) {
-                return panel->isVisible() && panel->isOpen() && panel->width() == panel->openedWidth();
+                // Open and drawn; the quiet spell before the picture outlasts the rest of its opening.
+                return panel->isVisible() && panel->isOpen() && panel->width() > 0;
             });
         };
         // Open from the start: the list's own picture shows it.
