@@ -1,0 +1,522 @@
+#include "tools/WindowWalk.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <map>
+
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "net/ApiService.h"
+#include "support/Wait.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/MarketWatchGrid.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/MyMenuBar.h"
+#include "ui/shell/SignInScreen.h"
+#include "ui/shell/WindowEntries.h"
+#include "ui/widgets/ContextMenuRegion.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace windowWalk {
+
+namespace {
+
+// How long a window may take to appear after its menu entry, key or tap (the function keys wait
+// half a second by design).
+constexpr int openTimeoutMs = 3000;
+// A tap or a key on a row opens its window at once, when it opens one.
+constexpr int tapTimeoutMs = 1000;
+// A cell opens its window in the tap's own turn of the event loop, when it opens one.
+constexpr int cellTimeoutMs = 300;
+static_assert(loadQuietMs > SuccessTradeListController::firstLoadDelayMs, "a window's first call comes in the spell");
+// After closing: no call in flight for this long.
+constexpr int closedQuietMs = 200;
+
+// Menu entries that switch something rather than open a window.
+const QStringList notWindows = {QStringLiteral("Reconnect"), QStringLiteral("Logout"), QStringLiteral("Status Bar"),
+                                QStringLiteral("Tool Bar")};
+
+// Row-menu entries that change the stand-in's data or the list itself instead of opening a window.
+const QStringList changesData = {QStringLiteral("Cancel"), QStringLiteral("Delete"), QStringLiteral("Remove"),
+                                 QStringLiteral("Cut"),    QStringLiteral("Paste"),  QStringLiteral("Undo"),
+                                 QStringLiteral("Grid"),   QStringLiteral("Fit to Size"), QStringLiteral("Square"),
+                                 QStringLiteral("Execute"), QStringLiteral("Close")};
+
+MainContainerController* mainController() {
+    return AppCore::current().registry().find<MainContainerController>();
+}
+
+MarketWatchController* watchController() { return AppCore::current().registry().find<MarketWatchController>(); }
+
+int contentIndex() {
+    MainContainerController* main = mainController();
+    return main ? main->contentIndex() : MainContainerController::MarketWatch;
+}
+
+int stackCount() { return WindowStack::current() ? WindowStack::current()->count() : 0; }
+
+// What the walk is looking at now: the top-most window, else the main window's content.
+QWidget* shownWindow(MyApp& app) {
+    WindowStack* stack = WindowStack::current();
+    QWidget* top = stack ? stack->topMost() : nullptr;
+    return top ? top : static_cast<QWidget*>(&app.window());
+}
+
+class Walker {
+public:
+    Walker(MyApp& app, const Visit& visit) : app_(app), visit_(visit) {}
+
+    QStringList run() {
+        resetToWatch();
+        show(QStringLiteral("Market Watch"));
+        watchWindows();
+        toolBarWindows();
+        menuWindows();
+        return notes_;
+    }
+
+private:
+    // Runs `act` and waits for a window it opens: true when one did (a new layer on the stack, or
+    // another content view in the main window).
+    bool opens(const std::function<void()>& act, int timeoutMs = openTimeoutMs) {
+        WindowStack* stack = WindowStack::current();
+        int opened = 0;
+        QMetaObject::Connection counting;
+        if (stack) counting = QObject::connect(stack, &WindowStack::popupOpened, [&opened] { ++opened; });
+        const int content = contentIndex();
+        act();
+        const bool done = waitUntil([&] { return opened > 0 || contentIndex() != content; }, timeoutMs);
+        QObject::disconnect(counting);
+        return done;
+    }
+
+    void show(const QString& name) {
+        const bool loaded = settle();
+        // The status bar's scrolling line starts over, so it stands in the same place in every picture.
+        for (Marquee* line : app_.window().findChildren<Marquee*>()) {
+            const QString text = line->text();
+            line->setText(QString());
+            line->setText(text);
+        }
+        if (!loaded) notes_ << name + QStringLiteral(": its data did not finish loading; saved as it was");
+        visit_({name, shownWindow(app_), loaded});
+    }
+
+    void resetToWatch() {
+        ContextMenuController::removeAny();
+        if (WindowStack* stack = WindowStack::current()) stack->closeAll();
+        if (MarketWatchController* watch = watchController()) {
+            if (watch->orderWindowType != MarketWatchController::noOrderWindow) watch->closeOrderWindow();
+            watch->isScriptPopupOpen = false;
+        }
+        if (MainContainerController* main = mainController();
+            main && main->contentIndex() != MainContainerController::MarketWatch)
+            main->contentIndex.set(MainContainerController::MarketWatch);
+        AppCore::current().state().currentOpenedScreen = MainState::marketWatchScreen;
+        finishTurn();
+        settle(openTimeoutMs, closedQuietMs);
+    }
+
+    // Closes the windows above `keep` layers, as their own close steps would.
+    void closeAbove(int keep) {
+        ContextMenuController::removeAny();
+        WindowStack* stack = WindowStack::current();
+        while (stack && stack->count() > keep && stack->closeTop()) {
+        }
+        if (MarketWatchController* watch = watchController(); watch && keep == 0) watch->isScriptPopupOpen = false;
+        finishTurn();
+    }
+
+    void key(int code) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : static_cast<QWidget*>(&app_.window()), Qt::Key(code));
+    }
+
+    MarketWatchGrid* watchGrid() { return app_.window().findChild<MarketWatchGrid*>(); }
+
+    bool selectFirstWatchRow() {
+        MarketWatchGrid* grid = watchGrid();
+        MarketWatchController* watch = watchController();
+        if (!grid || !watch || watch->arrScript().empty()) return false;
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rowRect(0).center());
+        if (!watch->gridFocusNode()) watch->requestGridFocus();
+        return waitUntil([&] { return watch->gridFocusNode() && QApplication::focusWidget(); }, openTimeoutMs);
+    }
+
+    // The market watch's order windows, market picture and row menu.
+    void watchWindows() {
+        if (!selectFirstWatchRow()) {
+            notes_ << QStringLiteral("Market Watch: no row to trade or open");
+            return;
+        }
+        const std::pair<int, const char*> keys[] = {
+            {Qt::Key_F1, "Buy Order (F1)"}, {Qt::Key_F2, "Sell Order (F2)"}, {Qt::Key_F5, "Market Picture (F5)"}};
+        for (const auto& [code, label] : keys) {
+            const QString name = QStringLiteral("Market Watch > ") + QString::fromLatin1(label);
+            selectFirstWatchRow();
+            if (opens([&] { key(code); })) {
+                show(name);
+                if (code == Qt::Key_F5) addAlertWindow(name);
+            } else {
+                notes_ << name + QStringLiteral(": opened nothing");
+            }
+            resetToWatch();
+        }
+        MarketWatchGrid* grid = watchGrid();
+        const QPoint at = grid->rowRect(0).center();
+        rowMenu(QStringLiteral("Market Watch"), [&] {
+            QTest::mouseClick(grid, Qt::RightButton, {}, at);
+        }, 0);
+    }
+
+    // The market picture's bell: a price alert for the selected watch row.
+    void addAlertWindow(const QString& from) {
+        auto* bell = shownWindow(app_)->findChild<QToolButton*>(QStringLiteral("scriptDetailAddAlert"));
+        if (!bell || !bell->isVisible()) return;
+        if (opens([&] { bell->click(); }, tapTimeoutMs)) show(from + QStringLiteral(" > Add Alert"));
+    }
+
+    // Opens a row menu with `openMenu` and each of its window entries in turn.
+    void rowMenu(const QString& from, const std::function<void()>& openMenu, int layers) {
+        // Some menus come up a turn of the event loop after their tap.
+        const auto menuShown = [] { return waitUntil([] { return ContextMenuController::shownMenu() != nullptr; }, cellTimeoutMs); };
+        openMenu();
+        if (!menuShown()) return;
+        QWidget* menu = ContextMenuController::shownMenu();
+        QStringList entries;
+        for (QPushButton* entry : menu->findChildren<QPushButton*>()) entries << entry->text();
+        ContextMenuController::removeAny();
+        for (const QString& entry : entries) {
+            const bool skip = std::any_of(changesData.begin(), changesData.end(),
+                                          [&](const QString& word) { return entry.startsWith(word); });
+            if (skip) continue;
+            openMenu();
+            menuShown();
+            QWidget* shown = ContextMenuController::shownMenu();
+            QPushButton* button = shown ? shown->findChild<QPushButton*>(entry) : nullptr;
+            if (!button) {
+                const auto all = shown ? shown->findChildren<QPushButton*>() : QList<QPushButton*>();
+                const auto found = std::find_if(all.begin(), all.end(), [&](QPushButton* b) { return b->text() == entry; });
+                button = found != all.end() ? *found : nullptr;
+            }
+            if (!button) continue;
+            const QString name = from + QStringLiteral(" > ") + entry.simplified();
+            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, tapTimeoutMs)) {
+                show(name);
+                tradeInfoWindows(name, layers);
+            }
+            closeAbove(layers);
+            settle(openTimeoutMs, closedQuietMs);
+        }
+    }
+
+    // The screen has no meta-object of its own, so a cast by meta-object would take any screen for it.
+    TradeInfoPopUpScreen* tradeInfoShown() {
+        for (QWidget* child : shownWindow(app_)->findChildren<QWidget*>()) {
+            if (auto* info = dynamic_cast<TradeInfoPopUpScreen*>(child)) return info;
+        }
+        return nullptr;
+    }
+
+    // The order's own windows behind the trade info window's buttons: the modify window, and the
+    // question before an order is executed (left unanswered).
+    void tradeInfoWindows(const QString& from, int layers) {
+        for (const char* which : {"Modify Order", "Pending To Success"}) {
+            // Named by the button that opens it.
+            TradeInfoPopUpScreen* info = tradeInfoShown();
+            if (!info) return;
+            const bool modify = qstrcmp(which, "Modify Order") == 0;
+            CustomButton* button = modify ? info->modifyButton() : info->pendingToSuccessButton();
+            if (!button || !button->isVisible()) continue;
+            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, tapTimeoutMs))
+                show(from + QStringLiteral(" > ") + QString::fromLatin1(which) + QStringLiteral(" button"));
+            closeAbove(layers + 1);
+            if (!tradeInfoShown()) return;
+        }
+    }
+
+    // The tool bar's buttons, each opening its window without the title bar's tools.
+    void toolBarWindows() {
+        MainContainerController* main = mainController();
+        if (!main) return;
+        main->isToolBarVisible.set(true);
+        finishTurn();
+        show(QStringLiteral("Main Window with Tool Bar"));
+        for (QToolButton* button : app_.window().findChildren<QToolButton*>()) {
+            if (!button->objectName().startsWith(QStringLiteral("toolbar_"))) continue;
+            const QString what = button->toolTip().isEmpty() ? button->objectName().mid(8) : button->toolTip();
+            const QString name = QStringLiteral("Tool Bar > ") + what;
+            if (button->objectName() == QStringLiteral("toolbar_watch")) continue;  // the watch itself
+            if (opens([&] { button->click(); }, tapTimeoutMs)) {
+                show(name);
+            } else {
+                notes_ << name + QStringLiteral(": opened nothing");
+            }
+            resetToWatch();
+        }
+        main->isToolBarVisible.set(false);
+        finishTurn();
+    }
+
+    // Every menu entry that opens a window, then the rows of the list it shows.
+    void menuWindows() {
+        auto* bar = app_.window().findChild<MyMenuBar*>();
+        if (!bar) {
+            notes_ << QStringLiteral("no menu bar");
+            return;
+        }
+        struct Leaf {
+            QString path;
+            QAction* action;
+        };
+        std::vector<Leaf> leaves;
+        const auto label = [](const QAction* a) { return QString(a->text()).replace(QStringLiteral("&&"), QStringLiteral("&")); };
+        for (QAction* top : bar->actions()) {
+            if (!top->menu()) {
+                leaves.push_back({label(top), top});
+                continue;
+            }
+            for (QAction* child : top->menu()->actions()) {
+                if (child->isSeparator() || notWindows.contains(label(child))) continue;
+                leaves.push_back({label(top) + QStringLiteral(" > ") + label(child), child});
+            }
+        }
+        for (const Leaf& leaf : leaves) {
+            const QString name = leaf.path.section(QStringLiteral(" > "), -1);
+            if (!reachable(name)) {
+                notes_ << leaf.path + QStringLiteral(": no window behind the entry yet");
+                continue;
+            }
+            reopen_ = [action = leaf.action] { action->trigger(); };
+            if (!opens(reopen_)) {
+                notes_ << leaf.path + QStringLiteral(": opened nothing");
+                resetToWatch();
+                continue;
+            }
+            show(name);
+            rowWindows(name);
+            resetToWatch();
+        }
+    }
+
+    // Whether the entry has a window to open: the main window's own content views, or a window
+    // registered under the entry's name (or the name its opener goes by).
+    static bool reachable(const QString& entry) {
+        static const QStringList contentViews = {QStringLiteral("Dashboard"), QStringLiteral("Create User")};
+        static const std::map<QString, QStringList> openerNames = {
+            {QStringLiteral("Market Timings"), {QStringLiteral("Market Timing")}},
+            {QStringLiteral("Support"), {QStringLiteral("Support"), QStringLiteral("User Support")}}};
+        if (contentViews.contains(entry)) return true;
+        QStringList names{entry};
+        if (const auto found = openerNames.find(entry); found != openerNames.end()) names = found->second;
+        return std::any_of(names.begin(), names.end(), [](const QString& name) {
+            const windowEntries::Entry* e = windowEntries::find(name);
+            return e && e->open;
+        });
+    }
+
+    QTableView* firstRows() {
+        for (QTableView* view : shownWindow(app_)->findChildren<QTableView*>()) {
+            if (view->isVisible() && view->model() && view->model()->rowCount() > 0) return view;
+        }
+        return nullptr;
+    }
+
+    // A list's filter panel, opened from its title bar and shown once its opening has run.
+    void filterPanel(const QString& list) {
+        QWidget* window = shownWindow(app_);
+        auto* button = window->findChild<QWidget*>(QStringLiteral("filterButton"));
+        if (!button || !button->isVisible()) return;
+        const auto panels = window->findChildren<ReportFilterPanel*>();
+        const auto shownOpen = [&] {
+            return std::any_of(panels.begin(), panels.end(), [](const ReportFilterPanel* panel) {
+                // Open and drawn; the quiet spell before the picture outlasts the rest of its opening.
+                return panel->isVisible() && panel->isOpen() && panel->width() > 0;
+            });
+        };
+        // Open from the start: the list's own picture shows it.
+        if (shownOpen()) return;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        if (panels.empty()) {
+            // A panel of the window's own making: the quiet spell before the picture outlasts its
+            // opening.
+            show(list + QStringLiteral(" > Filter"));
+            return;
+        }
+        const bool opened = waitUntil(shownOpen, openTimeoutMs);
+        if (opened) {
+            show(list + QStringLiteral(" > Filter"));
+        } else {
+            notes_ << list + QStringLiteral(" > Filter: the panel did not open");
+        }
+    }
+
+    // The windows a list's first row opens: a tap on it, its row menu and the order keys; then its
+    // filter panel.
+    void rowWindows(const QString& list) {
+        rowTaps(list);
+        closeAbove(layersUnder_);
+        filterPanel(list);
+    }
+
+    // A tap on each cell of the first row: the cells that open a window (an edit form, a user's
+    // menu, a limit) open it; a small window of buttons is a menu, whose entries are tried in turn.
+    void cellTaps(const QString& list, int layers) {
+        QTableView* view = firstRows();
+        const int columns = view ? view->model()->columnCount() : 0;
+        for (int column = 0; column < columns; ++column) {
+            view = firstRows();
+            if (!view || stackCount() < layers || view->isColumnHidden(column)) continue;
+            const QRect cell = view->visualRect(view->model()->index(0, column));
+            if (!view->viewport()->rect().contains(cell.center())) continue;
+            QString title = view->model()->headerData(column, Qt::Horizontal).toString().simplified();
+            if (title.isEmpty()) title = QStringLiteral("column %1").arg(column + 1);
+            const QPointer<QTableView> guard(view);
+            // Delivered to the widget under the point, as a real tap would be (cells may hold their own).
+            const auto tap = [guard, cell] {
+                if (!guard) return;
+                QWidget* viewport = guard->viewport();
+                QWidget* target = viewport->childAt(cell.center());
+                if (!target) target = viewport;
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, cell.center()));
+            };
+            const QString name = list + QStringLiteral(" > ") + title;
+            if (!opens(tap, cellTimeoutMs)) {
+                // A cell with a menu of its own (a user's actions): each entry's window.
+                if (ContextMenuController::shownMenu()) {
+                    ContextMenuController::removeAny();
+                    rowMenu(name, tap, layers);
+                }
+                continue;
+            }
+            show(name);
+            const bool content = contentIndex() != MainContainerController::MarketWatch;
+            QStringList entries;
+            if (!content && shownWindow(app_)->findChildren<QTableView*>().isEmpty()) {
+                for (QPushButton* button : shownWindow(app_)->findChildren<QPushButton*>()) {
+                    const QString text = button->text();
+                    const bool skip = text.isEmpty() || std::any_of(changesData.begin(), changesData.end(), [&](const QString& word) {
+                        return text.startsWith(word);
+                    });
+                    if (!skip && button->isVisible()) entries << text;
+                }
+            }
+            closeAbove(layers);
+            if (content) {
+                // The list gave way to a form in the main window: open it again for the next cells.
+                resetToWatch();
+                if (!reopen_ || !opens(reopen_)) return;
+                settle();
+                continue;
+            }
+            // More than one button: a menu of windows rather than a window of its own.
+            if (entries.size() < 2) continue;
+            for (const QString& entry : entries) {
+                if (!opens(tap, cellTimeoutMs)) break;
+                const auto buttons = shownWindow(app_)->findChildren<QPushButton*>();
+                const auto found = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->text() == entry; });
+                if (found != buttons.end() && opens([&] { (*found)->click(); }, tapTimeoutMs))
+                    show(name + QStringLiteral(" > ") + entry.simplified());
+                closeAbove(layers);
+                settle(openTimeoutMs, closedQuietMs);
+            }
+        }
+    }
+
+    void rowTaps(const QString& list) {
+        const int layers = stackCount();
+        layersUnder_ = layers;
+        QTableView* view = firstRows();
+        if (!view) return;
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        cellTaps(list, layers);
+        view = stackCount() >= layers && contentIndex() == MainContainerController::MarketWatch ? firstRows() : nullptr;
+        if (!view) return;
+        const QPointer<QTableView> guard(view);
+        rowMenu(list, [&] {
+            if (!guard) return;
+            QTest::mousePress(guard->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(guard->viewport(), Qt::RightButton, {}, at);
+        }, layers);
+        // Of the lists, only Net Position takes the order keys (the main window hands them on).
+        if (list != QLatin1String("Net Position")) return;
+        const std::pair<int, const char*> keys[] = {{Qt::Key_F1, "Buy Order (F1)"}, {Qt::Key_F2, "Sell Order (F2)"}};
+        for (const auto& [code, label] : keys) {
+            if (!guard) return;
+            QTest::mouseClick(guard->viewport(), Qt::LeftButton, {}, at);
+            closeAbove(layers);
+            if (opens([&] { key(code); }, tapTimeoutMs)) {
+                show(list + QStringLiteral(" > ") + QString::fromLatin1(label));
+                closeAbove(layers);
+            }
+        }
+    }
+
+    MyApp& app_;
+    const Visit& visit_;
+    // The layers of the list whose rows are being tried, and how it opens.
+    int layersUnder_ = 0;
+    std::function<void()> reopen_;
+    QStringList notes_;
+};
+
+}  // namespace
+
+const std::vector<Unreachable>& unreachable() {
+    // Windows that exist, or are wired, but that no menu, key or tap of the walk opens yet.
+    static const std::vector<Unreachable> all = {
+        {"User Detail (and its tabs)", "the user window's openers are not installed yet: row taps on user names open nothing"},
+        {"User wise P&L Summary", "opened from the user window, not installed yet"},
+        {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
+    };
+    return all;
+}
+
+bool settle(int timeoutMs, int quietMs) {
+    QElapsedTimer quiet;
+    quiet.start();
+    return waitUntil(
+        [&] {
+            if (ApiService::shared().inFlight() > 0) quiet.restart();
+            return quiet.elapsed() >= quietMs;
+        },
+        timeoutMs);
+}
+
+QString signIn(MyApp& app, const QString& user, const QString& password) {
+    auto* screen = qobject_cast<SignInScreen*>(app.window().screen());
+    if (!screen) return QStringLiteral("the sign-in screen is not shown");
+    screen->userNameField()->setText(user);
+    screen->passwordField()->setText(password);
+    screen->logInButton()->click();
+    if (!waitUntil([&] { return app.core().router().currentRoute() == routes::dashboard; }, 15000))
+        return QStringLiteral("sign-in as %1 did not reach the main window").arg(user);
+    if (!waitUntil(
+            [&] {
+                MarketWatchController* watch = watchController();
+                return watch && !watch->isTabLoading() && !watch->arrScript().empty();
+            },
+            15000))
+        return QStringLiteral("the market watch of %1 shows no rows").arg(user);
+    settle();
+    return {};
+}
+
+QStringList walk(MyApp& app, const Visit& visit) { return Walker(app, visit).run(); }
+
+}  // namespace windowWalk
