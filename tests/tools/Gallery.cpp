@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         return runOne(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[4]),
                       QSize(size[0].toInt(), size[1].toInt()));
     }
-    if (argc != 2) {
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
