@@ -43,8 +43,8 @@ void MarketWatchController::getScriptList(bool isFromF5) {
             if (reply) *target = std::move(reply->data);
             if (isFromF5) {
                 GlobalSymbolData found;
-                const std::optional<Num> wanted =
-                    selectedSymbolData ? selectedSymbolData->symbolId : std::optional<Num>();
+                std::optional<Num> wanted;
+                if (selectedSymbolData) wanted = selectedSymbolData->symbolId;
                 for (const GlobalSymbolData& symbol : *target) {
                     if (pickerSameId(symbol.symbolId, wanted)) {
                         found = symbol;
