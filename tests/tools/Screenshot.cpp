@@ -4,20 +4,15 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
-#include "core/AppCore.h"
 #include "support/FakeProbe.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
-#include "support/Wait.h"
-#include "ui/shell/SignInScreen.h"
-#include "ui/widgets/CustomButton.h"
-#include "ui/widgets/CustomTextField.h"
+#include "tools/WindowWalk.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -35,15 +30,11 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     MyApp app(testSettings(dir, &server), std::make_unique<FakeProbe>());
     app.start();
-    auto* screen = qobject_cast<SignInScreen*>(app.window().screen());
-    screen->userNameField()->setText(QString::fromLocal8Bit(argv[1]));
-    screen->passwordField()->setText(QStringLiteral("Demo@123"));
-    screen->logInButton()->click();
-    if (!waitUntil([&] { return app.core().router().currentRoute() == routes::dashboard; }, 10000)) {
-        std::fprintf(stderr, "sign-in did not reach the main window\n");
+    // Signed in with the watch's rows in and the first loads settled, as the gallery takes them.
+    if (const QString error = windowWalk::signIn(app, QString::fromLocal8Bit(argv[1])); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QTest::qWait(1500);
     if (!app.window().grab().save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "could not write %s\n", argv[2]);
         return 1;
