@@ -13,6 +13,8 @@
 #include "net/AllApiCallService.h"
 #include "support/SessionTest.h"
 
+namespace account_admin_test {
+
 // User administration and per-user trading settings against the stand-in: what an account change
 // does to signing in, to balances and to the order engine.
 
@@ -387,3 +389,5 @@ TEST_F(AccountAdminTest, ACreateOrEditBodyWithoutAKeyTheFormAlwaysSendsIsRefused
 }
 
 }  // namespace
+
+}  // namespace account_admin_test

@@ -6,6 +6,8 @@
 #include "support/CallBodyTest.h"
 #include "support/DebugCapture.h"
 
+namespace account_calls_test {
+
 // The user account calls' bodies exactly as the server receives them, and what they log.
 
 namespace {
@@ -486,3 +488,5 @@ TEST_F(AccountCallsTest, AccessChangesGoToTheAccountsDebugOutputClientEditsNever
 }
 
 }  // namespace
+
+}  // namespace account_calls_test

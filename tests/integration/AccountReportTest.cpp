@@ -26,6 +26,8 @@
 #include "ui/reports/ReportFooter.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
+namespace account_report_test {
+
 using Js = nlohmann::json;
 using Row = ClientAccountReportController::Row;
 
@@ -591,3 +593,5 @@ TEST_F(AccountReportTest, CmpColoursReadTheOtherWayRoundForAClient) {
         core->registry().remove<ClientAccountReportController>();
     }
 }
+
+}  // namespace account_report_test

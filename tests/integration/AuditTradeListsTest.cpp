@@ -17,6 +17,8 @@
 #include "ui/orders/AuditTradeListController.h"
 #include "ui/orders/AuditTradeListScreen.h"
 
+namespace audit_trade_lists_test {
+
 using Js = nlohmann::json;
 using rejectLogLisTModelClass::RejectLogData;
 
@@ -541,3 +543,5 @@ TEST_F(AuditTradeListsTest, TheTappedRecordStaysSelectedUntilAReloadLeavesItOut)
         core->registry().removeType(typeid(*list));
     }
 }
+
+}  // namespace audit_trade_lists_test

@@ -21,6 +21,8 @@
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace bill_calls_test {
+
 // The bill calls against the stand-in: their requests, the demo's bills, and the bulk bill's
 // download with its progress dialog.
 
@@ -410,3 +412,5 @@ TEST_F(BulkBillTest, EveryFailureClosesTheDialogWithTheErrorToast) {
 }
 
 }  // namespace
+
+}  // namespace bill_calls_test

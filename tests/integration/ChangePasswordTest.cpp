@@ -20,6 +20,8 @@
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace change_password_test {
+
 namespace {
 
 using S = AllApiCallService;
@@ -451,3 +453,5 @@ TEST_F(ChangePasswordTest, AClickOutsideDoesNotCloseTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace change_password_test

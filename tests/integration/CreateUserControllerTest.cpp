@@ -9,6 +9,8 @@
 #include "ui/users/CreateUserController.h"
 #include "ui/users/CreateUserFormRules.h"
 
+namespace create_user_controller_test {
+
 namespace {
 
 using Group = groupListModelClass::groupListModelData;
@@ -427,3 +429,5 @@ TEST_F(CreateUserControllerTest, SuperAdminsExchangesShowEveryBrokerageTypeAndOn
 }
 
 }  // namespace
+
+}  // namespace create_user_controller_test

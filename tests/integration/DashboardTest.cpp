@@ -16,6 +16,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/PopUpFunctions.h"
 
+namespace dashboard_test {
+
 namespace {
 
 using S = AllApiCallService;
@@ -327,3 +329,5 @@ TEST_F(DashboardTest, TheCloseButtonBringsTheMarketWatchBackAndRemovesNothing) {
 }
 
 }  // namespace
+
+}  // namespace dashboard_test

@@ -18,6 +18,8 @@
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace download_test {
+
 namespace {
 
 using S = AllApiCallService;
@@ -627,3 +629,5 @@ TEST(DownloadNames, TheBaseNameIsTheLastSegmentUpToItsFirstDotAndSafe) {
 }
 
 }  // namespace
+
+}  // namespace download_test

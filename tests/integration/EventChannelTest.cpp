@@ -24,6 +24,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/SignInController.h"
 
+namespace event_channel_test {
+
 namespace {
 
 using nlohmann::json;
@@ -736,3 +738,5 @@ TEST_F(EventChannelSignInTest, SignInJoinsTheRoomsAndBothLogoutsLeaveThem) {
 }
 
 }  // namespace
+
+}  // namespace event_channel_test

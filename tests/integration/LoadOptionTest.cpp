@@ -17,6 +17,8 @@
 #include "net/SocketIOService.h"
 #include "support/SessionTest.h"
 
+namespace load_option_test {
+
 // The stand-in's load option (a benchmark's busy desk): its data as admin1's calls see it, and its
 // quote and event pumps as a quote connection and admin1's event channel receive them.
 
@@ -380,3 +382,5 @@ TEST_F(LoadOptionOffTest, TheLoadControlAnswers409AndAdminOneKeepsItsUsualTabs) 
 }
 
 }  // namespace
+
+}  // namespace load_option_test

@@ -39,6 +39,8 @@
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace main_window_test {
+
 namespace {
 
 class FakeConnectivity : public ConnectivityProbe {
@@ -666,3 +668,5 @@ TEST_F(MainWindowTest, SearchUserGoesByTheUserListsNameSoClosingItRemovesThatCon
 }
 
 }  // namespace
+
+}  // namespace main_window_test

@@ -17,6 +17,8 @@
 #include "support/SessionTest.h"
 #include "ui/orders/manualOrderController.h"
 
+namespace manual_order_test {
+
 using Js = nlohmann::json;
 using GlobalSymbolData = manualOrderController::GlobalSymbolData;
 using ExchangeData = manualOrderController::ExchangeData;
@@ -722,3 +724,5 @@ TEST_F(ManualOrderStandInTest, ABookedTradeReachesTheClientSignedInElsewhere) {
 }
 
 }  // namespace
+
+}  // namespace manual_order_test

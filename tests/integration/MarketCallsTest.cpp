@@ -1,5 +1,7 @@
 #include "support/CallBodyTest.h"
 
+namespace market_calls_test {
+
 namespace {
 
 using S = AllApiCallService;
@@ -104,3 +106,5 @@ TEST_F(MarketCallsTest, APriceAlertNeedsTheOwnProfileAndSendsThePriceAsTyped) {
 }
 
 }  // namespace
+
+}  // namespace market_calls_test

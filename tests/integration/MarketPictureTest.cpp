@@ -18,6 +18,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace market_picture_test {
+
 namespace {
 
 using QuotePtr = MarketWatchController::QuotePtr;
@@ -290,3 +292,5 @@ TEST_F(MarketPictureTest, TheWindowDrawsItsCardsAndFollowsTheShownQuote) {
 }
 
 }  // namespace
+
+}  // namespace market_picture_test

@@ -14,6 +14,8 @@
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
 
+namespace market_watch_tabs_test {
+
 namespace {
 
 using nlohmann::json;
@@ -637,3 +639,5 @@ TEST_F(MarketWatchTabsTest, TheMenuAndTheReTakenSelectionFindARowsTabSymbolByIts
 }
 
 }  // namespace
+
+}  // namespace market_watch_tabs_test

@@ -7,6 +7,8 @@
 #include "model/notificationSettingModelClass.h"
 #include "support/CallBodyTest.h"
 
+namespace messaging_calls_test {
+
 namespace {
 
 using S = AllApiCallService;
@@ -186,3 +188,5 @@ TEST_F(MessagingCallsTest, RepliesAreReadIntoTheirRecords) {
 }
 
 }  // namespace
+
+}  // namespace messaging_calls_test

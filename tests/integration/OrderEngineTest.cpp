@@ -12,6 +12,8 @@
 #include "net/AllApiCallService.h"
 #include "support/SessionTest.h"
 
+namespace order_engine_test {
+
 // Orders, trades and positions through the calls and their records, against the stand-in's engine.
 
 namespace {
@@ -334,3 +336,5 @@ TEST_F(OrderEngineTest, ManualOrdersAndBookedTradesShowInTheManualList) {
 }
 
 }  // namespace
+
+}  // namespace order_engine_test

@@ -15,6 +15,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/UserTypeAhead.h"
 
+namespace order_window_test {
+
 namespace {
 
 using nlohmann::json;
@@ -587,3 +589,5 @@ TEST_F(OrderWindowTest, OnlyAnAdminWithCmpOrderTradesFromTheWatchAndEachFindsIts
 }
 
 }  // namespace
+
+}  // namespace order_window_test

@@ -26,6 +26,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/ToastHost.h"
 
+namespace outage_test {
+
 namespace {
 
 using nlohmann::json;
@@ -414,3 +416,5 @@ TEST_F(OutageTest, TwentyCallsAnswered401AtOnceLogOutOnce) {
 }
 
 }  // namespace
+
+}  // namespace outage_test

@@ -31,10 +31,10 @@
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace pending_orders_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
-
-namespace {
 
 SocketService::Message poiQuote(const QString& symbol, double bid, double ask, double ltp) {
     const QByteArray text = QByteArray::fromStdString(
@@ -93,8 +93,6 @@ struct PoiWindow {
         return true;
     }
 };
-
-}  // namespace
 
 class PendingOrdersTest : public SessionTest {
 protected:
@@ -708,3 +706,5 @@ TEST_F(PendingOrdersLiveTest, CancelAfterAModifyActsOnTheModifiedOrder) {
         ASSERT_TRUE(waitUntil([&] { return list->rows.find(id) == nullptr; }));
     }
 }
+
+}  // namespace pending_orders_test

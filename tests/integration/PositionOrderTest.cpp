@@ -14,6 +14,8 @@
 #include "ui/orders/PositionKeys.h"
 #include "ui/shell/MainContainerController.h"
 
+namespace position_order_test {
+
 using Js = nlohmann::json;
 using positionModelClass::positionListData;
 
@@ -553,3 +555,5 @@ TEST_F(PositionOrderTest, ASquareOffChecksAFractionalTradeSecondRoundedUp) {
         ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/trade/square-off-position").empty(); }));
     }
 }
+
+}  // namespace position_order_test

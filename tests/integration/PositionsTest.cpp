@@ -16,6 +16,8 @@
 #include "ui/orders/PositionScreen.h"
 #include "ui/orders/PositionValuation.h"
 
+namespace positions_test {
+
 using Js = nlohmann::json;
 using positionModelClass::positionListData;
 
@@ -386,3 +388,5 @@ TEST_F(PositionsGridTest, TheTappedPositionStaysSelectedUntilItLeavesTheList) {
         }
     }
 }
+
+}  // namespace positions_test

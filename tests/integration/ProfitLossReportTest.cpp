@@ -26,6 +26,8 @@
 #include "ui/reports/UserWiseProfitAndLossScreen.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
+namespace profit_loss_report_test {
+
 using Js = nlohmann::json;
 
 namespace {
@@ -553,3 +555,5 @@ TEST_F(ProfitLossScreenTest, UserWiseOpensWithItsFiltersSortsMoneyAsNumbersAndTa
     }
     EXPECT_FALSE(c->dataSource.cellAt(grid.sourceRow(0), c->dataSource.columnOf("BRK")).onClickValue);
 }
+
+}  // namespace profit_loss_report_test

@@ -4,6 +4,8 @@
 #include "support/TestServer.h"
 #include "support/Wait.h"
 
+namespace public_ip_test {
+
 namespace {
 
 class PublicIpTest : public StandInTest {
@@ -60,3 +62,5 @@ TEST_F(PublicIpTest, NoAnswerReachesAContextThatIsGone) {
 }
 
 }  // namespace
+
+}  // namespace public_ip_test

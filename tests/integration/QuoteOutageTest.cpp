@@ -19,6 +19,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/ToastHost.h"
 
+namespace quote_outage_test {
+
 namespace {
 
 const QStringList watched = {"GOLD26DECFUT", "NIFTY26DECFUT"};
@@ -189,3 +191,5 @@ TEST_F(QuoteOutageTest, WithTheQuoteStreamSwitchOffTheStatusBarSaysNothing) {
 }
 
 }  // namespace
+
+}  // namespace quote_outage_test

@@ -15,6 +15,8 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 
+namespace quote_stream_test {
+
 namespace {
 
 class WatchLike : public BaseController {
@@ -217,3 +219,5 @@ TEST_F(QuoteStreamTest, SendingWithoutAChannelDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace quote_stream_test

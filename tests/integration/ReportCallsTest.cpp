@@ -17,6 +17,8 @@
 #include "support/CallBodyTest.h"
 #include "support/DebugCapture.h"
 
+namespace report_calls_test {
+
 // The report calls' paths and bodies exactly as the server receives them.
 
 namespace {
@@ -387,3 +389,5 @@ TEST_F(ReportCallsTest, OnlyTheSymbolWiseReportWritesItsBodyAndReplyToTheDebugOu
 }
 
 }  // namespace
+
+}  // namespace report_calls_test

@@ -16,6 +16,8 @@
 #include "net/AllApiCallService.h"
 #include "support/SessionTest.h"
 
+namespace report_stand_in_test {
+
 // The reports against the stand-in: their figures come from the same order book as the trade list,
 // and the change logs hold what the accounts and settings calls changed.
 
@@ -364,3 +366,5 @@ TEST_F(ReportStandInTest, TheChangeLogsHoldTheAccountAndSettingsChangesByType) {
 }
 
 }  // namespace
+
+}  // namespace report_stand_in_test

@@ -12,6 +12,8 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 
+namespace rest_client_test {
+
 namespace {
 
 struct EchoData {
@@ -468,3 +470,5 @@ TEST_F(RestClientTest, ALargeReplyArrivingInPiecesCompletesOnceAndWhole) {
 }
 
 }  // namespace
+
+}  // namespace rest_client_test

@@ -51,6 +51,8 @@
 #include "ui/widgets/UserTypeAhead.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace secrets_test {
+
 namespace {
 
 using nlohmann::json;
@@ -586,3 +588,5 @@ TEST_F(SecretsTest, HostileSymbolNamesListAsSentInTheWatchPicker) {
 }
 
 }  // namespace
+
+}  // namespace secrets_test

@@ -8,6 +8,8 @@
 #include "support/Wait.h"
 #include "support/CallBodyTest.h"
 
+namespace session_calls_test {
+
 using S = AllApiCallService;
 
 namespace {
@@ -271,3 +273,5 @@ TEST_F(SignInSequenceTest, AnExpiredSessionLogsOutOnTheNextCall) {
 }
 
 }  // namespace
+
+}  // namespace session_calls_test

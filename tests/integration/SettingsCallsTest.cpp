@@ -7,6 +7,8 @@
 #include "model/userwiseBrokerageListModelClass.h"
 #include "support/CallBodyTest.h"
 
+namespace settings_calls_test {
+
 // The per-user trading settings calls' bodies exactly as the server receives them.
 
 namespace {
@@ -271,3 +273,5 @@ TEST_F(SettingsCallsTest, RepliesAreReadIntoTheirRecords) {
 }
 
 }  // namespace
+
+}  // namespace settings_calls_test

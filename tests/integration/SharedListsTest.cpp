@@ -1,6 +1,8 @@
 #include "net/DropdownFunctions.h"
 #include "support/CallBodyTest.h"
 
+namespace shared_lists_test {
+
 namespace {
 
 class SharedListsTest : public CallBodyTest {
@@ -242,3 +244,5 @@ TEST_F(SharedListsTest, ARoleLoadOfAContextThatIsGoneDoesNotComplete) {
 }
 
 }  // namespace
+
+}  // namespace shared_lists_test

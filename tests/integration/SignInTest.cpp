@@ -22,6 +22,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/ToastHost.h"
 
+namespace sign_in_test {
+
 namespace {
 
 class FakeConnectivity : public ConnectivityProbe {
@@ -216,3 +218,5 @@ TEST_F(SignInTest, TheSignInWindowIsCentredAfterLogoutAndAfterTheForcedLogout) {
 }
 
 }  // namespace
+
+}  // namespace sign_in_test

@@ -12,6 +12,8 @@
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
 
+namespace startup_test {
+
 namespace {
 
 class StartupTest : public StandInTest {
@@ -87,3 +89,5 @@ TEST_F(StartupTest, ReturningToSignInGivesAFreshControllerAndClearsTheSession) {
 }
 
 }  // namespace
+
+}  // namespace startup_test

@@ -11,6 +11,8 @@
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
 
+namespace symbol_picker_test {
+
 namespace {
 
 using nlohmann::json;
@@ -298,3 +300,5 @@ TEST_F(SymbolPickerTest, TheMarketPictureLoadPreselectsTheSelectedRowsSymbolAndA
 }
 
 }  // namespace
+
+}  // namespace symbol_picker_test

@@ -20,6 +20,8 @@
 #include "ui/widgets/ReportWindow.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace symbol_wise_reports_test {
+
 using Js = nlohmann::json;
 using Data = accountSummaryNewListModelClass::AccountSummaryNewListData;
 
@@ -559,3 +561,5 @@ TEST_F(SymbolWiseReportsTest, ReleasePlOpensTheSymbolsTradesOverTheWindowAndHand
     EXPECT_EQ(window.windowStack().count(), 0);
     EXPECT_FALSE(core->registry().isRegistered<SymbolWisePLController>());
 }
+
+}  // namespace symbol_wise_reports_test

@@ -4,6 +4,8 @@
 #include "support/TestServer.h"
 #include "support/Wait.h"
 
+namespace test_server_test {
+
 namespace {
 
 class TestServerTest : public StandInTest {
@@ -105,3 +107,5 @@ TEST_F(TestServerTest, AnOutageRefusesNewConnectionsUntilItEndsAndKeepsTheState)
 }
 
 }  // namespace
+
+}  // namespace test_server_test

@@ -10,6 +10,8 @@
 #include "support/CallBodyTest.h"
 #include "support/DebugCapture.h"
 
+namespace trade_calls_test {
+
 // The order, trade and position calls' bodies exactly as the server receives them.
 
 namespace {
@@ -529,3 +531,5 @@ TEST_F(TradeCallsTest, SuperAdminTradeAndPositionBodiesGoToTheRestDebugOutput) {
 }
 
 }  // namespace
+
+}  // namespace trade_calls_test

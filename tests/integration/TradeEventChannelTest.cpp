@@ -16,6 +16,8 @@
 #include "support/FakeTradeEventTargets.h"
 #include "support/SessionTest.h"
 
+namespace trade_event_channel_test {
+
 // The "trade" events the stand-in sends for orders and chat, through the real event channel and the
 // dispatcher, to fake windows.
 
@@ -240,3 +242,5 @@ TEST_F(TradeEventChannelTest, AChatEventPushedToTheRoomReachesTheOpenChat) {
 }
 
 }  // namespace
+
+}  // namespace trade_event_channel_test

@@ -28,6 +28,8 @@
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace trades_list_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
 
@@ -676,3 +678,5 @@ TEST_F(TradesGridTest, TheTappedTradeStaysSelectedUntilItLeavesTheList) {
         EXPECT_EQ(c->rows.selectedRow() != nullptr, k.stays);
     }
 }
+
+}  // namespace trades_list_test

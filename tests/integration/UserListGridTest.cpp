@@ -18,6 +18,8 @@
 #include "ui/grid/GridStrips.h"
 #include "ui/widgets/DropDowns.h"
 
+namespace user_list_grid_test {
+
 namespace {
 
 using sample::UserData;
@@ -435,3 +437,5 @@ TEST_F(UserTypeAheadTest, AReplyForTextThatChangedSinceIsDropped) {
 }
 
 }  // namespace
+
+}  // namespace user_list_grid_test

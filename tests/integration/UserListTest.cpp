@@ -17,6 +17,8 @@
 #include "ui/users/UserListController.h"
 #include "ui/users/UserListScreen.h"
 
+namespace user_list_test {
+
 using Js = nlohmann::json;
 using myUserListModelClass::UserData;
 
@@ -613,3 +615,5 @@ TEST_F(SearchUserTest, LateOptionsNeverReplaceNewerOnesAndAFailureOffersNone) {
     ASSERT_TRUE(waitUntil([&] { return searches().size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return state.searchResultList.empty(); }));
 }
+
+}  // namespace user_list_test

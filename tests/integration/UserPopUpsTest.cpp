@@ -26,6 +26,8 @@
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace user_pop_ups_test {
+
 namespace {
 
 using UserData = myUserListModelClass::UserData;
@@ -569,3 +571,5 @@ TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
 }
 
 }  // namespace
+
+}  // namespace user_pop_ups_test

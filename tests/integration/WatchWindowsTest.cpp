@@ -23,6 +23,8 @@
 #include "ui/marketwatch/ScriptInfoPopUpScreen.h"
 #include "ui/widgets/Fonts.h"
 
+namespace watch_windows_test {
+
 namespace {
 
 using ColumnItem = tableColumnsModelClass::ColumnItem;
@@ -476,3 +478,5 @@ TEST_F(WatchChartPageTest, TheStandInServesASelfContainedChartPagePerSymbol) {
 }
 
 }  // namespace
+
+}  // namespace watch_windows_test

@@ -8,6 +8,8 @@
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
 
+namespace about_test {
+
 namespace {
 
 class AboutTest : public UiFixture {
@@ -157,3 +159,5 @@ TEST_F(AboutTest, EachOpeningReadsTheDeviceAfresh) {
 }
 
 }  // namespace
+
+}  // namespace about_test

@@ -17,6 +17,8 @@
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/CustomButton.h"
 
+namespace audit_trade_lists_view_test {
+
 using rejectLogLisTModelClass::RejectLogData;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(AuditTradeListsViewTest, DateBoxesShowPlaceholdersUntilClear) {
     ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
     EXPECT_FALSE(content->clearButton()->isLoading());
 }
+
+}  // namespace audit_trade_lists_view_test

@@ -25,12 +25,12 @@
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace confirmation_callers_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
 
 class ConfirmationCallersTest;
-
-namespace {
 
 // One confirmation of the screens: who asks it, and the request its "Yes" sends.
 struct Confirmation {
@@ -57,8 +57,6 @@ T* ccFind(QWidget* root) {
         if (auto* found = dynamic_cast<T*>(w)) return found;
     return nullptr;
 }
-
-}  // namespace
 
 class ConfirmationCallersTest : public SessionTest, public testing::WithParamInterface<Confirmation> {
 public:
@@ -259,3 +257,5 @@ const Confirmation confirmations[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryConfirmation, ConfirmationCallersTest, testing::ValuesIn(confirmations),
                          [](const testing::TestParamInfo<Confirmation>& row) { return std::string(row.param.name); });
+
+}  // namespace confirmation_callers_test

@@ -7,6 +7,8 @@
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/Dialogs.h"
 
+namespace confirmation_dialog_test {
+
 namespace {
 
 class ConfirmationDialogTest : public UiFixture {
@@ -121,3 +123,5 @@ TEST_F(ConfirmationDialogTest, CloseHooksRunOnceWhicheverWayAPopupCloses) {
 }
 
 }  // namespace
+
+}  // namespace confirmation_dialog_test

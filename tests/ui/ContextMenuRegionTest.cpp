@@ -9,6 +9,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/ContextMenuRegion.h"
 
+namespace context_menu_region_test {
+
 namespace {
 
 class ContextMenuRegionTest : public UiFixture {
@@ -194,3 +196,5 @@ TEST_F(ContextMenuRegionTest, ADraggedSecondaryPressOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace context_menu_region_test

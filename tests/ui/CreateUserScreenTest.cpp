@@ -10,6 +10,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDownButton.h"
 
+namespace create_user_screen_test {
+
 namespace {
 
 using createUserRules::Field;
@@ -292,3 +294,5 @@ TEST_F(CreateUserScreenTest, SaveIsBusyWhileARequestRuns) {
 }
 
 }  // namespace
+
+}  // namespace create_user_screen_test

@@ -4,6 +4,8 @@
 #include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/FloatingDialog.h"
 
+namespace download_progress_dialog_test {
+
 namespace {
 
 class DownloadProgressDialogTest : public UiFixture {
@@ -76,3 +78,5 @@ TEST_F(DownloadProgressDialogTest, WithoutAMainWindowNothingOpens) {
 }
 
 }  // namespace
+
+}  // namespace download_progress_dialog_test

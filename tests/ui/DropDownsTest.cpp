@@ -7,6 +7,8 @@
 #include "ui/widgets/DropDowns.h"
 #include "ui/widgets/PeriodSelection.h"
 
+namespace drop_downs_test {
+
 namespace {
 
 using namespace dropdownFunctions;
@@ -255,3 +257,5 @@ TEST_F(DropDownsTest, ThePeriodDropDownOffersThisMomentsThreeTexts) {
 }
 
 }  // namespace
+
+}  // namespace drop_downs_test

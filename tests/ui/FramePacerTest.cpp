@@ -6,6 +6,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/FramePacer.h"
 
+namespace frame_pacer_test {
+
 namespace {
 
 class CountingWidget : public QWidget {
@@ -68,3 +70,5 @@ TEST(FramePacerTest, OnlyTheWindowsOwnRepaintRequestsArePaced) {
 }
 
 }  // namespace
+
+}  // namespace frame_pacer_test

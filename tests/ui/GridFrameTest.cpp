@@ -13,6 +13,8 @@
 #include "ui/grid/GridHeaderView.h"
 #include "ui/grid/GridSortModel.h"
 
+namespace grid_frame_test {
+
 namespace {
 
 using sample::UserData;
@@ -403,3 +405,5 @@ TEST(GridCellsTest, HeaderAndBodyCellsAndTheRecordStrip) {
 }
 
 }  // namespace
+
+}  // namespace grid_frame_test

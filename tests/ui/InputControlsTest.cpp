@@ -22,6 +22,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/StepField.h"
 
+namespace input_controls_test {
+
 namespace {
 
 using Field = NumberInputWithIncrementDecrementOwn;
@@ -814,3 +816,5 @@ TEST_F(InputControlsTest, WithoutAFocusKeyTheButtonKeepsItsFocusAndShowsNoRing) 
 }
 
 }  // namespace
+
+}  // namespace input_controls_test

@@ -6,6 +6,8 @@
 #include "support/Wait.h"
 #include "ui/shell/InternetCheck.h"
 
+namespace internet_check_test {
+
 namespace {
 
 class InternetCheckTest : public UiFixture {
@@ -107,3 +109,5 @@ TEST_F(InternetCheckTest, ADialogClosedWithTheWindowsIsShownAgainByTheNextFailur
 }
 
 }  // namespace
+
+}  // namespace internet_check_test

@@ -24,6 +24,8 @@
 #include "ui/widgets/StepField.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace key_opened_windows_test {
+
 namespace {
 
 using Type = constantModelClass::Type;
@@ -242,3 +244,5 @@ TEST_F(KeyOpenedWindowsTest, AWindowOfAFunctionKeyTakesTheFocusIntoItsFirstInput
 }
 
 }  // namespace
+
+}  // namespace key_opened_windows_test

@@ -23,6 +23,8 @@
 #include "ui/widgets/StepField.h"
 #include "ui/widgets/UserTypeAhead.h"
 
+namespace manual_order_view_test {
+
 using ExchangeData = manualOrderController::ExchangeData;
 using GlobalSymbolData = manualOrderController::GlobalSymbolData;
 using Type = manualOrderController::Type;
@@ -352,3 +354,5 @@ TEST_F(ManualOrderViewTest, TheBrokerageChoicesDrawTheirRadioMarksAndTheTimeBoxI
         EXPECT_EQ(cases[other].choice->grab().toImage(), unchosen[other]) << k.what;
     }
 }
+
+}  // namespace manual_order_view_test

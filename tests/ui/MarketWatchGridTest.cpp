@@ -21,6 +21,8 @@
 #include "ui/marketwatch/MarketWatchGrid.h"
 #include "ui/widgets/Fonts.h"
 
+namespace market_watch_grid_test {
+
 namespace {
 
 using QuotePtr = MarketWatchController::QuotePtr;
@@ -374,3 +376,5 @@ TEST_F(MarketWatchGridStoreTest, ADraggedRowIsStoredInItsNewPlace) {
 }
 
 }  // namespace
+
+}  // namespace market_watch_grid_test

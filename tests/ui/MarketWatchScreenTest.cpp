@@ -24,6 +24,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/CustomTextField.h"
 
+namespace market_watch_screen_test {
+
 namespace {
 
 using nlohmann::json;
@@ -299,3 +301,5 @@ TEST_F(MarketWatchScreenTest, TheSearchBoxOffersTheTypedTextsSymbolsAndAPickAdds
 }
 
 }  // namespace
+
+}  // namespace market_watch_screen_test

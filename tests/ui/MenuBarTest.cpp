@@ -6,6 +6,8 @@
 #include "support/UiFixture.h"
 #include "ui/shell/MyMenuBar.h"
 
+namespace menu_bar_test {
+
 namespace {
 
 // The text a menu shows for an action's text: "&&" is one "&", a lone "&" marks the mnemonic and
@@ -68,3 +70,5 @@ TEST_F(MenuBarTest, EveryLabelShowsAsWrittenWithoutAMnemonic) {
 }
 
 }  // namespace
+
+}  // namespace menu_bar_test

@@ -19,6 +19,8 @@
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/StepField.h"
 
+namespace order_window_view_test {
+
 namespace {
 
 using Type = MarketWatchController::Type;
@@ -310,3 +312,5 @@ TEST_F(OrderWindowViewTest, AClientsPickerShowsItsOwnNameAndTakesNoInput) {
 }
 
 }  // namespace
+
+}  // namespace order_window_view_test

@@ -19,6 +19,8 @@
 #include "support/RecordingToasts.h"
 #include "support/Wait.h"
 
+namespace pdf_export_test {
+
 namespace {
 
 using utilities::ExportOutcome;
@@ -264,3 +266,5 @@ TEST_F(PdfExportTest, AFailedWriteShowsTheErrorToast) {
 }
 
 }  // namespace
+
+}  // namespace pdf_export_test

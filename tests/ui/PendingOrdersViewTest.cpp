@@ -21,6 +21,8 @@
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/PopUpFunctions.h"
 
+namespace pending_orders_view_test {
+
 using myTradeListModelClass::TradeData;
 
 namespace {
@@ -191,3 +193,5 @@ TEST_F(PendingOrdersViewTest, ModifyWindowCaptionsAndColours) {
         ASSERT_TRUE(waitUntil([&] { return !stack().topMost() || !povFind<ModifyOrderWindow>(stack().topMost()); }));
     }
 }
+
+}  // namespace pending_orders_view_test

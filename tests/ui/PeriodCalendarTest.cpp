@@ -10,6 +10,8 @@
 #include "ui/widgets/PeriodSelection.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace period_calendar_test {
+
 namespace {
 
 DateTime utc(int y, int mo, int d, int h, int mi) { return DateTime::fromFields(y, mo, d, h, mi, 0, 0, 0, true); }
@@ -165,3 +167,5 @@ TEST_F(CalendarTest, WithoutALastDayTodayIsTheLastAndATapOutsideClosesWithoutAPi
 }
 
 }  // namespace
+
+}  // namespace period_calendar_test

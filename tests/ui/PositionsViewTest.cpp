@@ -24,6 +24,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/DropDownButton.h"
 
+namespace positions_view_test {
+
 using positionModelClass::positionListData;
 
 namespace {
@@ -328,3 +330,5 @@ TEST_F(PositionOrderWindowViewTest, TheFocusedDropDownsAreOutlinedInTheOtherSide
         ASSERT_TRUE(waitUntil([&] { return part<QWidget>("positionOrderWindow") == nullptr; }));
     }
 }
+
+}  // namespace positions_view_test

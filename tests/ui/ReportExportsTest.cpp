@@ -27,6 +27,8 @@
 #include "ui/reports/ReportExports.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
 
+namespace report_exports_test {
+
 namespace {
 
 using ColumnItem = tableColumnsModelClass::ColumnItem;
@@ -492,3 +494,5 @@ TEST_F(ReportExportFilesTest, ACancelledDialogWritesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(QRegularExpression("\\.(xlsx|pdf)$")).isEmpty());
     EXPECT_TRUE(toasts.shown.empty());
 }
+
+}  // namespace report_exports_test

@@ -7,6 +7,8 @@
 #include "support/Wait.h"
 #include "ui/widgets/SaveFileDialog.h"
 
+namespace save_folder_test {
+
 namespace {
 
 // A home folder of the test's own for as long as it lives; the user's real one is put back after.
@@ -57,3 +59,5 @@ TEST_F(SaveFolderTest, TheSaveDialogStartsInDownloadsWhenThereIsOneElseInTheHome
 }
 
 }  // namespace
+
+}  // namespace save_folder_test

@@ -16,6 +16,8 @@
 #include "support/RecordingToasts.h"
 #include "support/Wait.h"
 
+namespace spreadsheet_export_test {
+
 namespace {
 
 using utilities::ExportOutcome;
@@ -325,3 +327,5 @@ TEST(AlphabetMapTest, RunsFromAToYZ) {
 }
 
 }  // namespace
+
+}  // namespace spreadsheet_export_test

@@ -6,6 +6,8 @@
 
 #include "ui/widgets/Dialogs.h"
 
+namespace status_views_test {
+
 TEST(StatusViewsTest, TheEmptyViewShowsItsMessageAsPlainText) {
     std::unique_ptr<QWidget> view(utilities::dataNotFoundView("<i>Positions not found</i>"));
     auto* label = view->findChild<QLabel*>("emptyViewText");
@@ -14,3 +16,5 @@ TEST(StatusViewsTest, TheEmptyViewShowsItsMessageAsPlainText) {
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->font().pixelSize(), 20);
 }
+
+}  // namespace status_views_test

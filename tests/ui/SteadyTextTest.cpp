@@ -8,6 +8,8 @@
 
 #include "ui/widgets/SteadyText.h"
 
+namespace steady_text_test {
+
 namespace {
 
 class LayoutRequestCounter : public QObject {
@@ -58,3 +60,5 @@ TEST(SteadyTextTest, AFigureAsksALayoutPassOnlyWhenItNeedsMoreRoomThanItHasHad) 
 }
 
 }  // namespace
+
+}  // namespace steady_text_test

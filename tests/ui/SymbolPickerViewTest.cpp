@@ -11,6 +11,8 @@
 #include "ui/widgets/CheckListDropDown.h"
 #include "ui/widgets/DropDownButton.h"
 
+namespace symbol_picker_view_test {
+
 namespace {
 
 using ExchangeData = MarketWatchController::ExchangeData;
@@ -186,3 +188,5 @@ TEST_F(SymbolPickerViewTest, OneSearchTextFiltersEveryMenuUntilTheStrikeMenuClos
 }
 
 }  // namespace
+
+}  // namespace symbol_picker_view_test

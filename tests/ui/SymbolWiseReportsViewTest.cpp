@@ -19,6 +19,8 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/widgets/CustomButton.h"
 
+namespace symbol_wise_reports_view_test {
+
 namespace {
 
 SymbolWiseRow swvRow(qint64 place, const char* symbol, qint64 symbolId, double profit, double m2m) {
@@ -183,3 +185,5 @@ TEST_F(SymbolWiseReportsViewTest, ASortedGridShadesByPlaceAndTapsActOnTheRowClic
         EXPECT_EQ(opened.back().symbolId->toInt(), shownIds[shown]);
     }
 }
+
+}  // namespace symbol_wise_reports_view_test

@@ -10,6 +10,8 @@
 #include "core/Toasts.h"
 #include "ui/widgets/Fonts.h"
 
+namespace toast_test {
+
 namespace {
 
 class ToastTest : public UiFixture {
@@ -272,3 +274,5 @@ TEST_F(ToastTest, ABurstOfEventToastsKeepsTheQueueShortAndShowsNoStaleNewsNorDro
 }
 
 }  // namespace
+
+}  // namespace toast_test

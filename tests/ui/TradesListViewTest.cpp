@@ -18,6 +18,8 @@
 #include "ui/widgets/FilterDateBox.h"
 #include "ui/widgets/FloatingDialog.h"
 
+namespace trades_list_view_test {
+
 using myTradeListModelClass::TradeData;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(TradesListViewTest, ADatePickGoesToItsBoxAndClearPutsThePlaceholdersBack)
     EXPECT_EQ(screen->fromBox()->text(), "Start Date");
     EXPECT_EQ(screen->toBox()->text(), "End Date");
 }
+
+}  // namespace trades_list_view_test

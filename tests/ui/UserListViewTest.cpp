@@ -30,6 +30,8 @@
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace user_list_view_test {
+
 using myUserListModelClass::UserData;
 
 namespace {
@@ -284,3 +286,5 @@ TEST_F(UserListViewTest, InActiveListShowsItsRowsAndGoesWithEsc) {
     escape();
     EXPECT_FALSE(core().registry().isRegistered<InActiveUserListController>());
 }
+
+}  // namespace user_list_view_test

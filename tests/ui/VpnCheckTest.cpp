@@ -5,6 +5,8 @@
 #include "support/UiFixture.h"
 #include "ui/shell/VpnCheck.h"
 
+namespace vpn_check_test {
+
 namespace {
 
 class VpnCheckTest : public UiFixture {
@@ -76,3 +78,5 @@ TEST_F(VpnCheckTest, NothingShowsWithoutAProfileOrSettings) {
 }
 
 }  // namespace
+
+}  // namespace vpn_check_test

@@ -24,6 +24,8 @@
 #include "ui/marketwatch/ScriptInfoPopUpScreen.h"
 #include "ui/marketwatch/WatchWindows.h"
 
+namespace watch_windows_view_test {
+
 namespace {
 
 using ColumnItem = tableColumnsModelClass::ColumnItem;
@@ -349,3 +351,5 @@ TEST_F(WatchWindowsViewTest, EveryWayOfClosingScriptInfoLetsTheWatchKeysWorkAgai
 }
 
 }  // namespace
+
+}  // namespace watch_windows_view_test

@@ -6,6 +6,8 @@
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
 
+namespace window_layer_test {
+
 namespace {
 
 using popUpFunctions::Length;
@@ -276,3 +278,5 @@ TEST_F(WindowLayerTest, TheTitleBarShowsTheIconsAsked) {
 }
 
 }  // namespace
+
+}  // namespace window_layer_test

@@ -8,6 +8,8 @@
 #include "model/userwiseBrokerageListModelClass.h"
 #include "support/Printers.h"
 
+namespace account_records_test {
+
 namespace {
 
 using creditListModelClass::creditData;
@@ -232,3 +234,5 @@ TEST(AccountRecordsTest, TradeMarginFieldKinds) {
 }
 
 }  // namespace
+
+}  // namespace account_records_test

@@ -8,6 +8,8 @@
 #include "model/positionTrackListModelClass.h"
 #include "support/Printers.h"
 
+namespace account_summary_records_test {
+
 // The account report's rows with the trades and positions behind them, and the position tracking rows.
 
 namespace {
@@ -317,3 +319,5 @@ TEST(AccountSummaryRecordsTest, OnlyTheAccountReplyTakesARealStatus) {
 }
 
 }  // namespace
+
+}  // namespace account_summary_records_test

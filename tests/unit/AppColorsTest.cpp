@@ -3,6 +3,8 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 
+namespace app_colors_test {
+
 namespace {
 
 struct ThemeCase {
@@ -50,3 +52,5 @@ TEST(AppColorsTest, SharedTextStylesUseTheMainTextColourAndWhite) {
 }
 
 }  // namespace
+
+}  // namespace app_colors_test

@@ -15,6 +15,8 @@
 
 #include "ui/widgets/Assets.h"
 
+namespace assets_test {
+
 namespace {
 
 int inkedPixels(const QImage& image) {
@@ -189,3 +191,5 @@ TEST(AssetsTest, TheMarkStyleDrawsATickAndADot) {
         EXPECT_GE(white, 4) << c.what;
     }
 }
+
+}  // namespace assets_test

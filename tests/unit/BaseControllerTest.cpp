@@ -17,6 +17,8 @@
 #include "support/TestSettings.h"
 #include "ui/widgets/BaseView.h"
 
+namespace base_controller_test {
+
 namespace {
 
 using tableColumnsModelClass::ColumnItem;
@@ -266,3 +268,5 @@ TEST(UserDatabase, OpensTheSignedInUsersFileInTheCoresFolder) {
 }
 
 }  // namespace
+
+}  // namespace base_controller_test

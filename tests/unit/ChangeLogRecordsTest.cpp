@@ -12,6 +12,8 @@ namespace json {
 inline void PrintTo(const AnyValue& v, std::ostream* os) { *os << v.toJson().dump(); }
 }  // namespace json
 
+namespace change_log_records_test {
+
 namespace {
 
 using backOfficeActivityReportListModelClass::BackOfficeActivityData;
@@ -334,3 +336,5 @@ TEST(ChangeLogRecordsTest, BackOfficeEntryBuiltByName) {
 }
 
 }  // namespace
+
+}  // namespace change_log_records_test

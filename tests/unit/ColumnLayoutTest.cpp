@@ -14,6 +14,8 @@
 #include "storage/DbService.h"
 #include "support/Printers.h"
 
+namespace column_layout_test {
+
 namespace {
 
 using screenColumnData::getColumnListFromDB;
@@ -396,3 +398,5 @@ TEST_F(ColumnMerge, StoredRowsReadBackAsTheyWereWritten) {
 }
 
 }  // namespace
+
+}  // namespace column_layout_test

@@ -5,6 +5,8 @@
 #include "model/constantModelClass.h"
 #include "support/Printers.h"
 
+namespace constant_records_test {
+
 namespace {
 
 using constantModelClass::AddMaster;
@@ -396,3 +398,5 @@ TEST(ConstantRecordsTest, ReadingWrittenConstantsAddsASecondAllEntry) {
 }
 
 }  // namespace
+
+}  // namespace constant_records_test

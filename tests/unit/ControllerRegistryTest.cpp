@@ -5,6 +5,8 @@
 #include "core/ControllerRegistry.h"
 #include "support/Wait.h"
 
+namespace controller_registry_test {
+
 namespace {
 
 std::vector<std::string> events;
@@ -127,3 +129,5 @@ TEST_F(ControllerRegistryTest, TheGenerationChangesWithEveryAnswerThatMayChange)
 }
 
 }  // namespace
+
+}  // namespace controller_registry_test

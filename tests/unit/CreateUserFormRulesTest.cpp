@@ -11,6 +11,8 @@
 #include "ui/users/CreateUserFormRules.h"
 #include "ui/widgets/CustomTextField.h"
 
+namespace create_user_form_rules_test {
+
 namespace {
 
 using namespace createUserRules;
@@ -423,3 +425,5 @@ TEST_F(CreateUserFormRulesTest, ClientGroupDropDownSetsThePlaceholderUpInTwoPass
 }
 
 }  // namespace
+
+}  // namespace create_user_form_rules_test

@@ -9,6 +9,8 @@
 #include "support/TestSettings.h"
 #include "ui/users/CreateUserController.h"
 
+namespace create_user_rules_test {
+
 namespace {
 
 using Group = groupListModelClass::groupListModelData;
@@ -324,3 +326,5 @@ TEST_F(CreateUserRulesTest, ResetAppliesTheGroupListRuleByRole) {
 }
 
 }  // namespace
+
+}  // namespace create_user_rules_test

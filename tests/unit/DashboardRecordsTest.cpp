@@ -5,6 +5,8 @@
 #include "model/dashbaordLisTModelClass.h"
 #include "support/Printers.h"
 
+namespace dashboard_records_test {
+
 namespace {
 
 using dashbaordLisTModelClass::dashboardData;
@@ -172,3 +174,5 @@ TEST(DashboardRecordsTest, WritersKeepKeyOrderAndWriteIdsAsText) {
 }
 
 }  // namespace
+
+}  // namespace dashboard_records_test

@@ -10,6 +10,8 @@
 #include "support/Printers.h"
 #include "support/ScopedTimeZone.h"
 
+namespace date_formats_test {
+
 namespace {
 
 using Format = QString (*)(const DateTime&);
@@ -112,3 +114,6 @@ TEST(DateFormatsTest, HasDecimalGreaterThanZeroIsTrueForWholeNumbers) {
         EXPECT_EQ(utilities::hasDecimalGreaterThanZero(QString::fromUtf8(c.text)), c.whole);
     }
 }
+#undef FORMAT
+
+}  // namespace date_formats_test

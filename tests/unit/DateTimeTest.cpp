@@ -12,7 +12,10 @@
 #include "support/Printers.h"
 #include "support/ScopedTimeZone.h"
 
+// Found by argument-dependent lookup, so beside DateTime in the global namespace.
 static void PrintTo(const DateTime& d, std::ostream* os) { *os << d.toIso().toStdString(); }
+
+namespace date_time_test {
 
 namespace {
 
@@ -262,3 +265,5 @@ TEST(DateTimeTest, LocalTimeFollowsDaylightSavingChanges) {
     }
     EXPECT_EQ(DateTime::parseIso(u"2024-03-10T03:30:00"), utcAt(2024, 3, 10, 7, 30).toLocal());
 }
+
+}  // namespace date_time_test

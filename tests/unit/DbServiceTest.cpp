@@ -15,6 +15,8 @@
 #include "storage/DbService.h"
 #include "support/Printers.h"
 
+namespace db_service_test {
+
 namespace {
 
 using testing::ElementsAre;
@@ -313,3 +315,5 @@ TEST_F(DbServiceTest, AUserFileThatIsNoDatabaseIsNotOpened) {
 }
 
 }  // namespace
+
+}  // namespace db_service_test

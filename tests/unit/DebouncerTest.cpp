@@ -3,6 +3,8 @@
 #include "core/Debouncer.h"
 #include "support/Wait.h"
 
+namespace debouncer_test {
+
 TEST(DebouncerTest, ABurstRunsOnlyTheLastActionOnceAfterTheDelay) {
     Debouncer debouncer(60);
     std::vector<int> ran;
@@ -25,3 +27,5 @@ TEST(DebouncerTest, CancelDropsThePendingAction) {
     QTest::qWait(80);
     EXPECT_FALSE(ran);
 }
+
+}  // namespace debouncer_test

@@ -4,6 +4,8 @@
 #include "model/Meta.h"
 #include "support/Printers.h"
 
+namespace envelope_test {
+
 namespace {
 
 struct Row {
@@ -117,3 +119,5 @@ TEST(EnvelopeTest, WritersUseTheShapesKeyOrderWithNulls) {
 }
 
 }  // namespace
+
+}  // namespace envelope_test

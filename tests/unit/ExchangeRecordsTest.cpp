@@ -7,6 +7,8 @@
 #include "model/exchangeListModelClass.h"
 #include "support/Printers.h"
 
+namespace exchange_records_test {
+
 namespace {
 
 using brokerListModelClass::BrokerListModelData;
@@ -216,3 +218,5 @@ TEST(ExchangeRecordsTest, EmptyBrokerRecord) {
 }
 
 }  // namespace
+
+}  // namespace exchange_records_test

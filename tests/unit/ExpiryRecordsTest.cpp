@@ -6,6 +6,8 @@
 #include "model/strikePriceModelClass.h"
 #include "support/Printers.h"
 
+namespace expiry_records_test {
+
 namespace {
 
 using expiryListModelClass::expiryData;
@@ -147,3 +149,5 @@ TEST(ExpiryRecordsTest, StrikesAreEqualByNumericSymbolId) {
 }
 
 }  // namespace
+
+}  // namespace expiry_records_test

@@ -14,6 +14,8 @@
 #include "ui/grid/GridPaging.h"
 #include "ui/grid/GridRowModel.h"
 
+namespace grid_model_test {
+
 namespace {
 
 struct Quote {
@@ -383,3 +385,5 @@ TEST(GridListControllerTest, ALargeNewListIsIndexedOffTheUiThreadAndLandsAsASmal
 }
 
 }  // namespace
+
+}  // namespace grid_model_test

@@ -8,6 +8,8 @@
 #include "model/scriptQuantityModelClass.h"
 #include "support/Printers.h"
 
+namespace group_records_test {
+
 namespace {
 
 using groupListModelClass::GroupListModel;
@@ -245,3 +247,5 @@ TEST(GroupRecordsTest, QuantitySettingRows) {
 }
 
 }  // namespace
+
+}  // namespace group_records_test

@@ -2,6 +2,8 @@
 
 #include "net/calls/IdRules.h"
 
+namespace id_rules_test {
+
 namespace {
 
 using idRules::Empty;
@@ -46,3 +48,5 @@ TEST(IdRulesTest, IdListsGoAsTexts) {
 }
 
 }  // namespace
+
+}  // namespace id_rules_test

@@ -11,6 +11,8 @@
 #include "model/Json.h"
 #include "support/Printers.h"
 
+namespace json_kit_test {
+
 namespace {
 
 // Parses `{"v": <value>}` (or `{}` for a missing key) and reads "v" with `read`.
@@ -628,3 +630,5 @@ TEST(JsonKitTest, WritersPutAbsentValuesAsNullAndKeepNumberKinds) {
 }
 
 }  // namespace
+
+}  // namespace json_kit_test

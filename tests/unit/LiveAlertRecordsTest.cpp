@@ -7,6 +7,8 @@
 #include "model/userDataFromScoketModelClass.h"
 #include "support/Printers.h"
 
+namespace live_alert_records_test {
+
 namespace {
 
 using ipTradeAlertModelClass::IpTradeAlertModel;
@@ -198,3 +200,5 @@ TEST(LiveAlertRecordsTest, BulkTradeAlertReadsInTheServersOrderAndWritesInItsOwn
 }
 
 }  // namespace
+
+}  // namespace live_alert_records_test

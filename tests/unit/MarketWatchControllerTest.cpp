@@ -18,6 +18,8 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/QuoteFields.h"
 
+namespace market_watch_controller_test {
+
 namespace {
 
 using Quote = MarketWatchController::Quote;
@@ -529,3 +531,5 @@ TEST_F(MarketWatchControllerTest, TheChartIsAskedForWithItsLoadingFlagUp) {
 }
 
 }  // namespace
+
+}  // namespace market_watch_controller_test

@@ -7,6 +7,8 @@
 #include "ui/marketwatch/QuoteFields.h"
 #include "ui/marketwatch/WatchRows.h"
 
+namespace market_watch_rows_test {
+
 namespace {
 
 using watchRows::Quote;
@@ -146,3 +148,5 @@ TEST(MarketWatchRowsTest, OnlyTheFieldsThatDifferAreChanged) {
 }
 
 }  // namespace
+
+}  // namespace market_watch_rows_test

@@ -16,6 +16,8 @@
 #include "ui/marketwatch/WatchSelection.h"
 #include "ui/marketwatch/WatchSort.h"
 
+namespace market_watch_rules_test {
+
 namespace {
 
 using watchRows::Quote;
@@ -383,3 +385,5 @@ TEST(MarketWatchRulesTest, OrderTypesFollowTheRole) {
 }
 
 }  // namespace
+
+}  // namespace market_watch_rules_test

@@ -10,6 +10,8 @@
 #include "model/notificationSettingModelClass.h"
 #include "support/Printers.h"
 
+namespace messaging_records_test {
+
 namespace {
 
 using announcementListModelClass::AnnouncementListModel;
@@ -228,3 +230,5 @@ TEST(MessagingRecordsTest, ConversationsWriteNineKeysAndNotTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace messaging_records_test

@@ -7,6 +7,8 @@
 #include "model/NumText.h"
 #include "support/Printers.h"
 
+namespace num_text_test {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -172,3 +174,5 @@ TEST(NumTest, ServerValuesOutsideTheIntegerRangeReadDefined) {
     EXPECT_EQ(count->toInt(), 0);
     EXPECT_EQ(low->toInt(), std::numeric_limits<std::int64_t>::min());
 }
+
+}  // namespace num_text_test

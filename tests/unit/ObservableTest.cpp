@@ -6,6 +6,8 @@
 
 #include "model/Observable.h"
 
+namespace observable_test {
+
 TEST(ObservableTest, NotifiesOnChangeOnlyAndDropsListenersWhoseContextIsGone) {
     Observable<bool> flag(false);
     std::vector<bool> seen;
@@ -35,3 +37,5 @@ TEST(ObservableTest, AListenerMayUnlistenWhileBeingCalled) {
     value.set(2);
     EXPECT_EQ(calls, 1);
 }
+
+}  // namespace observable_test

@@ -9,6 +9,8 @@
 #include "core/OncePerTurn.h"
 #include "support/Wait.h"
 
+namespace once_per_turn_test {
+
 TEST(OncePerTurnTest, ManyAsksInOneTurnRunTheLastWorkOnceAfterTheTurn) {
     OncePerTurn once;
     std::vector<int> ran;
@@ -116,3 +118,5 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }, 5 * spacingMs));
     EXPECT_EQ(ran.back(), 6);
 }
+
+}  // namespace once_per_turn_test

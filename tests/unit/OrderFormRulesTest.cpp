@@ -6,6 +6,8 @@
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderTerms.h"
 
+namespace order_form_rules_test {
+
 namespace {
 
 using orderForm::LotSizes;
@@ -226,3 +228,5 @@ TEST(OrderFormRulesTest, TheTypeAndPricesAnOrderIsSentWith) {
 }
 
 }  // namespace
+
+}  // namespace order_form_rules_test

@@ -18,6 +18,8 @@
 #include "ui/orders/TradeListCells.h"
 #include "ui/orders/TradeListController.h"
 
+namespace pending_orders_unit_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
 
@@ -314,3 +316,5 @@ TEST_F(PendingOrdersUnitTest, ModifyWindowCouplesQuantityAndLots) {
     EXPECT_TRUE(list->isValidQty());
     EXPECT_EQ(list->lotController(), "1.50");
 }
+
+}  // namespace pending_orders_unit_test

@@ -7,6 +7,8 @@
 #include "model/positionModelClass.h"
 #include "support/Printers.h"
 
+namespace position_records_test {
+
 namespace {
 
 using getScriptFromSocket::ScriptData;
@@ -224,3 +226,5 @@ TEST(PositionRecordsTest, ReplyEnvelope) {
 }
 
 }  // namespace
+
+}  // namespace position_records_test

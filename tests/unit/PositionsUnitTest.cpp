@@ -20,6 +20,8 @@
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionValuation.h"
 
+namespace positions_unit_test {
+
 using Js = nlohmann::json;
 using positionModelClass::positionListData;
 
@@ -645,3 +647,5 @@ TEST_F(PositionsUnitTest, OrderTypesFollowTheRoleAndStartAtMarket) {
     }
     EXPECT_EQ(constants->orderType.size(), 5u) << "the session's own list stays";
 }
+
+}  // namespace positions_unit_test

@@ -9,6 +9,8 @@
 #include "model/userWiseProfitLossSummaryModelClass.h"
 #include "support/Printers.h"
 
+namespace profit_loss_records_test {
+
 // The user-wise and all-user-wise profit-and-loss rows with their two kinds of position, and the settlement.
 
 namespace {
@@ -364,3 +366,5 @@ TEST(ProfitLossRecordsTest, SettlementFieldKinds) {
 }
 
 }  // namespace
+
+}  // namespace profit_loss_records_test

@@ -6,6 +6,8 @@
 #include "net/QuoteBacklog.h"
 #include "support/Printers.h"
 
+namespace quote_backlog_test {
+
 namespace {
 
 // A stream message for `symbol`; its volume numbers it, so what is handed out shows which one it is.
@@ -140,3 +142,5 @@ TEST(QuoteBacklogTest, ClearedItHoldsNothingAndTakesQuotesAfresh) {
 }
 
 }  // namespace
+
+}  // namespace quote_backlog_test

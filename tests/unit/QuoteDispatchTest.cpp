@@ -12,6 +12,8 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 
+namespace quote_dispatch_test {
+
 namespace {
 
 using Message = SocketService::Message;
@@ -292,3 +294,5 @@ TEST(QuoteSubscriptionTest, MessagesAreCompactJsonInListOrder) {
 }
 
 }  // namespace
+
+}  // namespace quote_dispatch_test

@@ -5,6 +5,8 @@
 #include "model/getScriptFromSocket.h"
 #include "support/Printers.h"
 
+namespace quote_records_test {
+
 namespace {
 
 using getScriptFromSocket::GetScriptFromSocket;
@@ -144,3 +146,5 @@ TEST(QuoteRecordsTest, WritersKeepKeyOrderAndAWrittenQuoteReadsBackEqual) {
 }
 
 }  // namespace
+
+}  // namespace quote_records_test

@@ -5,6 +5,8 @@
 
 #include "ui/widgets/ReorderDrop.h"
 
+namespace reorder_drop_test {
+
 namespace {
 
 struct DropCase {
@@ -40,3 +42,5 @@ TEST(ReorderDropTest, ReportsWhereTheItemLanded) {
 }
 
 }  // namespace
+
+}  // namespace reorder_drop_test

@@ -11,6 +11,8 @@
 #include "model/tradeExcelDownloadModelClass.h"
 #include "support/Printers.h"
 
+namespace report_records_test {
+
 namespace {
 
 using billGenerateModelClass::BillGenerateModel;
@@ -233,3 +235,5 @@ TEST(ReportRecordsTest, TotalVolumeIsLenient) {
 }
 
 }  // namespace
+
+}  // namespace report_records_test

@@ -21,6 +21,8 @@
 #include "ui/reports/UserWiseColumns.h"
 #include "ui/reports/UserWiseRow.h"
 
+namespace report_valuation_test {
+
 using reportValuation::positionM2m;
 using reportValuation::round2;
 
@@ -379,3 +381,5 @@ TEST(ReportValuationTest, SymbolIndexFindsPlacesInRowOrder) {
     EXPECT_TRUE(index.find("b").empty());  // exact text
     EXPECT_EQ(index.symbolCount(), 2);
 }
+
+}  // namespace report_valuation_test

@@ -4,6 +4,8 @@
 
 #include "core/Router.h"
 
+namespace router_test {
+
 namespace {
 
 int initCount = 0;
@@ -75,3 +77,5 @@ TEST_F(RouterTest, UnknownRouteChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace router_test

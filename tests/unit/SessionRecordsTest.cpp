@@ -13,6 +13,8 @@
 #include "model/userRoleListModelClass.h"
 #include "support/Printers.h"
 
+namespace session_records_test {
+
 namespace {
 
 using changePasswordModelClass::ChangePasswordModel;
@@ -386,3 +388,5 @@ TEST(SessionRecordsTest, MasterExchangeAllowDropsEmptyGroupIds) {
 }
 
 }  // namespace
+
+}  // namespace session_records_test

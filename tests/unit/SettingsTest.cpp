@@ -2,6 +2,8 @@
 
 #include "core/Settings.h"
 
+namespace settings_test {
+
 namespace {
 
 Settings loopbackSettings() {
@@ -46,3 +48,5 @@ TEST(SettingsTest, PlainTransportIsRefusedOffThisMachineUnlessAllowed) {
 }
 
 }  // namespace
+
+}  // namespace settings_test

@@ -4,6 +4,8 @@
 #include "net/socketio/SocketIoPacket.h"
 #include "support/Printers.h"
 
+namespace socket_io_packet_test {
+
 namespace {
 
 using socketio::EngineType;
@@ -226,3 +228,5 @@ TEST(SocketIoPacketTest, TheReconnectDelayDoublesToFiveSecondsWithinHalfEitherWa
 }
 
 }  // namespace
+
+}  // namespace socket_io_packet_test

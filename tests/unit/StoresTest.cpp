@@ -5,6 +5,8 @@
 #include "storage/CredentialStore.h"
 #include "storage/KeyValueStore.h"
 
+namespace stores_test {
+
 TEST(KeyValueStoreTest, TypedReadsTellAbsentFromPresentAndSurviveReopening) {
     QTemporaryDir dir;
     const QString file = dir.filePath("store.ini");
@@ -34,3 +36,5 @@ TEST(CredentialStoreTest, TheTokenLivesInMemoryUntilCleared) {
     store.clearToken();
     EXPECT_FALSE(store.token().has_value());
 }
+
+}  // namespace stores_test

@@ -5,6 +5,8 @@
 
 #include "model/SymbolIds.h"
 
+namespace symbol_ids_test {
+
 namespace {
 
 TEST(SymbolIdsTest, ATextKeepsItsNumberWhereverItsStorageGoes) {
@@ -44,3 +46,5 @@ TEST(SymbolIdsTest, NumbersAreSharedAcrossThreads) {
 }
 
 }  // namespace
+
+}  // namespace symbol_ids_test

@@ -6,6 +6,8 @@
 #include "model/tabWiseSymbolListModelClass.h"
 #include "support/Printers.h"
 
+namespace symbol_records_test {
+
 namespace {
 
 using addSymbolToTabModelClass::AddSymbolListModel;
@@ -375,3 +377,5 @@ TEST(SymbolRecordsTest, MasterRowsAreEqualBySymbolIdValue) {
 }
 
 }  // namespace
+
+}  // namespace symbol_records_test

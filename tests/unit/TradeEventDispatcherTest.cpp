@@ -19,6 +19,8 @@
 #include "support/RecordingToasts.h"
 #include "support/TestSettings.h"
 
+namespace trade_event_dispatcher_test {
+
 namespace {
 
 using namespace fakeTargets;
@@ -1182,3 +1184,5 @@ TEST(TradeEventFinderTest, AnswersAsAFreshLookUpAfterEveryChange) {
 }
 
 }  // namespace
+
+}  // namespace trade_event_dispatcher_test

@@ -10,6 +10,8 @@
 #include "model/tradeLogsModelClass.h"
 #include "support/Printers.h"
 
+namespace trade_log_records_test {
+
 namespace {
 
 using bulkTradeModelClass::BulkTradeData;
@@ -215,3 +217,5 @@ TEST(TradeLogRecordsTest, RejectedTradeFieldKinds) {
 }
 
 }  // namespace
+
+}  // namespace trade_log_records_test

@@ -9,6 +9,8 @@
 #include "model/tradeExecuteModelClass.h"
 #include "support/Printers.h"
 
+namespace trade_records_test {
+
 namespace {
 
 using getScriptFromSocket::ScriptData;
@@ -392,3 +394,5 @@ TEST(TradeRecordsTest, AnOrderResultReadsItsOrderLenientlyAndTheRestStrictly) {
 }
 
 }  // namespace
+
+}  // namespace trade_records_test

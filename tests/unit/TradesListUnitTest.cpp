@@ -21,6 +21,8 @@
 #include "ui/orders/SuccessTradeListCells.h"
 #include "ui/orders/SuccessTradeListController.h"
 
+namespace trades_list_unit_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
 
@@ -278,3 +280,5 @@ TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
     open->listenSuccessTradeScriptFromSocket(tluQuote("ZINC", {{"bid", 3}, {"ask", 4}}));
     EXPECT_DOUBLE_EQ(open->arrTradeList()[0].currentPrice, 4.0);
 }
+
+}  // namespace trades_list_unit_test

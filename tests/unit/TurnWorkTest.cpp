@@ -8,6 +8,8 @@
 #include "core/TurnWork.h"
 #include "support/Wait.h"
 
+namespace turn_work_test {
+
 namespace {
 
 // A queue of numbers worked off by a TurnWork, recording the order they were done in.
@@ -101,3 +103,5 @@ TEST(TurnWorkTest, CancelledOrDestroyedNothingRuns) {
 }
 
 }  // namespace
+
+}  // namespace turn_work_test

@@ -8,6 +8,8 @@
 #include "core/TextStyles.h"
 #include "ui/widgets/Fonts.h"
 
+namespace type_sizes_test {
+
 namespace {
 
 struct SizeCase {
@@ -51,3 +53,5 @@ TEST(TypeSizesTest, AnUnstyledWidgetDrawsInTheBodyFont) {
 }
 
 }  // namespace
+
+}  // namespace type_sizes_test

@@ -9,6 +9,8 @@
 #include "model/profileInfoModelClass.h"
 #include "support/Printers.h"
 
+namespace user_records_test {
+
 namespace {
 
 using createUserModelClass::CreateUserModel;
@@ -444,3 +446,5 @@ TEST(UserRecordsTest, CreateUserReply) {
 }
 
 }  // namespace
+
+}  // namespace user_records_test

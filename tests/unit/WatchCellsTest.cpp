@@ -18,6 +18,8 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchCells.h"
 
+namespace watch_cells_test {
+
 namespace {
 
 using watchCells::Cell;
@@ -487,3 +489,5 @@ TEST_F(WatchRowOpsTest, ADropMovesTheRowInBothListsByTheDropRuleAndStoresTheOrde
 }
 
 }  // namespace
+
+}  // namespace watch_cells_test

@@ -17,6 +17,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace watch_keys_test {
+
 namespace {
 
 using QuotePtr = MarketWatchController::QuotePtr;
@@ -361,3 +363,5 @@ TEST_F(WatchKeysTest, AnEscapeBeforeTheBuyWindowShowsCancelsIt) {
 }
 
 }  // namespace
+
+}  // namespace watch_keys_test

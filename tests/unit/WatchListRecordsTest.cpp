@@ -8,6 +8,8 @@
 #include "support/Printers.h"
 #include "support/ScopedTimeZone.h"
 
+namespace watch_list_records_test {
+
 namespace {
 
 using holidayListModelClass::HolidayData;
@@ -198,3 +200,5 @@ TEST(WatchListRecordsTest, HolidayKindsAndMissingDates) {
 }
 
 }  // namespace
+
+}  // namespace watch_list_records_test

@@ -17,6 +17,8 @@
 #include "ui/marketwatch/HeaderResize.h"
 #include "ui/marketwatch/MarketWatchController.h"
 
+namespace watch_menu_ops_test {
+
 namespace {
 
 using QuotePtr = MarketWatchController::QuotePtr;
@@ -418,3 +420,5 @@ TEST(WatchHeaderResizeTest, TheExportPageWidthFollowsOnlyAtOrAboveTheScreenLimit
 }
 
 }  // namespace
+
+}  // namespace watch_menu_ops_test
