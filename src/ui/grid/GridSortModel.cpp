@@ -3,11 +3,24 @@
 #include "ui/grid/GridTableModel.h"
 
 GridSortModel::GridSortModel(GridTableModel& source, QObject* parent) : QSortFilterProxyModel(parent), source_(source) {
-    setSourceModel(&source);
     setSortRole(GridTableModel::SortRole);
     // Sorting again on every dataChanged would move rows once per changed row; the grid sorts once
     // per batch instead (resortIfNeeded).
     setDynamicSortFilter(false);
+}
+
+void GridSortModel::sort(int column, Qt::SortOrder order) {
+    if (column >= 0 && !isAttached()) setSourceModel(&source_);
+    QSortFilterProxyModel::sort(column, order);
+    emit sortColumnChanged(column);
+}
+
+bool GridSortModel::isAttached() const { return sourceModel() == &source_; }
+
+void GridSortModel::detach() {
+    if (!isAttached()) return;
+    QSortFilterProxyModel::sort(-1, sortOrder());
+    setSourceModel(nullptr);
 }
 
 GridSortModel::Key GridSortModel::keyOf(int sourceRow, int column) const {
@@ -54,7 +67,7 @@ void GridSortModel::sortBy(int column, Qt::SortOrder order) {
 
 void GridSortModel::resortIfNeeded(const std::vector<int>& rows) {
     const int column = sortColumn();
-    if (column < 0) return;
+    if (column < 0 || !isAttached()) return;
     const int count = rowCount();
     for (int sourceRow : rows) {
         const int at = mapFromSource(source_.index(sourceRow, column)).row();
