@@ -417,13 +417,14 @@ private:
 // Each event's time, for the median and the fastest beside the library's mean.
 class EventTimes {
 public:
+    // The seconds `apply` took.
     template <class Apply>
-    void time(benchmark::State& state, Apply apply) {
+    double time(Apply apply) {
         const auto start = std::chrono::steady_clock::now();
         apply();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
         times_.push_back(seconds * 1e6);
+        return seconds;
     }
     double median() {
         if (times_.empty()) return 0;
@@ -471,7 +472,8 @@ ListFigures& listFigures() {
 // - Pending Orders: an order placed, and another executed (its row goes);
 // - Trades: a trade executed, and another deleted;
 // - Net Position: a new symbol's position, and another's gone (a third event changes one in place).
-// The time is per event, the event texts made beforehand.
+// The library's time is per iteration (its two or three events), the median and the fastest per
+// event; the event texts are made beforehand.
 void BM_trade_event_real_list(benchmark::State& state, List list) {
     const int rows = static_cast<int>(state.range(0));
     RealWindows windows(rows, {list}, false);
@@ -506,10 +508,12 @@ void BM_trade_event_real_list(benchmark::State& state, List list) {
     std::size_t next = 0;
     const std::size_t perIteration = list == List::NetPosition ? 3 : 2;
     for (auto _ : state) {
+        double seconds = 0;
         for (std::size_t e = 0; e < perIteration; ++e) {
             const QByteArray& text = texts[next++];
-            times.time(state, [&] { windows.dispatcher().handle(text); });
+            seconds += times.time([&] { windows.dispatcher().handle(text); });
         }
+        state.SetIterationTime(seconds);
     }
     const std::size_t held = list == List::PendingOrders ? windows.pending->rows.rows().size()
                              : list == List::Trades      ? windows.trades->rows.rows().size()
@@ -549,7 +553,7 @@ void BM_trade_event_executed_with_views(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const QByteArray& text = texts[next++];
-        times.time(state, [&] { windows.dispatcher().handle(text); });
+        state.SetIterationTime(times.time([&] { windows.dispatcher().handle(text); }));
         // The rows' changes are announced and painted before the next event, as on screen.
         QApplication::processEvents();
     }

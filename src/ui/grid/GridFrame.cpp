@@ -55,9 +55,6 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     // Ahead of the view's own handlers: while the rows the view shows change, what it does with its
     // selection (a single-selection view selects the next row when the selected one goes) is not the
     // user's choice. The view shows the model, or the proxy while it sorts.
-    const auto rowsChanged = [this](QAbstractItemModel* shown) {
-        if (view_->model() == shown && rowsChanging_ > 0 && --rowsChanging_ == 0) reselect();
-    };
     for (QAbstractItemModel* shown : {static_cast<QAbstractItemModel*>(&model_), static_cast<QAbstractItemModel*>(proxy_)}) {
         if (!shown) continue;
         const auto rowsChanging = [this, shown] {
@@ -68,21 +65,9 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
         connect(shown, &QAbstractItemModel::rowsAboutToBeMoved, this, rowsChanging);
         connect(shown, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
         connect(shown, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
-        // After the view has taken the change: the selected record is shown selected again where it
-        // now stands, or nothing is when it is gone.
-        const auto changed = [rowsChanged, shown] { rowsChanged(shown); };
-        connect(shown, &QAbstractItemModel::rowsRemoved, this, changed);
-        connect(shown, &QAbstractItemModel::rowsInserted, this, changed);
-        connect(shown, &QAbstractItemModel::rowsMoved, this, changed);
-        connect(shown, &QAbstractItemModel::layoutChanged, this, changed);
-        // A new list starts at its top, before the shorter range could put the view at its end and ask
-        // for a page nobody scrolled to.
-        connect(shown, &QAbstractItemModel::modelReset, this, [this, shown, changed] {
-            if (view_->model() == shown) view_->scrollToTop();
-            changed();
-        });
     }
     view_->setModel(&model_);
+    followShown();
     header_->setSortIndicator(sortColumn_, sortOrder_);
     delegate_ = new GridCellDelegate(model_, [this](const QModelIndex& index) { return toSource(index); }, view_);
     view_->setItemDelegate(delegate_);
@@ -120,8 +105,10 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
         connect(&model_, &GridTableModel::changesFlushed, this, [this](int first, int last) {
             if (sortColumn_ >= first && sortColumn_ <= last) proxy_->resortIfNeeded(model_.lastFlushedRows());
         });
-        connect(&model_, &QAbstractItemModel::rowsInserted, this, &GridFrame::resort);
-        connect(&model_, &QAbstractItemModel::modelReset, this, &GridFrame::resort);
+        // Through the proxy's own signals, which come once it has taken the change; it follows the
+        // model only while it sorts.
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this, &GridFrame::resort);
+        connect(proxy_, &QAbstractItemModel::modelReset, this, &GridFrame::resort);
     }
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });
 
@@ -157,6 +144,28 @@ QModelIndex GridFrame::toSource(const QModelIndex& viewIndex) const {
     return proxy_ && viewIndex.model() == proxy_ ? proxy_->mapToSource(viewIndex) : viewIndex;
 }
 
+void GridFrame::followShown() {
+    for (const QMetaObject::Connection& connection : afterChange_) disconnect(connection);
+    afterChange_.clear();
+    // After the view and its selection have taken the change (so connected after them, whenever the
+    // view takes a model): the selected record is shown selected again where it now stands, or nothing
+    // is when it is gone.
+    QAbstractItemModel* shown = view_->model();
+    const auto changed = [this] {
+        if (rowsChanging_ > 0 && --rowsChanging_ == 0) reselect();
+    };
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::rowsRemoved, this, changed));
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::rowsInserted, this, changed));
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::rowsMoved, this, changed));
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::layoutChanged, this, changed));
+    // A new list starts at its top, before the shorter range could put the view at its end and ask
+    // for a page nobody scrolled to.
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::modelReset, this, [this, changed] {
+        view_->scrollToTop();
+        changed();
+    }));
+}
+
 void GridFrame::showSorted(bool sorted) {
     QAbstractItemModel* wanted = sorted ? static_cast<QAbstractItemModel*>(proxy_) : &model_;
     if (view_->model() != wanted) {
@@ -164,6 +173,7 @@ void GridFrame::showSorted(bool sorted) {
         QItemSelectionModel* old = view_->selectionModel();
         view_->setModel(wanted);
         delete old;
+        followShown();
         connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GridFrame::userSelected);
         reselect();
     }

@@ -93,6 +93,7 @@ private:
     void sectionClicked(int logical);
     void resort();
     void showSorted(bool sorted);
+    void followShown();
     void userSelected();
     void reselect();
     void maybeLoadMore();
@@ -117,6 +118,7 @@ private:
     bool resizing_ = false;
     bool loadingMore_ = false;
     int sortColumn_ = -1;  // none until a header is tapped
+    std::vector<QMetaObject::Connection> afterChange_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList appliedCustomOrder_;
     // Header titles measured in the header font: a list rebuilds its layout on every trade event.

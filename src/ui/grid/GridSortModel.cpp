@@ -1,5 +1,7 @@
 #include "ui/grid/GridSortModel.h"
 
+#include <QScopedValueRollback>
+
 #include "ui/grid/GridTableModel.h"
 
 GridSortModel::GridSortModel(GridTableModel& source, QObject* parent) : QSortFilterProxyModel(parent), source_(source) {
@@ -53,6 +55,9 @@ bool GridSortModel::inOrder(const Key& first, const Key& second) const {
 }
 
 void GridSortModel::sortBy(int column, Qt::SortOrder order) {
+    // Following the model again resets the proxy, which a grid answers with a sort: this one.
+    if (sorting_) return;
+    QScopedValueRollback guard(sorting_, true);
     if (column < 0) {
         keys_.clear();
         sort(-1, order);

@@ -48,4 +48,5 @@ private:
 
     GridTableModel& source_;
     std::vector<Key> keys_;  // per model row, while a sort runs
+    bool sorting_ = false;
 };
