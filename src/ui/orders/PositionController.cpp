@@ -25,7 +25,10 @@ PositionController::PositionController(std::shared_ptr<TimeSource> clock)
       symbolSlots_(dataSource, this, [](const positionListData& row) { return row.symbolName.value_or(QString()); }) {
     // What the subscription check may take as known.
     connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] { namesSeen_ = {}; });
-    connect(&dataSource, &QAbstractItemModel::rowsRemoved, this, [this] { namesSeen_.removed = true; });
+    // Only a row gone after one came may be the one that came; the others' names stay known.
+    connect(&dataSource, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (namesSeen_.inserts > 0) namesSeen_.removed = true;
+    });
     connect(&dataSource, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         namesSeen_.inserts += last - first + 1;
         if (const positionListData* row = dataSource.rowAt(first)) namesSeen_.inserted = row->symbolName;

@@ -204,8 +204,8 @@ private:
     // The cells a quote changes.
     enum { cmpColumn, m2mColumn, ourColumn };
     LiveColumns liveColumns_{dataSource, {QStringLiteral("CMP"), QStringLiteral("M2M AMT"), QStringLiteral("OUR %")}};
-    // What addMissingSymbolNames knows: every row's name was in the list of this stamp (0: not known),
-    // and since then one row came (of this name) or more changed.
+    // What addMissingSymbolNames knows: every row's name was in the list of this stamp (0: not known);
+    // since then `inserts` rows came (the last of this name), and a row went after one came.
     struct NamesSeen {
         std::uint64_t stamp = 0;
         int inserts = 0;
