@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks share: the statistic they report and the bare parse every budget is measured
-// against.
+// What the benchmarks share: the statistic they report beside the median, the frame benchmarks' budget
+// and the bare parse every ratio budget is measured against.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -20,8 +20,14 @@
 
 namespace benchSupport {
 
-// On a shared machine the fastest repetition is the one least disturbed by others.
+// On a shared machine the fastest repetition is the one least disturbed by others; it is reported
+// beside the median, on which the budgets are judged, since the median is closer to what a user gets.
 inline double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+// The counter of a frame benchmark: the share of each second the UI thread spends on a second's quotes
+// or updates, in percent, and its budget.
+inline constexpr const char* uiBusyCounter = "ui_busy_pct";
+inline constexpr double uiBusyBudgetPct = 25;
 
 inline void countBytes(benchmark::State& state, const QByteArray& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());

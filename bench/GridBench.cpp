@@ -176,8 +176,8 @@ void runFrames(benchmark::State& state, bool sorted) {
     }
     const double nanosPerFrame = pace.busyNanosPerFrame(state);
     if (window.counter.paints == 0) state.SkipWithError("the grid never painted");
-    // The share of each second the UI thread spends on a second's updates, in percent (budget: 25).
-    state.counters["ui_busy_pct"] = benchmark::Counter(100.0 * nanosPerFrame * framesPerSecond / 1e9);
+    // The share of each second the UI thread spends on a second's updates.
+    state.counters[benchSupport::uiBusyCounter] = benchmark::Counter(100.0 * nanosPerFrame * framesPerSecond / 1e9);
     state.counters["paints_per_frame"] =
         benchmark::Counter(static_cast<double>(window.counter.paints) / state.iterations());
     state.counters["updates_per_frame"] = benchmark::Counter(static_cast<double>(updates) / state.iterations());

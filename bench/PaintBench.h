@@ -12,8 +12,8 @@
 #include <QObject>
 #include <QString>
 #include <QTableView>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -189,16 +189,18 @@ std::optional<Frames> runFrames(benchmark::State& state, const std::vector<QByte
     return frames;
 }
 
-// The share of each second the UI thread spends on a second's quotes, in percent (budget: 25), and
+// The share of each second the UI thread spends on a second's quotes (benchSupport::uiBusyCounter), and
 // the paints and quotes of a frame.
 inline void report(benchmark::State& state, const Frames& frames, int paints) {
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["ui_busy_pct"] = benchmark::Counter(100.0 * frames.nanosPerFrame * framesPerSecond / 1e9);
+    state.counters[benchSupport::uiBusyCounter] =
+        benchmark::Counter(100.0 * frames.nanosPerFrame * framesPerSecond / 1e9);
     state.counters["paints_per_frame"] = benchmark::Counter(static_cast<double>(paints) / iterations);
     state.counters["quotes_per_frame"] = benchmark::Counter(static_cast<double>(frames.quotes) / iterations);
 }
 
-// Three seconds of frames, five times, the fastest run reported.
+// Three seconds of frames, five times; the median run and the fastest are reported, the budget judged
+// on the median.
 inline void asFrames(benchmark::internal::Benchmark* b) {
     b->Iterations(3 * framesPerSecond)
         ->Unit(benchmark::kMillisecond)

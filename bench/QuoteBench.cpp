@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -19,16 +21,24 @@
 
 #include "BenchSupport.h"
 #include "QuoteBook.h"
+#include "ReportRows.h"
 #include "WatchTab.h"
 #include "core/AppCore.h"
 #include "core/BaseController.h"
 #include "model/Json.h"
 #include "model/getScriptFromSocket.h"
+#include "net/ApiService.h"
 #include "net/SocketService.h"
+#include "ui/grid/GridTableModel.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/reports/ClientAccountReportController.h"
+#include "ui/reports/ProfitAndLossController.h"
+#include "ui/reports/SymbolWisePLController.h"
+#include "ui/reports/SymbolWisePositionReportController.h"
+#include "ui/reports/UserWiseProfitAndLossController.h"
 
 namespace {
 
@@ -195,7 +205,8 @@ void BM_watch_quote(benchmark::State& state) {
 }
 BENCHMARK(BM_watch_quote)->ComputeStatistics("min", fastest);
 
-// A quote screen: a controller that takes every quote into its own book.
+// A quote screen: a controller that takes every quote into its own book. Only the pop-up slots hold
+// one: the app's pop-ups take their quotes through callbacks, so no screen of it fills these slots.
 template <QuoteReceiver Slot>
 class QuoteScreen : public BaseController {
 public:
@@ -211,18 +222,20 @@ class StreamRun {
 public:
     StreamRun() : core_(benchSupport::offlineSettings(dir_)), service_(core_) {}
 
-    // The market watch's slot takes the real watch with a full tab, the pending-order and net-position
-    // slots their real lists of 1,000 rows; the others a book of 1,000 rows.
+    // Each slot a screen of the app fills takes that screen's real controller, opened as the app opens
+    // it: the market watch with a full tab, the pending orders, trades and net positions with 1,000
+    // rows, and the five live reports with the rows their own benchmarks load (1,000 each). The
+    // pop-up slots take a book of 1,000 rows.
     template <QuoteReceiver Slot>
     void attach() {
         if constexpr (Slot == QuoteReceiver::MarketWatch) {
-            auto* watch = core_.registry().put(std::make_unique<MarketWatchController>(bench::benchClock()));
+            auto* watch = open(std::make_unique<MarketWatchController>(bench::benchClock()));
             service_.attachReceiver(Slot, &MarketWatchController::listenScriptFromSocket);
             counters_.push_back([changes = bench::fillWatchTab(*watch)] { return *changes; });
         } else if constexpr (Slot == QuoteReceiver::TradeList) {
             // The real pending-orders list: 1,000 orders over 250 symbols, four a symbol, the quoted
             // symbol's first order selected (its window follows it, so each quote is counted).
-            auto* list = core_.registry().put(std::make_unique<TradeListController>(bench::benchClock()));
+            auto* list = open(std::make_unique<TradeListController>(bench::benchClock()));
             std::vector<myTradeListModelClass::TradeData> orders;
             for (int i = 0; i < 1000; ++i) {
                 const int symbol = i / 4;
@@ -243,7 +256,7 @@ public:
         } else if constexpr (Slot == QuoteReceiver::Position) {
             // The real net-position list: 1,000 rows, one a symbol, the quoted symbol's at the book's
             // quote row; each quote revalues that row, and both totals are summed again once per turn.
-            auto* list = core_.registry().put(std::make_unique<PositionController>(bench::benchClock()));
+            auto* list = open(std::make_unique<PositionController>(bench::benchClock()));
             std::vector<positionModelClass::positionListData> rows;
             for (int i = 0; i < bench::bookRows; ++i) {
                 positionModelClass::positionListData p{
@@ -267,8 +280,7 @@ public:
             // The real trades list: 1,000 trades, one a symbol, the quoted symbol's at the book's quote
             // row. A quote only sets the row's current price, which no cell shows, so nothing counts
             // it: the receiver is left out of the count once the quoted row holds the quote's bid.
-            auto* list =
-                core_.registry().put(std::make_unique<SuccessTradeListController>(QString(), bench::benchClock()));
+            auto* list = open(std::make_unique<SuccessTradeListController>(QString(), bench::benchClock()));
             list->isFirstLoadSkipped = true;
             std::vector<myTradeListModelClass::TradeData> trades;
             for (int i = 0; i < bench::bookRows; ++i) {
@@ -289,6 +301,32 @@ public:
             counters_.push_back([list, price] {
                 return list->arrTradeList()[bench::quoteRow].currentPrice == price ? SIZE_MAX : std::size_t(0);
             });
+        } else if constexpr (Slot == QuoteReceiver::ClientAccountReport) {
+            auto* report = open(std::make_unique<ClientAccountReportController>());
+            report->takeRows(bench::accountReportRows());
+            service_.attachReceiver(Slot, &ClientAccountReportController::listenClientAccountScriptFromSocket);
+            countChangedCells(report->rows);
+        } else if constexpr (Slot == QuoteReceiver::SymbolWisePositionReport) {
+            auto* report = open(std::make_unique<SymbolWisePositionReportController>());
+            report->takeRows(bench::symbolWiseRows());
+            service_.attachReceiver(Slot,
+                                    &SymbolWisePositionReportController::listenSymbolWisePositionScriptFromSocket);
+            countChangedCells(report->rows);
+        } else if constexpr (Slot == QuoteReceiver::SymbolWisePL) {
+            auto* report = open(std::make_unique<SymbolWisePLController>());
+            report->takeRows(bench::symbolWiseRows());
+            service_.attachReceiver(Slot, &SymbolWisePLController::listenSymbolWisePLScriptFromSocket);
+            countChangedCells(report->rows);
+        } else if constexpr (Slot == QuoteReceiver::ProfitAndLoss) {
+            auto* report = open(std::make_unique<ProfitAndLossController>());
+            report->takeRows(bench::profitLossRows());
+            service_.attachReceiver(Slot, &ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
+            countChangedCells(report->dataSource);
+        } else if constexpr (Slot == QuoteReceiver::UserWiseProfitAndLoss) {
+            auto* report = open(std::make_unique<userWiseProfitAndLossController>());
+            report->takeRows(bench::userWiseRows());
+            service_.attachReceiver(Slot, &userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
+            countChangedCells(report->dataSource);
         } else {
             auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
             service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);
@@ -311,6 +349,26 @@ public:
     std::size_t receivers() const { return counters_.size(); }
 
 private:
+    // Registers the controller (its onInit runs: the window's columns, its first load) and lets that
+    // load, which fails against no server, end before its rows are given (5 s at the most), so a late
+    // failure never empties them.
+    template <class Controller>
+    Controller* open(std::unique_ptr<Controller> controller) {
+        Controller* opened = core_.registry().put(std::move(controller));
+        QElapsedTimer waited;
+        waited.start();
+        while (ApiService::shared().inFlight() > 0 && waited.elapsed() < 5000) QApplication::processEvents();
+        QApplication::processEvents();
+        return opened;
+    }
+
+    // A report announces its changed cells at most once a frame, which the loop never reaches: the
+    // receiver is left out of the count once a quote has changed cells of its grid.
+    void countChangedCells(GridTableModel& model) {
+        model.flushChanges();
+        counters_.push_back([&model] { return model.pendingChangeCount() > 0 ? SIZE_MAX : std::size_t(0); });
+    }
+
     QTemporaryDir dir_;
     AppCore core_;
     SocketService service_;

@@ -8,12 +8,11 @@
 #include <QStringList>
 #include <cstddef>
 #include <optional>
-#include <vector>
 
 #include "BenchSupport.h"
 #include "QuoteBook.h"
+#include "ReportRows.h"
 #include "model/Json.h"
-#include "model/Num.h"
 #include "model/getScriptFromSocket.h"
 #include "ui/reports/SymbolWisePLController.h"
 #include "ui/reports/SymbolWisePositionReportController.h"
@@ -22,37 +21,6 @@ namespace {
 
 using benchSupport::fastest;
 using SwbMessage = getScriptFromSocket::GetScriptFromSocket;
-
-constexpr int swbRows = 1000;
-
-// Row 500 holds the bench quote's symbol, so the lookup does not find it at the front.
-std::vector<SymbolWiseRow> swbRowsOf() {
-    const QString exchanges[] = {QStringLiteral("MCX"), QStringLiteral("NSE"), QStringLiteral("CE/PE"),
-                                 QStringLiteral("CDS")};
-    std::vector<SymbolWiseRow> rows(swbRows);
-    for (int i = 0; i < swbRows; ++i) {
-        auto& r = rows[static_cast<std::size_t>(i)].record;
-        r.symbolName = i == swbRows / 2 ? bench::quoteSymbol() : QStringLiteral("SWB%1FUT").arg(i, 4, 10, QChar('0'));
-        r.symbolTitle = r.symbolName;
-        r.symbolId = Num::integer(i + 1);
-        r.exchangeId = Num::integer(i % 4 + 1);
-        r.exchangeName = exchanges[i % 4];
-        const int quantity = i % 3 == 0 ? -300 : 200;
-        r.totalQuantity = Num::integer(quantity);
-        r.totalLot = Num::integer(quantity / 100);
-        r.totalShareQuantity = Num::integer(quantity / 2);
-        r.shareQuantity = Num::real(quantity / 200.0);
-        r.avgPrice = Num::real(62450.456 + i);
-        r.bid = Num::real(62460.5 + i);
-        r.ask = Num::real(62461.5 + i);
-        r.ltp = Num::real(62461 + i);
-        r.brokerageTotal = Num::real(125.25);
-        r.adminBrokerageTotal = Num::real(40.5);
-        r.profitLoss = Num::real(-1250.5 + i);
-        r.profitAndLossSharing = Num::integer(20);
-    }
-    return rows;
-}
 
 QStringList swbTitles(const SymbolWiseReportController& c) {
     QStringList titles;
@@ -65,14 +33,13 @@ QStringList swbTitles(const SymbolWiseReportController& c) {
 template <class Controller, class Listen>
 void swbRunQuotes(benchmark::State& state, Controller& controller, Listen listen, const char* liveTitle) {
     controller.columnList.clear();
-    for (const char* title : {"EXCH", "SYMBOL", "N. QTY", "N. QTY %", "A PRICE", "BRK", "W.B.A. PRICE", "CMP", "P/L",
-                              "P/L (%)", "BRK %", "RELEASE PL", "M2M", "NET PL"}) {
+    for (const QString& title : bench::symbolWiseTitles()) {
         tableColumnsModelClass::ColumnItem item;
-        item.title = QString::fromLatin1(title);
+        item.title = title;
         controller.columnList.push_back(item);
     }
     controller.rows.setColumnTitles(swbTitles(controller));
-    controller.takeRows(swbRowsOf());
+    controller.takeRows(bench::symbolWiseRows());
     if (controller.rows.columnOf(QString::fromLatin1(liveTitle)) < 0) state.SkipWithError("no live column");
     const QByteArray message = bench::quoteMessage();
     json::Parser parser;

@@ -1,5 +1,12 @@
-// One event-channel "trade" event with a trade and a position part, decoded and applied to open
-// pending-order, trade and net-position windows of 2,000 rows each, against the bare parse of it.
+// One event-channel "trade" event decoded and applied to the open list windows.
+// - The real Pending Orders, Trades and Net Position controllers, each alone in a core, through the
+//   real dispatcher at 1,000, 10,000 and 100,000 rows, without views: each list's own cost of an event
+//   should not grow with its rows (within 1.5x from 1,000 to 100,000). Each reports the median and the
+//   fastest event beside the library's mean, and the run ends with each list's 100k/1k ratio.
+// - The three windows open at once with their views shown (offscreen, unsorted), 100,000 rows each:
+//   one executed trade (its pending row goes, the trade comes in at the top, its net position
+//   changes), at most 1 ms.
+// - A second line kept for comparison: stand-in windows on std::list against the bare parse.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -19,12 +26,26 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+
 #include "BenchSupport.h"
 #include "core/AppCore.h"
 #include "core/TradeEventTargets.h"
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/orders/PositionController.h"
+#include "ui/orders/PositionScreen.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/SuccessTradeListScreen.h"
+#include "ui/orders/TradeListController.h"
+#include "ui/orders/TradeListScreen.h"
+#include "ui/widgets/Fonts.h"
 
 namespace {
 
@@ -209,5 +230,340 @@ void BM_trade_event_parse_and_apply(benchmark::State& state) {
     state.counters["event_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_trade_event_parse_and_apply)->ComputeStatistics("min", fastest);
+
+
+// ---- the real windows
+
+// Rows of a list, the i-th with id i; the windows' symbols repeat every `symbolCount` rows.
+TradeData realTrade(std::int64_t id, const char* status) {
+    const int symbol = static_cast<int>(id % symbolCount);
+    TradeData t;
+    t.tradeId = Num::integer(id);
+    t.userId = Num::integer(12);
+    t.naOfUser = QStringLiteral("Client One");
+    t.userName = QStringLiteral("client%1").arg(id % 40);
+    t.parentUserName = QStringLiteral("master%1").arg(id % 7);
+    t.symbolId = Num::integer(symbol);
+    t.symbolName = symbolName(symbol);
+    t.symbolTitle = QStringLiteral("SYM APR");
+    t.price = Num::real(62450.5);
+    t.quantity = Num::integer(2);
+    t.lotSize = Num::integer(100);
+    t.totalQuantity = Num::integer(200);
+    t.orderTypeValue = QStringLiteral("Limit");
+    t.tradeType = id % 2 ? QStringLiteral("sell") : QStringLiteral("buy");
+    t.tradeTypeValue = id % 2 ? QStringLiteral("Sell") : QStringLiteral("Buy");
+    t.exchangeName = QStringLiteral("MCX");
+    t.productTypeValue = QStringLiteral("Intraday");
+    t.status = QString::fromLatin1(status);
+    return t;
+}
+
+positionListData realPosition(std::int64_t symbolId) {
+    positionListData p;
+    p.symbolId = Num::integer(symbolId);
+    p.symbolName = symbolName(static_cast<int>(symbolId));
+    p.exchangeName = QStringLiteral("MCX");
+    p.totalQuantity = Num::integer(100);
+    p.price = Num::real(62450.5);
+    p.bid = Num::real(62450.0);
+    p.ask = Num::integer(62455);
+    p.profitAndLossSharing = Num::integer(20);
+    return p;
+}
+
+std::string tradePart(std::int64_t id, const char* status) {
+    const std::string symbol = symbolName(static_cast<int>(id % symbolCount)).toStdString();
+    return R"({"tradeId":)" + std::to_string(id) + R"(,"userId":12,"naOfUser":"Client One","userName":"c1","symbolId":)" +
+           std::to_string(id % symbolCount) + R"(,"symbolName":")" + symbol +
+           R"(","symbolTitle":"SYM APR","price":62450.5,"quantity":2,"parentUserName":"m1","lotSize":100,)"
+           R"("totalQuantity":200,"orderType":"limit","orderTypeValue":"Limit","tradeType":"buy",)"
+           R"("tradeTypeValue":"Buy","exchangeId":4,"exchangeName":"MCX","productTypeValue":"Intraday",)"
+           R"("status":")" +
+           status + R"(","createdAt":"2024-03-05T09:15:00.000Z","updatedAt":"2024-03-05T09:16:10.250Z"})";
+}
+
+std::string positionData(std::int64_t symbolId, double bid) {
+    const std::string symbol = symbolName(static_cast<int>(symbolId)).toStdString();
+    return R"({"symbolId":)" + std::to_string(symbolId) + R"(,"symbolName":")" + symbol +
+           R"(","exchangeName":"MCX","totalQuantity":100,"price":62450.5,"bid":)" + std::to_string(bid) +
+           R"(,"ask":62455,"ltp":62452.5,"profitAndLossSharing":20,"status":"open"})";
+}
+
+QByteArray eventText(const std::string& members) { return QByteArray::fromStdString("{" + members + "}"); }
+
+enum class List { PendingOrders, Trades, NetPosition };
+
+const char* listName(List list) {
+    switch (list) {
+        case List::PendingOrders:
+            return "Pending Orders";
+        case List::Trades:
+            return "Trades";
+        case List::NetPosition:
+            return "Net Position";
+    }
+    return "";
+}
+
+// The ids of the rows a run's events take out: at first the loaded rows in a random order, then the
+// rows the run's own events put in, oldest first. Each is taken out once, so it is always there.
+class Victims {
+public:
+    explicit Victims(int rows) : rows_(rows), order_(static_cast<std::size_t>(rows)) {
+        for (int i = 0; i < rows; ++i) order_[static_cast<std::size_t>(i)] = i;
+        std::mt19937 random(48);
+        std::shuffle(order_.begin(), order_.end(), random);
+    }
+    // For the i-th event pair; the pair's new row has id rows + i.
+    std::int64_t at(std::int64_t i) const { return i < rows_ ? order_[static_cast<std::size_t>(i)] : i; }
+
+private:
+    std::int64_t rows_;
+    std::vector<std::int64_t> order_;
+};
+
+// The real windows in a core that reaches no server, their first loads ended, each holding `rows`
+// rows; their symbols are subscribed already, so nothing is sent.
+class RealWindows {
+public:
+    // The trades' ids start at `tradeIds`, so an executed pending order is not among them.
+    RealWindows(int rows, std::initializer_list<List> open, bool withViews, std::int64_t tradeIds = 0)
+        : core_(benchSupport::offlineSettings(dir_)), dispatcher_(core_) {
+        fonts::loadBundledFonts();
+        dispatcher_.setSubscribeAll([] {});
+        for (int s = 0; s < symbolCount; ++s) core_.state().arrSymbolNames.prepend(symbolName(s));
+        tradeEventTargets::add<Kind::PendingOrders, TradeListController>();
+        tradeEventTargets::add<Kind::Trades, SuccessTradeListController>();
+        tradeEventTargets::add<Kind::NetPositions, PositionController>();
+        for (List list : open) {
+            if (list == List::PendingOrders) {
+                pending = core_.registry().put(std::make_unique<TradeListController>());
+                settle([this] { return pending->isClearLoading(); });
+                std::vector<TradeData> loaded;
+                loaded.reserve(static_cast<std::size_t>(rows));
+                for (int i = 0; i < rows; ++i) loaded.push_back(realTrade(i, "pending"));
+                pending->rows.setRows(std::move(loaded));
+                pending->refresh();
+                if (withViews) pendingView = show<TradeListScreen>();
+            } else if (list == List::Trades) {
+                trades = core_.registry().put(std::make_unique<SuccessTradeListController>());
+                trades->isFirstLoadSkipped = true;
+                std::vector<TradeData> loaded;
+                loaded.reserve(static_cast<std::size_t>(rows));
+                for (int i = 0; i < rows; ++i) loaded.push_back(realTrade(tradeIds + i, "executed"));
+                trades->rows.setRows(std::move(loaded));
+                trades->refresh();
+                if (withViews) tradesView = show<SuccessTradeListScreen>();
+            } else {
+                positions = core_.registry().put(std::make_unique<PositionController>());
+                settle([this] { return positions->isApplyLoading(); });
+                std::vector<positionListData> loaded;
+                loaded.reserve(static_cast<std::size_t>(rows));
+                for (int i = 0; i < rows; ++i) loaded.push_back(realPosition(i));
+                positions->takeRows(std::move(loaded));
+                if (withViews) positionsView = show<PositionScreen>();
+            }
+        }
+        if (withViews) settleViews();
+    }
+    ~RealWindows() {
+        pendingView.reset();
+        tradesView.reset();
+        positionsView.reset();
+        core_.registry().clear();
+        tradeEventTargets::clear();
+    }
+
+    TradeEventDispatcher& dispatcher() { return dispatcher_; }
+    // Lets the views lay out and paint what the events changed.
+    static void settleViews() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    bool sorted() const {
+        return (pendingView && pendingView->grid()->isSorted()) || (tradesView && tradesView->grid()->isSorted()) ||
+               (positionsView && positionsView->grid()->isSorted());
+    }
+
+    TradeListController* pending = nullptr;
+    SuccessTradeListController* trades = nullptr;
+    PositionController* positions = nullptr;
+    std::unique_ptr<TradeListScreen> pendingView;
+    std::unique_ptr<SuccessTradeListScreen> tradesView;
+    std::unique_ptr<PositionScreen> positionsView;
+
+private:
+    // The first load fails against no server; its end is waited for (5 s at the most).
+    template <class Busy>
+    static void settle(Busy busy) {
+        QElapsedTimer waited;
+        waited.start();
+        while (busy() && waited.elapsed() < 5000) QApplication::processEvents();
+    }
+    template <class Screen>
+    static std::unique_ptr<Screen> show() {
+        auto screen = std::make_unique<Screen>();
+        screen->build();
+        screen->resize(1600, 860);
+        screen->show();
+        return screen;
+    }
+
+    QTemporaryDir dir_;
+    AppCore core_;
+    TradeEventDispatcher dispatcher_;
+};
+
+// Each event's time, for the median and the fastest beside the library's mean.
+class EventTimes {
+public:
+    // The seconds `apply` took.
+    template <class Apply>
+    double time(Apply apply) {
+        const auto start = std::chrono::steady_clock::now();
+        apply();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times_.push_back(seconds * 1e6);
+        return seconds;
+    }
+    double median() {
+        if (times_.empty()) return 0;
+        std::nth_element(times_.begin(), times_.begin() + static_cast<std::ptrdiff_t>(times_.size() / 2), times_.end());
+        return times_[times_.size() / 2];
+    }
+    double fastest() const { return times_.empty() ? 0 : *std::min_element(times_.begin(), times_.end()); }
+    void report(benchmark::State& state) {
+        state.counters["median_us"] = median();
+        state.counters["fastest_us"] = fastest();
+    }
+
+private:
+    std::vector<double> times_;
+};
+
+// Each list's median and fastest event by row count, printed when the run ends (to stderr, so that a
+// machine-readable report on stdout stays as it is).
+struct ListFigures {
+    std::map<List, std::map<int, std::pair<double, double>>> byList;
+    ~ListFigures() {
+        if (byList.empty()) return;
+        std::fprintf(stderr, "\nA trade event on a list of 100,000 rows against one of 1,000 (budget 1.5x)\n");
+        std::fprintf(stderr, "  %-16s %10s %10s %10s %10s %10s\n", "", "1k median", "100k med.", "ratio", "1k fast.",
+                     "ratio");
+        for (const auto& [list, bySize] : byList) {
+            const auto small = bySize.find(1000);
+            const auto large = bySize.find(100000);
+            if (small == bySize.end() || large == bySize.end()) continue;
+            const double median = large->second.first / small->second.first;
+            const double fastest = large->second.second / small->second.second;
+            std::fprintf(stderr, "  %-16s %8.2fus %8.2fus %9.2fx %8.2fus %9.2fx  %s\n", listName(list),
+                         small->second.first, large->second.first, median, small->second.second, fastest,
+                         median <= 1.5 ? "within" : "OVER");
+        }
+    }
+};
+ListFigures& listFigures() {
+    static ListFigures figures;
+    return figures;
+}
+
+// Per iteration one row comes in at the top of the list and one goes from anywhere in it, so the list
+// keeps its size:
+// - Pending Orders: an order placed, and another executed (its row goes);
+// - Trades: a trade executed, and another deleted;
+// - Net Position: a new symbol's position, and another's gone (a third event changes one in place).
+// The library's time is per iteration (its two or three events), the median and the fastest per
+// event; the event texts are made beforehand.
+void BM_trade_event_real_list(benchmark::State& state, List list) {
+    const int rows = static_cast<int>(state.range(0));
+    RealWindows windows(rows, {list}, false);
+    const Victims victims(rows);
+    const auto iterations = static_cast<std::int64_t>(state.max_iterations);
+    std::vector<QByteArray> texts;
+    texts.reserve(static_cast<std::size_t>(iterations) * 3);
+    for (std::int64_t i = 0; i < iterations; ++i) {
+        const std::int64_t fresh = rows + i;
+        const std::int64_t old = victims.at(i);
+        switch (list) {
+            case List::PendingOrders:
+                texts.push_back(eventText(R"("trade":)" + tradePart(fresh, "pending")));
+                texts.push_back(eventText(R"("trade":)" + tradePart(old, "executed") + R"(,"tradeStatus":1)"));
+                break;
+            case List::Trades:
+                texts.push_back(eventText(R"("trade":)" + tradePart(fresh, "executed")));
+                texts.push_back(eventText(R"("trade":)" + tradePart(old, "deleted")));
+                break;
+            case List::NetPosition: {
+                const std::string trade = R"("trade":)" + tradePart(fresh, "executed");
+                texts.push_back(eventText(trade + R"(,"position":{"data":)" + positionData(fresh, 62451.25) + "}"));
+                texts.push_back(eventText(trade + R"(,"position":{"symbolId":)" + std::to_string(old) + "}"));
+                const std::int64_t changed = victims.at(i + 1);
+                texts.push_back(
+                    eventText(trade + R"(,"position":{"data":)" + positionData(changed, 62440.0 + static_cast<double>(i % 20)) + "}"));
+                break;
+            }
+        }
+    }
+    EventTimes times;
+    std::size_t next = 0;
+    const std::size_t perIteration = list == List::NetPosition ? 3 : 2;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (std::size_t e = 0; e < perIteration; ++e) {
+            const QByteArray& text = texts[next++];
+            seconds += times.time([&] { windows.dispatcher().handle(text); });
+        }
+        state.SetIterationTime(seconds);
+    }
+    const std::size_t held = list == List::PendingOrders ? windows.pending->rows.rows().size()
+                             : list == List::Trades      ? windows.trades->rows.rows().size()
+                                                         : windows.positions->arrPosition().size();
+    if (held != static_cast<std::size_t>(rows)) state.SkipWithError("the events were not applied as planned");
+    times.report(state);
+    state.SetItemsProcessed(static_cast<std::int64_t>(next));
+    listFigures().byList[list][rows] = {times.median(), times.fastest()};
+}
+BENCHMARK_CAPTURE(BM_trade_event_real_list, pending_orders, List::PendingOrders)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_trade_event_real_list, trades, List::Trades)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_trade_event_real_list, net_position, List::NetPosition)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The three windows open with their views shown (offscreen, unsorted) and 100,000 rows each: one
+// executed trade per iteration (its pending row goes, the trade comes in at the top of Trades, its
+// symbol's net position changes). The event alone is timed; the views' paint runs between events.
+void BM_trade_event_executed_with_views(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    RealWindows windows(rows, {List::PendingOrders, List::Trades, List::NetPosition}, true, 100'000'000);
+    if (windows.sorted()) {
+        state.SkipWithError("a view is sorted");
+        return;
+    }
+    const Victims victims(rows);
+    const auto iterations = static_cast<std::int64_t>(state.max_iterations);
+    std::vector<QByteArray> texts;
+    texts.reserve(static_cast<std::size_t>(iterations));
+    for (std::int64_t i = 0; i < iterations; ++i) {
+        const std::int64_t id = victims.at(i);
+        texts.push_back(eventText(R"("trade":)" + tradePart(id, "executed") + R"(,"tradeStatus":1,"position":{"data":)" +
+                                  positionData(id % symbolCount, 62440.0 + static_cast<double>(i % 20)) + "}"));
+    }
+    EventTimes times;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QByteArray& text = texts[next++];
+        state.SetIterationTime(times.time([&] { windows.dispatcher().handle(text); }));
+        // The rows' changes are announced and painted before the next event, as on screen.
+        QApplication::processEvents();
+    }
+    if (windows.pending->rows.rowCount() != rows - static_cast<int>(next) ||
+        windows.trades->rows.rowCount() != rows + static_cast<int>(next))
+        state.SkipWithError("the events were not applied as planned");
+    times.report(state);
+    state.counters["budget_us"] = 1000;
+}
+BENCHMARK(BM_trade_event_executed_with_views)
+    ->Arg(100000)->Iterations(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

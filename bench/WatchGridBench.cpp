@@ -144,7 +144,8 @@ void runWatchFrames(benchmark::State& state, int rowsInPlay) {
     }
     const double nanosPerFrame = static_cast<double>(clock.nsecsElapsed()) / static_cast<double>(state.iterations());
     if (window.counter.paints == 0) state.SkipWithError("the grid never painted");
-    state.counters["ui_busy_pct"] = benchmark::Counter(100.0 * nanosPerFrame * watchFramesPerSecond / 1e9);
+    state.counters[benchSupport::uiBusyCounter] =
+        benchmark::Counter(100.0 * nanosPerFrame * watchFramesPerSecond / 1e9);
     state.counters["paints_per_frame"] =
         benchmark::Counter(static_cast<double>(window.counter.paints) / state.iterations());
     state.counters["updates_per_frame"] = benchmark::Counter(static_cast<double>(updates) / state.iterations());

@@ -1,5 +1,7 @@
 // Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
-// and, on the console, ends with each measured path as a multiple of the bare parse.
+// and, on the console, ends with each measured path as a multiple of the bare parse and each frame
+// benchmark's busy share, the median of the repetitions beside the fastest, the budgets judged on the
+// median.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "QuoteBook.h"
 
 namespace {
@@ -48,7 +51,7 @@ const std::vector<Budget> budgets = {
 };
 
 // The console table as usual, keeping each benchmark's median and fastest repetition (or its single
-// run) for the ratios.
+// run) for the ratios and the busy shares.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -57,21 +60,49 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            Times& t = times_[run.run_name.function_name];
-            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
-                t.median = t.fastest = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                t.median = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
-                t.fastest = run.GetAdjustedRealTime();
-            }
+            const std::string& name = run.run_name.function_name;
+            keep(times_[name], run, run.GetAdjustedRealTime());
+            const auto busy = run.counters.find(benchSupport::uiBusyCounter);
+            if (busy == run.counters.end()) continue;
+            if (!shares_.count(name)) shareOrder_.push_back(name);
+            keep(shares_[name], run, busy->second.value);
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        printRatios(stdout);
+        printShares(stdout);
+    }
+
+private:
+    struct Times {
+        double median = 0;
+        double fastest = 0;
+        bool single = false;  // one run, which stands for both
+    };
+
+    // The "min" statistic of a counter is its least value over the repetitions.
+    static void keep(Times& t, const Run& run, double value) {
+        if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
+            t.median = t.fastest = value;
+            t.single = true;
+        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            t.median = value;
+        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+            t.fastest = value;
+        }
+    }
+
+    // A run once shows the same figure in both columns.
+    static void noteSingle(std::FILE* out, bool single) {
+        if (single)
+            std::fprintf(out,
+                         "  (a benchmark run once shows that run in both; --benchmark_repetitions=N repeats it)\n");
+    }
+
+    void printRatios(std::FILE* out) const {
         if (times_.size() < 2) return;
-        std::FILE* out = stdout;
         // A run filtered to other inputs (a large reply) still gets its ratios.
         const auto base = times_.find(baseline);
         if (base != times_.end() && base->second.median > 0) {
@@ -81,11 +112,13 @@ public:
             std::fprintf(out, "\nTimes the bare parse of the same input\n");
         }
         std::fprintf(out, "  %-40s %8s %8s\n", "", "median", "fastest");
+        bool single = false;
         for (const Budget& budget : budgets) {
             const auto t = times_.find(budget.name);
             const auto own = times_.find(budget.base);
             if (t == times_.end() || t->second.median <= 0 || own == times_.end() || own->second.median <= 0) continue;
             const Times& ob = own->second;
+            single = single || t->second.single || ob.single;
             const double median = t->second.median / ob.median;
             const double fastest = ob.fastest > 0 ? t->second.fastest / ob.fastest : 0;
             std::fprintf(out, "  %-40s %7.2fx %7.2fx", budget.name, median, fastest);
@@ -94,14 +127,28 @@ public:
                 std::fprintf(out, "  budget %.0fx: %s", budget.most, median <= budget.most ? "within" : "OVER");
             std::fprintf(out, "\n");
         }
+        noteSingle(out, single);
     }
 
-private:
-    struct Times {
-        double median = 0;
-        double fastest = 0;
-    };
+    // The frame benchmarks' busy shares, in the order they ran.
+    void printShares(std::FILE* out) const {
+        if (shareOrder_.empty()) return;
+        std::fprintf(out, "\nShare of each second the UI thread is busy (%s)\n", benchSupport::uiBusyCounter);
+        std::fprintf(out, "  %-56s %8s %8s\n", "", "median", "fastest");
+        bool single = false;
+        for (const std::string& name : shareOrder_) {
+            const Times& share = shares_.at(name);
+            single = single || share.single;
+            std::fprintf(out, "  %-56s %7.1f%% %7.1f%%  budget %.0f%%: %s\n", name.c_str(), share.median, share.fastest,
+                         benchSupport::uiBusyBudgetPct,
+                         share.median <= benchSupport::uiBusyBudgetPct ? "within" : "OVER");
+        }
+        noteSingle(out, single);
+    }
+
     std::map<std::string, Times> times_;
+    std::map<std::string, Times> shares_;
+    std::vector<std::string> shareOrder_;  // as they ran
 };
 
 // Another output format was asked for: leave the reporting to the library.

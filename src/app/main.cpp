@@ -1,21 +1,23 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/ChartWebPage.h"
+#include "app/ChartModule.h"
 #include "app/MyApp.h"
 #include "core/AppColors.h"
 #include "core/Settings.h"
 #include "ui/widgets/Fonts.h"
 
 int main(int argc, char* argv[]) {
-    // The web engine shares its GL contexts with the widgets; it must be told before the application.
+    // The web engine, loaded with the chart module at the first chart, draws through a GL context
+    // shared with the widgets; without this the first chart crashes on X11. Only an attribute set
+    // before the application exists has the application make that context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zoliq"));
     QApplication::setOrganizationName(QStringLiteral("zoliq"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZOLIQ"));
     fonts::loadBundledFonts();
-    chartWebPage::install();
+    chartModule::install();
 
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Highlight, AppColors(false).primaryBlue);

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <cstdint>
 
 // The quote subscription list, most recent first. Every order, trade and position event asks whether
 // its symbol is already subscribed, against hundreds of names, so membership is kept in a count
@@ -15,6 +17,17 @@ public:
         assign(names);
         return *this;
     }
+    SymbolNameList(const SymbolNameList& other) : names_(other.names_), counts_(other.counts_) {}
+    SymbolNameList& operator=(const SymbolNameList& other) {
+        names_ = other.names_;
+        counts_ = other.counts_;
+        stamp_ = newStamp();
+        return *this;
+    }
+
+    // Unique to this list as long as no name has left it: a caller that found names in it may take
+    // them as still there while the stamp is the same. Names coming in keep it.
+    std::uint64_t stamp() const { return stamp_; }
 
     const QStringList& names() const { return names_; }
     bool contains(const QString& name) const { return counts_.contains(name); }
@@ -38,10 +51,17 @@ public:
     void clear() {
         names_.clear();
         counts_.clear();
+        stamp_ = newStamp();
     }
 
 private:
+    static std::uint64_t newStamp() {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+
     void assign(const QStringList& names) {
+        stamp_ = newStamp();
         names_ = names;
         counts_.clear();
         for (const QString& name : names_) ++counts_[name];
@@ -49,4 +69,5 @@ private:
 
     QStringList names_;
     QHash<QString, int> counts_;
+    std::uint64_t stamp_ = newStamp();
 };

@@ -24,6 +24,11 @@ RowKey::RowKey(const std::optional<Num>& id) {
     bits_ = std::bit_cast<std::uint64_t>(value);
 }
 
+std::int64_t RowKey::asInteger() const {
+    if (form_ == Form::Real) return Num::fromBits(false, bits_).toInt();
+    return static_cast<std::int64_t>(bits_);
+}
+
 std::size_t RowKey::hash() const {
     // A 64-bit mix, so that consecutive ids spread over the buckets.
     std::uint64_t h = bits_ ^ (static_cast<std::uint64_t>(form_) << 62);

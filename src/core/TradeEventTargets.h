@@ -14,6 +14,7 @@
 
 #include "core/BaseController.h"
 #include "core/ControllerRegistry.h"
+#include "core/SymbolNameList.h"
 #include "model/Num.h"
 #include "model/chatMessageListModelClass.h"
 #include "model/chatUserListModelClass.h"
@@ -37,6 +38,8 @@ public:
     explicit RowKey(const std::optional<Num>& id);
 
     bool isAbsent() const { return form_ == Form::Absent; }
+    // The id as a whole number, as Num::toInt reads it (the grids key their rows by that); 0 when absent.
+    std::int64_t asInteger() const;
     friend bool operator==(const RowKey&, const RowKey&) = default;
     std::size_t hash() const;
 
@@ -118,6 +121,8 @@ public:
     virtual void replacePosition(positionModelClass::positionListData&& position) = 0;
     // Every row's symbol name, top first (rows without one left out).
     virtual QStringList symbolNames() const = 0;
+    // Each row's name not yet in `subscribed` goes to its front, top row first.
+    virtual void addMissingSymbolNames(SymbolNameList& subscribed) { subscribed.addMissing(symbolNames()); }
     virtual void refresh() = 0;
 
     // As for the trade lists.

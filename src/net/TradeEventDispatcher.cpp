@@ -463,7 +463,7 @@ void TradeEventDispatcher::position(const Event& event) {
     }
     editPositions(*window.target, std::move(*change), [this, &window] {
         SymbolNameList& subscribed = core_.state().arrSymbolNames;
-        subscribed.addMissing(window->symbolNames());
+        window->addMissingSymbolNames(subscribed);
         if (!subscribed.isEmpty() && subscribeAll_) subscribeAll_();
     });
 }

@@ -52,20 +52,24 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
 
     view_->setHorizontalHeader(header_);
     if (options_.isSortingAvailable) proxy_ = new GridSortModel(model_, this);
-    QAbstractItemModel* shown = proxy_ ? static_cast<QAbstractItemModel*>(proxy_) : &model_;
     // Ahead of the view's own handlers: while the rows the view shows change, what it does with its
     // selection (a single-selection view selects the next row when the selected one goes) is not the
-    // user's choice.
-    const auto rowsChanging = [this] { ++rowsChanging_; };
-    connect(shown, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsChanging);
-    connect(shown, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
-    connect(shown, &QAbstractItemModel::rowsAboutToBeMoved, this, rowsChanging);
-    connect(shown, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
-    connect(shown, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
-    view_->setModel(shown);
+    // user's choice. The view shows the model, or the proxy while it sorts.
+    for (QAbstractItemModel* shown : {static_cast<QAbstractItemModel*>(&model_), static_cast<QAbstractItemModel*>(proxy_)}) {
+        if (!shown) continue;
+        const auto rowsChanging = [this, shown] {
+            if (view_->model() == shown) ++rowsChanging_;
+        };
+        connect(shown, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsChanging);
+        connect(shown, &QAbstractItemModel::rowsAboutToBeInserted, this, rowsChanging);
+        connect(shown, &QAbstractItemModel::rowsAboutToBeMoved, this, rowsChanging);
+        connect(shown, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
+        connect(shown, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
+    }
+    view_->setModel(&model_);
+    followShown();
     header_->setSortIndicator(sortColumn_, sortOrder_);
-    delegate_ = new GridCellDelegate(
-        model_, [this](const QModelIndex& index) { return proxy_ ? proxy_->mapToSource(index) : index; }, view_);
+    delegate_ = new GridCellDelegate(model_, [this](const QModelIndex& index) { return toSource(index); }, view_);
     view_->setItemDelegate(delegate_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,29 +98,17 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     connect(header_, &GridHeaderView::userResizeStarted, this, &GridFrame::resizeStarted);
     connect(header_, &GridHeaderView::userResizeFinished, this, &GridFrame::resizeFinished);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GridFrame::userSelected);
-    // After the view has taken the change: the selected record is shown selected again where it now
-    // stands, or nothing is when it is gone.
-    const auto rowsChanged = [this] {
-        if (rowsChanging_ > 0 && --rowsChanging_ == 0) reselect();
-    };
-    connect(shown, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
-    connect(shown, &QAbstractItemModel::rowsInserted, this, rowsChanged);
-    connect(shown, &QAbstractItemModel::rowsMoved, this, rowsChanged);
-    connect(shown, &QAbstractItemModel::layoutChanged, this, rowsChanged);
-    // A new list starts at its top, before the shorter range could put the view at its end and ask
-    // for a page nobody scrolled to.
-    connect(shown, &QAbstractItemModel::modelReset, this, [this, rowsChanged] {
-        view_->scrollToTop();
-        rowsChanged();
-    });
     connect(&model_.selection(), &GridSelection::changed, this, &GridFrame::reselect);
     connect(&controller, &BaseController::rebuildRequested, this, &GridFrame::applyLayout);
     if (proxy_) {
+        connect(proxy_, &GridSortModel::sortColumnChanged, this, [this](int column) { showSorted(column >= 0); });
         connect(&model_, &GridTableModel::changesFlushed, this, [this](int first, int last) {
             if (sortColumn_ >= first && sortColumn_ <= last) proxy_->resortIfNeeded(model_.lastFlushedRows());
         });
-        connect(&model_, &QAbstractItemModel::rowsInserted, this, &GridFrame::resort);
-        connect(&model_, &QAbstractItemModel::modelReset, this, &GridFrame::resort);
+        // Through the proxy's own signals, which come once it has taken the change; it follows the
+        // model only while it sorts.
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this, &GridFrame::resort);
+        connect(proxy_, &QAbstractItemModel::modelReset, this, &GridFrame::resort);
     }
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });
 
@@ -136,14 +128,56 @@ GridFrame::~GridFrame() {
     if (resizing_) setDragAllowed(true);
 }
 
+bool GridFrame::isSorted() const { return proxy_ && view_->model() == proxy_; }
+
 int GridFrame::sourceRow(int viewRow) const {
-    if (!proxy_) return viewRow;
+    if (!isSorted()) return viewRow;
     return proxy_->mapToSource(proxy_->index(viewRow, 0)).row();
 }
 
 int GridFrame::viewRow(int sourceRow) const {
-    if (!proxy_) return sourceRow;
+    if (!isSorted()) return sourceRow;
     return proxy_->mapFromSource(model_.index(sourceRow, 0)).row();
+}
+
+QModelIndex GridFrame::toSource(const QModelIndex& viewIndex) const {
+    return proxy_ && viewIndex.model() == proxy_ ? proxy_->mapToSource(viewIndex) : viewIndex;
+}
+
+void GridFrame::followShown() {
+    for (const QMetaObject::Connection& connection : afterChange_) disconnect(connection);
+    afterChange_.clear();
+    // After the view and its selection have taken the change (so connected after them, whenever the
+    // view takes a model): the selected record is shown selected again where it now stands, or nothing
+    // is when it is gone.
+    QAbstractItemModel* shown = view_->model();
+    const auto changed = [this] {
+        if (rowsChanging_ > 0 && --rowsChanging_ == 0) reselect();
+    };
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::rowsRemoved, this, changed));
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::rowsInserted, this, changed));
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::rowsMoved, this, changed));
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::layoutChanged, this, changed));
+    // A new list starts at its top, before the shorter range could put the view at its end and ask
+    // for a page nobody scrolled to.
+    afterChange_.push_back(connect(shown, &QAbstractItemModel::modelReset, this, [this, changed] {
+        view_->scrollToTop();
+        changed();
+    }));
+}
+
+void GridFrame::showSorted(bool sorted) {
+    QAbstractItemModel* wanted = sorted ? static_cast<QAbstractItemModel*>(proxy_) : &model_;
+    if (view_->model() != wanted) {
+        // The header keeps its sections (the column count is the same), so the layout stays as it is.
+        QItemSelectionModel* old = view_->selectionModel();
+        view_->setModel(wanted);
+        delete old;
+        followShown();
+        connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GridFrame::userSelected);
+        reselect();
+    }
+    if (!sorted) proxy_->detach();
 }
 
 QStringList GridFrame::shownTitles() const {

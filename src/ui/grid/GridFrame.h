@@ -61,7 +61,7 @@ public:
     QTableView* view() const { return view_; }
     GridHeaderView* header() const { return header_; }
     GridTableModel& model() const { return model_; }
-    // The sort proxy between model and view; nullptr when sorting is not available.
+    // The sort proxy, between model and view while it sorts; nullptr when sorting is not available.
     GridSortModel* sortModel() const { return proxy_; }
     ProgressStrip* progressStrip() const { return strip_; }
     bool isLoadingMore() const { return loadingMore_; }
@@ -69,6 +69,10 @@ public:
     // Between the view's row order (sorted or not) and the model's.
     int sourceRow(int viewRow) const;
     int viewRow(int sourceRow) const;
+    // An index of the view's model as the model's own.
+    QModelIndex toSource(const QModelIndex& viewIndex) const;
+    // The view shows the sort proxy (it shows the model itself while no column sorts it).
+    bool isSorted() const;
     // The titles shown, left to right.
     QStringList shownTitles() const;
 
@@ -88,6 +92,8 @@ private:
     void resizeFinished();
     void sectionClicked(int logical);
     void resort();
+    void showSorted(bool sorted);
+    void followShown();
     void userSelected();
     void reselect();
     void maybeLoadMore();
@@ -112,6 +118,7 @@ private:
     bool resizing_ = false;
     bool loadingMore_ = false;
     int sortColumn_ = -1;  // none until a header is tapped
+    std::vector<QMetaObject::Connection> afterChange_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList appliedCustomOrder_;
     // Header titles measured in the header font: a list rebuilds its layout on every trade event.

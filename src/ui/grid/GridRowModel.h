@@ -5,12 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "ui/grid/GridRowStore.h"
 #include "ui/grid/GridTableModel.h"
 
 // One column a screen can show: the cell it makes for a row, by the column's title.
@@ -28,35 +30,47 @@ using GridColumnSet = std::vector<GridColumnDef<Row>>;
 
 // A screen's rows of type Row, found by a record id of type Key (qint64, QString, ...) through a hash
 // index. Layout titles the column set does not know show empty cells.
+//
+// The rows live in a GridRowStore: a row put in at the top or taken out anywhere moves no other row,
+// and the index keeps slots (see GridRowStore), so neither step rebuilds it.
 template <class Row, class Key>
 class GridRowModel : public GridTableModel {
 public:
     using KeyOf = std::function<std::optional<Key>(const Row&)>;
-    // Row number by record id; a repeated id names its first row.
-    using Index = QHash<Key, int>;
+    using Store = GridRowStore<Row>;
+    using RowType = Row;
+    static constexpr int noSlot = Store::noSlot;
+    // Where the rows of each record id stand, by slot; a repeated id names its first row.
+    struct Index {
+        QHash<Key, int> first;
+        // The further rows of a repeated id, in row order.
+        QHash<Key, std::vector<int>> more;
+        // The rows without an id, in row order.
+        std::vector<int> keyless;
+    };
 
     GridRowModel(GridColumnSet<Row> columns, KeyOf keyOf, QObject* parent = nullptr)
         : GridTableModel(parent), columns_(std::move(columns)), keyOf_(std::move(keyOf)) {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+        return parent.isValid() ? 0 : store_.size();
     }
 
     GridCell cellAt(int row, int column) const override {
         const GridColumnDef<Row>* def = defAt(column);
         if (!def || !def->cell || row < 0 || row >= rowCount()) return {};
-        return def->cell(rows_[row]);
+        return def->cell(store_.at(row));
     }
 
     QVariant sortValueAt(int row, int column) const override {
         const GridColumnDef<Row>* def = defAt(column);
-        if (def && def->sortValue && row >= 0 && row < rowCount()) return def->sortValue(rows_[row]);
+        if (def && def->sortValue && row >= 0 && row < rowCount()) return def->sortValue(store_.at(row));
         return GridTableModel::sortValueAt(row, column);
     }
 
     QVariant keyAt(int row) const override {
         if (row < 0 || row >= rowCount()) return {};
-        const std::optional<Key> key = keyOf_(rows_[row]);
+        const std::optional<Key> key = keyOf_(store_.at(row));
         return key ? QVariant::fromValue(*key) : QVariant();
     }
 
@@ -65,23 +79,52 @@ public:
         return rowOf(key.template value<Key>());
     }
 
-    const std::vector<Row>& rows() const { return rows_; }
-    const Row* rowAt(int row) const { return row >= 0 && row < rowCount() ? &rows_[row] : nullptr; }
-    int rowOf(const Key& key) const { return index_.value(key, -1); }
+    // The rows, top first.
+    GridRows<const Row> rows() const { return GridRows<const Row>(store_); }
+    const Row* rowAt(int row) const { return row >= 0 && row < rowCount() ? &store_.at(row) : nullptr; }
+    int rowOf(const Key& key) const {
+        const int slot = slotOf(key);
+        return slot == noSlot ? -1 : store_.rowOf(slot);
+    }
     Row* find(const Key& key) {
-        const int row = rowOf(key);
-        return row < 0 ? nullptr : &rows_[row];
+        const int slot = slotOf(key);
+        return slot == noSlot ? nullptr : &store_.atSlot(slot);
     }
     const Row* find(const Key& key) const {
-        const int row = rowOf(key);
-        return row < 0 ? nullptr : &rows_[row];
+        const int slot = slotOf(key);
+        return slot == noSlot ? nullptr : &store_.atSlot(slot);
     }
+
+    // ---- by slot: what an index of rows keeps instead of row numbers
+
+    // The slot of the first row of `key`; noSlot when none holds it.
+    int slotOf(const Key& key) const { return index_.first.value(key, noSlot); }
+    // Calls `visit(slot)` for every row of `key`, top first, until it returns true; true when it did.
+    template <class Visit>
+    bool anySlotOf(const Key& key, Visit&& visit) const {
+        const auto first = index_.first.constFind(key);
+        if (first == index_.first.cend()) return false;
+        if (visit(*first)) return true;
+        const auto more = index_.more.constFind(key);
+        if (more == index_.more.cend()) return false;
+        for (const int slot : *more)
+            if (visit(slot)) return true;
+        return false;
+    }
+    // The rows without an id, top first.
+    const std::vector<int>& slotsWithoutKey() const { return index_.keyless; }
+    const Row& atSlot(int slot) const { return store_.atSlot(slot); }
+    int rowOfSlot(int slot) const { return store_.rowOf(slot); }
+    int slotAt(int row) const { return store_.slotAt(row); }
+    // Changes with every new numbering of the slots (a new list, a packing of the store, an insert
+    // among the rows); slotsRenumbered or modelReset tells of it.
+    std::uint64_t slotEpoch() const { return store_.epoch(); }
 
     // A new list (a reload): the one structural reset of a list, never used for updates.
     void setRows(std::vector<Row> rows) {
         beforeRowsMove();
         beginResetModel();
-        rows_ = std::move(rows);
+        store_.assign(std::move(rows));
         reindex();
         endResetModel();
     }
@@ -89,7 +132,7 @@ public:
     void setRows(std::vector<Row> rows, Index index) {
         beforeRowsMove();
         beginResetModel();
-        rows_ = std::move(rows);
+        store_.assign(std::move(rows));
         index_ = std::move(index);
         endResetModel();
     }
@@ -97,10 +140,16 @@ public:
     // The index setRows makes: reads nothing but its arguments, so it may be made off the UI thread.
     static Index indexOf(const std::vector<Row>& rows, const KeyOf& keyOf) {
         Index index;
-        index.reserve(static_cast<qsizetype>(rows.size()));
+        index.first.reserve(static_cast<qsizetype>(rows.size()));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::optional<Key> key = keyOf(rows[i]);
-            if (key && !index.contains(*key)) index.insert(*key, static_cast<int>(i));
+            if (!key) {
+                index.keyless.push_back(static_cast<int>(i));
+            } else if (index.first.contains(*key)) {
+                index.more[*key].push_back(static_cast<int>(i));
+            } else {
+                index.first.insert(*key, static_cast<int>(i));
+            }
         }
         return index;
     }
@@ -115,50 +164,76 @@ public:
         const int first = rowCount();
         beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
         for (Row& row : rows) {
-            const std::optional<Key> key = keyOf_(row);
-            rows_.push_back(std::move(row));
-            if (key && !index_.contains(*key)) index_.insert(*key, static_cast<int>(rows_.size()) - 1);
+            const int slot = store_.pushBottom(std::move(row));
+            noteSlot(slot);
         }
         endInsertRows();
     }
 
-    // A live insert (at 0 for "newest first").
+    // A live insert (at 0 for "newest first"). At the top or the bottom no other row moves; among the
+    // rows the slots are numbered anew.
     void insertRow(int at, Row row) {
         beforeRowsMove();
         at = std::clamp(at, 0, rowCount());
         beginInsertRows(QModelIndex(), at, at);
-        rows_.insert(rows_.begin() + at, std::move(row));
-        // The rows below move down one; the new row is its id's first unless one stands above it.
-        for (auto it = index_.begin(); it != index_.end(); ++it)
-            if (*it >= at) ++*it;
-        if (const std::optional<Key> key = keyOf_(rows_[static_cast<std::size_t>(at)])) {
-            const auto found = index_.find(*key);
-            if (found == index_.end()) {
-                index_.insert(*key, at);
-            } else if (*found > at) {
-                *found = at;
-            }
+        bool renumbered = false;
+        if (at == 0) {
+            noteSlot(store_.pushTop(std::move(row)));
+        } else if (at == rowCount()) {
+            noteSlot(store_.pushBottom(std::move(row)));
+        } else {
+            store_.insertAt(at, std::move(row));
+            reindex();
+            renumbered = true;
         }
         endInsertRows();
+        if (renumbered) emit slotsRenumbered();
     }
 
+    // The first row of `key`.
     bool removeRow(const Key& key) {
-        const int row = rowOf(key);
-        if (row < 0) return false;
+        const int slot = slotOf(key);
+        if (slot == noSlot) return false;
+        removeAtSlot(slot);
+        return true;
+    }
+    // Every row of `key`, top first, one removal each; how many went.
+    int removeRows(const Key& key) {
+        int removed = 0;
+        while (removeRow(key)) ++removed;
+        return removed;
+    }
+    // Every row without an id, top first, one removal each; how many went.
+    int removeRowsWithoutKey() {
+        int removed = 0;
+        while (!index_.keyless.empty()) {
+            removeAtSlot(index_.keyless.front());
+            ++removed;
+        }
+        return removed;
+    }
+    // The row of a live slot.
+    void removeAtSlot(int slot) {
+        const int row = store_.rowOf(slot);
         beforeRowsMove();
         beginRemoveRows(QModelIndex(), row, row);
-        rows_.erase(rows_.begin() + row);
-        reindex();
+        forgetSlot(slot);
+        store_.erase(slot);
         endRemoveRows();
-        return true;
+        if (store_.wantsPacking()) {
+            store_.pack();
+            reindex();
+            emit slotsRenumbered();
+        }
     }
 
     // Changes the row of `key` in place; the cells of `titles` (every cell when empty) are announced
     // at the next flush. False when no row has that id.
     bool updateRow(const Key& key, const std::function<void(Row&)>& change, const QStringList& titles = {}) {
-        const int row = rowOf(key);
-        if (row < 0) return false;
-        change(rows_[row]);
+        const int slot = slotOf(key);
+        if (slot == noSlot) return false;
+        change(store_.atSlot(slot));
+        const int row = store_.rowOf(slot);
         if (titles.isEmpty()) {
             markChanged(row);
             return true;
@@ -176,7 +251,16 @@ public:
     template <class Change>
     bool updateAt(int row, Change&& change, std::span<const int> columns) {
         if (row < 0 || row >= rowCount()) return false;
-        if (!change(rows_[static_cast<std::size_t>(row)])) return false;
+        if (!change(store_.at(row))) return false;
+        for (const int column : columns)
+            if (column >= 0) markChanged(row, column, column);
+        return true;
+    }
+    // The same for the row of a live slot: its row number is found only when a cell changed.
+    template <class Change>
+    bool updateAtSlot(int slot, Change&& change, std::span<const int> columns) {
+        if (!change(store_.atSlot(slot))) return false;
+        const int row = store_.rowOf(slot);
         for (const int column : columns)
             if (column >= 0) markChanged(row, column, column);
         return true;
@@ -197,7 +281,8 @@ public:
 
 protected:
     // For models whose figures change in place (live reports); a row's key must not change.
-    std::vector<Row>& mutableRows() { return rows_; }
+    GridRows<Row> mutableRows() { return GridRows<Row>(store_); }
+    Row& mutableAtSlot(int slot) { return store_.atSlot(slot); }
 
     void columnTitlesChanged() override {
         bound_.assign(columnTitles().size(), nullptr);
@@ -216,11 +301,63 @@ private:
         return column >= 0 && static_cast<std::size_t>(column) < bound_.size() ? bound_[column] : nullptr;
     }
 
-    void reindex() { index_ = indexOf(rows_, keyOf_); }
+    void reindex() {
+        index_ = {};
+        index_.first.reserve(store_.size());
+        for (int slot = store_.beginSlot(); slot != store_.endSlot(); slot = store_.liveFrom(slot + 1)) noteSlot(slot);
+    }
+
+    // The row of `slot` joins the index (the slot may stand anywhere among the indexed ones).
+    void noteSlot(int slot) {
+        const std::optional<Key> key = keyOf_(store_.atSlot(slot));
+        if (!key) {
+            std::vector<int>& keyless = index_.keyless;
+            keyless.insert(std::upper_bound(keyless.begin(), keyless.end(), slot), slot);
+            return;
+        }
+        const auto first = index_.first.find(*key);
+        if (first == index_.first.end()) {
+            index_.first.insert(*key, slot);
+            return;
+        }
+        std::vector<int>& more = index_.more[*key];
+        if (slot < *first) {
+            more.insert(more.begin(), *first);
+            *first = slot;
+        } else {
+            more.insert(std::upper_bound(more.begin(), more.end(), slot), slot);
+        }
+    }
+
+    // The row of `slot` leaves the index; the next row of its id, if any, becomes the id's first.
+    void forgetSlot(int slot) {
+        const std::optional<Key> key = keyOf_(store_.atSlot(slot));
+        if (!key) {
+            std::vector<int>& keyless = index_.keyless;
+            const auto at = std::lower_bound(keyless.begin(), keyless.end(), slot);
+            if (at != keyless.end() && *at == slot) keyless.erase(at);
+            return;
+        }
+        const auto first = index_.first.find(*key);
+        if (first == index_.first.end()) return;
+        const auto more = index_.more.find(*key);
+        if (*first == slot) {
+            if (more == index_.more.end()) {
+                index_.first.erase(first);
+                return;
+            }
+            *first = more->front();
+            more->erase(more->begin());
+        } else if (more != index_.more.end()) {
+            const auto at = std::lower_bound(more->begin(), more->end(), slot);
+            if (at != more->end() && *at == slot) more->erase(at);
+        }
+        if (more != index_.more.end() && more->empty()) index_.more.erase(more);
+    }
 
     GridColumnSet<Row> columns_;
     std::vector<const GridColumnDef<Row>*> bound_;
     KeyOf keyOf_;
-    std::vector<Row> rows_;
+    Store store_;
     Index index_;
 };

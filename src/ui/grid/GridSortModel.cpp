@@ -1,13 +1,28 @@
 #include "ui/grid/GridSortModel.h"
 
+#include <QScopedValueRollback>
+
 #include "ui/grid/GridTableModel.h"
 
 GridSortModel::GridSortModel(GridTableModel& source, QObject* parent) : QSortFilterProxyModel(parent), source_(source) {
-    setSourceModel(&source);
     setSortRole(GridTableModel::SortRole);
     // Sorting again on every dataChanged would move rows once per changed row; the grid sorts once
     // per batch instead (resortIfNeeded).
     setDynamicSortFilter(false);
+}
+
+void GridSortModel::sort(int column, Qt::SortOrder order) {
+    if (column >= 0 && !isAttached()) setSourceModel(&source_);
+    QSortFilterProxyModel::sort(column, order);
+    emit sortColumnChanged(column);
+}
+
+bool GridSortModel::isAttached() const { return sourceModel() == &source_; }
+
+void GridSortModel::detach() {
+    if (!isAttached()) return;
+    QSortFilterProxyModel::sort(-1, sortOrder());
+    setSourceModel(nullptr);
 }
 
 GridSortModel::Key GridSortModel::keyOf(int sourceRow, int column) const {
@@ -40,6 +55,9 @@ bool GridSortModel::inOrder(const Key& first, const Key& second) const {
 }
 
 void GridSortModel::sortBy(int column, Qt::SortOrder order) {
+    // Following the model again resets the proxy, which a grid answers with a sort: this one.
+    if (sorting_) return;
+    QScopedValueRollback guard(sorting_, true);
     if (column < 0) {
         keys_.clear();
         sort(-1, order);
@@ -54,7 +72,7 @@ void GridSortModel::sortBy(int column, Qt::SortOrder order) {
 
 void GridSortModel::resortIfNeeded(const std::vector<int>& rows) {
     const int column = sortColumn();
-    if (column < 0) return;
+    if (column < 0 || !isAttached()) return;
     const int count = rowCount();
     for (int sourceRow : rows) {
         const int at = mapFromSource(source_.index(sourceRow, column)).row();

@@ -10,6 +10,9 @@ class GridTableModel;
 // values per comparison; this one reads each row's sort value once per sort and compares those, and
 // after a batch of live changes it sorts again only when a changed row now stands out of order, so a
 // quote that leaves the order as it is moves nothing.
+//
+// It follows the model only while it sorts: a proxy keeps a map of every row, which each row put in
+// or taken out rewrites, so an unsorted grid shows the model itself and leaves the proxy detached.
 class GridSortModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -17,6 +20,16 @@ public:
 
     // Sorts by `column` (-1: the model's own order).
     void sortBy(int column, Qt::SortOrder order);
+    // Follows the model first when it sorts by a column; sortColumnChanged tells of every sort.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Stops following the model (its sort then is the model's own order).
+    void detach();
+    bool isAttached() const;
+
+signals:
+    void sortColumnChanged(int column);
+
+public:
     // The model's rows `rows` changed in the sort column: sorts again when any stands out of order.
     void resortIfNeeded(const std::vector<int>& rows);
 
@@ -35,4 +48,5 @@ private:
 
     GridTableModel& source_;
     std::vector<Key> keys_;  // per model row, while a sort runs
+    bool sorting_ = false;
 };

@@ -92,6 +92,9 @@ public:
 signals:
     // A flush has announced changes to cells of columns [firstColumn, lastColumn].
     void changesFlushed(int firstColumn, int lastColumn);
+    // The rows stand where they stood, but the slots a row model keeps them in were numbered anew:
+    // an index of slots must be made again.
+    void slotsRenumbered();
 
 protected:
     // The titles changed: a row model binds its column set to the new columns here.

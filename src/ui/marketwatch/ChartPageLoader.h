@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -8,7 +9,8 @@
 class QWidget;
 
 // What the chart window needs of a page view: a widget that shows the page and its load events.
-// The program's is a web view; tests use a fake, so no test builds a browser engine.
+// The program's is a web view from the chart module it loads at the first chart (app/ChartModule.h);
+// tests use a fake.
 class ChartPageLoader : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
     // web engine.
     static void setFactory(Factory factory);
     static std::unique_ptr<ChartPageLoader> create();
+    // The fallback, saying `reason` in place of the page.
+    static std::unique_ptr<ChartPageLoader> fallback(const QString& reason);
 
 signals:
     void loadStarted();

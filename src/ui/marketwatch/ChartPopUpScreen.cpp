@@ -18,13 +18,15 @@ ChartPageLoader::Factory& chartLoaderFactory() {
     return factory;
 }
 
-// Stands in for the web view where the build has none: it says so, and reports the page as loaded
-// so no indicator spins for ever.
+// Stands in for the web view where there is none: it says why, and reports the page as loaded so no
+// indicator spins for ever.
 class ChartFallbackLoader : public ChartPageLoader {
 public:
+    explicit ChartFallbackLoader(QString reason) : reason_(std::move(reason)) {}
+
     QWidget* view() override {
         if (!label_) {
-            label_ = new QLabel(QStringLiteral("The chart needs the web engine, which this build does not include."));
+            label_ = new QLabel(reason_);
             label_->setObjectName(QStringLiteral("chartFallback"));
             label_->setAlignment(Qt::AlignCenter);
             label_->setWordWrap(true);
@@ -38,6 +40,7 @@ public:
     }
 
 private:
+    QString reason_;
     QLabel* label_ = nullptr;
 };
 
@@ -49,7 +52,11 @@ std::unique_ptr<ChartPageLoader> ChartPageLoader::create() {
     if (chartLoaderFactory()) {
         if (std::unique_ptr<ChartPageLoader> loader = chartLoaderFactory()()) return loader;
     }
-    return std::make_unique<ChartFallbackLoader>();
+    return fallback(QStringLiteral("The chart needs the web engine, which this build does not include."));
+}
+
+std::unique_ptr<ChartPageLoader> ChartPageLoader::fallback(const QString& reason) {
+    return std::make_unique<ChartFallbackLoader>(reason);
 }
 
 QUrl ChartPopUpScreen::chartAddress(const QUrl& base, const QString& symbol) {

@@ -86,7 +86,7 @@ public:
     // The PDF page: the shared export width less 5 % of the screen's.
     double pdfPageWidth() const;
 
-    const std::vector<RejectLogData>& arrRejectLogList() const { return rows.rows(); }
+    GridRows<const RejectLogData> arrRejectLogList() const { return rows.rows(); }
     std::int64_t currentPage() const { return paging.currentPage(); }
     std::int64_t totalPage() const { return paging.totalPage(); }
     bool isApiCallRunning() const { return paging.isPageLoading(); }

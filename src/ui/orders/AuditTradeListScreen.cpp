@@ -74,10 +74,9 @@ AuditTradeListContent::AuditTradeListContent(AuditTradeListController& c, QWidge
     clear_ = buttons.clear;
 
     grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = d.sorting});
-    GridSortModel* proxy = grid_->sortModel();
+    GridFrame* grid = grid_;
     grid_->view()->setItemDelegate(new AtlUntintedDelegate(
-        c.rows, [proxy](const QModelIndex& index) { return proxy ? proxy->mapToSource(index) : index; },
-        grid_->view()));
+        c.rows, [grid](const QModelIndex& index) { return grid->toSource(index); }, grid_->view()));
     body_ = new ReportBody(filter, nullptr, grid_, d.notFoundText, {.isRecordDisplay = d.recordCount});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "ui/orders/PositionController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/AppCore.h"
@@ -19,11 +20,19 @@
 using positionModelClass::positionListData;
 
 PositionController::PositionController(std::shared_ptr<TimeSource> clock)
-    : dataSource(*this), clock_(std::move(clock)) {
-    // The quote's first row of a symbol moves with every structural change of the rows.
-    connect(&dataSource, &QAbstractItemModel::modelReset, this, &PositionController::reindexSymbols);
-    connect(&dataSource, &QAbstractItemModel::rowsInserted, this, &PositionController::reindexSymbols);
-    connect(&dataSource, &QAbstractItemModel::rowsRemoved, this, &PositionController::reindexSymbols);
+    : dataSource(*this),
+      clock_(std::move(clock)),
+      symbolSlots_(dataSource, this, [](const positionListData& row) { return row.symbolName.value_or(QString()); }) {
+    // What the subscription check may take as known.
+    connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] { namesSeen_ = {}; });
+    // Only a row gone after one came may be the one that came; the others' names stay known.
+    connect(&dataSource, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (namesSeen_.inserts > 0) namesSeen_.removed = true;
+    });
+    connect(&dataSource, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        namesSeen_.inserts += last - first + 1;
+        if (const positionListData* row = dataSource.rowAt(first)) namesSeen_.inserted = row->symbolName;
+    });
 }
 
 PositionController::~PositionController() = default;
@@ -134,44 +143,44 @@ void PositionController::takeRows(std::vector<Row> rows) {
     sumTotals();
 }
 
+namespace {
+
+positionValuation::Totals figuresOf(const positionListData& row) { return {row.m2m.toDouble(), row.ourShare.toDouble()}; }
+
+bool isFinite(const positionValuation::Totals& t) { return std::isfinite(t.m2m) && std::isfinite(t.our); }
+
+}  // namespace
+
 void PositionController::sumTotals() {
     // This sum covers whatever quotes asked for meanwhile.
     totalsSoon_.cancel();
-    // Summed afresh from the rows' figures, kept side by side so a quote's re-sum stays cheap.
     positionValuation::Totals sums;
-    for (const positionValuation::Totals& row : rowFigures_) {
-        sums.m2m += row.m2m;
-        sums.our += row.our;
+    for (const positionListData& row : arrPosition()) {
+        const positionValuation::Totals figures = figuresOf(row);
+        sums.m2m += figures.m2m;
+        sums.our += figures.our;
     }
+    // Events and quotes move the totals from here on.
+    running_.reset(sums);
+    showTotals();
+}
+
+void PositionController::moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after) {
+    // A figure that is no number would stay in a running total after its row changed again.
+    if (!isFinite(before) || !isFinite(after) || !isFinite(running_.value())) {
+        sumTotals();
+        return;
+    }
+    running_.move(before, after);
+}
+
+void PositionController::showTotals() {
+    totalsSoon_.cancel();
+    const positionValuation::Totals sums = running_.value();
     const bool changed = sums.m2m != totalM2M() || sums.our != totalOur();
     totalM2M.set(sums.m2m);
     totalOur.set(sums.our);
     if (changed) emit totalsChanged();
-}
-
-void PositionController::moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after) {
-    if (after.m2m == before.m2m && after.our == before.our) return;
-    totalM2M.set(totalM2M() + (after.m2m - before.m2m));
-    totalOur.set(totalOur() + (after.our - before.our));
-    emit totalsChanged();
-}
-
-void PositionController::reindexSymbols() {
-    firstRowOfSymbol_.clear();
-    firstRowOfId_.clear();
-    const auto& rows = arrPosition();
-    rowFigures_.resize(rows.size());
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const positionListData& row = rows[static_cast<std::size_t>(i)];
-        noteFigures(i);
-        if (row.symbolName) firstRowOfSymbol_.noteIfFirst(*row.symbolName, i);
-        firstRowOfId_.emplace(tradeEventTargets::RowKey(row.symbolId), i);
-    }
-}
-
-void PositionController::noteFigures(int row) {
-    const positionListData& held = arrPosition()[static_cast<std::size_t>(row)];
-    rowFigures_[static_cast<std::size_t>(row)] = {held.m2m.toDouble(), held.ourShare.toDouble()};
 }
 
 void PositionController::emptyRows() {
@@ -226,11 +235,11 @@ void PositionController::listenPositionScriptFromSocket(const Message& message) 
     const getScriptFromSocket::ScriptData& data = *message.data;
     ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
 
-    const int row = firstRowOfSymbol_.find(data.symbol);
-    if (row >= 0) {
+    const int slot = symbolSlots_.first(data.symbol);
+    if (slot != SymbolSlots::none) {
         // The row keeps its own copy; a quote no row holds is never copied.
         const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
-        positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
+        positionListData& held = dataSource.atSlot(slot);
         const bool isShort = held.totalQuantity && held.totalQuantity->toDouble() < 0;
         const auto cmpOf = [isShort](const positionListData& r) {
             const std::optional<Num>& side = isShort ? r.ask : r.bid;
@@ -241,14 +250,14 @@ void PositionController::listenPositionScriptFromSocket(const Message& message) 
         };
         const double cmpBefore = cmpOf(held);
         const bool blueBefore = isBlue(held);
-        const positionValuation::Totals before = rowFigures_[static_cast<std::size_t>(row)];
+        const positionValuation::Totals before = figuresOf(held);
         held.scriptData.set(quote);
         held.bid = quote->bid;
         held.ask = quote->ask;
         held.ltp = quote->ltp;
         positionValuation::valueRow(held);
-        noteFigures(row);
-        const positionValuation::Totals& after = rowFigures_[static_cast<std::size_t>(row)];
+        const positionValuation::Totals after = figuresOf(held);
+        const int row = dataSource.rowOfSlot(slot);
         // The columns are found once per quote; only the cells that changed are announced.
         const auto changed = [&](int column) {
             if (column >= 0) dataSource.markChanged(row, column, column);
@@ -256,7 +265,8 @@ void PositionController::listenPositionScriptFromSocket(const Message& message) 
         if (cmpOf(held) != cmpBefore || isBlue(held) != blueBefore) changed(liveColumns_[cmpColumn]);
         if (after.m2m != before.m2m) changed(liveColumns_[m2mColumn]);
         if (after.our != before.our) changed(liveColumns_[ourColumn]);
-        totalsSoon_.schedule([this] { sumTotals(); });
+        moveTotals(before, after);
+        totalsSoon_.schedule([this] { showTotals(); });
     }
 
     // The order window's price follows a market order's side, on the row the window trades.
@@ -283,52 +293,72 @@ void PositionController::lotTextChanged() {
 
 // ---- the "trade" event
 
-int PositionController::rowOfKey(const tradeEventTargets::RowKey& symbolId) const {
-    const auto at = firstRowOfId_.find(symbolId);
-    return at == firstRowOfId_.end() ? -1 : at->second;
+int PositionController::slotOfKey(const tradeEventTargets::RowKey& symbolId) const {
+    if (symbolId.isAbsent()) {
+        const std::vector<int>& keyless = dataSource.slotsWithoutKey();
+        return keyless.empty() ? SymbolSlots::none : keyless.front();
+    }
+    // Rows match by RowKey (5 and 5.0 alike); the grid's index finds the candidates by whole number.
+    int found = SymbolSlots::none;
+    dataSource.anySlotOf(symbolId.asInteger(), [&](int slot) {
+        if (tradeEventTargets::RowKey(dataSource.atSlot(slot).symbolId) != symbolId) return false;
+        found = slot;
+        return true;
+    });
+    return found;
 }
 
 bool PositionController::hasPosition(const tradeEventTargets::RowKey& symbolId) const {
-    return rowOfKey(symbolId) >= 0;
+    return slotOfKey(symbolId) != SymbolSlots::none;
 }
 
 void PositionController::removePosition(const tradeEventTargets::RowKey& symbolId) {
-    const int row = rowOfKey(symbolId);
-    if (row < 0) return;
-    const positionValuation::Totals gone = rowFigures_[static_cast<std::size_t>(row)];
-    const std::optional<qint64> key = PositionListDataSource::keyOf(arrPosition()[static_cast<std::size_t>(row)]);
-    if (key && dataSource.rowOf(*key) == row) {
-        dataSource.removeRow(*key);
-    } else {
-        std::vector<positionListData> kept = arrPosition();
-        kept.erase(kept.begin() + row);
-        dataSource.setRows(std::move(kept));
-    }
+    const int slot = slotOfKey(symbolId);
+    if (slot == SymbolSlots::none) return;
+    const positionValuation::Totals gone = figuresOf(dataSource.atSlot(slot));
+    dataSource.removeAtSlot(slot);
     moveTotals(gone, {});
+    showTotals();
 }
 
 // A row an event brings is valued from its own prices at once: left at M2M 0 until its symbol's next
 // quote, it would pull the totals, Equity and Total down for as long as the symbol is quiet.
 void PositionController::insertPositionAtTop(Row&& position) {
     positionValuation::valueRow(position);
+    const positionValuation::Totals figures = figuresOf(position);
     dataSource.insertRow(0, std::move(position));
-    moveTotals({}, rowFigures_.front());
+    moveTotals({}, figures);
+    showTotals();
 }
 
 void PositionController::replacePosition(Row&& position) {
-    const int row = rowOfKey(tradeEventTargets::RowKey(position.symbolId));
-    if (row < 0) return;
+    const int slot = slotOfKey(tradeEventTargets::RowKey(position.symbolId));
+    if (slot == SymbolSlots::none) return;
     positionValuation::valueRow(position);
-    const positionValuation::Totals before = rowFigures_[static_cast<std::size_t>(row)];
-    positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
+    positionListData& held = dataSource.atSlot(slot);
+    const positionValuation::Totals before = figuresOf(held);
     const bool renamed = held.symbolName != position.symbolName;
+    if (renamed) {
+        symbolSlots_.forget(held.symbolName.value_or(QString()), slot);
+        namesSeen_.stamp = 0;
+    }
     held = std::move(position);
-    dataSource.markChanged(row);
-    if (renamed)
-        reindexSymbols();
-    else
-        noteFigures(row);
-    moveTotals(before, rowFigures_[static_cast<std::size_t>(row)]);
+    if (renamed) symbolSlots_.note(held.symbolName.value_or(QString()), slot);
+    dataSource.markChanged(dataSource.rowOfSlot(slot));
+    moveTotals(before, figuresOf(held));
+    showTotals();
+}
+
+void PositionController::addMissingSymbolNames(SymbolNameList& subscribed) {
+    // The row that came since the list last held every row's name is the only one that may be
+    // missing; anything else asks every row, as the list may have lost names meanwhile.
+    if (namesSeen_.stamp != 0 && namesSeen_.stamp == subscribed.stamp() && namesSeen_.inserts <= 1 &&
+        !namesSeen_.removed) {
+        if (namesSeen_.inserts == 1 && namesSeen_.inserted) subscribed.addMissing({*namesSeen_.inserted});
+    } else {
+        subscribed.addMissing(symbolNames());
+    }
+    namesSeen_ = {.stamp = subscribed.stamp()};
 }
 
 QStringList PositionController::symbolNames() const {

@@ -27,6 +27,7 @@
 #include "net/SocketService.h"
 #include "ui/orders/PositionListDataSource.h"
 #include "ui/orders/PositionValuation.h"
+#include "ui/grid/SymbolSlots.h"
 
 class QWidget;
 
@@ -89,7 +90,7 @@ public:
     void openPositionPopup(qint64 symbolId);
 
     int role() const;
-    const std::vector<Row>& arrPosition() const { return dataSource.rows(); }
+    GridRows<const Row> arrPosition() const { return dataSource.rows(); }
     // The grid's selection, held by symbolId.
     void selectPosition(std::optional<qint64> symbolId) { dataSource.select(symbolId); }
     // The selected row's index now; -1 when none is selected or its row is gone.
@@ -107,6 +108,7 @@ public:
     void insertPositionAtTop(Row&& position) override;
     void replacePosition(Row&& position) override;
     QStringList symbolNames() const override;
+    void addMissingSymbolNames(SymbolNameList& subscribed) override;
     void refresh() override;
     bool isLoadingList() const override { return editsDuringLoad_.isOpen(); }
     void keepForNewList(std::function<void(tradeEventTargets::PositionRowsTarget&)> edit) override {
@@ -184,24 +186,33 @@ private:
     void sendPositionList();
     void positionListReplied(std::optional<positionModelClass::PositionModel> reply);
     void sumTotals();
-    // The totals moved by one row's change, as an event makes it: no sum over the rows.
+    // The totals moved by one row's change: no sum over the rows.
     void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);
-    void reindexSymbols();
+    // The running totals into the shown ones; totalsChanged when they differ.
+    void showTotals();
     void emptyRows();
-    void noteFigures(int row);
     std::vector<SymbolRequestData> tickedItems() const;
-    int rowOfKey(const tradeEventTargets::RowKey& symbolId) const;
+    // The slot of the first row of that id; none when no row holds it.
+    int slotOfKey(const tradeEventTargets::RowKey& symbolId) const;
 
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
-    symbolIds::FirstRows firstRowOfSymbol_;
-    // Each row's M2M and OUR, in row order, for the totals.
-    std::vector<positionValuation::Totals> rowFigures_;
+    // Where each symbol's rows stand; a quote values the first.
+    ModelSymbolSlots<PositionListDataSource> symbolSlots_;
+    // The totals as rows come, change and go, kept without rounding drift.
+    positionValuation::RunningTotals running_;
     // The cells a quote changes.
     enum { cmpColumn, m2mColumn, ourColumn };
     LiveColumns liveColumns_{dataSource, {QStringLiteral("CMP"), QStringLiteral("M2M AMT"), QStringLiteral("OUR %")}};
-    std::unordered_map<tradeEventTargets::RowKey, int, tradeEventTargets::RowKeyHash> firstRowOfId_;
-    // Quotes re-sum the totals once per turn, however many of them arrive in it.
+    // What addMissingSymbolNames knows: every row's name was in the list of this stamp (0: not known);
+    // since then `inserts` rows came (the last of this name), and a row went after one came.
+    struct NamesSeen {
+        std::uint64_t stamp = 0;
+        int inserts = 0;
+        bool removed = false;
+        std::optional<QString> inserted;
+    } namesSeen_;
+    // Quotes show the totals once per turn, however many of them arrive in it.
     OncePerTurn totalsSoon_;
     bool hasDataSource_ = false;
     // A load asked for while one ran.

@@ -45,4 +45,11 @@ Totals totals(const std::vector<positionListData>& rows) {
     return sum;
 }
 
+void RunningSum::add(double x) {
+    const double t = sum_ + x;
+    // What the addition lost, from the smaller of the two.
+    carry_ += std::abs(sum_) >= std::abs(x) ? (sum_ - t) + x : (x - t) + sum_;
+    sum_ = t;
+}
+
 }  // namespace positionValuation

@@ -35,4 +35,42 @@ struct Totals {
 // Summed afresh over every row; 0 for none.
 Totals totals(const std::vector<positionListData>& rows);
 
+// A sum that rows join, leave and change in one step each, with the rounding error of every step
+// carried along (Neumaier's compensated sum), so that after any number of steps it shows what a sum
+// over the rows held would.
+class RunningSum {
+public:
+    void reset(double value = 0.0) {
+        sum_ = value;
+        carry_ = 0.0;
+    }
+    void add(double x);
+    double value() const { return sum_ + carry_; }
+
+private:
+    double sum_ = 0.0;
+    double carry_ = 0.0;
+};
+
+class RunningTotals {
+public:
+    void reset(const Totals& totals = {}) {
+        m2m_.reset(totals.m2m);
+        our_.reset(totals.our);
+    }
+    // A row's figures went from `before` to `after` (a row that comes has none before, one that goes
+    // none after).
+    void move(const Totals& before, const Totals& after) {
+        m2m_.add(-before.m2m);
+        m2m_.add(after.m2m);
+        our_.add(-before.our);
+        our_.add(after.our);
+    }
+    Totals value() const { return {m2m_.value(), our_.value()}; }
+
+private:
+    RunningSum m2m_;
+    RunningSum our_;
+};
+
 }  // namespace positionValuation

@@ -26,7 +26,7 @@ QString stlDateOrEmpty(const QString& date, const QString& placeholder) {
 
 // What a new list brings: where its symbols stand and the names to subscribe.
 struct SuccessTradeListDigest {
-    SymbolIndex symbols;
+    SymbolSlots symbols;
     QStringList names;
 };
 
@@ -143,7 +143,8 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
         // A name's repeats change nothing in the subscription: each once is the same.
         symbolSubscription::subscribe(digest->names);
     } else {
-        symbols_.rebuild();
+        // A new list leaves the index stale; a page's rows went into it as they came.
+        symbols_.rebuildIfStale();
         symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     }
     // What events changed while the new list loaded, made again on its rows (the index follows them).
@@ -157,7 +158,7 @@ void SuccessTradeListController::pageFailed(const GridPaging::Ticket& ticket) {
 SuccessTradeListController::Digester SuccessTradeListController::listDigester() const {
     return [](const std::vector<TradeData>& rows) -> Digest {
         auto digest = std::make_shared<SuccessTradeListDigest>();
-        tradeRows::indexSymbols(digest->symbols, rows);
+        digest->symbols = tradeRows::indexSymbols(rows);
         digest->names = tradeRows::distinctSymbolNames(rows);
         return digest;
     };
@@ -169,8 +170,8 @@ void SuccessTradeListController::listenSuccessTradeScriptFromSocket(const Messag
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& quote = *message.data;
     // No cell shows the current price: the rows change, the grid has nothing to repaint.
-    for (const SymbolIndex::Place& place : symbols_.find(quote.symbol)) {
-        rows.updateAt(place.row,
+    for (const int slot : symbols_.find(quote.symbol)) {
+        rows.updateAtSlot(slot,
                       [&](TradeData& row) {
                           row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
                           return false;
@@ -186,16 +187,14 @@ void SuccessTradeListController::addSymbolInSocket(const QString& symbolName) {
 // ---- the "trade" event
 
 bool SuccessTradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) const {
-    return tradeRows::hasTrade(rows.rows(), tradeId);
+    return tradeRows::hasTrade(rows, tradeId);
 }
 
 void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
     tradeRows::removeTrades(rows, tradeId);
 }
 
-void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) {
-    symbols_.insertAtTop(std::move(trade));
-}
+void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
 
 void SuccessTradeListController::refresh() {
     symbols_.rebuildIfStale();

@@ -73,7 +73,7 @@ public:
     QStringList exportHeaders() const;
     QList<QStringList> exportLines() const;
 
-    const std::vector<TradeData>& arrTradeList() const { return rows.rows(); }
+    GridRows<const TradeData> arrTradeList() const { return rows.rows(); }
     std::int64_t currentPage() const { return paging.currentPage(); }
     std::int64_t totalPage() const { return paging.totalPage(); }
     bool isApiCallRunning() const { return paging.isPageLoading(); }

@@ -107,7 +107,8 @@ void TradeListController::requestPage(std::int64_t page, PageDone done) {
 void TradeListController::listRequested() { editsDuringLoad_.open(); }
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
-    symbols_.rebuild();
+    // A new list leaves the index stale; a page's rows went into it as they came.
+    symbols_.rebuildIfStale();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     // What events changed while the new list loaded, made again on its rows.
     if (!ticket.isFromPaging) editsDuringLoad_.replay(*this);
@@ -124,15 +125,15 @@ void TradeListController::listenTradeScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& data = *message.data;
     ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
-    const std::vector<SymbolIndex::Place>& places = symbols_.find(data.symbol);
+    const std::vector<int>& places = symbols_.find(data.symbol);
     if (places.empty()) return;
     // The rows keep their own copy, made only for a quote that reaches one.
     const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
     const std::optional<qint64> selected = rows.selectedKey();
     bool selectedTouched = false;
-    for (const SymbolIndex::Place& place : places) {
-        rows.updateAt(
-            place.row,
+    for (const int slot : places) {
+        rows.updateAtSlot(
+            slot,
             [&](TradeData& row) {
                 const double before = row.currentPrice;
                 const bool wasBlue = row.scriptData.value().close.toDouble() < before;
@@ -153,16 +154,14 @@ void TradeListController::addSymbolInSocket(const QString& symbolName) {
 // ---- the "trade" event
 
 bool TradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) const {
-    return tradeRows::hasTrade(rows.rows(), tradeId);
+    return tradeRows::hasTrade(rows, tradeId);
 }
 
 void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
     tradeRows::removeTrades(rows, tradeId);
 }
 
-void TradeListController::insertTradeAtTop(TradeData&& trade) {
-    symbols_.insertAtTop(std::move(trade));
-}
+void TradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
 
 void TradeListController::refresh() {
     symbols_.rebuildIfStale();

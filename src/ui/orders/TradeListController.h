@@ -98,7 +98,7 @@ public:
 
     // The selected order, found by its tradeId now; none when gone.
     const TradeData* selectedTrade() const;
-    const std::vector<TradeData>& arrTradeList() const { return rows.rows(); }
+    GridRows<const TradeData> arrTradeList() const { return rows.rows(); }
     std::optional<qint64> selectedTradeId() const { return rows.selectedKey(); }
     void selectTrade(std::optional<qint64> tradeId);
     static std::optional<qint64> tradeKey(const TradeData& row);

@@ -64,7 +64,7 @@ public:
     void takeRows(std::vector<Row> rows);
 
     static std::optional<QString> rowKey(const Row& row);
-    const std::vector<Row>& arrAccountSummaryNewList() const { return rows.rows(); }
+    GridRows<const Row> arrAccountSummaryNewList() const { return rows.rows(); }
 
     Observable<myUserListModelClass::UserData> selectedUser;
     Observable<exchangeListModelClass::ExchangeData> selectedExchange;

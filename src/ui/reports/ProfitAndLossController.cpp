@@ -112,7 +112,7 @@ void ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(const Mes
     if (!message.data) return;
     const double bid = message.data->bid.toDouble();
     const double ask = message.data->ask.toDouble();
-    auto& rows = dataSource.rows();
+    auto rows = dataSource.rows();
     int pending = -1;
     const auto finishRow = [&](int row) {
         profitLossFigures::computeRow(rows[static_cast<std::size_t>(row)]);

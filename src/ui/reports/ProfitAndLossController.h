@@ -63,7 +63,7 @@ public:
 
     // The grid source, holding the rows in reply order.
     ReportRowsModel<ProfitLossRow> dataSource;
-    const std::vector<ProfitLossRow>& arrProfitLoss() const { return dataSource.rows(); }
+    GridRows<const ProfitLossRow> arrProfitLoss() const { return dataSource.rows(); }
 
 signals:
     // A total changed (after a load or a quote): the footer is made again.

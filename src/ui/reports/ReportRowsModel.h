@@ -21,7 +21,9 @@ public:
     using Base::rows;
 
     // The figures change in place; the user ids never do.
-    std::vector<Row>& rows() { return Base::mutableRows(); }
+    GridRows<Row> rows() { return Base::mutableRows(); }
+    Row& atSlot(int slot) { return Base::mutableAtSlot(slot); }
+    using Base::atSlot;
 
     // The cells of `titles` in `row` changed; announced at the next flush.
     void cellsChanged(int row, const QStringList& titles) {

@@ -59,7 +59,7 @@ public:
     std::int64_t currentPage() const { return paging.currentPage(); }
     std::int64_t totalPage() const { return paging.totalPage(); }
     bool isApiCalling() const { return paging.isPageLoading(); }
-    const std::vector<SymbolWiseRow>& arrAccountSummaryNewList() const { return rows.rows(); }
+    GridRows<const SymbolWiseRow> arrAccountSummaryNewList() const { return rows.rows(); }
 
     // The exports of every loaded row, in load order, under every column of the layout.
     void onClickPDF();

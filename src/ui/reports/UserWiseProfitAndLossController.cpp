@@ -180,7 +180,7 @@ void userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket(c
     if (!message.data) return;
     const double bid = message.data->bid.toDouble();
     const double ask = message.data->ask.toDouble();
-    auto& rows = dataSource.rows();
+    auto rows = dataSource.rows();
     int pending = -1;
     const auto finishRow = [&](int row) {
         UserWiseRow& held = rows[static_cast<std::size_t>(row)];

@@ -72,7 +72,7 @@ public:
     void takeRows(std::vector<UserWiseRow> rows);
 
     ReportRowsModel<UserWiseRow> dataSource;
-    const std::vector<UserWiseRow>& arrUserWiseProfitLoss() const { return dataSource.rows(); }
+    GridRows<const UserWiseRow> arrUserWiseProfitLoss() const { return dataSource.rows(); }
 
     TimeSource& clock() const { return *clock_; }
 

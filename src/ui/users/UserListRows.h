@@ -75,7 +75,7 @@ public:
     static std::optional<qint64> userKey(const UserData& row);
 
     // The rows of every loaded page, in server order.
-    const std::vector<UserData>& userList() const { return rows.rows(); }
+    GridRows<const UserData> userList() const { return rows.rows(); }
 
     // One entry of a row's action menu.
     struct MenuItem {

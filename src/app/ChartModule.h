@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Loads the chart window's web view from the chart module (ChartViewModule.h) when the first chart
+// opens. The web engine and everything it brings stay out of the program's start; a program without
+// the module still runs, and its chart window says why it shows no page.
+namespace chartModule {
+
+// Where the module is looked for, in order: its installed folder relative to `programDir`, then
+// `programDir` itself (the build tree keeps the module beside the program).
+QStringList searchDirs(const QString& programDir);
+
+// Makes every chart window take its page from the module, loaded from the first of `dirs` that holds
+// it at the first chart and kept for the rest of the run.
+void install(const QStringList& dirs);
+// The same with the program's own search folders.
+void install();
+
+}  // namespace chartModule

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QString>
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/grid/GridRowModel.h"
+#include "ui/grid/SymbolSlots.h"
+
+namespace {
+
+// A row with an id that may repeat or be missing, and a serial that tells rows apart.
+struct Item {
+    std::optional<int> id;
+    int serial = 0;
+    QString symbol;
+};
+
+using Items = GridRowModel<Item, int>;
+
+std::unique_ptr<Items> makeItems() {
+    auto items = std::make_unique<Items>(
+        GridColumnSet<Item>{{"SERIAL", [](const Item& i) { return GridCell{.text = QString::number(i.serial)}; }}},
+        [](const Item& i) { return i.id; });
+    items->setColumnTitles({"SERIAL"});
+    return items;
+}
+
+std::vector<int> serials(const Items& items) {
+    std::vector<int> out;
+    for (const Item& i : items.rows()) out.push_back(i.serial);
+    return out;
+}
+
+// The model against a plain vector through a long run of top inserts, pages, removals from anywhere
+// (which leave empty places and, past half, pack the store), inserts among the rows and new lists.
+TEST(GridRowStoreTest, RowsIdsAndSlotsMatchAPlainListThroughInsertsRemovalsAndPacking) {
+    auto items = makeItems();
+    std::vector<Item> expected;
+    std::mt19937 random(7);
+    int serial = 0;
+    const auto make = [&] {
+        Item item;
+        const int pick = static_cast<int>(random() % 40);
+        if (pick > 0) item.id = pick;  // 1 in 40 without an id; ids repeat
+        item.serial = ++serial;
+        item.symbol = QStringLiteral("S%1").arg(random() % 5);
+        return item;
+    };
+    SymbolSlots symbols;
+    ModelSymbolSlots<Items> followed(*items, items.get(), [](const Item& i) { return i.symbol; });
+    QSignalSpy renumbered(items.get(), &GridTableModel::slotsRenumbered);
+
+    for (int step = 0; step < 3000; ++step) {
+        const int op = static_cast<int>(random() % 100);
+        if (op < 30) {
+            Item item = make();
+            expected.insert(expected.begin(), item);
+            items->insertRow(0, item);
+        } else if (op < 38) {
+            std::vector<Item> page;
+            for (int n = static_cast<int>(random() % 4); n >= 0; --n) page.push_back(make());
+            expected.insert(expected.end(), page.begin(), page.end());
+            items->appendRows(page);
+        } else if (op < 40 && !expected.empty()) {
+            const int at = static_cast<int>(random() % expected.size());
+            Item item = make();
+            expected.insert(expected.begin() + at, item);
+            items->insertRow(at, item);
+        } else if (op < 80) {
+            const int id = 1 + static_cast<int>(random() % 39);
+            const auto first = std::find_if(expected.begin(), expected.end(), [&](const Item& i) { return i.id == id; });
+            const bool held = first != expected.end();
+            if (held) expected.erase(first);
+            EXPECT_EQ(items->removeRow(id), held);
+        } else if (op < 97) {
+            const int id = 1 + static_cast<int>(random() % 39);
+            const auto gone = std::erase_if(expected, [&](const Item& i) { return i.id == id; });
+            EXPECT_EQ(items->removeRows(id), static_cast<int>(gone));
+        } else if (op < 99) {
+            const auto gone = std::erase_if(expected, [](const Item& i) { return !i.id; });
+            EXPECT_EQ(items->removeRowsWithoutKey(), static_cast<int>(gone));
+        } else {
+            std::vector<Item> list;
+            for (int n = static_cast<int>(random() % 30); n > 0; --n) list.push_back(make());
+            expected = list;
+            items->setRows(list);
+        }
+
+        ASSERT_EQ(items->rowCount(), static_cast<int>(expected.size())) << "step " << step;
+        std::vector<int> want;
+        for (const Item& i : expected) want.push_back(i.serial);
+        ASSERT_EQ(serials(*items), want) << "step " << step;
+        for (int row = 0; row < items->rowCount(); ++row) {
+            const int slot = items->slotAt(row);
+            ASSERT_EQ(items->rowOfSlot(slot), row);
+            ASSERT_EQ(items->rows()[static_cast<std::size_t>(row)].serial, want[static_cast<std::size_t>(row)]);
+        }
+        for (int id = 1; id < 40; ++id) {
+            const auto first = std::find_if(expected.begin(), expected.end(), [&](const Item& i) { return i.id == id; });
+            ASSERT_EQ(items->rowOf(id), first == expected.end() ? -1 : static_cast<int>(first - expected.begin()))
+                << "id " << id << " at step " << step;
+        }
+        std::vector<int> keyless;
+        for (const int slot : items->slotsWithoutKey()) keyless.push_back(items->atSlot(slot).serial);
+        std::vector<int> wantKeyless;
+        for (const Item& i : expected)
+            if (!i.id) wantKeyless.push_back(i.serial);
+        ASSERT_EQ(keyless, wantKeyless) << "step " << step;
+        // The followed symbol index names each symbol's rows top first, as one made afresh does.
+        symbols.rebuild(items->rows(), [](const Item& i) { return i.symbol; });
+        for (int s = 0; s < 5; ++s) {
+            const QString symbol = QStringLiteral("S%1").arg(s);
+            ASSERT_EQ(followed.find(symbol), symbols.find(symbol)) << symbol.toStdString() << " at step " << step;
+        }
+    }
+    EXPECT_GT(renumbered.count(), 0) << "the run never packed the store";
+}
+
+}  // namespace
