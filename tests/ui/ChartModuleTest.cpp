@@ -31,6 +31,8 @@
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/WindowStack.h"
 
+namespace chart_module_test {
+
 namespace {
 
 const QString modulePath = QStringLiteral(ZOLIQ_CHART_MODULE_PATH);
@@ -182,6 +184,8 @@ TEST_F(ChartModuleTest, WithoutALoadableModuleTheChartSaysWhyInPlaceOfThePage) {
 }
 
 }  // namespace
+
+}  // namespace chart_module_test
 
 int main(int argc, char** argv) {
     setenv("TZ", "Asia/Kolkata", 1);

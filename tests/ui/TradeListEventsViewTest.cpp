@@ -20,6 +20,8 @@
 #include "ui/orders/TradeListScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
 
+namespace trade_list_events_view_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
 
@@ -166,3 +168,5 @@ TEST_F(TradeListEventsViewTest, ANewColumnLayoutShowsTheModelAgain) {
 }
 
 }  // namespace
+
+}  // namespace trade_list_events_view_test

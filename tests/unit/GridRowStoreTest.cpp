@@ -11,6 +11,8 @@
 #include "ui/grid/GridRowModel.h"
 #include "ui/grid/SymbolSlots.h"
 
+namespace grid_row_store_test {
+
 namespace {
 
 // A row with an id that may repeat or be missing, and a serial that tells rows apart.
@@ -122,3 +124,5 @@ TEST(GridRowStoreTest, RowsIdsAndSlotsMatchAPlainListThroughInsertsRemovalsAndPa
 }
 
 }  // namespace
+
+}  // namespace grid_row_store_test

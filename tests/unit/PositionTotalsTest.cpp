@@ -19,6 +19,8 @@
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionValuation.h"
 
+namespace position_totals_test {
+
 using Js = nlohmann::json;
 using positionModelClass::positionListData;
 
@@ -107,3 +109,5 @@ TEST(PositionTotalsTest, TotalsMovedByEachChangeEqualASumOverTheRowsAfterALongRu
 }
 
 }  // namespace
+
+}  // namespace position_totals_test

@@ -17,6 +17,8 @@
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
 
+namespace trade_list_events_test {
+
 using Js = nlohmann::json;
 using myTradeListModelClass::TradeData;
 using tradeEventTargets::RowKey;
@@ -262,3 +264,5 @@ TEST_F(TradeListEventsTest, ALongRunOfPlacedAndExecutedOrdersKeepsTheRows) {
 }
 
 }  // namespace
+
+}  // namespace trade_list_events_test
