@@ -16,6 +16,8 @@
 #include "ui/reports/ClientAccountReportController.h"
 #include "ui/reports/ClientAccountReportDataSource.h"
 
+namespace account_report_bench {
+
 namespace {
 
 using benchSupport::fastest;
@@ -56,3 +58,5 @@ void BM_account_report_bare_parse(benchmark::State& state) { benchSupport::bareP
 BENCHMARK(BM_account_report_bare_parse)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace account_report_bench

@@ -16,6 +16,8 @@
 #include "model/Json.h"
 #include "model/backOfficeActivityReportListModelClass.h"
 
+namespace activity_log_bench {
+
 namespace {
 
 using benchSupport::fastest;
@@ -102,3 +104,5 @@ void BM_activity_log_parse_records(benchmark::State& state) {
 BENCHMARK(BM_activity_log_parse_records)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace activity_log_bench

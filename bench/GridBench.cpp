@@ -25,6 +25,8 @@
 #include "ui/grid/GridRowModel.h"
 #include "ui/widgets/Fonts.h"
 
+namespace grid_bench {
+
 namespace {
 
 constexpr int gridRows = 2000;
@@ -193,3 +195,5 @@ void BM_grid_2000_rows_10k_updates_per_second_sorted(benchmark::State& state) { 
 BENCHMARK(BM_grid_2000_rows_10k_updates_per_second_sorted)->Apply(paintBench::asFrames);
 
 }  // namespace
+
+}  // namespace grid_bench

@@ -20,6 +20,8 @@
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
 
+namespace net_position_bench {
+
 namespace {
 
 constexpr int npbRows = 2000;
@@ -90,3 +92,5 @@ void BM_net_position_2000_rows_10k_quotes_per_second(benchmark::State& state) {
 BENCHMARK(BM_net_position_2000_rows_10k_quotes_per_second)->Apply(paintBench::asFrames);
 
 }  // namespace
+
+}  // namespace net_position_bench

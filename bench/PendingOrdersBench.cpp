@@ -19,6 +19,8 @@
 #include "ui/orders/TradeListController.h"
 #include "ui/orders/TradeListScreen.h"
 
+namespace pending_orders_bench {
+
 namespace {
 
 constexpr int pobOrders = 2000;
@@ -81,3 +83,5 @@ void BM_pending_orders_2000_rows_10k_quotes_per_second(benchmark::State& state) 
 BENCHMARK(BM_pending_orders_2000_rows_10k_quotes_per_second)->Apply(paintBench::asFrames);
 
 }  // namespace
+
+}  // namespace pending_orders_bench

@@ -15,6 +15,8 @@
 #include "model/Json.h"
 #include "model/positionModelClass.h"
 
+namespace position_bench {
+
 namespace {
 
 using benchSupport::fastest;
@@ -88,3 +90,5 @@ void BM_PositionsParseRecords(benchmark::State& state) {
 BENCHMARK(BM_PositionsParseRecords)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace position_bench

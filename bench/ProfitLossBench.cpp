@@ -8,6 +8,8 @@
 #include "BenchSupport.h"
 #include "model/alluserWiseProfitandLossModelClass.h"
 
+namespace profit_loss_bench {
+
 namespace {
 
 using benchSupport::fastest;
@@ -89,3 +91,5 @@ void BM_profit_loss_parse_records(benchmark::State& state) {
 BENCHMARK(BM_profit_loss_parse_records)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace profit_loss_bench

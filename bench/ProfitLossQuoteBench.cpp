@@ -19,6 +19,8 @@
 #include "ui/reports/UserWiseColumns.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
 
+namespace profit_loss_quote_bench {
+
 namespace {
 
 using benchSupport::fastest;
@@ -81,3 +83,5 @@ void BM_pl_quote_user_wise(benchmark::State& state) {
 BENCHMARK(BM_pl_quote_user_wise)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace profit_loss_quote_bench

@@ -40,6 +40,8 @@
 #include "ui/reports/SymbolWisePositionReportController.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
 
+namespace quote_bench {
+
 namespace {
 
 using bench::QuoteBook;
@@ -411,3 +413,5 @@ void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
 BENCHMARK(BM_dispatch_twelve_receivers_from_text)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace quote_bench

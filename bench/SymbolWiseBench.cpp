@@ -17,6 +17,8 @@
 #include "ui/reports/SymbolWisePLController.h"
 #include "ui/reports/SymbolWisePositionReportController.h"
 
+namespace symbol_wise_bench {
+
 namespace {
 
 using benchSupport::fastest;
@@ -80,3 +82,5 @@ void BM_sw_quote_symbol_wise_pl(benchmark::State& state) {
 BENCHMARK(BM_sw_quote_symbol_wise_pl)->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace symbol_wise_bench

@@ -47,6 +47,8 @@
 #include "ui/orders/TradeListScreen.h"
 #include "ui/widgets/Fonts.h"
 
+namespace trade_event_bench {
+
 namespace {
 
 using myTradeListModelClass::TradeData;
@@ -567,3 +569,5 @@ BENCHMARK(BM_trade_event_executed_with_views)
     ->Arg(100000)->Iterations(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace trade_event_bench

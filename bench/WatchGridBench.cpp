@@ -22,6 +22,8 @@
 #include "ui/marketwatch/MarketWatchGrid.h"
 #include "ui/widgets/Fonts.h"
 
+namespace watch_grid_bench {
+
 namespace {
 
 constexpr int watchGridRows = 2000;
@@ -169,3 +171,5 @@ BENCHMARK(BM_watch_grid_2000_rows_10k_quotes_per_second_in_view)
     ->ComputeStatistics("min", fastest);
 
 }  // namespace
+
+}  // namespace watch_grid_bench
