@@ -401,3 +401,29 @@ TEST_F(PositionOrderWindowViewTest, TheFocusedDropDownsAreOutlinedInTheOtherSide
         ASSERT_TRUE(waitUntil([&] { return part<QWidget>("positionOrderWindow") == nullptr; }));
     }
 }
+
+TEST_F(PositionsViewTest, TheOpenFilterHoldsEveryFieldOnOneLineInsideThePanel) {
+    open(2, {pvRow(1, 10, 110)});
+    list->onCLickFilter();
+    ReportFilterPanel* panel = screen->filterPanel();
+    ASSERT_TRUE(waitUntil([&] { return panel->width() == panel->openedWidth(); }));
+    QCoreApplication::processEvents();
+    auto* user = panel->findChild<QWidget*>("userListDropDown");
+    ASSERT_NE(user, nullptr);
+    auto* field = user->findChild<CustomTextField*>();
+    ASSERT_NE(field, nullptr);
+    // One line, as wide as its 150 box, not a tall box of the field's own hint.
+    EXPECT_FALSE(field->isMultiLine());
+    EXPECT_EQ(user->width(), 150);
+    EXPECT_EQ(field->width(), 150);
+    EXPECT_LE(field->height(), 48);
+    for (QWidget* box : {static_cast<QWidget*>(user), panel->findChild<QWidget*>("exchangeTypeDropDown")}) {
+        ASSERT_NE(box, nullptr);
+        const QRect at(box->mapTo(panel, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(panel->rect().contains(at)) << box->objectName().toStdString();
+    }
+    for (DropDownButton* drop : panel->findChildren<DropDownButton*>()) {
+        const QRect at(drop->mapTo(panel, QPoint(0, 0)), drop->size());
+        EXPECT_TRUE(panel->rect().contains(at)) << drop->objectName().toStdString();
+    }
+}
