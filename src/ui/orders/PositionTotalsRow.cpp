@@ -12,11 +12,13 @@
 #include "ui/grid/GridHeaderView.h"
 #include "ui/grid/GridTableModel.h"
 #include "ui/orders/PositionCells.h"
+#include "ui/widgets/ToastHost.h"
 
 PositionTotalsRow::PositionTotalsRow(QWidget* parent) : QWidget(parent) {
     setFixedHeight(rowHeight);
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("PositionTotalsRow"));
+    setProperty(ToastHost::keepClearProperty, true);
     setStyleSheet(
         QStringLiteral("#PositionTotalsRow { background: white; border: 1px solid #9B9BAD; border-bottom: none; }"));
 }
