@@ -229,7 +229,9 @@ TEST_F(PendingOrdersViewTest, ModifyWindowKeepsEveryBoxAtItsSizeInsideItsWidthAn
         for (const Box& box : boxes) {
             SCOPED_TRACE(box.name);
             EXPECT_EQ(box.widget->width(), box.size.width());
-            if (box.size.height() > 0) EXPECT_EQ(box.widget->height(), box.size.height());
+            if (box.size.height() > 0) {
+                EXPECT_EQ(box.widget->height(), box.size.height());
+            }
         }
         // The read-only values, 210 wide, 10 apart.
         std::vector<QRect> values;
