@@ -218,7 +218,9 @@ TEST(DefaultColumnTable, ListColumnsOfNumbersDateTimesAndContractsStartWideEnoug
         ASSERT_TRUE(column.width && column.updatedWidth);
         EXPECT_EQ(*column.updatedWidth, *column.width);
         for (const QString& text : c.shown) EXPECT_TRUE(fits(text, *column.width)) << text.toStdString();
-        if (c.kind != columnKinds::Kind::text) EXPECT_TRUE(fits(columnKinds::widestText(c.kind), *column.width));
+        if (c.kind != columnKinds::Kind::text) {
+            EXPECT_TRUE(fits(columnKinds::widestText(c.kind), *column.width));
+        }
     }
     // Every typed list column of every screen, for every role; the watch keeps its own widths.
     for (const std::optional<Num>& r : {role(1), role(2), role(3), role(4)}) {

@@ -13,6 +13,7 @@
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/StepField.h"
 #include "ui/widgets/WindowStack.h"
@@ -26,11 +27,13 @@ QLabel* mowLabel(const QString& text, QWidget* parent) {
 }
 
 QLabel* mowValue(const QString& text, QWidget* parent) {
-    auto* value = new QLabel(text, parent);
-    value->setTextFormat(Qt::PlainText);
+    // A client's name or a contract longer than the box ends in "…", told whole on hover.
+    auto* value = new ElidedLabel(QString(), parent);
     value->setObjectName(QStringLiteral("modifyValue"));
+    value->setContentsMargins(6, 0, 6, 0);
+    value->setStyleSheet(QStringLiteral("background: white; color: black;"));
     value->setFixedSize(ModifyOrderWindow::valueWidth, 30);
-    value->setStyleSheet(QStringLiteral("background: white; color: black; padding-left: 6px;"));
+    value->setFullText(text);
     return value;
 }
 
@@ -97,13 +100,13 @@ ModifyOrderWindow::ModifyOrderWindow(TradeListController& c, bool isBuy, QWidget
     rows->setSpacing(10);
     auto* first = new QHBoxLayout;
     auto* second = new QHBoxLayout;
-    for (QHBoxLayout* row : {first, second}) {
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(gap);
-        rows->addLayout(row);
+    for (QHBoxLayout* line : {first, second}) {
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(gap);
+        rows->addLayout(line);
     }
     // A caption over its box, as wide as the box.
-    const auto captioned = [body](QHBoxLayout* row, QLabel* caption, QWidget* box, int width) {
+    const auto captioned = [body](QHBoxLayout* line, QLabel* caption, QWidget* box, int width) {
         auto* column = new QWidget(body);
         auto* stack = new QVBoxLayout(column);
         stack->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +117,7 @@ ModifyOrderWindow::ModifyOrderWindow(TradeListController& c, bool isBuy, QWidget
         box->setFixedWidth(width);
         stack->addWidget(box);
         column->setFixedWidth(width);
-        row->addWidget(column, 0, Qt::AlignBottom);
+        line->addWidget(column, 0, Qt::AlignBottom);
     };
 
     captioned(first, mowLabel(QStringLiteral("Client Name"), body),
