@@ -306,6 +306,11 @@ TEST_F(CreateUserScreenTest, EveryRoleFitsThePanelWithoutScrollingSidewaysAndFie
             QWidget* body = scroll->widget();
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
             EXPECT_LE(body->width(), scroll->viewport()->width());
+            // Every single-line field at its one height, however long the form.
+            for (CustomTextField* field : body->findChildren<CustomTextField*>()) {
+                if (!field->isVisibleTo(body) || field->isMultiLine()) continue;
+                EXPECT_EQ(field->height(), field->sizeHint().height()) << field->objectName().toStdString();
+            }
             // Every shown widget of the form stands inside the panel's width.
             for (QWidget* w : body->findChildren<QWidget*>()) {
                 if (!w->isVisibleTo(body) || w->width() == 0) continue;

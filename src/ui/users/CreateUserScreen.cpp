@@ -257,6 +257,9 @@ CustomTextField* CreateUserScreen::makeField(Field f, Observable<QString>& text,
                             format.numeric ? CustomTextField::KeyboardType::number : CustomTextField::KeyboardType::text,
                             CustomTextField::InputAction::next, format.maxLength, format.hint, std::move(options));
     w->setObjectName(QStringLiteral("field:") + format.label);
+    // One height, whatever room the form has: a field the scroll area squeezed grew back under the
+    // pointer once typed in, and the next click landed in another field.
+    w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     fields_[f] = w;
     return w;
 }
