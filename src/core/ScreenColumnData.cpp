@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/AppCore.h"
+#include "core/ColumnKinds.h"
 #include "core/ScreenIds.h"
 #include "model/myUserListModelClass.h"
 
@@ -72,11 +73,15 @@ public:
                                                                   : d.position - 1;
             ColumnItem c;
             c.title = QString::fromUtf8(d.title);
-            c.width = d.width;
+            // A list column of numbers, date-times or contracts starts wide enough for the widest text
+            // of its kind; the watch sizes its columns for the font the user picks there.
+            const double needed =
+                screenId == ScreenIds::marketWatch ? 0 : columnKinds::width(columnKinds::of(*c.title));
+            c.width = std::max(d.width, needed);
             c.position = d.position;
             c.screenId = screenId;
             c.columnId = QStringLiteral("%1-%2").arg(screenId).arg(number);
-            c.updatedWidth = d.updatedWidth == kSameWidth ? d.width : d.updatedWidth;
+            c.updatedWidth = d.updatedWidth == kSameWidth ? *c.width : std::max(d.updatedWidth, needed);
             c.isSelected = d.isSelected == 1;
             entry.columns.push_back(std::move(c));
         }

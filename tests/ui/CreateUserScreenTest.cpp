@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "support/UiFixture.h"
 #include "support/Wait.h"
@@ -294,5 +296,41 @@ TEST_F(CreateUserScreenTest, SaveIsBusyWhileARequestRuns) {
 }
 
 }  // namespace
+
+TEST_F(CreateUserScreenTest, EveryRoleFitsThePanelWithoutScrollingSidewaysAndFieldsKeepTheirHeight) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        for (const std::int64_t role : {2, 3, 4}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " role " + std::to_string(role));
+            chooseRole(role);
+            QCoreApplication::processEvents();
+            QScrollArea* scroll = screen->scrollArea();
+            QWidget* body = scroll->widget();
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            EXPECT_LE(body->width(), scroll->viewport()->width());
+            // Every single-line field at its one height, however long the form.
+            for (CustomTextField* field : body->findChildren<CustomTextField*>()) {
+                if (!field->isVisibleTo(body) || field->isMultiLine()) continue;
+                EXPECT_EQ(field->height(), field->sizeHint().height()) << field->objectName().toStdString();
+            }
+            // Every shown widget of the form stands inside the panel's width.
+            for (QWidget* w : body->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(body) || w->width() == 0) continue;
+                const int left = w->mapTo(body, QPoint(0, 0)).x();
+                EXPECT_GE(left, 0) << w->objectName().toStdString();
+                EXPECT_LE(left + w->width(), scroll->viewport()->width())
+                    << w->metaObject()->className() << " " << w->objectName().toStdString();
+            }
+        }
+    }
+    // Typing does not make a field taller.
+    chooseRole(4);
+    CustomTextField* name = screen->field(Field::name);
+    const int before = name->height();
+    editorOf(Field::name)->setFocus();
+    QTest::keyClicks(editorOf(Field::name), "Ravi Kumar");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(name->height(), before);
+}
 
 }  // namespace create_user_screen_test

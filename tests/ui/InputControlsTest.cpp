@@ -20,6 +20,7 @@
 #include "support/Wait.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/StepField.h"
 
 namespace input_controls_test {
@@ -816,5 +817,29 @@ TEST_F(InputControlsTest, WithoutAFocusKeyTheButtonKeepsItsFocusAndShowsNoRing) 
 }
 
 }  // namespace
+
+TEST_F(InputControlsTest, AButtonOrLabelItsFixedWidthCutsEndsInAnEllipsisAndTellsItsTextOnHover) {
+    const QString title = QStringLiteral("Pending To Success");
+    struct Case {
+        const char* name;
+        int width;
+        bool cut;
+    };
+    for (const Case& c : {Case{"wide enough", 400, false}, Case{"too narrow", 60, true}}) {
+        SCOPED_TRACE(c.name);
+        CustomButton button(Qt::white, false, {}, Qt::blue, Qt::blue, 14, title, {.buttonHeight = 40});
+        button.setFixedWidth(c.width);
+        button.grab();  // the title is fitted as it is drawn
+        EXPECT_EQ(button.toolTip(), c.cut ? title : QString());
+
+        ElidedLabel label(title);
+        label.setFixedWidth(c.width);
+        label.show();  // the width is taken as it is shown
+        EXPECT_EQ(label.fullText(), title);
+        EXPECT_EQ(label.text().endsWith(QChar(0x2026)), c.cut);
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), c.width);
+        EXPECT_EQ(label.toolTip(), c.cut ? title : QString());
+    }
+}
 
 }  // namespace input_controls_test

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
 
 #include "app/Screens.h"
 #include "core/TradeEventTargets.h"
+#include "net/DropdownFunctions.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "support/Wait.h"
@@ -72,6 +74,9 @@ protected:
     }
     void TearDown() override {
         qApp->removeEventFilter(&main);
+        // A window a failed check left open closes through its own hooks while the watch still lives.
+        if (stack) stack->closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         host.reset();
         core->registry().clear();
         tradeEventTargets::clear();
@@ -241,6 +246,53 @@ TEST_F(KeyOpenedWindowsTest, AWindowOfAFunctionKeyTakesTheFocusIntoItsFirstInput
         EXPECT_EQ(watch->keySearchText, "N");
         watch->keySearchText.clear();
     }
+}
+
+TEST_F(KeyOpenedWindowsTest, TheMarketPictureOfF5TakesTheFocusIntoExchangeAndKeepsItThroughItsRefreshes) {
+    // The exchanges, as the main window loads them at sign-in.
+    bool loaded = false;
+    dropdownFunctions::getExchangeList(host.get(), [&] { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    selectWatchRow(marketType);
+    press(Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return watch->isScriptPopupOpen && stack->count() == 1; }));
+    QWidget* exchange = stack->topMost()->findChild<QWidget*>(QStringLiteral("exchangeTypeDropDownForF5"));
+    ASSERT_NE(exchange, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == exchange; }));
+    EXPECT_FALSE(watch->gridFocusNode());
+
+    const auto& exchanges = core->state().dropdownLists.arrExchange;
+    const auto ofKind = [&](bool options) {
+        return *std::find_if(exchanges.begin(), exchanges.end(),
+                             [options](const auto& e) { return e.isCallPut == options; });
+    };
+    ASSERT_TRUE(std::any_of(exchanges.begin(), exchanges.end(), [](const auto& e) { return e.isCallPut; }));
+    struct Refresh {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Refresh refreshes[] = {
+        {"a rebuild", [&] { watch->update(); }},
+        {"a new quote shown", [&] { watch->selectedScriptForF5.set(std::make_shared<getScriptFromSocket::ScriptData>(*watch->selectedScriptForF5())); }},
+        {"an options exchange picked", [&] { watch->chooseExchangeForF5(ofKind(true)); }},
+        {"its symbols loaded", [&] { ASSERT_TRUE(waitUntil([&] { return !watch->isScriptListLoading; })); }},
+        {"a plain exchange again", [&] { watch->chooseExchangeForF5(ofKind(false)); }},
+    };
+    for (const Refresh& refresh : refreshes) {
+        SCOPED_TRACE(refresh.name);
+        refresh.run();
+        QCoreApplication::processEvents();
+        // The same widget, still there and still focused.
+        EXPECT_EQ(stack->topMost()->findChild<QWidget*>(QStringLiteral("exchangeTypeDropDownForF5")), exchange);
+        EXPECT_EQ(QApplication::focusWidget(), exchange);
+    }
+    EXPECT_TRUE(watch->keySearchText.isEmpty());
+
+    // Esc still closes it, and the watch has its keys back.
+    press(Qt::Key_Escape);
+    clock->advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return !watch->isScriptPopupOpen && stack->count() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return watch->gridFocusNode(); }));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/StepField.h"
 #include "ui/widgets/PopUpFunctions.h"
 
 namespace pending_orders_view_test {
@@ -191,6 +195,87 @@ TEST_F(PendingOrdersViewTest, ModifyWindowCaptionsAndColours) {
         EXPECT_EQ(window->quantityLabel()->text(), "Quantity");
         QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !stack().topMost() || !povFind<ModifyOrderWindow>(stack().topMost()); }));
+    }
+}
+
+TEST_F(PendingOrdersViewTest, ModifyWindowKeepsEveryBoxAtItsSizeInsideItsWidthAndShowsTheQuantity) {
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        window->resize(screen);
+        list->selectTrade(1);
+        list->openModifyWindow();
+        auto* modify = povFind<ModifyOrderWindow>(stack().topMost());
+        ASSERT_NE(modify, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(modify->width(), ModifyOrderWindow::windowWidth);
+        // Every child stands inside the window, none over another of the same row.
+        for (QWidget* child : modify->findChildren<QWidget*>()) {
+            if (!child->isVisible()) continue;
+            const QRect at(child->mapTo(modify, QPoint(0, 0)), child->size());
+            EXPECT_TRUE(modify->rect().contains(at))
+                << child->metaObject()->className() << " " << child->objectName().toStdString() << " at "
+                << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        }
+        struct Box {
+            const char* name;
+            QWidget* widget;
+            QSize size;  // a height of 0 is not checked
+        };
+        const Box boxes[] = {
+            {"Quantity", modify->quantityBox(), {100, 0}},
+            {"Lot", modify->lotStepper(), {100, 0}},
+            {"Price", modify->priceStepper(), {210, 0}},
+            {"Submit", modify->submitButton(), {210, 42}},
+            {"Cancel", modify->cancelButton(), {210, 42}},
+        };
+        for (const Box& box : boxes) {
+            SCOPED_TRACE(box.name);
+            EXPECT_EQ(box.widget->width(), box.size.width());
+            if (box.size.height() > 0) {
+                EXPECT_EQ(box.widget->height(), box.size.height());
+            }
+        }
+        // The read-only values, 210 wide, 10 apart.
+        std::vector<QRect> values;
+        for (QLabel* label : modify->findChildren<QLabel*>("modifyValue")) {
+            EXPECT_EQ(label->width(), ModifyOrderWindow::valueWidth);
+            values.emplace_back(label->mapTo(modify, QPoint(0, 0)), label->size());
+        }
+        ASSERT_EQ(values.size(), 4u);
+        std::sort(values.begin(), values.end(),
+                  [](const QRect& a, const QRect& b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
+        EXPECT_EQ(values[1].left() - values[0].right() - 1, ModifyOrderWindow::gap);  // Client Name, Order Type
+        EXPECT_EQ(values[3].left() - values[2].right() - 1, ModifyOrderWindow::gap);  // Exchange, Symbol
+        // Submit and Cancel are two buttons side by side, not one block.
+        const QRect submit(modify->submitButton()->mapTo(modify, QPoint(0, 0)), modify->submitButton()->size());
+        const QRect cancel(modify->cancelButton()->mapTo(modify, QPoint(0, 0)), modify->cancelButton()->size());
+        EXPECT_EQ(cancel.left() - submit.right() - 1, ModifyOrderWindow::gap);
+
+        // The quantity the box holds is drawn: dark pixels on its white.
+        ASSERT_EQ(list->qtyController(), "200");
+        const QImage drawn = modify->quantityBox()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) dark += qGray(drawn.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, 20);
+
+        QTest::mouseClick(modify->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !stack().topMost() || !povFind<ModifyOrderWindow>(stack().topMost()); }));
+    }
+}
+
+TEST_F(PendingOrdersViewTest, TheInfoWindowsButtonsAre180By40AtEveryWindowSize) {
+    list->selectTrade(1);
+    QWidget* frame = popUpFunctions::showPendingTradeInfoPopup();
+    ASSERT_NE(frame, nullptr);
+    auto* info = povFind<TradeInfoPopUpScreen>(frame);
+    ASSERT_NE(info, nullptr);
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        window->resize(screen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(info->modifyButton()->size(), QSize(180, 40));
+        EXPECT_EQ(info->pendingToSuccessButton()->size(), QSize(180, 40));
     }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <functional>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -81,28 +84,72 @@ protected:
     std::unique_ptr<PositionScreen> screen;
 };
 
-TEST_F(PositionsViewTest, TotalsRowCoversEveryLayoutColumnAndFollowsAResize) {
+TEST_F(PositionsViewTest, EachTotalsCellStandsExactlyUnderItsColumn) {
     open(2, {pvRow(1, 10, 110), pvRow(2, -5, 90)});
     ASSERT_TRUE(screen->isGridShown());
     PositionTotalsRow* totals = screen->totalsRow();
-    // Every layout column, the hidden check box included.
+    GridFrame* grid = screen->grid();
+    QHeaderView* header = grid->view()->horizontalHeader();
+    // A cell for every layout column, the hidden check box included (hidden like its column).
     ASSERT_EQ(totals->cellCount(), static_cast<int>(list->columnList.size()));
     EXPECT_TRUE(list->isHiddenTitle("checkBox"));
     ASSERT_NE(totals->cellOf("checkBox"), nullptr);
+    EXPECT_FALSE(totals->cellOf("checkBox")->isVisible());
     EXPECT_EQ(totals->cellOf("EXCH")->text(), "M2M");
-    EXPECT_EQ(totals->cellOf("EXCH")->width(),
-              static_cast<int>(PositionTotalsRow::getColumnWidth(list->columnList, "EXCH")) + 50);
     // (110 - 100) x 10 + (91 - 100) x -5 = 145.
     EXPECT_EQ(totals->cellOf("M2M AMT")->text(), "145.00");
     EXPECT_EQ(totals->cellOf("OUR %")->text(), "-43.50");
 
-    // The grid stores a dragged width as the column's updated width and rebuilds.
-    const int before = totals->cellOf("M2M AMT")->width();
-    for (auto& item : list->columnList)
-        if (item.title == QString("M2M AMT")) item.updatedWidth = before + 60;
-    list->refreshView();
-    EXPECT_EQ(totals->cellOf("M2M AMT")->width(), before + 60);
-    EXPECT_EQ(totals->cellOf("OUR %")->x(), totals->cellOf("M2M AMT")->x() + before + 60);
+    // The x range of each shown column's header section, in the totals row's own coordinates.
+    const auto columnRange = [&](const QString& title) {
+        const int logical = static_cast<int>(grid->model().columnTitles().indexOf(title));
+        const int left = header->mapTo(screen.get(), QPoint(header->sectionViewportPosition(logical), 0)).x() -
+                         totals->mapTo(screen.get(), QPoint(0, 0)).x();
+        return std::pair(left, left + header->sectionSize(logical));
+    };
+    const auto expectUnderColumns = [&] {
+        for (const QString& title : grid->model().columnTitles()) {
+            SCOPED_TRACE(title.toStdString());
+            QLabel* cell = totals->cellOf(title);
+            ASSERT_NE(cell, nullptr);
+            const int logical = static_cast<int>(grid->model().columnTitles().indexOf(title));
+            ASSERT_EQ(cell->isVisible(), !header->isSectionHidden(logical));
+            if (header->isSectionHidden(logical)) continue;
+            EXPECT_EQ(std::pair(cell->x(), cell->x() + cell->width()), columnRange(title));
+        }
+    };
+    const auto logicalOf = [&](const char* title) {
+        return static_cast<int>(grid->model().columnTitles().indexOf(title));
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as laid out", [] {}},
+        {"a stored width", [&] {
+             for (auto& item : list->columnList)
+                 if (item.title == QString("M2M AMT")) item.updatedWidth = 190;
+             list->refreshView();
+             ASSERT_EQ(header->sectionSize(logicalOf("M2M AMT")), 190);
+         }},
+        {"a column dragged wider", [&] { header->resizeSection(logicalOf("SYMBOL"), 260); }},
+        {"a column moved", [&] { header->moveSection(header->visualIndex(logicalOf("CMP")), 1); }},
+        {"a column hidden", [&] { header->setSectionHidden(logicalOf("BUY QTY"), true); }},
+        {"scrolled sideways", [&] {
+             screen->resize(700, 500);
+             QScrollBar* bar = grid->view()->horizontalScrollBar();
+             ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+             bar->setValue(bar->maximum() / 2);
+             ASSERT_GT(bar->value(), 0);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QCoreApplication::processEvents();
+        expectUnderColumns();
+    }
 
     // A quote moves the totals in place.
     const QByteArray text = R"({"status":true,"data":{"symbol":"SYM1","bid":120,"ask":121,"ltp":120}})";
@@ -110,6 +157,32 @@ TEST_F(PositionsViewTest, TotalsRowCoversEveryLayoutColumnAndFollowsAResize) {
     list->listenPositionScriptFromSocket(SocketService::Message::fromJson(*parser.parseObject(text)));
     ASSERT_TRUE(waitUntil([&] { return totals->cellOf("M2M AMT")->text() == "245.00"; }));
     EXPECT_TRUE(screen->summaryTexts().contains("Total : 845.00"));
+}
+
+TEST_F(PositionsViewTest, TheSummaryStripKeepsItsLabelsWholeAndWrapsWhenNarrow) {
+    open(2, {pvRow(1, 10, 110)});
+    list->isClientTypeApplied = true;
+    list->isUserApplied = true;
+    list->update();
+    ASSERT_TRUE(screen->squareOffButton()->isVisible());
+    // The main area's width in the window at each screen width (95 % of it, less the record strip).
+    for (const int width : {1366, 1920}) {
+        SCOPED_TRACE(width);
+        screen->resize(width * 95 / 100, 500);
+        QCoreApplication::processEvents();
+        QWidget* strip = screen->summaryStrip();
+        std::vector<QRect> taken{screen->squareOffButton()->geometry(), screen->rollOverButton()->geometry()};
+        for (QLabel* label : strip->findChildren<QLabel*>()) {
+            SCOPED_TRACE(label->text().toStdString());
+            // Each label and value holds its whole text, inside the strip.
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            const QRect inStrip(label->mapTo(strip, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(strip->rect().contains(inStrip));
+            // Nothing stands over anything else.
+            for (const QRect& other : taken) EXPECT_FALSE(other.intersects(inStrip));
+            taken.push_back(inStrip);
+        }
+    }
 }
 
 TEST_F(PositionsViewTest, NetQuantityOpensTheSymbolsPositionsOnlyForAdministrators) {
@@ -328,6 +401,32 @@ TEST_F(PositionOrderWindowViewTest, TheFocusedDropDownsAreOutlinedInTheOtherSide
         list->closeOrderWindow();
         // Gone, not only hidden: the next window's parts are found by the same names.
         ASSERT_TRUE(waitUntil([&] { return part<QWidget>("positionOrderWindow") == nullptr; }));
+    }
+}
+
+TEST_F(PositionsViewTest, TheOpenFilterHoldsEveryFieldOnOneLineInsideThePanel) {
+    open(2, {pvRow(1, 10, 110)});
+    list->onCLickFilter();
+    ReportFilterPanel* panel = screen->filterPanel();
+    ASSERT_TRUE(waitUntil([&] { return panel->width() == panel->openedWidth(); }));
+    QCoreApplication::processEvents();
+    auto* user = panel->findChild<QWidget*>("userListDropDown");
+    ASSERT_NE(user, nullptr);
+    auto* field = user->findChild<CustomTextField*>();
+    ASSERT_NE(field, nullptr);
+    // One line, as wide as its 150 box, not a tall box of the field's own hint.
+    EXPECT_FALSE(field->isMultiLine());
+    EXPECT_EQ(user->width(), 150);
+    EXPECT_EQ(field->width(), 150);
+    EXPECT_LE(field->height(), 48);
+    for (QWidget* box : {static_cast<QWidget*>(user), panel->findChild<QWidget*>("exchangeTypeDropDown")}) {
+        ASSERT_NE(box, nullptr);
+        const QRect at(box->mapTo(panel, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(panel->rect().contains(at)) << box->objectName().toStdString();
+    }
+    for (DropDownButton* drop : panel->findChildren<DropDownButton*>()) {
+        const QRect at(drop->mapTo(panel, QPoint(0, 0)), drop->size());
+        EXPECT_TRUE(panel->rect().contains(at)) << drop->objectName().toStdString();
     }
 }
 

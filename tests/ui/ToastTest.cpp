@@ -1,6 +1,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <functional>
 
 #include <map>
 
@@ -91,6 +95,50 @@ TEST_F(ToastTest, PlacementAndColourByVariant) {
     // A full-width bar at the top, always blue.
     EXPECT_EQ(top->geometry(), QRect(0, 0, 1280, top->height()));
     EXPECT_EQ(cardColour(top).rgb(), QColor(0xFF2173FD).rgb());
+}
+
+TEST_F(ToastTest, AToastStaysWholeInsideTheWindowAndOffAGridsRowsAndAKeptClearRow) {
+    // A list window's grid over the lower part of the window and a totals row under it.
+    QStandardItemModel rows(40, 3);
+    auto* grid = new QTableView(window.get());
+    grid->setModel(&rows);
+    grid->setGeometry(100, 300, 1100, 440);
+    grid->show();
+    auto* totals = new QWidget(window.get());
+    totals->setProperty(ToastHost::keepClearProperty, true);
+    totals->setGeometry(100, 740, 1100, 30);
+    totals->show();
+    const auto clearOfBoth = [&](const QRect& card) {
+        const QRect shownRows(grid->viewport()->mapTo(window.get(), QPoint(0, 0)), grid->viewport()->size());
+        return !card.intersects(shownRows) && !card.intersects(totals->geometry());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"success", [] { utilities::showSuccessToast("Order placed for NIFTY 26 DEC 24500 CE"); }},
+        {"warning", [] { utilities::showWarningToast("Please select order to cancel."); }},
+        {"error", [] { utilities::showErrorToast("Something Went Wrong."); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
+        c.show();
+        ToastCard* card = toasts().visibleToast();
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(window->rect().contains(card->geometry()));
+        EXPECT_TRUE(clearOfBoth(card->geometry()));
+    }
+
+    // A grid with a few rows leaves its blank lower part free: the toast keeps its bottom corner.
+    ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
+    rows.setRowCount(2);
+    totals->hide();
+    utilities::showWarningToast("few rows");
+    ToastCard* card = toasts().visibleToast();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->geometry().bottom(), 800 - 16 - 1);
 }
 
 TEST_F(ToastTest, CardSizesByKind) {

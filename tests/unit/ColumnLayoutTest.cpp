@@ -1,3 +1,4 @@
+#include <QFontMetricsF>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/ColumnKinds.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "model/Json.h"
@@ -184,6 +186,59 @@ TEST(DefaultColumnTable, ColumnIdsFollowEachScreensNumbering) {
     EXPECT_EQ(tradeType.updatedWidth, std::optional<double>(75));
 }
 
+TEST(DefaultColumnTable, ListColumnsOfNumbersDateTimesAndContractsStartWideEnoughForTheirWidestText) {
+    const QFontMetricsF metrics(columnKinds::cellFont());
+    const auto fits = [&](const QString& text, double width) {
+        return metrics.horizontalAdvance(text) <= width - 2 * columnKinds::cellInset;
+    };
+    // Texts of each kind as the lists show them, the widest the formats allow among them.
+    struct Case {
+        int screen;
+        const char* title;
+        columnKinds::Kind kind;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {ScreenIds::pendingOrders, "QTY", columnKinds::Kind::quantity, {"10000.00", "-9999999999.00"}},
+        {ScreenIds::pendingOrders, "LOT QTY", columnKinds::Kind::quantity, {"2000.00"}},
+        {ScreenIds::trades, "LOT", columnKinds::Kind::quantity, {"-8888888888.88"}},
+        {ScreenIds::netPosition, "NET QTY", columnKinds::Kind::quantity, {"-14000.00"}},
+        {ScreenIds::pendingOrders, "ORDER D/T", columnKinds::Kind::dateTime,
+         {"15/12/2026 10:58:09 AM", "28/08/2028 08:08:08 PM"}},
+        {ScreenIds::trades, "EXECUTION D/T", columnKinds::Kind::dateTime, {"30/10/2030 00:00:00 PM"}},
+        {ScreenIds::pendingOrders, "SYMBOL", columnKinds::Kind::contract,
+         {"NIFTY JAN 25000 CE", "BANKNIFTY DEC 52500 PE", "MIDCPNIFTY MAR 12500 CE", "FINNIFTY DEC 23750 PE"}},
+        {ScreenIds::netPosition, "SYMBOL", columnKinds::Kind::contract, {"BANKNIFTY DEC 52500 CE"}},
+        {ScreenIds::netPosition, "M2M AMT", columnKinds::Kind::amount, {"-146443.95", "-999999999.99"}},
+        {ScreenIds::userList, "USERNAME", columnKinds::Kind::text, {}},
+    };
+    const std::vector<ScreenEntry> table = getColumnNames(role(2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen) + " " + c.title);
+        EXPECT_EQ(columnKinds::of(c.title), c.kind);
+        const ColumnItem& column = named(entry(table, c.screen).columns, c.title);
+        ASSERT_TRUE(column.width && column.updatedWidth);
+        EXPECT_EQ(*column.updatedWidth, *column.width);
+        for (const QString& text : c.shown) EXPECT_TRUE(fits(text, *column.width)) << text.toStdString();
+        if (c.kind != columnKinds::Kind::text) {
+            EXPECT_TRUE(fits(columnKinds::widestText(c.kind), *column.width));
+        }
+    }
+    // Every typed list column of every screen, for every role; the watch keeps its own widths.
+    for (const std::optional<Num>& r : {role(1), role(2), role(3), role(4)}) {
+        for (const ScreenEntry& screen : getColumnNames(r)) {
+            for (const ColumnItem& column : screen.columns) {
+                const columnKinds::Kind kind = columnKinds::of(*column.title);
+                if (kind == columnKinds::Kind::text) continue;
+                if (screen.screenId == ScreenIds::marketWatch) continue;
+                EXPECT_GE(*column.width, columnKinds::width(kind))
+                    << screen.screenId << " " << column.title->toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(named(entry(table, ScreenIds::marketWatch).columns, "SYMBOL").width, std::optional<double>(120));
+}
+
 // ---- the column record ----
 
 TEST(ColumnItemRecord, ReadsIsSelectedAsSelectedOnlyWhenAbsentNullOrTheInteger1) {
@@ -325,6 +380,26 @@ TEST_F(ColumnMerge, AReopenedScreenShowsTheStoredOrderWidthsAndSelection) {
     EXPECT_EQ(named(again, "SYMBOL").width, std::optional<double>(120));
     EXPECT_FALSE(named(again, "LTP").isSelected);
     EXPECT_FALSE(named(again, "TBQ").isSelected);
+}
+
+TEST_F(ColumnMerge, AKindsWidthIsStoredAtTheFirstOpeningAndAStoredWidthAlwaysWins) {
+    // A user without a stored layout: the typed defaults are shown and stored as they are.
+    std::vector<ColumnItem> columns = load(ScreenIds::pendingOrders);
+    const double symbolWidth = columnKinds::width(columnKinds::Kind::contract);
+    ASSERT_GT(symbolWidth, 140);
+    EXPECT_EQ(named(columns, "SYMBOL").width, std::optional<double>(symbolWidth));
+    const std::vector<ColumnItem> reopened = load(ScreenIds::pendingOrders);
+    EXPECT_EQ(named(reopened, "SYMBOL").updatedWidth, std::optional<double>(symbolWidth));
+
+    // Widths the user stored, narrower than the kind's, come back as stored.
+    named(columns, "SYMBOL").updatedWidth = 90;
+    named(columns, "QTY").width = 65;
+    named(columns, "QTY").updatedWidth = 65;
+    db.addColumns(screenColumnData::toStoredColumns(columns));
+    const std::vector<ColumnItem> again = load(ScreenIds::pendingOrders);
+    EXPECT_EQ(named(again, "SYMBOL").updatedWidth, std::optional<double>(90));
+    EXPECT_EQ(named(again, "QTY").width, std::optional<double>(65));
+    EXPECT_EQ(named(again, "QTY").updatedWidth, std::optional<double>(65));
 }
 
 TEST_F(ColumnMerge, ARoleChangeDeletesTheColumnsLostAndAddsThoseGainedOnce) {

@@ -513,25 +513,23 @@ TEST_F(PositionsUnitTest, TotalsRowAndSummaryFollowTheRole) {
         double m2m, our;
         QString text;
         QColor colour;
-        int extra;
     } cases[] = {
-        {4, "checkBox", 0, 0, "M2M", Qt::black, 0},
-        {4, "EXCH", 0, 0, "", Qt::black, 0},
-        {2, "checkBox", 0, 0, "", Qt::black, 0},
-        {2, "EXCH", 0, 0, "M2M", Qt::black, 50},
-        {2, "M2M AMT", 0, 0, "0.00", positionCells::blue, 0},
-        {2, "M2M AMT", -12.345, 0, "-12.35", positionCells::red, 0},
-        {2, "OUR %", 0, -0.5, "-0.50", positionCells::red, 0},
-        {2, "OUR %", 0, 0, "0.00", positionCells::blue, 0},
-        {2, "SYMBOL", 5, 5, "", Qt::black, 0},
-        {2, "USERS", 5, 5, "", Qt::black, 0},
+        {4, "checkBox", 0, 0, "M2M", Qt::black},
+        {4, "EXCH", 0, 0, "", Qt::black},
+        {2, "checkBox", 0, 0, "", Qt::black},
+        {2, "EXCH", 0, 0, "M2M", Qt::black},
+        {2, "M2M AMT", 0, 0, "0.00", positionCells::blue},
+        {2, "M2M AMT", -12.345, 0, "-12.35", positionCells::red},
+        {2, "OUR %", 0, -0.5, "-0.50", positionCells::red},
+        {2, "OUR %", 0, 0, "0.00", positionCells::blue},
+        {2, "SYMBOL", 5, 5, "", Qt::black},
+        {2, "USERS", 5, 5, "", Qt::black},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.role) + " " + c.title);
         const positionCells::TotalCell cell = positionCells::totalCell(c.title, c.role, c.m2m, c.our);
         EXPECT_EQ(cell.text, c.text);
         EXPECT_EQ(cell.color, c.colour);
-        EXPECT_EQ(cell.extraWidth, c.extra);
     }
     EXPECT_TRUE(positionCells::totalCell("SYMBOL", 2, 0, 0).alignment & Qt::AlignLeft);
     EXPECT_TRUE(positionCells::totalCell("M2M AMT", 2, 0, 0).alignment & Qt::AlignRight);

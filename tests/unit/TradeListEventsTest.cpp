@@ -212,8 +212,8 @@ TEST_F(TradeListEventsTest, EventSequencesLeaveTheRowsThePlainRulesGive) {
             Js{{"status", true}, {"data", {{"symbol", "GOLD"}, {"bid", 11}, {"ask", 12}, {"ltp", 11.5}}}}.dump());
         pending->listenTradeScriptFromSocket(SocketService::Message::fromJson(*parser.parseObject(quote)));
         trades->listenSuccessTradeScriptFromSocket(SocketService::Message::fromJson(*parser.parseObject(quote)));
-        const auto check = [](const auto& rows, const char* list) {
-            for (const TradeData& r : rows) {
+        const auto check = [](const auto& shownRows, const char* list) {
+            for (const TradeData& r : shownRows) {
                 const bool gold = r.symbolName == QLatin1String("GOLD");
                 EXPECT_EQ(r.currentPrice != 0.0, gold) << list << " row tagged " << r.price->toInt();
             }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/AppColors.h"
+#include "core/ColumnKinds.h"
 #include "core/TextStyles.h"
 #include "ui/grid/GridTableModel.h"
 #include "ui/widgets/Assets.h"
@@ -39,9 +40,11 @@ QColor GridCellDelegate::stripe(int viewRow) {
     return isDarkModeNow() ? QColor(0xFF1C1C1C) : QColor(0xFFFEFFFE);
 }
 
-QFont GridCellDelegate::cellFont() { return poppinsRegular(12); }
+QFont GridCellDelegate::cellFont() { return columnKinds::cellFont(); }
 
-QRect GridCellDelegate::textArea(const QRect& rect) { return rect.adjusted(5, 4, -5, 0); }
+QRect GridCellDelegate::textArea(const QRect& rect) {
+    return rect.adjusted(columnKinds::cellInset, 4, -columnKinds::cellInset, 0);
+}
 
 const GridCellDelegate::Prepared& GridCellDelegate::prepared(const QString& text) const {
     // Bounded: live values bring new texts all the time.

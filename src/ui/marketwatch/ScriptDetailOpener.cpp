@@ -24,8 +24,14 @@ void showScriptDetailPopUp() {
     popup.onClose = [w = QPointer<MarketWatchController>(watch)] {
         if (w) w->onScriptDetailClosed();
     };
+    QWidget* shown = showPopup(view, std::move(popup));
     // No window to show it in: the flag must not say it is open.
-    if (!showPopup(view, std::move(popup))) watch->onScriptDetailClosed();
+    if (!shown) {
+        watch->onScriptDetailClosed();
+        return;
+    }
+    // Opened by F5: typing picks the exchange here instead of going to the watch's type-ahead.
+    focusFirstInputWhileOpen(shown);
 }
 
 }  // namespace popUpFunctions

@@ -1,5 +1,6 @@
 #include "ui/marketwatch/ScriptDetailPopUpScreen.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -155,40 +156,58 @@ void ScriptDetailPopUpScreen::vBuilder() {
 
 void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
     const bool forOptions = watch.selectedExchangeForF5().isCallPut;
-    if (pickers_ && forOptions == pickersForOptions_) {
+    if (!pickers_) {
+        // Exchange and Symbol stay for the window's life: the keyboard focus they hold survives
+        // every refresh and every change of the exchange's kind.
+        auto* row = new QWidget(this);
+        row->setObjectName(QStringLiteral("scriptDetailPickers"));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        DropDownButton* exchange = watch.exchangeTypeDropDownForF5();
+        exchange->setObjectName(QStringLiteral("exchangeTypeDropDownForF5"));
+        layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXCHANGE"), exchange, row));
+        layout->addWidget(scriptDetailCaptioned(QStringLiteral("SYMBOL"), watch.allScriptListDropDownForF5(), row));
+        layout->addStretch();
+        auto* alert = new QToolButton(row);
+        alert->setObjectName(QStringLiteral("scriptDetailAddAlert"));
+        alert->setAutoRaise(true);
+        alert->setIcon(assets::icon(assets::bellPlus, scriptDetailIconSize));
+        // The alert is set on the selected watch row's symbol, whatever this window shows.
+        connect(alert, &QToolButton::clicked, row, [] { popUpFunctions::showAddAlertPopup(); });
+        layout->addWidget(alert, 0, Qt::AlignBottom);
+        pickers_ = row;
+        column_->insertWidget(1, row);
+    } else {
         // Same drop-downs: they read their lists and choices again, and an open menu stays open.
         for (DropDownButton* button : pickers_->findChildren<DropDownButton*>()) button->refresh();
-        return;
+        if (forOptions == pickersForOptions_) return;
     }
-    // Not deleted at once: the pick that changed the exchange may still be running in one of them.
-    if (pickers_) {
-        pickers_->hide();
-        pickers_->deleteLater();
+    if (optionPickers_) {
+        // The focus in a drop-down that goes moves to Exchange, not out of the window.
+        if (QWidget* focus = QApplication::focusWidget(); focus && optionPickers_->isAncestorOf(focus)) {
+            if (auto* exchange = pickers_->findChild<DropDownButton*>(QStringLiteral("exchangeTypeDropDownForF5")))
+                exchange->setFocus(Qt::OtherFocusReason);
+        }
+        // Not deleted at once: the pick that changed the exchange may still be running in one of them.
+        optionPickers_->hide();
+        optionPickers_->deleteLater();
+        optionPickers_ = nullptr;
     }
     pickersForOptions_ = forOptions;
-    auto* row = new QWidget(this);
-    row->setObjectName(QStringLiteral("scriptDetailPickers"));
-    auto* layout = new QHBoxLayout(row);
+    if (!forOptions) return;
+    auto* options = new QWidget(pickers_);
+    options->setObjectName(QStringLiteral("scriptDetailOptionPickers"));
+    auto* layout = new QHBoxLayout(options);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXCHANGE"), watch.exchangeTypeDropDownForF5(), row));
-    layout->addWidget(scriptDetailCaptioned(QStringLiteral("SYMBOL"), watch.allScriptListDropDownForF5(), row));
-    if (forOptions) {
-        layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXPIRY"), watch.expiryTypeDropDownForF5(), row));
-        layout->addWidget(scriptDetailCaptioned(QStringLiteral("CE/PE"), watch.callPutTypeDropDownForF5(), row));
-        layout->addWidget(
-            scriptDetailCaptioned(QStringLiteral("Strike Price"), watch.strikePriceTypeDropDownForF5(), row));
-    }
-    layout->addStretch();
-    auto* alert = new QToolButton(row);
-    alert->setObjectName(QStringLiteral("scriptDetailAddAlert"));
-    alert->setAutoRaise(true);
-    alert->setIcon(assets::icon(assets::bellPlus, scriptDetailIconSize));
-    // The alert is set on the selected watch row's symbol, whatever this window shows.
-    connect(alert, &QToolButton::clicked, row, [] { popUpFunctions::showAddAlertPopup(); });
-    layout->addWidget(alert, 0, Qt::AlignBottom);
-    pickers_ = row;
-    column_->insertWidget(1, row);
+    layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXPIRY"), watch.expiryTypeDropDownForF5(), options));
+    layout->addWidget(scriptDetailCaptioned(QStringLiteral("CE/PE"), watch.callPutTypeDropDownForF5(), options));
+    layout->addWidget(
+        scriptDetailCaptioned(QStringLiteral("Strike Price"), watch.strikePriceTypeDropDownForF5(), options));
+    // After Symbol, ahead of the stretch.
+    static_cast<QHBoxLayout*>(pickers_->layout())->insertWidget(2, options);
+    optionPickers_ = options;
 }
 
 void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {

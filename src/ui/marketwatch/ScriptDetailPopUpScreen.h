@@ -12,7 +12,8 @@ class QVBoxLayout;
 class QWidget;
 
 // The market picture: one symbol's quote in full, over the watch's controller. The picker row is made
-// again when the exchange's kind changes; the body follows every change of the shown quote.
+// once; its option drop-downs come and go with the exchange's kind. The body follows every change of
+// the shown quote.
 class ScriptDetailPopUpScreen : public BaseView<MarketWatchController> {
 public:
     explicit ScriptDetailPopUpScreen(QWidget* parent = nullptr);
@@ -35,6 +36,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     QPointer<QWidget> header_;
     QPointer<QWidget> pickers_;
+    QPointer<QWidget> optionPickers_;
     QPointer<QWidget> body_;
     QPointer<QLabel> title_;
     QPointer<QLabel> direction_;

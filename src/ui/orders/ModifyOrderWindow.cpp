@@ -7,11 +7,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/TextStyles.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/StepField.h"
 #include "ui/widgets/WindowStack.h"
@@ -25,10 +27,13 @@ QLabel* mowLabel(const QString& text, QWidget* parent) {
 }
 
 QLabel* mowValue(const QString& text, QWidget* parent) {
-    auto* value = new QLabel(text, parent);
-    value->setTextFormat(Qt::PlainText);
-    value->setFixedSize(210, 30);
-    value->setStyleSheet(QStringLiteral("background: white; color: black; padding-left: 6px;"));
+    // A client's name or a contract longer than the box ends in "…", told whole on hover.
+    auto* value = new ElidedLabel(QString(), parent);
+    value->setObjectName(QStringLiteral("modifyValue"));
+    value->setContentsMargins(6, 0, 6, 0);
+    value->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    value->setFixedSize(ModifyOrderWindow::valueWidth, 30);
+    value->setFullText(text);
     return value;
 }
 
@@ -83,73 +88,95 @@ ModifyOrderWindow::ModifyOrderWindow(TradeListController& c, bool isBuy, QWidget
     layout->addWidget(header);
 
     auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("modifyOrderBody"));
     body->setAutoFillBackground(true);
     QPalette fill = body->palette();
     fill.setColor(QPalette::Window, side);
     body->setPalette(fill);
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(12, 10, 12, 12);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
+    // Two rows of fixed-width boxes, each under its caption: 210 + 210 + 100 + 100 + 210 and four gaps
+    // of 10 fill the 890 between margins of 10, so nothing is pushed past the window's edge.
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(bodyMargin, 10, bodyMargin, 12);
+    rows->setSpacing(10);
+    auto* first = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
+    for (QHBoxLayout* line : {first, second}) {
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(gap);
+        rows->addLayout(line);
+    }
+    // A caption over its box, as wide as the box.
+    const auto captioned = [body](QHBoxLayout* line, QLabel* caption, QWidget* box, int width) {
+        auto* column = new QWidget(body);
+        auto* stack = new QVBoxLayout(column);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        caption->setParent(column);
+        stack->addWidget(caption);
+        box->setParent(column);
+        box->setFixedWidth(width);
+        stack->addWidget(box);
+        column->setFixedWidth(width);
+        line->addWidget(column, 0, Qt::AlignBottom);
+    };
 
-    grid->addWidget(mowLabel(QStringLiteral("Client Name"), body), 0, 0);
-    grid->addWidget(mowValue(text([](const auto& r) { return r.userName; }), body), 1, 0);
-    grid->addWidget(mowLabel(QStringLiteral("Order Type"), body), 0, 1);
-    grid->addWidget(mowValue(text([](const auto& r) { return r.orderTypeValue; }), body), 1, 1);
+    captioned(first, mowLabel(QStringLiteral("Client Name"), body),
+              mowValue(text([](const auto& r) { return r.userName; }), body), valueWidth);
+    captioned(first, mowLabel(QStringLiteral("Order Type"), body),
+              mowValue(text([](const auto& r) { return r.orderTypeValue; }), body), valueWidth);
 
     qtyLabel_ = new QLabel(body);
-    grid->addWidget(qtyLabel_, 0, 2);
+    // The text in black on the white box, as the watch's order window draws it.
     qty_ = new CustomTextField(&c.qtyController, true, false, CustomTextField::KeyboardType::number,
                                CustomTextField::InputAction::done, 10, QString(),
-                               {.onChange =
+                               {.fontStyle = TextStyle{poppinsMedium(14), QColor(Qt::black)},
+                                .onChange =
                                     [this] {
                                         if (controller_) controller_->quantityEdited();
                                     },
                                 .regex = QStringLiteral("[0-9]")});
-    qty_->setFixedWidth(100);
+    qty_->setObjectName(QStringLiteral("modifyQuantity"));
     qty_->installEventFilter(this);
     if (qty_->editor()) qty_->editor()->installEventFilter(this);
-    grid->addWidget(qty_, 1, 2);
+    captioned(first, qtyLabel_, qty_, narrowWidth);
 
-    grid->addWidget(mowLabel(QStringLiteral("Lot"), body), 0, 3);
     const auto stepped = [this](double) {
         if (controller_) controller_->lotStepped();
     };
     lot_ = new NumberInputWithIncrementDecrementOwn(
         &c.lotController, 1, orderForm::numberIn(c.lotController()).value_or(0), true, {}, 16, 16, {},
         {.color = Qt::white}, {.min = 1, .onDecrement = stepped, .onIncrement = stepped});
-    lot_->setFixedWidth(100);
-    grid->addWidget(lot_, 1, 3);
+    captioned(first, mowLabel(QStringLiteral("Lot"), body), lot_, narrowWidth);
 
-    grid->addWidget(mowLabel(QStringLiteral("Price"), body), 0, 4);
     price_ = new NumberInputWithIncrementDecrementOwn(
         &c.priceController, 0.05, orderForm::numberIn(c.priceController()).value_or(0), false, {}, 16, 16, {},
         {.color = Qt::white}, {.enabled = !(row && row->orderTypeValue == QLatin1String("Market"))});
-    price_->setFixedWidth(210);
-    grid->addWidget(price_, 1, 4);
+    captioned(first, mowLabel(QStringLiteral("Price"), body), price_, valueWidth);
+    first->addStretch(1);
 
-    grid->addWidget(mowLabel(QStringLiteral("Exchange"), body), 2, 0);
-    grid->addWidget(mowValue(text([](const auto& r) { return r.exchangeName; }), body), 3, 0);
-    grid->addWidget(mowLabel(QStringLiteral("Symbol"), body), 2, 1);
-    grid->addWidget(mowValue(text([](const auto& r) { return r.symbolTitle; }), body), 3, 1);
+    captioned(second, mowLabel(QStringLiteral("Exchange"), body),
+              mowValue(text([](const auto& r) { return r.exchangeName; }), body), valueWidth);
+    captioned(second, mowLabel(QStringLiteral("Symbol"), body),
+              mowValue(text([](const auto& r) { return r.symbolTitle; }), body), valueWidth);
 
     submit_ = new CustomButton(
         Qt::white, false,
         [this] {
             if (controller_ && controller_->initiateTrade(isBuy_)) closeWindow();
         },
-        side, side, 14, QStringLiteral("Submit"));
-    submit_->setFixedSize(210, 42);
+        side, side, 14, QStringLiteral("Submit"), {.buttonHeight = buttonHeight});
+    submit_->setFixedSize(valueWidth, buttonHeight);
     cancel_ = new CustomButton(
         Qt::white, false,
         [this] {
             if (controller_) controller_->update();
             closeWindow();
         },
-        side, side, 14, QStringLiteral("Cancel"));
-    cancel_->setFixedSize(210, 42);
-    grid->addWidget(submit_, 3, 3, 1, 1);
-    grid->addWidget(cancel_, 3, 4, 1, 1, Qt::AlignLeft);
+        side, side, 14, QStringLiteral("Cancel"), {.buttonHeight = buttonHeight});
+    cancel_->setFixedSize(valueWidth, buttonHeight);
+    second->addWidget(submit_, 0, Qt::AlignBottom);
+    second->addWidget(cancel_, 0, Qt::AlignBottom);
+    second->addStretch(1);
     layout->addWidget(body);
 
     showCaption();

@@ -17,6 +17,11 @@ class ModifyOrderWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int windowWidth = 890;
+    static constexpr int valueWidth = 210;  // the read-only boxes, the Price stepper, Submit and Cancel
+    static constexpr int narrowWidth = 100;  // the Quantity box and the Lot stepper
+    static constexpr int buttonHeight = 42;
+    static constexpr int gap = 10;
+    static constexpr int bodyMargin = 10;
     static inline const QString quantityCaption = QStringLiteral("Quantity");
     static inline const QString invalidCaption = QStringLiteral("Invalid Qty");
 

@@ -123,10 +123,7 @@ TotalCell totalCell(const QString& title, int role, double totalM2M, double tota
     if (title == checkBox) {
         if (role == 4) cell.text = QStringLiteral("M2M");
     } else if (title == QLatin1String("EXCH")) {
-        if (role != 4) {
-            cell.text = QStringLiteral("M2M");
-            cell.extraWidth = 50;
-        }
+        if (role != 4) cell.text = QStringLiteral("M2M");
     } else if (title == QLatin1String("M2M AMT")) {
         cell.text = numText::fixed2(totalM2M);
         cell.color = totalM2M >= 0 ? blue : red;

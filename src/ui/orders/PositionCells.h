@@ -44,7 +44,6 @@ struct TotalCell {
     QString text;
     QColor color = QColor(Qt::black);
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
-    int extraWidth = 0;
 };
 TotalCell totalCell(const QString& title, int role, double totalM2M, double totalOur);
 

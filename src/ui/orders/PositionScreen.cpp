@@ -21,6 +21,7 @@
 #include "ui/widgets/DropDowns.h"
 #include "ui/widgets/SteadyText.h"
 #include "ui/widgets/UserTypeAhead.h"
+#include "ui/widgets/WrapRow.h"
 
 using userRoleListModelClass::userRoleListData;
 
@@ -87,23 +88,20 @@ QWidget* PositionScreen::mainContent(PositionController& c) {
     stack_ = new QStackedWidget;
     spinner_ = utilities::displayIndicator();
     notFound_ = utilities::dataNotFoundView(PositionController::notFoundText);
-    follower_ = new QScrollBar(Qt::Horizontal, this);
-    follower_->hide();
-    grid_ =
-        commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true, .scrollController = follower_});
+    grid_ = commonWidgets::customGridTable(c, c.dataSource, {.isSortingAvailable = true});
     stack_->addWidget(spinner_);
     stack_->addWidget(grid_);
     stack_->addWidget(notFound_);
     column->addWidget(stack_, 1);
 
     totals_ = new PositionTotalsRow;
-    totals_->follow(follower_);
     column->addWidget(totals_);
+    totals_->follow(grid_);
 
     summary_ = new QWidget;
-    auto* line = new QHBoxLayout(summary_);
+    // A narrow window puts the balances on a second row rather than cutting their labels.
+    auto* line = new WrapRow(summary_, 50, 5);
     line->setContentsMargins(10, 5, 10, 5);
-    line->setSpacing(50);
     const auto action = [&](const QString& text, void (PositionController::*tap)()) {
         auto* button =
             new CustomButton(QColor(0xFF2173FD), false,
@@ -118,19 +116,22 @@ QWidget* PositionScreen::mainContent(PositionController& c) {
     squareOff_ = action(QStringLiteral("Square Off"), &PositionController::onSquareOffClick);
     rollOver_ = action(QStringLiteral("Roll Over"), &PositionController::onRollOverClick);
     for (int i = 0; i < 6; ++i) {
-        auto* pair = new QHBoxLayout;
+        auto* item = new QWidget(summary_);
+        auto* pair = new QHBoxLayout(item);
+        pair->setContentsMargins(0, 0, 0, 0);
         pair->setSpacing(0);
-        auto* label = new QLabel;
-        auto* value = new QLabel;
+        auto* label = new QLabel(item);
+        auto* value = new QLabel(item);
         for (QLabel* part : {label, value}) {
             part->setTextFormat(Qt::PlainText);
             part->setFont(poppinsMedium(12));
             pair->addWidget(part);
         }
-        line->addLayout(pair);
+        // A label keeps its whole text: the pair is never narrower than both together.
+        item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        line->addWidget(item);
         summaryItems_.emplace_back(label, value);
     }
-    line->addStretch(1);
     column->addWidget(summary_);
 
     bottom_ = new QWidget;

@@ -14,7 +14,6 @@ class DropDownButton;
 class GridFrame;
 class PositionTotalsRow;
 class QLabel;
-class QScrollBar;
 class QStackedWidget;
 class RecordCountStrip;
 class ReportFilterPanel;
@@ -65,7 +64,6 @@ private:
     QWidget* spinner_ = nullptr;
     QWidget* notFound_ = nullptr;
     GridFrame* grid_ = nullptr;
-    QScrollBar* follower_ = nullptr;
     PositionTotalsRow* totals_ = nullptr;
     QWidget* summary_ = nullptr;
     CustomButton* squareOff_ = nullptr;

@@ -1,18 +1,24 @@
 #include "ui/orders/PositionTotalsRow.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTableView>
 #include <QWheelEvent>
-#include <algorithm>
 #include <cmath>
 
 #include "core/TextStyles.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/grid/GridHeaderView.h"
+#include "ui/grid/GridTableModel.h"
 #include "ui/orders/PositionCells.h"
+#include "ui/widgets/ToastHost.h"
 
-PositionTotalsRow::PositionTotalsRow(QWidget* parent) : QWidget(parent), strip_(new QWidget(this)) {
+PositionTotalsRow::PositionTotalsRow(QWidget* parent) : QWidget(parent) {
     setFixedHeight(rowHeight);
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("PositionTotalsRow"));
+    setProperty(ToastHost::keepClearProperty, true);
     setStyleSheet(
         QStringLiteral("#PositionTotalsRow { background: white; border: 1px solid #9B9BAD; border-bottom: none; }"));
 }
@@ -29,9 +35,7 @@ double PositionTotalsRow::getColumnWidth(const std::vector<ColumnItem>& columns,
 
 void PositionTotalsRow::rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur) {
     QString shape = QString::number(role);
-    for (const ColumnItem& column : columns)
-        shape += u'|' + column.title.value_or(QString()) + u':' +
-                 QString::number(getColumnWidth(columns, column.title.value_or(QString())));
+    for (const ColumnItem& column : columns) shape += u'|' + column.title.value_or(QString());
     if (shape != shape_) {
         shape_ = shape;
         role_ = role;
@@ -39,29 +43,24 @@ void PositionTotalsRow::rebuild(const std::vector<ColumnItem>& columns, int role
         cells_.clear();
         colours_.clear();
         titles_.clear();
-        int x = 0;
         for (const ColumnItem& column : columns) {
             const QString title = column.title.value_or(QString());
             const positionCells::TotalCell made = positionCells::totalCell(title, role, 0, 0);
-            const int width = static_cast<int>(std::lround(getColumnWidth(columns, title))) + made.extraWidth;
-            auto* label = new QLabel(strip_);
+            auto* label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(made.alignment);
             label->setFont(poppinsMedium(12));
             label->setContentsMargins(5, 0, 5, 0);
-            // A fixed size: a new total then asks no layout pass of the window, which would follow every quote.
-            label->setFixedSize(width, rowHeight);
-            label->move(x, 0);
-            label->show();
+            // Placed by hand: a new total then asks no layout pass of the window, which would follow
+            // every quote.
+            label->resize(static_cast<int>(std::lround(getColumnWidth(columns, title))), rowHeight);
             cells_.push_back(label);
             colours_.push_back(QColor());
             titles_.push_back(title);
-            x += width;
         }
-        strip_->resize(x, rowHeight);
-        strip_->move(-offset_, 0);
     }
     fill(totalM2M, totalOur, false);
+    align();
 }
 
 void PositionTotalsRow::place(int i, const QString& text, const QColor& color) {
@@ -91,11 +90,46 @@ QLabel* PositionTotalsRow::cellOf(const QString& title) const {
     return at < 0 ? nullptr : cells_[static_cast<std::size_t>(at)];
 }
 
-void PositionTotalsRow::follow(QScrollBar* grid) {
-    connect(grid, &QScrollBar::valueChanged, this, [this, grid](int value) {
-        offset_ = std::clamp(value, 0, std::max(0, grid->maximum()));
-        strip_->move(-offset_, 0);
-    });
+void PositionTotalsRow::follow(GridFrame* grid) {
+    grid_ = grid;
+    if (!grid) return;
+    GridHeaderView* header = grid->header();
+    connect(header, &QHeaderView::sectionResized, this, &PositionTotalsRow::align);
+    connect(header, &QHeaderView::sectionMoved, this, &PositionTotalsRow::align);
+    connect(header, &QHeaderView::sectionCountChanged, this, &PositionTotalsRow::align);
+    connect(header, &QHeaderView::geometriesChanged, this, &PositionTotalsRow::align);
+    connect(grid->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, &PositionTotalsRow::align);
+    // The header's place in the window moves with the grid, not with a signal of its own.
+    header->installEventFilter(this);
+    align();
+}
+
+bool PositionTotalsRow::eventFilter(QObject* watched, QEvent* event) {
+    if (grid_ && watched == grid_->header() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        align();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PositionTotalsRow::align() {
+    if (!grid_) return;
+    GridHeaderView* header = grid_->header();
+    const QStringList columns = grid_->model().columnTitles();
+    // Where the header's first pixel stands in this row.
+    const int origin = header->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    for (int i = 0; i < cellCount(); ++i) {
+        QLabel* label = cells_[static_cast<std::size_t>(i)];
+        const int logical = static_cast<int>(columns.indexOf(titles_[i]));
+        // A section being hidden reports its size of 0 before it counts as hidden.
+        if (logical < 0 || header->isSectionHidden(logical) || header->sectionSize(logical) == 0) {
+            label->hide();
+            continue;
+        }
+        const QRect wanted(origin + header->sectionViewportPosition(logical), 0, header->sectionSize(logical),
+                           rowHeight);
+        if (label->geometry() != wanted) label->setGeometry(wanted);
+        label->show();
+    }
 }
 
 void PositionTotalsRow::wheelEvent(QWheelEvent* event) { event->accept(); }

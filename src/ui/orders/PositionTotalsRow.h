@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
 
 #include "model/tableColumnsModelClass.h"
 
+class GridFrame;
 class QLabel;
-class QScrollBar;
 
-// The totals row under the Net Position grid: a cell for every column of the layout, hidden ones
-// included, each as wide as its column (EXCH 50 wider for administrators), 30 high. It follows the
-// grid's horizontal scroll; the two totals change their texts in place.
+// The totals row under the Net Position grid: a cell for every column of the layout, 30 high, each
+// standing exactly under its grid column wherever the user moves, widens, hides or scrolls it (a
+// hidden column's cell is hidden). The two totals change their texts in place.
 class PositionTotalsRow : public QWidget {
     Q_OBJECT
 public:
@@ -26,10 +27,11 @@ public:
     // (also when no column has that title).
     static double getColumnWidth(const std::vector<ColumnItem>& columns, const QString& title);
 
-    // Makes the cells anew when the layout, its widths or the role changed; then shows the totals.
+    // Makes the cells anew when the layout or the role changed; then shows the totals.
     void rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur);
     void setTotals(double totalM2M, double totalOur);
-    void follow(QScrollBar* grid);
+    // The grid whose columns the cells stand under.
+    void follow(GridFrame* grid);
 
     int cellCount() const { return static_cast<int>(cells_.size()); }
     QLabel* cell(int i) const { return cells_.at(static_cast<std::size_t>(i)); }
@@ -37,16 +39,18 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void place(int i, const QString& text, const QColor& color);
     void fill(double totalM2M, double totalOur, bool totalsOnly);
+    // Puts every cell under its grid column as the header shows it now.
+    void align();
 
-    QWidget* strip_;
+    QPointer<GridFrame> grid_;
     std::vector<QLabel*> cells_;
     std::vector<QColor> colours_;
     QStringList titles_;
     QString shape_;  // the layout the cells were made for
     int role_ = 0;
-    int offset_ = 0;
 };

@@ -149,8 +149,8 @@ void TradeInfoPopUpScreen::make(TradeListController& c) {
         [owner] {
             if (owner) owner->openModifyWindow();
         },
-        QColor(Qt::white), QColor(Qt::white), 14, QStringLiteral("Modify Order"));
-    modify_->setFixedSize(180, 40);
+        QColor(Qt::white), QColor(Qt::white), 14, QStringLiteral("Modify Order"), {.buttonHeight = buttonHeight});
+    modify_->setFixedSize(buttonWidth, buttonHeight);
     pendingToSuccess_ = new CustomButton(
         QColor(0xFFEBECED), false,
         [owner] {
@@ -163,8 +163,8 @@ void TradeInfoPopUpScreen::make(TradeListController& c) {
                 if (owner) owner->pendingToSuccessTrade(isBuy);
             });
         },
-        tipBlue, tipBlue, 14, QStringLiteral("Pending To Success"));
-    pendingToSuccess_->setFixedSize(180, 40);
+        tipBlue, tipBlue, 14, QStringLiteral("Pending To Success"), {.buttonHeight = buttonHeight});
+    pendingToSuccess_->setFixedSize(buttonWidth, buttonHeight);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 10);
     buttons->addStretch(1);

@@ -37,6 +37,8 @@ class TradeInfoPopUpScreen : public BaseView<TradeListController> {
 public:
     static constexpr int windowWidth = 500;
     static constexpr double heightPercent = 71;
+    static constexpr int buttonWidth = 180;
+    static constexpr int buttonHeight = 40;
 
     explicit TradeInfoPopUpScreen(QWidget* parent = nullptr);
 

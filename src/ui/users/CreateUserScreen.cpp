@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "ui/widgets/DropDowns.h"
 #include "ui/widgets/StatusViews.h"
 #include "ui/widgets/WindowShare.h"
+#include "ui/widgets/WrapRow.h"
 
 using createUserRules::Field;
 
@@ -255,6 +257,9 @@ CustomTextField* CreateUserScreen::makeField(Field f, Observable<QString>& text,
                             format.numeric ? CustomTextField::KeyboardType::number : CustomTextField::KeyboardType::text,
                             CustomTextField::InputAction::next, format.maxLength, format.hint, std::move(options));
     w->setObjectName(QStringLiteral("field:") + format.label);
+    // One height, whatever room the form has: a field the scroll area squeezed grew back under the
+    // pointer once typed in, and the next click landed in another field.
+    w->setSizePolicy(w->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     fields_[f] = w;
     return w;
 }
@@ -309,6 +314,8 @@ void CreateUserScreen::makeForm() {
 
     scroll_ = new QScrollArea(panel_);
     scroll_->setWidgetResizable(true);
+    // The form scrolls down only: Tab never scrolls it sideways, every column is sized to fit.
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* body = new QWidget;
@@ -377,7 +384,8 @@ QWidget* CreateUserScreen::adminTopView() {
     named(view, QStringLiteral("adminTopView"));
     auto* outer = new QVBoxLayout(view);
     outer->setContentsMargins(0, 10, 0, 0);
-    auto* row = new QHBoxLayout;
+    // Six choices do not fit a half-screen panel in one row: the rest go on below.
+    auto* row = new WrapRow(nullptr, 30, 8);
     outer->addLayout(row);
     outer->addSpacing(20);
     const std::pair<QString, CreateUserController::Choice CreateUserController::*> items[] = {
@@ -413,8 +421,8 @@ QWidget* CreateUserScreen::adminTopView() {
         pair->addWidget(yes);
         pair->addWidget(no);
         col->addLayout(pair);
+        group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(group);
-        if (&label != &items[5].first) row->addStretch();
         refreshers_.push_back([yes, no] {
             yes->update();
             no->update();
@@ -1005,12 +1013,16 @@ void CreateUserScreen::applySizes() {
     const QSize window = windowShare::mainWindowSize(this);
     const int w = window.isValid() ? window.width() : width();
     const int h = window.isValid() ? window.height() : height();
-    panel_->setFixedWidth(std::max(300, w / 2));
+    const int panelWidth = std::max(300, w / 2);
+    panel_->setFixedWidth(panelWidth);
     if (auto* body = scroll_->widget())
         body->layout()->setContentsMargins(w / 100, h * 15 / 1000, w / 100, h * 15 / 1000);
-    const int fieldWidth = std::max(150, w * 237 / 1000);
-    for (auto& [f, input] : fields_)
-        input->setFixedWidth(f == Field::allowedDevices ? std::max(200, w * 6 / 10) : fieldWidth);
+    // The form's widths as shares of the window, capped to what the panel holds beside its vertical
+    // scroll bar: two fields side by side with a gap between, the devices field across the panel.
+    const int room = panelWidth - 2 * (w / 100) - scroll_->verticalScrollBar()->sizeHint().width();
+    const int fieldWidth = std::min(std::max(150, w * 237 / 1000), (room - columnGap) / 2);
+    const int wideWidth = std::min(std::max(200, w * 6 / 10), room);
+    for (auto& [f, input] : fields_) input->setFixedWidth(f == Field::allowedDevices ? wideWidth : fieldWidth);
     creditWords_->setMaximumWidth(std::max(150, w * 23 / 100));
     creditWordsCopy_->setMaximumWidth(std::max(150, w * 23 / 100));
     // At most five lines of words.

@@ -28,6 +28,9 @@ class CreateUserChoiceOption;
 class CreateUserScreen : public BaseView<CreateUserController> {
     Q_OBJECT
 public:
+    // The least room between the form's two columns.
+    static constexpr int columnGap = 20;
+
     explicit CreateUserScreen(QWidget* parent = nullptr);
 
     // For the tests: the widgets by what they show.
@@ -42,6 +45,7 @@ public:
     QLabel* creditWords() const { return creditWords_; }
     // The section or item shown under `name` (its object name), or nullptr.
     QWidget* part(const QString& name) const;
+    QScrollArea* scrollArea() const { return scroll_; }
     bool isPartShown(const QString& name) const;
 
 protected:

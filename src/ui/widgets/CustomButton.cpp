@@ -184,6 +184,9 @@ void CustomButton::paintEvent(QPaintEvent*) {
     p.setPen(titleColor_);
     const QString shown = QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, textArea.width());
     p.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    // A title its fixed width cuts is told whole on hover.
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip) setToolTip(tip);
 
     if (!loading_) return;
     // The loading box covers 90 % of the window's width at most; the sweep masks everything in it, its

@@ -1,5 +1,7 @@
 #include "ui/widgets/ToastHost.h"
 
+#include <QAbstractItemView>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "ui/widgets/WindowStack.h"
 
 namespace {
 
@@ -210,14 +213,59 @@ int ToastHost::slideMs(const ToastRequest& request) const {
     return !request.isFromTop && request.kind == ToastKind::Success ? 500 : 1000;
 }
 
+QList<QRect> ToastHost::keptClear() const {
+    QList<QRect> areas;
+    if (!window_) return areas;
+    const auto inWindow = [this](const QWidget* w, QRect r) {
+        return QRect(w->mapTo(window_, r.topLeft()), r.size());
+    };
+    // Under an open pop-up only its own grids are read: the watch beneath it is out of sight.
+    const WindowStack* stack = WindowStack::current();
+    const QWidget* top = stack && window_->isAncestorOf(stack->topMost()) ? stack->topMost() : nullptr;
+    for (const QWidget* w : window_->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (w->property(keepClearProperty).toBool()) {
+            areas << inWindow(w, w->rect());
+        } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w);
+                   view && view->model() && (!top || top->isAncestorOf(view))) {
+            // The rows a grid shows, down to its last one: an empty grid's blank area may be covered.
+            const QWidget* port = view->viewport();
+            const int rows = view->model()->rowCount(view->rootIndex());
+            int bottom = 0;
+            if (rows > 0) {
+                const QRect last = view->visualRect(view->model()->index(rows - 1, 0, view->rootIndex()));
+                bottom = last.isValid() ? std::min(port->height(), last.bottom() + 1) : port->height();
+                if (bottom <= 0) bottom = port->height();
+            }
+            if (bottom > 0) areas << inWindow(port, QRect(0, 0, port->width(), bottom));
+        }
+    }
+    return areas;
+}
+
 QPoint ToastHost::restPosition(const ToastCard* card) const {
     if (card->request().isFromTop) return {0, 0};
-    return {window_->width() - snackPadding - card->width(), window_->height() - snackPadding - card->height()};
+    // Whole inside the window, at the bottom right unless that covers a grid's rows or an area kept
+    // clear (a totals row); then at the top right; where both do, at the bottom right after all.
+    const int x = std::max(0, window_->width() - snackPadding - card->width());
+    const QPoint bottom(x, std::max(0, window_->height() - snackPadding - card->height()));
+    const QPoint top(x, std::min(snackPadding, std::max(0, window_->height() - card->height())));
+    const QList<QRect> clear = keptClear();
+    const auto free = [&](QPoint at) {
+        const QRect rect(at, card->size());
+        return std::none_of(clear.begin(), clear.end(), [&](const QRect& r) { return r.intersects(rect); });
+    };
+    if (free(bottom)) return bottom;
+    if (free(top)) return top;
+    return bottom;
 }
 
 QPoint ToastHost::hiddenPosition(const ToastCard* card) const {
     if (card->request().isFromTop) return {0, -card->height()};
-    return {restPosition(card).x(), window_->height()};
+    // Out of the window on the side the card rests nearer to.
+    const QPoint rest = card->property(restProperty).toPoint();
+    if (rest.y() + card->height() / 2 < window_->height() / 2) return {rest.x(), -card->height()};
+    return {rest.x(), window_->height()};
 }
 
 void ToastHost::showNext() {
@@ -228,6 +276,7 @@ void ToastHost::showNext() {
 
     auto* card = new ToastCard(request, window_->width(), window_);
     visible_ = card;
+    card->setProperty(restProperty, restPosition(card));
     card->move(hiddenPosition(card));
     card->show();
     card->raise();
@@ -238,10 +287,10 @@ void ToastHost::showNext() {
         in->setDuration(slide);
         in->setEasingCurve(QEasingCurve::OutCirc);
         in->setStartValue(hiddenPosition(card));
-        in->setEndValue(restPosition(card));
+        in->setEndValue(card->property(restProperty).toPoint());
         in->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
-        card->move(restPosition(card));
+        card->move(card->property(restProperty).toPoint());
     }
     time_->singleShot(displayMs_, card, [this] { dismissVisible(); });
     emit toastShown(card);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
+#include <QRect>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,7 +48,12 @@ private:
 // failures always show.
 class ToastHost : public QObject, public ToastSink {
     Q_OBJECT
+    static constexpr const char* restProperty = "toastRest";
+
 public:
+    // A widget with this property set to true is never covered by a toast where another place is free.
+    static constexpr const char* keepClearProperty = "keepClearOfToasts";
+
     explicit ToastHost(QWidget* window);
     ~ToastHost() override;
 
@@ -79,6 +86,8 @@ private:
     std::int64_t nowUs() const { return time_->now().epochMicros(); }
     void showNext();
     void dismissVisible();
+    // Where the window's grids show rows, and the widgets marked with keepClearProperty.
+    QList<QRect> keptClear() const;
     QPoint restPosition(const ToastCard* card) const;
     QPoint hiddenPosition(const ToastCard* card) const;
     int slideMs(const ToastRequest& request) const;

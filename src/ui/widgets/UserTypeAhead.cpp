@@ -35,8 +35,8 @@ UserTypeAhead::UserTypeAhead(Observable<UserData>& selection, Options options, Q
                                  CustomTextField::InputAction::search, 64, settings_.hint, fieldOptions, box);
     field_->setMaximumWidth(200);
     if (settings_.readOnly && field_->lineEdit()) field_->lineEdit()->setReadOnly(true);
-    row->addWidget(field_);
-    row->addStretch();
+    // The field fills its box (up to its 200): at its own hint it left a narrow box's text no room.
+    row->addWidget(field_, 1);
 
     text_.listen(this, [this](const QString& value) { textChanged(value); });
     if (settings_.userController) settings_.userController(&text_);
