@@ -816,8 +816,6 @@ TEST_F(InputControlsTest, WithoutAFocusKeyTheButtonKeepsItsFocusAndShowsNoRing) 
     EXPECT_TRUE(button->hasFocus());
 }
 
-}  // namespace
-
 TEST_F(InputControlsTest, AButtonOrLabelItsFixedWidthCutsEndsInAnEllipsisAndTellsItsTextOnHover) {
     const QString title = QStringLiteral("Pending To Success");
     struct Case {
@@ -841,5 +839,7 @@ TEST_F(InputControlsTest, AButtonOrLabelItsFixedWidthCutsEndsInAnEllipsisAndTell
         EXPECT_EQ(label.toolTip(), c.cut ? title : QString());
     }
 }
+
+}  // namespace
 
 }  // namespace input_controls_test
