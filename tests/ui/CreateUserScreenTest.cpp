@@ -295,8 +295,6 @@ TEST_F(CreateUserScreenTest, SaveIsBusyWhileARequestRuns) {
     EXPECT_TRUE(form->highLowBetweenTradeLimitList.isEmpty());  // the save ran (and its checks refused)
 }
 
-}  // namespace
-
 TEST_F(CreateUserScreenTest, EveryRoleFitsThePanelWithoutScrollingSidewaysAndFieldsKeepTheirHeight) {
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         window->resize(size);
@@ -332,5 +330,7 @@ TEST_F(CreateUserScreenTest, EveryRoleFitsThePanelWithoutScrollingSidewaysAndFie
     QCoreApplication::processEvents();
     EXPECT_EQ(name->height(), before);
 }
+
+}  // namespace
 
 }  // namespace create_user_screen_test
