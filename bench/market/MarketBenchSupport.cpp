@@ -23,6 +23,8 @@
 #include "core/ControllerRegistry.h"
 #include "storage/CredentialStore.h"
 #include "ui/orders/SuccessTradeListController.h"
+#include "ui/widgets/FramePacer.h"
+#include "ui/widgets/WindowStack.h"
 
 using Json = nlohmann::json;
 
@@ -80,28 +82,41 @@ QString describe(QEvent::Type type, const char* receiverClass) {
 bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     // Other threads (the network's, the reply readers) deliver their own events through here too.
     if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    // Read before delivery: a deferred delete ends its receiver.
+    const QEvent::Type type = event->type();
+    const char* receiverClass = receiver->metaObject()->className();
+    if (depth_ == 0) {
+        ++turn_;
+        turnBeganNs_ = clock_.nsecsElapsed();
+        turnIsRepaintRequest_ = type == QEvent::UpdateRequest && receiver->isWidgetType() &&
+                                static_cast<QWidget*>(receiver)->isWindow();
+    }
+    Painted* paintedWindow = nullptr;
+    if (measuring_ && type == QEvent::Paint && receiver->isWidgetType())
+        paintedWindow = &countPaint(static_cast<QWidget*>(receiver));
     if (!measuring_ || depth_ > 0) {
-        if (measuring_ && breakdownOn_ && event->type() == QEvent::Paint) {
-            const QString key = QStringLiteral("  paint ") + QString::fromLatin1(receiver->metaObject()->className());
+        if (paintedWindow) {
             const qint64 began = clock_.nsecsElapsed();
             DepthGuard guard(depth_);
             const bool handled = QApplication::notify(receiver, event);
-            Spent& spent = breakdown_[key];
-            spent.ns += static_cast<double>(clock_.nsecsElapsed() - began);
-            ++spent.count;
+            const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
+            paintedWindow->ns += took;
+            if (breakdownOn_) {
+                Spent& spent = breakdown_[QStringLiteral("  paint ") + QString::fromLatin1(receiverClass)];
+                spent.ns += took;
+                ++spent.count;
+            }
             return handled;
         }
         DepthGuard guard(depth_);
         return QApplication::notify(receiver, event);
     }
     DepthGuard guard(depth_);
-    // Read before delivery: a deferred delete ends its receiver.
-    const QEvent::Type type = event->type();
-    const char* receiverClass = receiver->metaObject()->className();
     const qint64 began = clock_.nsecsElapsed();
     const bool handled = QApplication::notify(receiver, event);
     const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
     current_.busyNs += took;
+    if (paintedWindow) paintedWindow->ns += took;
     if (breakdownOn_) {
         Spent& spent = breakdown_[describe(type, receiverClass)];
         spent.ns += took;
@@ -112,6 +127,62 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
         current_.longestWhat = describe(type, receiverClass);
     }
     return handled;
+}
+
+const TimedApplication::WindowOf& TimedApplication::windowOf(QWidget* widget) {
+    if (const auto known = windowOf_.find(widget); known != windowOf_.end()) return known->second;
+    WindowOf of{QStringLiteral("Main window (market watch, menus, status bar)"), false};
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const auto* layer = qobject_cast<const PopupLayer*>(w);
+        if (!layer) continue;
+        of.title = layer->options().name;
+        if (of.title.isEmpty() && layer->content())
+            of.title = QString::fromLatin1(layer->content()->metaObject()->className());
+        of.isLayer = w == widget;
+        break;
+    }
+    connect(widget, &QObject::destroyed, this, [this](QObject* gone) { windowOf_.erase(gone); });
+    return windowOf_.emplace(widget, of).first->second;
+}
+
+TimedApplication::Painted& TimedApplication::countPaint(QWidget* widget) {
+    // A frame as the window paces its repaints, less a margin for timing it at the start of the turn
+    // rather than where the pacing is decided.
+    constexpr qint64 frameNs = (FramePacer::defaultFrameMs - 1) * 1'000'000LL;
+    const WindowOf& of = windowOf(widget);
+    Painted& window = painted_[of.title];
+    ++window.widgetPaints;
+    if (of.isLayer) ++window.layerPaints;
+    ++window.byClass[widget->metaObject()->className()];
+    if (lastPaintedTurn_ != turn_) {
+        lastPaintedTurn_ = turn_;
+        ++screenUpdates_;
+    }
+    if (window.lastTurn != turn_) {
+        if (window.lastTurn >= 0 && turnBeganNs_ - window.lastTurnNs < frameNs) ++window.underAFrameApart;
+        if (!turnIsRepaintRequest_) ++window.outsideRepaintRequest;
+        ++window.updates;
+        window.lastTurn = turn_;
+        window.lastTurnNs = turnBeganNs_;
+    }
+    return window;
+}
+
+std::vector<WindowPaints> TimedApplication::paintsByWindow() const {
+    std::vector<WindowPaints> out;
+    for (const auto& [title, p] : painted_) {
+        WindowPaints w{title, p.updates, p.underAFrameApart, p.outsideRepaintRequest, p.widgetPaints, p.layerPaints,
+                       p.ns, {}};
+        for (const auto& [cls, n] : p.byClass) w.topClasses.emplace_back(QString::fromLatin1(cls), n);
+        std::sort(w.topClasses.begin(), w.topClasses.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (w.topClasses.size() > 4) w.topClasses.resize(4);
+        out.push_back(std::move(w));
+    }
+    std::sort(out.begin(), out.end(), [](const WindowPaints& a, const WindowPaints& b) {
+        return a.updates != b.updates ? a.updates > b.updates : a.widgetPaints > b.widgetPaints;
+    });
+    return out;
 }
 
 void TimedApplication::printBreakdown() const {
@@ -126,6 +197,9 @@ void TimedApplication::printBreakdown() const {
 void TimedApplication::startMeasuring() {
     current_ = Measured{};
     breakdown_.clear();
+    painted_.clear();
+    screenUpdates_ = 0;
+    lastPaintedTurn_ = -1;
     startNs_ = clock_.nsecsElapsed();
     measuring_ = true;
 }
@@ -368,6 +442,11 @@ void Table::section(const QString& title) { lines_.push_back({title, {}, {}, {},
 
 void Table::row(const QString& what, const QString& value, const QString& budget) {
     lines_.push_back({what, value, budget, {}, false});
+}
+
+void Table::judge(const QString& what, const QString& value, const QString& budget, bool within) {
+    lines_.push_back({what, value, budget, within ? QStringLiteral("within") : QStringLiteral("OVER"), false});
+    if (!within) allWithin_ = false;
 }
 
 void Table::check(const QString& what, double value, const QString& unit, double budget, const QString& detail,
