@@ -97,10 +97,11 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     if (!measuring_ || depth_ > 0) {
         if (paintedWindow) {
             const qint64 began = clock_.nsecsElapsed();
+            const ThreadTimes cpuBefore = ThreadTimes::now();
             DepthGuard guard(depth_);
             const bool handled = QApplication::notify(receiver, event);
             const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
-            paintedWindow->ns += took;
+            paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
             if (breakdownOn_) {
                 Spent& spent = breakdown_[QStringLiteral("  paint ") + QString::fromLatin1(receiverClass)];
                 spent.ns += took;
@@ -113,10 +114,11 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     }
     DepthGuard guard(depth_);
     const qint64 began = clock_.nsecsElapsed();
+    const ThreadTimes cpuBefore = paintedWindow ? ThreadTimes::now() : ThreadTimes{};
     const bool handled = QApplication::notify(receiver, event);
     const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
     current_.busyNs += took;
-    if (paintedWindow) paintedWindow->ns += took;
+    if (paintedWindow) paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
     if (breakdownOn_) {
         Spent& spent = breakdown_[describe(type, receiverClass)];
         spent.ns += took;
@@ -171,8 +173,14 @@ TimedApplication::Painted& TimedApplication::countPaint(QWidget* widget) {
 std::vector<WindowPaints> TimedApplication::paintsByWindow() const {
     std::vector<WindowPaints> out;
     for (const auto& [title, p] : painted_) {
-        WindowPaints w{title, p.updates, p.underAFrameApart, p.outsideRepaintRequest, p.widgetPaints, p.layerPaints,
-                       p.ns, {}};
+        WindowPaints w{.window = title,
+                       .updates = p.updates,
+                       .underAFrameApart = p.underAFrameApart,
+                       .outsideRepaintRequest = p.outsideRepaintRequest,
+                       .widgetPaints = p.widgetPaints,
+                       .layerPaints = p.layerPaints,
+                       .cpuNs = p.cpuNs,
+                       .topClasses = {}};
         for (const auto& [cls, n] : p.byClass) w.topClasses.emplace_back(QString::fromLatin1(cls), n);
         std::sort(w.topClasses.begin(), w.topClasses.end(),
                   [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -29,7 +29,8 @@ struct WindowPaints {
     // Paint events to the window's widgets, and to its pop-up layer among them.
     long long widgetPaints = 0;
     long long layerPaints = 0;
-    double ns = 0;
+    // The UI thread's CPU time in them: on a loaded machine their wall time counts waits for a core.
+    double cpuNs = 0;
     // The widget classes that painted most, with their paint events.
     std::vector<std::pair<QString, long long>> topClasses;
 };
@@ -73,7 +74,7 @@ private:
         long long outsideRepaintRequest = 0;
         long long widgetPaints = 0;
         long long layerPaints = 0;
-        double ns = 0;
+        double cpuNs = 0;
         long long lastTurn = -1;
         qint64 lastTurnNs = 0;
         std::map<const char*, long long> byClass;
