@@ -8,6 +8,8 @@
 #include "support/Wait.h"
 #include "ui/shell/MainContainerScreen.h"
 
+namespace marquee_test {
+
 namespace {
 
 class PaintCount : public QObject {
@@ -50,3 +52,5 @@ TEST(MarqueeTest, ASlowMessageIsRepaintedOnlyWhenItMovesAPixel) {
 }
 
 }  // namespace
+
+}  // namespace marquee_test
