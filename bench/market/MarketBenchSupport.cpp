@@ -85,11 +85,11 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     // Read before delivery: a deferred delete ends its receiver.
     const QEvent::Type type = event->type();
     const char* receiverClass = receiver->metaObject()->className();
-    if (depth_ == 0) {
-        ++turn_;
-        turnBeganNs_ = clock_.nsecsElapsed();
-        turnIsRepaintRequest_ = type == QEvent::UpdateRequest && receiver->isWidgetType() &&
-                                static_cast<QWidget*>(receiver)->isWindow();
+    if (depth_ == 0) ++turn_;
+    // Timed where the window's pacing decides whether it paints now.
+    if (type == QEvent::UpdateRequest && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        requestTurn_ = turn_;
+        requestNs_ = clock_.nsecsElapsed();
     }
     Painted* paintedWindow = nullptr;
     if (measuring_ && type == QEvent::Paint && receiver->isWidgetType())
@@ -148,9 +148,10 @@ const TimedApplication::WindowOf& TimedApplication::windowOf(QWidget* widget) {
 }
 
 TimedApplication::Painted& TimedApplication::countPaint(QWidget* widget) {
-    // A frame as the window paces its repaints, less a margin for timing it at the start of the turn
-    // rather than where the pacing is decided.
-    constexpr qint64 frameNs = (FramePacer::defaultFrameMs - 1) * 1'000'000LL;
+    // Three quarters of the frame the window paces its repaints to: they are timed just before the
+    // pacing decides, and a busy machine can take the core away for milliseconds in between.
+    constexpr qint64 closeNs = FramePacer::defaultFrameMs * 1'000'000LL * 3 / 4;
+    const bool requested = requestTurn_ == turn_;
     const WindowOf& of = windowOf(widget);
     Painted& window = painted_[of.title];
     ++window.widgetPaints;
@@ -161,11 +162,16 @@ TimedApplication::Painted& TimedApplication::countPaint(QWidget* widget) {
         ++screenUpdates_;
     }
     if (window.lastTurn != turn_) {
-        if (window.lastTurn >= 0 && turnBeganNs_ - window.lastTurnNs < frameNs) ++window.underAFrameApart;
-        if (!turnIsRepaintRequest_) ++window.outsideRepaintRequest;
+        const qint64 at = requested ? requestNs_ : clock_.nsecsElapsed();
+        if (window.lastTurn >= 0) {
+            const qint64 gap = at - window.lastTurnNs;
+            if (gap < closeNs) ++window.closeUpdates;
+            if (window.shortestGapNs < 0 || gap < window.shortestGapNs) window.shortestGapNs = gap;
+        }
+        if (!requested) ++window.outsideRepaintRequest;
         ++window.updates;
         window.lastTurn = turn_;
-        window.lastTurnNs = turnBeganNs_;
+        window.lastTurnNs = at;
     }
     return window;
 }
@@ -175,10 +181,11 @@ std::vector<WindowPaints> TimedApplication::paintsByWindow() const {
     for (const auto& [title, p] : painted_) {
         WindowPaints w{.window = title,
                        .updates = p.updates,
-                       .underAFrameApart = p.underAFrameApart,
+                       .closeUpdates = p.closeUpdates,
                        .outsideRepaintRequest = p.outsideRepaintRequest,
                        .widgetPaints = p.widgetPaints,
                        .layerPaints = p.layerPaints,
+                       .shortestGapMs = p.shortestGapNs < 0 ? -1 : static_cast<double>(p.shortestGapNs) / 1e6,
                        .cpuNs = p.cpuNs,
                        .topClasses = {}};
         for (const auto& [cls, n] : p.byClass) w.topClasses.emplace_back(QString::fromLatin1(cls), n);

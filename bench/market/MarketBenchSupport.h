@@ -22,13 +22,15 @@ struct WindowPaints {
     QString window;
     // Screen updates (outermost events that painted) in which any widget of the window painted.
     long long updates = 0;
-    // Those that came less than a frame after the window's previous one.
-    long long underAFrameApart = 0;
+    // Those that came less than three quarters of a frame after the window's previous one.
+    long long closeUpdates = 0;
     // Those not driven by the window's paced repaint request (a repaint() called from a handler).
     long long outsideRepaintRequest = 0;
     // Paint events to the window's widgets, and to its pop-up layer among them.
     long long widgetPaints = 0;
     long long layerPaints = 0;
+    // The shortest time from one of its screen updates to the next; -1 with fewer than two.
+    double shortestGapMs = -1;
     // The UI thread's CPU time in them: on a loaded machine their wall time counts waits for a core.
     double cpuNs = 0;
     // The widget classes that painted most, with their paint events.
@@ -70,13 +72,14 @@ private:
 
     struct Painted {
         long long updates = 0;
-        long long underAFrameApart = 0;
+        long long closeUpdates = 0;
         long long outsideRepaintRequest = 0;
         long long widgetPaints = 0;
         long long layerPaints = 0;
         double cpuNs = 0;
         long long lastTurn = -1;
         qint64 lastTurnNs = 0;
+        qint64 shortestGapNs = -1;
         std::map<const char*, long long> byClass;
     };
     // Which window a painted widget belongs to; the widget and whether it is the window's pop-up layer.
@@ -90,10 +93,11 @@ private:
     std::map<const QObject*, WindowOf> windowOf_;
     long long screenUpdates_ = 0;
     long long lastPaintedTurn_ = -1;
-    // The outermost delivery under way: its number, start and whether it is a window's repaint request.
+    // The outermost delivery under way, and the last one in which a window's repaint request came,
+    // with when it came.
     long long turn_ = 0;
-    qint64 turnBeganNs_ = 0;
-    bool turnIsRepaintRequest_ = false;
+    long long requestTurn_ = -1;
+    qint64 requestNs_ = 0;
 
     QElapsedTimer clock_;
     int depth_ = 0;
