@@ -314,6 +314,8 @@ int main(int argc, char* argv[]) {
     const ThreadTimes cpuAfter = ThreadTimes::now();
     heartbeat.stop();
     const Measured market = application.stopMeasuring();
+    const std::vector<WindowPaints> paints = application.paintsByWindow();
+    const long long screenUpdates = application.screenUpdates();
     application.printBreakdown();
     recording = false;
 
@@ -459,6 +461,33 @@ int main(int argc, char* argv[]) {
     table.check("trade event handling, worst", e.max, "ms", 0);
     table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
     table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
+    table.section(
+        "Paints by window under load: screen updates in which it painted (a second), the shortest gap "
+        "between two, those under 12 ms (close); paint events to its widgets (to its pop-up layer), their "
+        "CPU time");
+    table.row("screen updates that painted anything",
+              QStringLiteral("%1 (%2/s)").arg(screenUpdates).arg(static_cast<double>(screenUpdates) / seconds, 0, 'f', 1),
+              "");
+    constexpr std::size_t shownWindows = 12;
+    for (std::size_t i = 0; i < paints.size() && i < shownWindows; ++i) {
+        const WindowPaints& w = paints[i];
+        QString value = QStringLiteral("%1 (%2/s), %3 ms, %4 close; %5 (%6), %7 ms CPU")
+                            .arg(w.updates)
+                            .arg(static_cast<double>(w.updates) / seconds, 0, 'f', 1)
+                            .arg(w.shortestGapMs, 0, 'f', 1)
+                            .arg(w.closeUpdates)
+                            .arg(w.widgetPaints)
+                            .arg(w.layerPaints)
+                            .arg(w.cpuNs / 1e6, 0, 'f', 0);
+        if (w.outsideRepaintRequest > 0)
+            value += QStringLiteral("; %1 outside its window's repaint request").arg(w.outsideRepaintRequest);
+        table.judge(w.window, value, QStringLiteral("0 close"), w.closeUpdates == 0);
+        if (qEnvironmentVariableIsSet("MARKET_BENCH_BREAKDOWN")) {
+            QStringList classes;
+            for (const auto& [name, n] : w.topClasses) classes << QStringLiteral("%1 %2").arg(name).arg(n);
+            std::fprintf(stderr, "paints of %s: %s\n", qPrintable(w.window), qPrintable(classes.join(QStringLiteral(", "))));
+        }
+    }
     if (!stalls.empty()) {
         table.section("The UI thread blocked under load (--stall)");
         for (const StallOutcome& o : stalls) {

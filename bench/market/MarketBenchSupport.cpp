@@ -23,6 +23,8 @@
 #include "core/ControllerRegistry.h"
 #include "storage/CredentialStore.h"
 #include "ui/orders/SuccessTradeListController.h"
+#include "ui/widgets/FramePacer.h"
+#include "ui/widgets/WindowStack.h"
 
 using Json = nlohmann::json;
 
@@ -80,28 +82,43 @@ QString describe(QEvent::Type type, const char* receiverClass) {
 bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     // Other threads (the network's, the reply readers) deliver their own events through here too.
     if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    // Read before delivery: a deferred delete ends its receiver.
+    const QEvent::Type type = event->type();
+    const char* receiverClass = receiver->metaObject()->className();
+    if (depth_ == 0) ++turn_;
+    // Timed where the window's pacing decides whether it paints now.
+    if (type == QEvent::UpdateRequest && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        requestTurn_ = turn_;
+        requestNs_ = clock_.nsecsElapsed();
+    }
+    Painted* paintedWindow = nullptr;
+    if (measuring_ && type == QEvent::Paint && receiver->isWidgetType())
+        paintedWindow = &countPaint(static_cast<QWidget*>(receiver));
     if (!measuring_ || depth_ > 0) {
-        if (measuring_ && breakdownOn_ && event->type() == QEvent::Paint) {
-            const QString key = QStringLiteral("  paint ") + QString::fromLatin1(receiver->metaObject()->className());
+        if (paintedWindow) {
             const qint64 began = clock_.nsecsElapsed();
+            const ThreadTimes cpuBefore = ThreadTimes::now();
             DepthGuard guard(depth_);
             const bool handled = QApplication::notify(receiver, event);
-            Spent& spent = breakdown_[key];
-            spent.ns += static_cast<double>(clock_.nsecsElapsed() - began);
-            ++spent.count;
+            const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
+            paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
+            if (breakdownOn_) {
+                Spent& spent = breakdown_[QStringLiteral("  paint ") + QString::fromLatin1(receiverClass)];
+                spent.ns += took;
+                ++spent.count;
+            }
             return handled;
         }
         DepthGuard guard(depth_);
         return QApplication::notify(receiver, event);
     }
     DepthGuard guard(depth_);
-    // Read before delivery: a deferred delete ends its receiver.
-    const QEvent::Type type = event->type();
-    const char* receiverClass = receiver->metaObject()->className();
     const qint64 began = clock_.nsecsElapsed();
+    const ThreadTimes cpuBefore = paintedWindow ? ThreadTimes::now() : ThreadTimes{};
     const bool handled = QApplication::notify(receiver, event);
     const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
     current_.busyNs += took;
+    if (paintedWindow) paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
     if (breakdownOn_) {
         Spent& spent = breakdown_[describe(type, receiverClass)];
         spent.ns += took;
@@ -112,6 +129,75 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
         current_.longestWhat = describe(type, receiverClass);
     }
     return handled;
+}
+
+const TimedApplication::WindowOf& TimedApplication::windowOf(QWidget* widget) {
+    if (const auto known = windowOf_.find(widget); known != windowOf_.end()) return known->second;
+    WindowOf of{QStringLiteral("Main window (market watch, menus, status bar)"), false};
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const auto* layer = qobject_cast<const PopupLayer*>(w);
+        if (!layer) continue;
+        of.title = layer->options().name;
+        if (of.title.isEmpty() && layer->content())
+            of.title = QString::fromLatin1(layer->content()->metaObject()->className());
+        of.isLayer = w == widget;
+        break;
+    }
+    connect(widget, &QObject::destroyed, this, [this](QObject* gone) { windowOf_.erase(gone); });
+    return windowOf_.emplace(widget, of).first->second;
+}
+
+TimedApplication::Painted& TimedApplication::countPaint(QWidget* widget) {
+    // Three quarters of the frame the window paces its repaints to: they are timed just before the
+    // pacing decides, and a busy machine can take the core away for milliseconds in between.
+    constexpr qint64 closeNs = FramePacer::defaultFrameMs * 1'000'000LL * 3 / 4;
+    const bool requested = requestTurn_ == turn_;
+    const WindowOf& of = windowOf(widget);
+    Painted& window = painted_[of.title];
+    ++window.widgetPaints;
+    if (of.isLayer) ++window.layerPaints;
+    ++window.byClass[widget->metaObject()->className()];
+    if (lastPaintedTurn_ != turn_) {
+        lastPaintedTurn_ = turn_;
+        ++screenUpdates_;
+    }
+    if (window.lastTurn != turn_) {
+        const qint64 at = requested ? requestNs_ : clock_.nsecsElapsed();
+        if (window.lastTurn >= 0) {
+            const qint64 gap = at - window.lastTurnNs;
+            if (gap < closeNs) ++window.closeUpdates;
+            if (window.shortestGapNs < 0 || gap < window.shortestGapNs) window.shortestGapNs = gap;
+        }
+        if (!requested) ++window.outsideRepaintRequest;
+        ++window.updates;
+        window.lastTurn = turn_;
+        window.lastTurnNs = at;
+    }
+    return window;
+}
+
+std::vector<WindowPaints> TimedApplication::paintsByWindow() const {
+    std::vector<WindowPaints> out;
+    for (const auto& [title, p] : painted_) {
+        WindowPaints w{.window = title,
+                       .updates = p.updates,
+                       .closeUpdates = p.closeUpdates,
+                       .outsideRepaintRequest = p.outsideRepaintRequest,
+                       .widgetPaints = p.widgetPaints,
+                       .layerPaints = p.layerPaints,
+                       .shortestGapMs = p.shortestGapNs < 0 ? -1 : static_cast<double>(p.shortestGapNs) / 1e6,
+                       .cpuNs = p.cpuNs,
+                       .topClasses = {}};
+        for (const auto& [cls, n] : p.byClass) w.topClasses.emplace_back(QString::fromLatin1(cls), n);
+        std::sort(w.topClasses.begin(), w.topClasses.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (w.topClasses.size() > 4) w.topClasses.resize(4);
+        out.push_back(std::move(w));
+    }
+    std::sort(out.begin(), out.end(), [](const WindowPaints& a, const WindowPaints& b) {
+        return a.updates != b.updates ? a.updates > b.updates : a.widgetPaints > b.widgetPaints;
+    });
+    return out;
 }
 
 void TimedApplication::printBreakdown() const {
@@ -126,6 +212,9 @@ void TimedApplication::printBreakdown() const {
 void TimedApplication::startMeasuring() {
     current_ = Measured{};
     breakdown_.clear();
+    painted_.clear();
+    screenUpdates_ = 0;
+    lastPaintedTurn_ = -1;
     startNs_ = clock_.nsecsElapsed();
     measuring_ = true;
 }
@@ -368,6 +457,11 @@ void Table::section(const QString& title) { lines_.push_back({title, {}, {}, {},
 
 void Table::row(const QString& what, const QString& value, const QString& budget) {
     lines_.push_back({what, value, budget, {}, false});
+}
+
+void Table::judge(const QString& what, const QString& value, const QString& budget, bool within) {
+    lines_.push_back({what, value, budget, within ? QStringLiteral("within") : QStringLiteral("OVER"), false});
+    if (!within) allWithin_ = false;
 }
 
 void Table::check(const QString& what, double value, const QString& unit, double budget, const QString& detail,

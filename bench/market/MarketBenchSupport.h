@@ -17,6 +17,26 @@ class MyApp;
 
 namespace marketBench {
 
+// The paints of one window (a pop-up with its layer, or the main window beneath them) while measured.
+struct WindowPaints {
+    QString window;
+    // Screen updates (outermost events that painted) in which any widget of the window painted.
+    long long updates = 0;
+    // Those that came less than three quarters of a frame after the window's previous one.
+    long long closeUpdates = 0;
+    // Those not driven by the window's paced repaint request (a repaint() called from a handler).
+    long long outsideRepaintRequest = 0;
+    // Paint events to the window's widgets, and to its pop-up layer among them.
+    long long widgetPaints = 0;
+    long long layerPaints = 0;
+    // The shortest time from one of its screen updates to the next; -1 with fewer than two.
+    double shortestGapMs = -1;
+    // The UI thread's CPU time in them: on a loaded machine their wall time counts waits for a core.
+    double cpuNs = 0;
+    // The widget classes that painted most, with their paint events.
+    std::vector<std::pair<QString, long long>> topClasses;
+};
+
 // What the UI thread did between startMeasuring and stopMeasuring, timed at the outermost event
 // delivery: nested deliveries (a sendEvent inside a handler) count once, in their parent.
 struct Measured {
@@ -34,6 +54,10 @@ public:
 
     void startMeasuring();
     Measured stopMeasuring();
+    // Paints by window since startMeasuring, most screen updates first.
+    std::vector<WindowPaints> paintsByWindow() const;
+    // Screen updates (outermost events that painted anything) since startMeasuring.
+    long long screenUpdates() const { return screenUpdates_; }
     // With MARKET_BENCH_BREAKDOWN set: where the time went (top-level events by type and receiver,
     // paint events by widget class), printed to stderr.
     void printBreakdown() const;
@@ -45,6 +69,35 @@ private:
     };
     std::map<QString, Spent> breakdown_;
     bool breakdownOn_ = qEnvironmentVariableIsSet("MARKET_BENCH_BREAKDOWN");
+
+    struct Painted {
+        long long updates = 0;
+        long long closeUpdates = 0;
+        long long outsideRepaintRequest = 0;
+        long long widgetPaints = 0;
+        long long layerPaints = 0;
+        double cpuNs = 0;
+        long long lastTurn = -1;
+        qint64 lastTurnNs = 0;
+        qint64 shortestGapNs = -1;
+        std::map<const char*, long long> byClass;
+    };
+    // Which window a painted widget belongs to; the widget and whether it is the window's pop-up layer.
+    struct WindowOf {
+        QString title;
+        bool isLayer = false;
+    };
+    const WindowOf& windowOf(QWidget* widget);
+    Painted& countPaint(QWidget* widget);
+    std::map<QString, Painted> painted_;
+    std::map<const QObject*, WindowOf> windowOf_;
+    long long screenUpdates_ = 0;
+    long long lastPaintedTurn_ = -1;
+    // The outermost delivery under way, and the last one in which a window's repaint request came,
+    // with when it came.
+    long long turn_ = 0;
+    long long requestTurn_ = -1;
+    qint64 requestNs_ = 0;
 
     QElapsedTimer clock_;
     int depth_ = 0;
@@ -146,6 +199,8 @@ class Table {
 public:
     void section(const QString& title);
     void row(const QString& what, const QString& value, const QString& budget);
+    // A figure judged by the caller.
+    void judge(const QString& what, const QString& value, const QString& budget, bool within);
     // `budget` 0: shown without a budget (unless `exact`, where the budget is the value 0 itself).
     void check(const QString& what, double value, const QString& unit, double budget, const QString& detail = {},
                bool exact = false);
