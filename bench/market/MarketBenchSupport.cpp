@@ -12,15 +12,20 @@
 #include <QThread>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "core/ControllerRegistry.h"
+#include "net/ApiService.h"
 #include "storage/CredentialStore.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/widgets/FramePacer.h"
@@ -283,6 +288,25 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long peakSinceResetKb() {
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return kb;
+}
+
+bool resetPeakResident() {
+    FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear) return false;
+    const bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
+}
+
 QString StandIn::start(const QStringList& extraArguments) {
     stop();
     process_ = std::make_unique<QProcess>();
@@ -385,48 +409,64 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     loop.exec();
     Json envelope = Json::parse(reply->readAll().toStdString(), nullptr, false);
     reply->deleteLater();
-    Json* list = nullptr;
-    if (envelope.is_object() && envelope["data"].is_array()) list = &envelope["data"];
-    if (!list || list->empty()) {
+    if (!envelope.is_object() || !envelope["data"].is_array() || envelope["data"].empty()) {
         std::fprintf(stderr, "market bench: no trade row to copy\n");
         return outcome;
     }
-    // The reply is built as text: trees of it in this process would count in the memory figures.
-    Json sample = list->front();
-    sample["tradeId"] = "@tradeId@";
-    const std::string row = sample.dump();
-    const std::size_t idAt = row.find("\"@tradeId@\"");
-    const std::string rowHead = row.substr(0, idAt);
-    const std::string rowTail = row.substr(idAt + std::strlen("\"@tradeId@\""));
-    *list = Json::array();
     if (envelope["meta"].is_object()) {
         envelope["meta"]["totalCount"] = rows;
         envelope["meta"]["totalPage"] = 1;
         envelope["meta"]["limit"] = rows;
     }
-    const std::string shell = envelope.dump();
-    const std::size_t dataAt = shell.find("\"data\":[]") + std::strlen("\"data\":[");
-    envelope = Json();
-    QByteArray queued;
-    queued.reserve(static_cast<qsizetype>(shell.size() + (row.size() + 4) * static_cast<std::size_t>(rows) + 100));
-    queued.append(R"({"method":"POST","path":"/api/v1/trade/list","body":)");
-    const qsizetype bodyFrom = queued.size();
-    queued.append(shell.data(), static_cast<qsizetype>(dataAt));
-    for (int i = 0; i < rows; ++i) {
-        if (i > 0) queued.append(',');
-        queued.append(rowHead.data(), static_cast<qsizetype>(rowHead.size()));
-        queued.append(QByteArray::number(50'000'000 + i));
-        queued.append(rowTail.data(), static_cast<qsizetype>(rowTail.size()));
+    // The stand-in makes the text: held here, it would count in the figures below.
+    const Json queued = server.send(
+        "POST", QStringLiteral("/__control/queue"),
+        QByteArray::fromStdString(Json{{"method", "POST"},
+                                       {"path", "/api/v1/trade/list"},
+                                       {"body", envelope},
+                                       {"repeat", {{"count", rows}, {"key", "tradeId"}, {"from", 50'000'000}}}}
+                                      .dump()));
+    outcome.bytes = queued.is_object() ? queued.value("bytes", 0.0) : 0.0;
+    if (outcome.bytes <= 0) {
+        std::fprintf(stderr, "market bench: the stand-in did not queue the large reply: %s\n", queued.dump().c_str());
+        return outcome;
     }
-    queued.append(shell.data() + dataAt, static_cast<qsizetype>(shell.size() - dataAt));
-    outcome.bytes = static_cast<double>(queued.size() - bodyFrom);
-    queued.append('}');
-    server.send("POST", QStringLiteral("/__control/queue"), queued);
-    queued = QByteArray();
+
+    // The memory at each step of the reply's reading: the resident memory then, and the peak since the
+    // step before (the peak is set back at every step).
+    struct Step {
+        ApiService::LargeReplyStep step;
+        std::size_t bytes;
+        long residentKb;
+        long peakKb;
+    };
+    // With MARKET_BENCH_DEBUG set, the resident memory every 10 ms from the request on, to stderr.
+    std::atomic<bool> sampling{qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")};
+    QElapsedTimer sampleClock;
+    sampleClock.start();
+    std::mutex stepsMutex;
+    std::vector<Step> steps;
+    ApiService::shared().watchLargeReplies([&](ApiService::LargeReplyStep step, std::size_t bytes) {
+        const std::lock_guard<std::mutex> lock(stepsMutex);
+        steps.push_back({step, bytes, residentKb(), peakSinceResetKb()});
+        if (sampling)
+            std::fprintf(stderr, "%6lld ms: step %d\n", static_cast<long long>(sampleClock.elapsed()),
+                         static_cast<int>(step));
+        resetPeakResident();
+    });
 
     runFor(500);
+    sampleClock.restart();
+    std::thread sampler([&] {
+        while (sampling) {
+            std::fprintf(stderr, "%6lld ms: resident %ld kB\n", static_cast<long long>(sampleClock.elapsed()),
+                         residentKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     outcome.residentBeforeKb = residentKb();
-    outcome.peakBeforeKb = peakResidentKb();
+    outcome.peakBeforeKb = std::max(peakResidentKb(), peakSinceResetKb());
+    outcome.peakReset = resetPeakResident();
     Heartbeat heartbeat;
     QElapsedTimer clock;
     application.startMeasuring();
@@ -439,7 +479,11 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     runFor(300);
     heartbeat.stop();
     const Measured measured = application.stopMeasuring();
-    outcome.peakAfterKb = peakResidentKb();
+    ApiService::shared().watchLargeReplies({});
+    sampling = false;
+    sampler.join();
+    outcome.residentShownKb = residentKb();
+    const long peakAtEnd = peakSinceResetKb();
     outcome.rowsShown = grid->model()->rowCount();
     if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")) {
         const Json log = server.send("GET", QStringLiteral("/__control/requests?path=/api/v1/trade/list"));
@@ -450,6 +494,40 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     outcome.longestNs = measured.longestNs;
     outcome.longestWhat = measured.longestWhat;
     outcome.longestLateMs = heartbeat.longestLateMs();
+
+    using S = ApiService::LargeReplyStep;
+    const std::lock_guard<std::mutex> lock(stepsMutex);
+    outcome.peakKb = peakAtEnd;
+    bool whole = false;
+    bool readDone = false;
+    for (const Step& s : steps) {
+        if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG"))
+            std::fprintf(stderr, "large reply step %d, %zu bytes: resident %ld kB, peak since the step before %ld kB\n",
+                         static_cast<int>(s.step), s.bytes, s.residentKb, s.peakKb);
+        outcome.peakKb = std::max(outcome.peakKb, s.peakKb);
+        if (!whole) outcome.arrivalPeakKb = std::max(outcome.arrivalPeakKb, s.peakKb);
+        if (whole && !readDone) outcome.readPeakKb = std::max(outcome.readPeakKb, s.peakKb);
+        switch (s.step) {
+            case S::BufferSized:
+                ++outcome.bufferSizings;
+                outcome.bufferBytes = static_cast<double>(s.bytes);
+                break;
+            case S::BodyWhole:
+                whole = true;
+                outcome.residentWholeKb = s.residentKb;
+                break;
+            case S::ReadStarted:
+                outcome.residentReadStartKb = s.residentKb;
+                break;
+            case S::ReadDone:
+                readDone = true;
+                outcome.residentReadDoneKb = s.residentKb;
+                break;
+            case S::BufferFreed:
+                outcome.freedBytes = static_cast<double>(s.bytes);
+                break;
+        }
+    }
     return outcome;
 }
 
@@ -467,8 +545,10 @@ void Table::judge(const QString& what, const QString& value, const QString& budg
 void Table::check(const QString& what, double value, const QString& unit, double budget, const QString& detail,
                   bool exact) {
     const QString suffix = unit.isEmpty() ? QString() : QStringLiteral(" ") + unit;
-    QString shown =
-        QString::number(value, 'f', unit == QLatin1String("%") || unit == QLatin1String("ms") ? 1 : 0) + suffix;
+    const int decimals = unit == QLatin1String("bytes/byte")                         ? 2
+                         : unit == QLatin1String("%") || unit == QLatin1String("ms") ? 1
+                                                                                     : 0;
+    QString shown = QString::number(value, 'f', decimals) + suffix;
     if (!detail.isEmpty()) shown += QStringLiteral(" (") + detail + QStringLiteral(")");
     Line line{what, shown, {}, {}, false};
     if (exact) {

@@ -149,6 +149,10 @@ Percentiles percentiles(std::vector<double> values);
 long peakResidentKb();
 // Its resident memory now.
 long residentKb();
+// The kernel's record of the peak (VmHWM), which resetPeakResident sets back to the resident memory
+// now (false where the kernel does not allow it); 0 when unknown.
+long peakSinceResetKb();
+bool resetPeakResident();
 
 // The stand-in back end as a child process, with the control calls the benchmark uses.
 class StandIn {
@@ -177,10 +181,24 @@ struct ReportOutcome {
     QString longestWhat;
     double longestLateMs = 0;
     double totalMs = 0;
-    // The process's memory right before the request, and its peak before and after the rows show.
+    // Whether the peak could be taken from the request on (else the figures below that need it are 0).
+    bool peakReset = false;
+    // The process's memory right before the request, once the rows show, and its peak in between.
     long residentBeforeKb = 0;
-    long peakBeforeKb = 0;
-    long peakAfterKb = 0;
+    long peakBeforeKb = 0;  // the whole process's, from its start
+    long residentShownKb = 0;
+    long peakKb = 0;
+    // The body's buffer: its size, and how many times it was sized (once when the length was announced).
+    double bufferBytes = 0;
+    int bufferSizings = 0;
+    // While it arrived: the resident memory once it was whole, and the peak until then.
+    long residentWholeKb = 0;
+    long arrivalPeakKb = 0;
+    // The read on the worker: its peak, and the resident memory as it started and once the value was made.
+    long readPeakKb = 0;
+    long residentReadStartKb = 0;
+    long residentReadDoneKb = 0;
+    double freedBytes = 0;
 };
 // Runs the event loop as the program's own does (QTest::qWait sleeps between its turns, which would
 // hold quotes back): for `ms`, or until `done` holds (checked every 5 ms; false at the time limit).
@@ -190,8 +208,9 @@ bool runUntil(const std::function<bool()>& done, int ms);
 // The title of the pop-up window holding `widget`; "Market watch" outside any.
 QString windowTitleOf(const QWidget* widget);
 
-// Queues a Trades reply of `rows` rows built from a real one, asks the open Trades window for it and
-// times the UI thread until the rows show.
+// Has the stand-in queue a Trades reply of `rows` rows built from a real one (the text is made there,
+// so that it does not count in this process's memory), asks the open Trades window for it, times the
+// UI thread until the rows show and follows the memory through the steps of the reply's reading.
 ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server, MyApp& app, AppCore& core, int rows);
 
 // The result table: every figure with its budget, and whether it is within.
