@@ -120,7 +120,7 @@ struct Options {
     int warmupSeconds = 3;
     int quotesPerSecond = 20000;
     int eventsPerSecond = 50;
-    int reportRows = 100000;
+    int reportRows = 25000;
     bool stall = false;
 };
 
@@ -162,8 +162,9 @@ Options parseOptions(const QStringList& arguments) {
                                     QStringLiteral("n"));
     const QCommandLineOption events(QStringLiteral("events"), QStringLiteral("Trade events a second (50)."),
                                     QStringLiteral("n"));
-    const QCommandLineOption reportRows(
-        QStringLiteral("report-rows"), QStringLiteral("Rows of the large report reply (100000)."), QStringLiteral("n"));
+    const QCommandLineOption reportRows(QStringLiteral("report-rows"),
+                                        QStringLiteral("Rows of the large report reply (25000, about 20 MB)."),
+                                        QStringLiteral("n"));
     const QCommandLineOption stall(QStringLiteral("stall"),
                                    QStringLiteral("Also block the UI thread for 1 s and for 2 s under load, and time "
                                                   "the way back to live prices."));
@@ -314,6 +315,8 @@ int main(int argc, char* argv[]) {
     const ThreadTimes cpuAfter = ThreadTimes::now();
     heartbeat.stop();
     const Measured market = application.stopMeasuring();
+    const std::vector<WindowPaints> paints = application.paintsByWindow();
+    const long long screenUpdates = application.screenUpdates();
     application.printBreakdown();
     recording = false;
 
@@ -459,6 +462,33 @@ int main(int argc, char* argv[]) {
     table.check("trade event handling, worst", e.max, "ms", 0);
     table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
     table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
+    table.section(
+        "Paints by window under load: screen updates in which it painted (a second), the shortest gap "
+        "between two, those under 12 ms (close); paint events to its widgets (to its pop-up layer), their "
+        "CPU time");
+    table.row("screen updates that painted anything",
+              QStringLiteral("%1 (%2/s)").arg(screenUpdates).arg(static_cast<double>(screenUpdates) / seconds, 0, 'f', 1),
+              "");
+    constexpr std::size_t shownWindows = 12;
+    for (std::size_t i = 0; i < paints.size() && i < shownWindows; ++i) {
+        const WindowPaints& w = paints[i];
+        QString value = QStringLiteral("%1 (%2/s), %3 ms, %4 close; %5 (%6), %7 ms CPU")
+                            .arg(w.updates)
+                            .arg(static_cast<double>(w.updates) / seconds, 0, 'f', 1)
+                            .arg(w.shortestGapMs, 0, 'f', 1)
+                            .arg(w.closeUpdates)
+                            .arg(w.widgetPaints)
+                            .arg(w.layerPaints)
+                            .arg(w.cpuNs / 1e6, 0, 'f', 0);
+        if (w.outsideRepaintRequest > 0)
+            value += QStringLiteral("; %1 outside its window's repaint request").arg(w.outsideRepaintRequest);
+        table.judge(w.window, value, QStringLiteral("0 close"), w.closeUpdates == 0);
+        if (qEnvironmentVariableIsSet("MARKET_BENCH_BREAKDOWN")) {
+            QStringList classes;
+            for (const auto& [name, n] : w.topClasses) classes << QStringLiteral("%1 %2").arg(name).arg(n);
+            std::fprintf(stderr, "paints of %s: %s\n", qPrintable(w.window), qPrintable(classes.join(QStringLiteral(", "))));
+        }
+    }
     if (!stalls.empty()) {
         table.section("The UI thread blocked under load (--stall)");
         for (const StallOutcome& o : stalls) {
@@ -480,23 +510,51 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("%1 / %2").arg(o.handedOut).arg(o.merged), "");
         }
     }
-    table.section(QStringLiteral("A report reply of %1 rows").arg(options.reportRows));
-    table.row("reply size", QStringLiteral("%1 MB").arg(report.bytes / 1e6, 0, 'f', 1), "20 MB");
+    const double replyMb = report.bytes / 1e6;
+    table.section(QStringLiteral("A report reply of %1 rows (%2 MB)").arg(options.reportRows).arg(replyMb, 0, 'f', 1));
+    table.row("reply size used",
+              QStringLiteral("%1 MB (%2 bytes)").arg(replyMb, 0, 'f', 1).arg(report.bytes, 0, 'f', 0), "");
     table.row("rows shown", QString::number(report.rowsShown), QString::number(options.reportRows));
     table.check("longest single event while it loads", report.longestNs / 1e6, "ms", 100, report.longestWhat);
     table.check("longest gap of a 10 ms timer, past its period", report.longestLateMs, "ms", 100);
     table.check("from request to rows shown", report.totalMs, "ms", 0);
-    table.check("resident memory right before the request", report.residentBeforeKb / 1024.0, "MB", 0);
-    table.row("peak memory before the request / after the rows show",
-              QStringLiteral("%1 MB / %2 MB")
-                  .arg(report.peakBeforeKb / 1024.0, 0, 'f', 0)
-                  .arg(report.peakAfterKb / 1024.0, 0, 'f', 0),
-              "");
-    // What the terminal took for the reply at its worst; not known when the peak was set before it.
-    if (report.peakAfterKb > report.peakBeforeKb)
-        table.check("taken by the report at its peak (peak after - resident before)",
-                    (report.peakAfterKb - report.residentBeforeKb) / 1024.0, "MB", 0);
-    table.check("peak memory (whole process) after it", peakResidentKb() / 1024.0, "MB", 0);
+    // In MB of a million bytes, as the reply's size.
+    const auto mb = [](double kb) { return kb * 1024.0 / 1e6; };
+    // Memory per byte of the reply.
+    const auto perByte = [&](double kb) { return report.bytes > 0 ? kb * 1024.0 / report.bytes : 0.0; };
+    const auto mbAndPerByte = [&](double kb) {
+        return QStringLiteral("%1 MB (%2 per reply byte)").arg(mb(kb), 0, 'f', 1).arg(perByte(kb), 0, 'f', 2);
+    };
+    table.check("resident memory right before the request", mb(report.residentBeforeKb), "MB", 0);
+    table.row("its buffer: size, times sized",
+              QStringLiteral("%1 MB, %2").arg(report.bufferBytes / 1e6, 0, 'f', 1).arg(report.bufferSizings), "1");
+    if (!report.peakReset) {
+        table.row("peak memory while it is read and shown", "unknown: the peak could not be set back", "");
+    } else {
+        table.row("while it arrived: resident rise / peak above before",
+                  QStringLiteral("%1 / %2").arg(
+                      mbAndPerByte(static_cast<double>(report.residentWholeKb - report.residentBeforeKb)),
+                      mbAndPerByte(static_cast<double>(report.arrivalPeakKb - report.residentBeforeKb))),
+                  "");
+        // The rows the worker made, in memory once made, the buffer it freed counted back in.
+        const double rowsMadeKb =
+            static_cast<double>(report.residentReadDoneKb - report.residentReadStartKb) + report.freedBytes / 1024.0;
+        const double readKb = static_cast<double>(report.readPeakKb - report.residentWholeKb);
+        table.row("the read on the worker: peak above the body whole", mbAndPerByte(readKb), "");
+        table.row("  of it the rows made / the parse (the rest)",
+                  QStringLiteral("%1 / %2").arg(mbAndPerByte(rowsMadeKb), mbAndPerByte(readKb - rowsMadeKb)), "");
+        table.row("the rows once shown (resident then, less before the request)",
+                  mbAndPerByte(static_cast<double>(report.residentShownKb - report.residentBeforeKb)), "");
+        table.row("resident once the rows show / peak from the request on",
+                  QStringLiteral("%1 MB / %2 MB")
+                      .arg(mb(report.residentShownKb), 0, 'f', 1)
+                      .arg(mb(report.peakKb), 0, 'f', 1),
+                  "");
+        table.check("peak above the memory once shown, per reply byte",
+                    perByte(static_cast<double>(report.peakKb - report.residentShownKb)), "bytes/byte", 1.5);
+    }
+    table.check("peak memory (whole process) after the reply",
+                mb(static_cast<double>(std::max(report.peakBeforeKb, report.peakKb))), "MB", 0);
     table.print();
 
     app.reset();

@@ -12,17 +12,24 @@
 #include <QThread>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "core/ControllerRegistry.h"
+#include "net/ApiService.h"
 #include "storage/CredentialStore.h"
 #include "ui/orders/SuccessTradeListController.h"
+#include "ui/widgets/FramePacer.h"
+#include "ui/widgets/WindowStack.h"
 
 using Json = nlohmann::json;
 
@@ -80,28 +87,43 @@ QString describe(QEvent::Type type, const char* receiverClass) {
 bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     // Other threads (the network's, the reply readers) deliver their own events through here too.
     if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    // Read before delivery: a deferred delete ends its receiver.
+    const QEvent::Type type = event->type();
+    const char* receiverClass = receiver->metaObject()->className();
+    if (depth_ == 0) ++turn_;
+    // Timed where the window's pacing decides whether it paints now.
+    if (type == QEvent::UpdateRequest && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+        requestTurn_ = turn_;
+        requestNs_ = clock_.nsecsElapsed();
+    }
+    Painted* paintedWindow = nullptr;
+    if (measuring_ && type == QEvent::Paint && receiver->isWidgetType())
+        paintedWindow = &countPaint(static_cast<QWidget*>(receiver));
     if (!measuring_ || depth_ > 0) {
-        if (measuring_ && breakdownOn_ && event->type() == QEvent::Paint) {
-            const QString key = QStringLiteral("  paint ") + QString::fromLatin1(receiver->metaObject()->className());
+        if (paintedWindow) {
             const qint64 began = clock_.nsecsElapsed();
+            const ThreadTimes cpuBefore = ThreadTimes::now();
             DepthGuard guard(depth_);
             const bool handled = QApplication::notify(receiver, event);
-            Spent& spent = breakdown_[key];
-            spent.ns += static_cast<double>(clock_.nsecsElapsed() - began);
-            ++spent.count;
+            const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
+            paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
+            if (breakdownOn_) {
+                Spent& spent = breakdown_[QStringLiteral("  paint ") + QString::fromLatin1(receiverClass)];
+                spent.ns += took;
+                ++spent.count;
+            }
             return handled;
         }
         DepthGuard guard(depth_);
         return QApplication::notify(receiver, event);
     }
     DepthGuard guard(depth_);
-    // Read before delivery: a deferred delete ends its receiver.
-    const QEvent::Type type = event->type();
-    const char* receiverClass = receiver->metaObject()->className();
     const qint64 began = clock_.nsecsElapsed();
+    const ThreadTimes cpuBefore = paintedWindow ? ThreadTimes::now() : ThreadTimes{};
     const bool handled = QApplication::notify(receiver, event);
     const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
     current_.busyNs += took;
+    if (paintedWindow) paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
     if (breakdownOn_) {
         Spent& spent = breakdown_[describe(type, receiverClass)];
         spent.ns += took;
@@ -112,6 +134,75 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
         current_.longestWhat = describe(type, receiverClass);
     }
     return handled;
+}
+
+const TimedApplication::WindowOf& TimedApplication::windowOf(QWidget* widget) {
+    if (const auto known = windowOf_.find(widget); known != windowOf_.end()) return known->second;
+    WindowOf of{QStringLiteral("Main window (market watch, menus, status bar)"), false};
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const auto* layer = qobject_cast<const PopupLayer*>(w);
+        if (!layer) continue;
+        of.title = layer->options().name;
+        if (of.title.isEmpty() && layer->content())
+            of.title = QString::fromLatin1(layer->content()->metaObject()->className());
+        of.isLayer = w == widget;
+        break;
+    }
+    connect(widget, &QObject::destroyed, this, [this](QObject* gone) { windowOf_.erase(gone); });
+    return windowOf_.emplace(widget, of).first->second;
+}
+
+TimedApplication::Painted& TimedApplication::countPaint(QWidget* widget) {
+    // Three quarters of the frame the window paces its repaints to: they are timed just before the
+    // pacing decides, and a busy machine can take the core away for milliseconds in between.
+    constexpr qint64 closeNs = FramePacer::defaultFrameMs * 1'000'000LL * 3 / 4;
+    const bool requested = requestTurn_ == turn_;
+    const WindowOf& of = windowOf(widget);
+    Painted& window = painted_[of.title];
+    ++window.widgetPaints;
+    if (of.isLayer) ++window.layerPaints;
+    ++window.byClass[widget->metaObject()->className()];
+    if (lastPaintedTurn_ != turn_) {
+        lastPaintedTurn_ = turn_;
+        ++screenUpdates_;
+    }
+    if (window.lastTurn != turn_) {
+        const qint64 at = requested ? requestNs_ : clock_.nsecsElapsed();
+        if (window.lastTurn >= 0) {
+            const qint64 gap = at - window.lastTurnNs;
+            if (gap < closeNs) ++window.closeUpdates;
+            if (window.shortestGapNs < 0 || gap < window.shortestGapNs) window.shortestGapNs = gap;
+        }
+        if (!requested) ++window.outsideRepaintRequest;
+        ++window.updates;
+        window.lastTurn = turn_;
+        window.lastTurnNs = at;
+    }
+    return window;
+}
+
+std::vector<WindowPaints> TimedApplication::paintsByWindow() const {
+    std::vector<WindowPaints> out;
+    for (const auto& [title, p] : painted_) {
+        WindowPaints w{.window = title,
+                       .updates = p.updates,
+                       .closeUpdates = p.closeUpdates,
+                       .outsideRepaintRequest = p.outsideRepaintRequest,
+                       .widgetPaints = p.widgetPaints,
+                       .layerPaints = p.layerPaints,
+                       .shortestGapMs = p.shortestGapNs < 0 ? -1 : static_cast<double>(p.shortestGapNs) / 1e6,
+                       .cpuNs = p.cpuNs,
+                       .topClasses = {}};
+        for (const auto& [cls, n] : p.byClass) w.topClasses.emplace_back(QString::fromLatin1(cls), n);
+        std::sort(w.topClasses.begin(), w.topClasses.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (w.topClasses.size() > 4) w.topClasses.resize(4);
+        out.push_back(std::move(w));
+    }
+    std::sort(out.begin(), out.end(), [](const WindowPaints& a, const WindowPaints& b) {
+        return a.updates != b.updates ? a.updates > b.updates : a.widgetPaints > b.widgetPaints;
+    });
+    return out;
 }
 
 void TimedApplication::printBreakdown() const {
@@ -126,6 +217,9 @@ void TimedApplication::printBreakdown() const {
 void TimedApplication::startMeasuring() {
     current_ = Measured{};
     breakdown_.clear();
+    painted_.clear();
+    screenUpdates_ = 0;
+    lastPaintedTurn_ = -1;
     startNs_ = clock_.nsecsElapsed();
     measuring_ = true;
 }
@@ -192,6 +286,25 @@ long residentKb() {
         std::fclose(statm);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long peakSinceResetKb() {
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return kb;
+}
+
+bool resetPeakResident() {
+    FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (!clear) return false;
+    const bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
 }
 
 QString StandIn::start(const QStringList& extraArguments) {
@@ -296,48 +409,64 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     loop.exec();
     Json envelope = Json::parse(reply->readAll().toStdString(), nullptr, false);
     reply->deleteLater();
-    Json* list = nullptr;
-    if (envelope.is_object() && envelope["data"].is_array()) list = &envelope["data"];
-    if (!list || list->empty()) {
+    if (!envelope.is_object() || !envelope["data"].is_array() || envelope["data"].empty()) {
         std::fprintf(stderr, "market bench: no trade row to copy\n");
         return outcome;
     }
-    // The reply is built as text: trees of it in this process would count in the memory figures.
-    Json sample = list->front();
-    sample["tradeId"] = "@tradeId@";
-    const std::string row = sample.dump();
-    const std::size_t idAt = row.find("\"@tradeId@\"");
-    const std::string rowHead = row.substr(0, idAt);
-    const std::string rowTail = row.substr(idAt + std::strlen("\"@tradeId@\""));
-    *list = Json::array();
     if (envelope["meta"].is_object()) {
         envelope["meta"]["totalCount"] = rows;
         envelope["meta"]["totalPage"] = 1;
         envelope["meta"]["limit"] = rows;
     }
-    const std::string shell = envelope.dump();
-    const std::size_t dataAt = shell.find("\"data\":[]") + std::strlen("\"data\":[");
-    envelope = Json();
-    QByteArray queued;
-    queued.reserve(static_cast<qsizetype>(shell.size() + (row.size() + 4) * static_cast<std::size_t>(rows) + 100));
-    queued.append(R"({"method":"POST","path":"/api/v1/trade/list","body":)");
-    const qsizetype bodyFrom = queued.size();
-    queued.append(shell.data(), static_cast<qsizetype>(dataAt));
-    for (int i = 0; i < rows; ++i) {
-        if (i > 0) queued.append(',');
-        queued.append(rowHead.data(), static_cast<qsizetype>(rowHead.size()));
-        queued.append(QByteArray::number(50'000'000 + i));
-        queued.append(rowTail.data(), static_cast<qsizetype>(rowTail.size()));
+    // The stand-in makes the text: held here, it would count in the figures below.
+    const Json queued = server.send(
+        "POST", QStringLiteral("/__control/queue"),
+        QByteArray::fromStdString(Json{{"method", "POST"},
+                                       {"path", "/api/v1/trade/list"},
+                                       {"body", envelope},
+                                       {"repeat", {{"count", rows}, {"key", "tradeId"}, {"from", 50'000'000}}}}
+                                      .dump()));
+    outcome.bytes = queued.is_object() ? queued.value("bytes", 0.0) : 0.0;
+    if (outcome.bytes <= 0) {
+        std::fprintf(stderr, "market bench: the stand-in did not queue the large reply: %s\n", queued.dump().c_str());
+        return outcome;
     }
-    queued.append(shell.data() + dataAt, static_cast<qsizetype>(shell.size() - dataAt));
-    outcome.bytes = static_cast<double>(queued.size() - bodyFrom);
-    queued.append('}');
-    server.send("POST", QStringLiteral("/__control/queue"), queued);
-    queued = QByteArray();
+
+    // The memory at each step of the reply's reading: the resident memory then, and the peak since the
+    // step before (the peak is set back at every step).
+    struct Step {
+        ApiService::LargeReplyStep step;
+        std::size_t bytes;
+        long residentKb;
+        long peakKb;
+    };
+    // With MARKET_BENCH_DEBUG set, the resident memory every 10 ms from the request on, to stderr.
+    std::atomic<bool> sampling{qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")};
+    QElapsedTimer sampleClock;
+    sampleClock.start();
+    std::mutex stepsMutex;
+    std::vector<Step> steps;
+    ApiService::shared().watchLargeReplies([&](ApiService::LargeReplyStep step, std::size_t bytes) {
+        const std::lock_guard<std::mutex> lock(stepsMutex);
+        steps.push_back({step, bytes, residentKb(), peakSinceResetKb()});
+        if (sampling)
+            std::fprintf(stderr, "%6lld ms: step %d\n", static_cast<long long>(sampleClock.elapsed()),
+                         static_cast<int>(step));
+        resetPeakResident();
+    });
 
     runFor(500);
+    sampleClock.restart();
+    std::thread sampler([&] {
+        while (sampling) {
+            std::fprintf(stderr, "%6lld ms: resident %ld kB\n", static_cast<long long>(sampleClock.elapsed()),
+                         residentKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     outcome.residentBeforeKb = residentKb();
-    outcome.peakBeforeKb = peakResidentKb();
+    outcome.peakBeforeKb = std::max(peakResidentKb(), peakSinceResetKb());
+    outcome.peakReset = resetPeakResident();
     Heartbeat heartbeat;
     QElapsedTimer clock;
     application.startMeasuring();
@@ -350,7 +479,11 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     runFor(300);
     heartbeat.stop();
     const Measured measured = application.stopMeasuring();
-    outcome.peakAfterKb = peakResidentKb();
+    ApiService::shared().watchLargeReplies({});
+    sampling = false;
+    sampler.join();
+    outcome.residentShownKb = residentKb();
+    const long peakAtEnd = peakSinceResetKb();
     outcome.rowsShown = grid->model()->rowCount();
     if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")) {
         const Json log = server.send("GET", QStringLiteral("/__control/requests?path=/api/v1/trade/list"));
@@ -361,6 +494,40 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     outcome.longestNs = measured.longestNs;
     outcome.longestWhat = measured.longestWhat;
     outcome.longestLateMs = heartbeat.longestLateMs();
+
+    using S = ApiService::LargeReplyStep;
+    const std::lock_guard<std::mutex> lock(stepsMutex);
+    outcome.peakKb = peakAtEnd;
+    bool whole = false;
+    bool readDone = false;
+    for (const Step& s : steps) {
+        if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG"))
+            std::fprintf(stderr, "large reply step %d, %zu bytes: resident %ld kB, peak since the step before %ld kB\n",
+                         static_cast<int>(s.step), s.bytes, s.residentKb, s.peakKb);
+        outcome.peakKb = std::max(outcome.peakKb, s.peakKb);
+        if (!whole) outcome.arrivalPeakKb = std::max(outcome.arrivalPeakKb, s.peakKb);
+        if (whole && !readDone) outcome.readPeakKb = std::max(outcome.readPeakKb, s.peakKb);
+        switch (s.step) {
+            case S::BufferSized:
+                ++outcome.bufferSizings;
+                outcome.bufferBytes = static_cast<double>(s.bytes);
+                break;
+            case S::BodyWhole:
+                whole = true;
+                outcome.residentWholeKb = s.residentKb;
+                break;
+            case S::ReadStarted:
+                outcome.residentReadStartKb = s.residentKb;
+                break;
+            case S::ReadDone:
+                readDone = true;
+                outcome.residentReadDoneKb = s.residentKb;
+                break;
+            case S::BufferFreed:
+                outcome.freedBytes = static_cast<double>(s.bytes);
+                break;
+        }
+    }
     return outcome;
 }
 
@@ -370,11 +537,18 @@ void Table::row(const QString& what, const QString& value, const QString& budget
     lines_.push_back({what, value, budget, {}, false});
 }
 
+void Table::judge(const QString& what, const QString& value, const QString& budget, bool within) {
+    lines_.push_back({what, value, budget, within ? QStringLiteral("within") : QStringLiteral("OVER"), false});
+    if (!within) allWithin_ = false;
+}
+
 void Table::check(const QString& what, double value, const QString& unit, double budget, const QString& detail,
                   bool exact) {
     const QString suffix = unit.isEmpty() ? QString() : QStringLiteral(" ") + unit;
-    QString shown =
-        QString::number(value, 'f', unit == QLatin1String("%") || unit == QLatin1String("ms") ? 1 : 0) + suffix;
+    const int decimals = unit == QLatin1String("bytes/byte")                         ? 2
+                         : unit == QLatin1String("%") || unit == QLatin1String("ms") ? 1
+                                                                                     : 0;
+    QString shown = QString::number(value, 'f', decimals) + suffix;
     if (!detail.isEmpty()) shown += QStringLiteral(" (") + detail + QStringLiteral(")");
     Line line{what, shown, {}, {}, false};
     if (exact) {

@@ -17,6 +17,26 @@ class MyApp;
 
 namespace marketBench {
 
+// The paints of one window (a pop-up with its layer, or the main window beneath them) while measured.
+struct WindowPaints {
+    QString window;
+    // Screen updates (outermost events that painted) in which any widget of the window painted.
+    long long updates = 0;
+    // Those that came less than three quarters of a frame after the window's previous one.
+    long long closeUpdates = 0;
+    // Those not driven by the window's paced repaint request (a repaint() called from a handler).
+    long long outsideRepaintRequest = 0;
+    // Paint events to the window's widgets, and to its pop-up layer among them.
+    long long widgetPaints = 0;
+    long long layerPaints = 0;
+    // The shortest time from one of its screen updates to the next; -1 with fewer than two.
+    double shortestGapMs = -1;
+    // The UI thread's CPU time in them: on a loaded machine their wall time counts waits for a core.
+    double cpuNs = 0;
+    // The widget classes that painted most, with their paint events.
+    std::vector<std::pair<QString, long long>> topClasses;
+};
+
 // What the UI thread did between startMeasuring and stopMeasuring, timed at the outermost event
 // delivery: nested deliveries (a sendEvent inside a handler) count once, in their parent.
 struct Measured {
@@ -34,6 +54,10 @@ public:
 
     void startMeasuring();
     Measured stopMeasuring();
+    // Paints by window since startMeasuring, most screen updates first.
+    std::vector<WindowPaints> paintsByWindow() const;
+    // Screen updates (outermost events that painted anything) since startMeasuring.
+    long long screenUpdates() const { return screenUpdates_; }
     // With MARKET_BENCH_BREAKDOWN set: where the time went (top-level events by type and receiver,
     // paint events by widget class), printed to stderr.
     void printBreakdown() const;
@@ -45,6 +69,35 @@ private:
     };
     std::map<QString, Spent> breakdown_;
     bool breakdownOn_ = qEnvironmentVariableIsSet("MARKET_BENCH_BREAKDOWN");
+
+    struct Painted {
+        long long updates = 0;
+        long long closeUpdates = 0;
+        long long outsideRepaintRequest = 0;
+        long long widgetPaints = 0;
+        long long layerPaints = 0;
+        double cpuNs = 0;
+        long long lastTurn = -1;
+        qint64 lastTurnNs = 0;
+        qint64 shortestGapNs = -1;
+        std::map<const char*, long long> byClass;
+    };
+    // Which window a painted widget belongs to; the widget and whether it is the window's pop-up layer.
+    struct WindowOf {
+        QString title;
+        bool isLayer = false;
+    };
+    const WindowOf& windowOf(QWidget* widget);
+    Painted& countPaint(QWidget* widget);
+    std::map<QString, Painted> painted_;
+    std::map<const QObject*, WindowOf> windowOf_;
+    long long screenUpdates_ = 0;
+    long long lastPaintedTurn_ = -1;
+    // The outermost delivery under way, and the last one in which a window's repaint request came,
+    // with when it came.
+    long long turn_ = 0;
+    long long requestTurn_ = -1;
+    qint64 requestNs_ = 0;
 
     QElapsedTimer clock_;
     int depth_ = 0;
@@ -96,6 +149,10 @@ Percentiles percentiles(std::vector<double> values);
 long peakResidentKb();
 // Its resident memory now.
 long residentKb();
+// The kernel's record of the peak (VmHWM), which resetPeakResident sets back to the resident memory
+// now (false where the kernel does not allow it); 0 when unknown.
+long peakSinceResetKb();
+bool resetPeakResident();
 
 // The stand-in back end as a child process, with the control calls the benchmark uses.
 class StandIn {
@@ -124,10 +181,24 @@ struct ReportOutcome {
     QString longestWhat;
     double longestLateMs = 0;
     double totalMs = 0;
-    // The process's memory right before the request, and its peak before and after the rows show.
+    // Whether the peak could be taken from the request on (else the figures below that need it are 0).
+    bool peakReset = false;
+    // The process's memory right before the request, once the rows show, and its peak in between.
     long residentBeforeKb = 0;
-    long peakBeforeKb = 0;
-    long peakAfterKb = 0;
+    long peakBeforeKb = 0;  // the whole process's, from its start
+    long residentShownKb = 0;
+    long peakKb = 0;
+    // The body's buffer: its size, and how many times it was sized (once when the length was announced).
+    double bufferBytes = 0;
+    int bufferSizings = 0;
+    // While it arrived: the resident memory once it was whole, and the peak until then.
+    long residentWholeKb = 0;
+    long arrivalPeakKb = 0;
+    // The read on the worker: its peak, and the resident memory as it started and once the value was made.
+    long readPeakKb = 0;
+    long residentReadStartKb = 0;
+    long residentReadDoneKb = 0;
+    double freedBytes = 0;
 };
 // Runs the event loop as the program's own does (QTest::qWait sleeps between its turns, which would
 // hold quotes back): for `ms`, or until `done` holds (checked every 5 ms; false at the time limit).
@@ -137,8 +208,9 @@ bool runUntil(const std::function<bool()>& done, int ms);
 // The title of the pop-up window holding `widget`; "Market watch" outside any.
 QString windowTitleOf(const QWidget* widget);
 
-// Queues a Trades reply of `rows` rows built from a real one, asks the open Trades window for it and
-// times the UI thread until the rows show.
+// Has the stand-in queue a Trades reply of `rows` rows built from a real one (the text is made there,
+// so that it does not count in this process's memory), asks the open Trades window for it, times the
+// UI thread until the rows show and follows the memory through the steps of the reply's reading.
 ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server, MyApp& app, AppCore& core, int rows);
 
 // The result table: every figure with its budget, and whether it is within.
@@ -146,6 +218,8 @@ class Table {
 public:
     void section(const QString& title);
     void row(const QString& what, const QString& value, const QString& budget);
+    // A figure judged by the caller.
+    void judge(const QString& what, const QString& value, const QString& budget, bool within);
     // `budget` 0: shown without a budget (unless `exact`, where the budget is the value 0 itself).
     void check(const QString& what, double value, const QString& unit, double budget, const QString& detail = {},
                bool exact = false);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/Json.h"
@@ -45,6 +46,10 @@ struct RecordReply {
 
 template <class MetaT, class RowT, Message M = Message::Without>
 struct ListReply {
+    using Row = RowT;
+    // Where the rows are: a large reply is read a slice of them at a time (json::ListSlices).
+    static constexpr std::string_view listKey = "data";
+
     std::optional<MetaT> meta;
     std::vector<RowT> data;
     std::optional<std::int64_t> statusCode;

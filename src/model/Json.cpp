@@ -1,6 +1,7 @@
 #include "model/Json.h"
 
 #include <simdjson.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -1000,14 +1001,33 @@ PaddedText& PaddedText::operator=(PaddedText&& other) noexcept {
 
 PaddedText::~PaddedText() { release(); }
 
+char* PaddedText::allocate(std::size_t bytes) {
+    if (bytes >= mappedFrom) {
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<char*>(mapped);
+    }
+    auto* data = static_cast<char*>(std::malloc(bytes));
+    if (!data) throw std::bad_alloc();
+    return data;
+}
+
+void PaddedText::free(char* data, std::size_t bytes) {
+    if (!data) return;
+    if (bytes >= mappedFrom) {
+        ::munmap(data, bytes);
+    } else {
+        std::free(data);
+    }
+}
+
 void PaddedText::reserve(std::size_t size) {
     if (size <= capacity_) return;
-    auto* grown = static_cast<char*>(std::malloc(size + padding));
-    if (!grown) throw std::bad_alloc();
+    char* grown = allocate(size + padding);
     if (size_ > 0) std::memcpy(grown, data_, size_);
     // The parser's reads past the end see zeros, not whatever the allocator left there.
     std::memset(grown + size_, 0, padding);
-    std::free(data_);
+    free(data_, capacity_ + padding);
     data_ = grown;
     capacity_ = size;
 }
@@ -1030,7 +1050,7 @@ void PaddedText::append(std::string_view text) {
 }
 
 void PaddedText::release() {
-    std::free(data_);
+    free(data_, capacity_ + padding);
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
@@ -1067,6 +1087,182 @@ void Parser::dropWorkspace() { impl_->parser = dom::parser(); }
 
 std::optional<Object> Parser::parseObject(const QByteArray& input) {
     return parseObject(std::string_view(input.constData(), static_cast<std::size_t>(input.size())));
+}
+
+namespace {
+
+// The scan that cuts a large list: it finds where values begin and end and leaves checking them to
+// the parser, which reads every part. A part of the text that does not scan gives up the cutting.
+class Cutter {
+public:
+    explicit Cutter(std::string_view text) : t_(text) {}
+    static constexpr std::size_t none = std::string_view::npos;
+
+    // The byte at `i`; 0 past the end.
+    char at(std::size_t i) const { return i < t_.size() ? t_[i] : '\0'; }
+    std::size_t skipSpace(std::size_t i) const {
+        while (i < t_.size() && (t_[i] == ' ' || t_[i] == '\n' || t_[i] == '\r' || t_[i] == '\t')) ++i;
+        return i;
+    }
+    // Past the closing quote of the text that opens at `i`; none when it does not close.
+    std::size_t skipString(std::size_t i) const {
+        ++i;
+        for (;;) {
+            const void* quote = i < t_.size() ? std::memchr(t_.data() + i, '"', t_.size() - i) : nullptr;
+            if (!quote) return none;
+            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(quote) - t_.data());
+            // An odd run of backslashes before it escapes it; the opening quote ends any run.
+            std::size_t run = 0;
+            while (t_[end - 1 - run] == '\\') ++run;
+            if (run % 2 == 0) return end + 1;
+            i = end + 1;
+        }
+    }
+    // Past the value that starts at `i`; none when it does not end or is empty.
+    std::size_t skipValue(std::size_t i) const {
+        const char c = at(i);
+        if (c == '"') return skipString(i);
+        if (c == '{' || c == '[') {
+            std::size_t depth = 0;
+            while (i < t_.size()) {
+                const char d = t_[i];
+                if (d == '"') {
+                    i = skipString(i);
+                    if (i == none) return none;
+                    continue;
+                }
+                if (d == '{' || d == '[') {
+                    ++depth;
+                } else if ((d == '}' || d == ']') && --depth == 0) {
+                    return i + 1;
+                }
+                ++i;
+            }
+            return none;
+        }
+        std::size_t end = i;
+        while (end < t_.size() && !isEnd(t_[end])) ++end;
+        return end > i ? end : none;
+    }
+
+private:
+    static bool isEnd(char c) {
+        return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    }
+    std::string_view t_;
+};
+
+}  // namespace
+
+struct ListSlices::Impl {
+    dom::parser parser;
+    Parser rest;
+};
+
+ListSlices::ListSlices(std::size_t sliceBytes) : sliceBytes_(sliceBytes), impl_(std::make_unique<Impl>()) {}
+
+ListSlices::~ListSlices() = default;
+
+bool ListSlices::open(PaddedText& text, std::string_view key) {
+    text_ = &text;
+    slices_.clear();
+    items_ = 0;
+    const Cutter c(text.view());
+    constexpr std::size_t none = Cutter::none;
+    std::size_t i = c.skipSpace(0);
+    if (c.at(i) != '{') return false;
+    i = c.skipSpace(i + 1);
+    bool found = false;
+    if (c.at(i) == '}') return false;
+    for (;;) {
+        if (c.at(i) != '"') return false;
+        const std::size_t keyEnd = c.skipString(i);
+        if (keyEnd == none) return false;
+        const std::string_view name = text.view().substr(i + 1, keyEnd - i - 2);
+        // A key written with escapes might be the list's under another spelling: the whole parse
+        // tells which comes first.
+        if (name.find('\\') != std::string_view::npos) return false;
+        i = c.skipSpace(keyEnd);
+        if (c.at(i) != ':') return false;
+        i = c.skipSpace(i + 1);
+        if (!found && name == key) {
+            // The first of repeated keys is the one read.
+            if (c.at(i) != '[') return false;
+            found = true;
+            listOpen_ = i;
+            std::size_t sliceOpen = i;
+            std::size_t inSlice = 0;
+            i = c.skipSpace(i + 1);
+            if (c.at(i) == ']') {
+                listClose_ = i;
+            } else {
+                for (;;) {
+                    const std::size_t end = c.skipValue(i);
+                    if (end == none) return false;
+                    ++inSlice;
+                    ++items_;
+                    i = c.skipSpace(end);
+                    if (c.at(i) == ']') {
+                        listClose_ = i;
+                        slices_.push_back({sliceOpen, i, inSlice});
+                        break;
+                    }
+                    if (c.at(i) != ',') return false;
+                    if (i - sliceOpen >= sliceBytes_) {
+                        slices_.push_back({sliceOpen, i, inSlice});
+                        sliceOpen = i;
+                        inSlice = 0;
+                    }
+                    i = c.skipSpace(i + 1);
+                }
+            }
+            i = listClose_ + 1;
+        } else {
+            i = c.skipValue(i);
+            if (i == none) return false;
+        }
+        i = c.skipSpace(i);
+        if (c.at(i) == ',') {
+            i = c.skipSpace(i + 1);
+            continue;
+        }
+        if (c.at(i) != '}') return false;
+        break;
+    }
+    if (!found || c.skipSpace(i + 1) != text.size()) return false;
+    std::size_t longest = 0;
+    for (const Slice& s : slices_) longest = std::max(longest, s.close - s.open + 1);
+    // A slice's items sit one level nearer its root than in the whole document: one level less to
+    // spare, so that a slice is refused where the whole would be.
+    return longest == 0 || impl_->parser.allocate(longest, simdjson::DEFAULT_MAX_DEPTH - 1) == simdjson::SUCCESS;
+}
+
+std::optional<Object> ListSlices::rest() {
+    const std::string_view whole = text_->view();
+    restText_.release();
+    restText_.reserve(whole.size() - (listClose_ - listOpen_ - 1));
+    restText_.append(whole.substr(0, listOpen_ + 1));
+    restText_.append(whole.substr(listClose_));
+    return impl_->rest.parseObject(restText_);
+}
+
+bool ListSlices::parseSlice(std::size_t index, Array& items) {
+    const Slice& s = slices_[index];
+    char* data = text_->data_;
+    const char before = data[s.open];
+    const char after = data[s.close];
+    data[s.open] = '[';
+    data[s.close] = ']';
+    // The document keeps nothing of the text: the bytes go back at once.
+    dom::element root;
+    const bool parsed = !impl_->parser.parse(data + s.open, s.close - s.open + 1, false).get(root);
+    data[s.open] = before;
+    data[s.close] = after;
+    if (!parsed || root.type() != dom::element_type::ARRAY) return false;
+    Value v;
+    store(v.raw_, root);
+    items = Array(v);
+    return items.size() == s.items;
 }
 
 nlohmann::ordered_json toJson(const Num& n) {

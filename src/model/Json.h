@@ -66,6 +66,7 @@ private:
     friend class Array;
     friend class Parser;
     friend class FieldSet;
+    friend class ListSlices;
     alignas(8) unsigned char raw_[16];
 };
 
@@ -78,6 +79,7 @@ private:
     friend class Value;
     friend class Object;
     friend class FieldSet;
+    friend class ListSlices;
     Array() = default;
     explicit Array(const Value& value);
     // The item as an object; throws ReadError (path empty) when it is another kind.
@@ -86,6 +88,9 @@ private:
     // under `key`.
     template <class R, class List = std::vector<R>>
     List records(std::string_view key) const;
+    // The same, appended to `rows`, the first item named as item `firstIndex` of the list.
+    template <class R, class List>
+    void appendRecords(List& rows, std::size_t firstIndex, std::string_view key) const;
     // Item `index` into `item`; false past the end.
     bool step(std::size_t index, Value& item) const;
 
@@ -451,27 +456,32 @@ std::shared_ptr<const R> FieldSet::sharedRecord(std::size_t at) const {
 template <class R, class List>
 List Array::records(std::string_view key) const {
     List rows;
-    const std::size_t n = size();
-    rows.reserve(static_cast<decltype(rows.size())>(n));
+    rows.reserve(static_cast<decltype(rows.size())>(size()));
+    appendRecords<R>(rows, 0, key);
+    return rows;
+}
+
+template <class R, class List>
+void Array::appendRecords(List& rows, std::size_t firstIndex, std::string_view key) const {
     if constexpr (ReadsFields<R>) {
         Fields item(*this, R::keys);
         std::size_t i = 0;
         try {
             for (; item.next(); ++i) rows.emplace_back(ReadFieldsInPlace<R>{item});
         } catch (const ReadError& e) {
-            throw e.under(i).under(key);
+            throw e.under(firstIndex + i).under(key);
         }
     } else {
+        const std::size_t n = size();
         for (std::size_t i = 0; i < n; ++i) {
             try {
                 const Object item = objectAt(i);
                 rows.emplace_back(ReadInPlace<R>{item});
             } catch (const ReadError& e) {
-                throw e.under(i).under(key);
+                throw e.under(firstIndex + i).under(key);
             }
         }
     }
-    return rows;
 }
 
 // A document's text with room after it for the parser's wide reads, so it is parsed where it lies
@@ -497,16 +507,83 @@ public:
     void append(std::string_view text);
 
     std::size_t size() const { return size_; }
+    // What it can hold without moving: the size of the one buffer it has.
+    std::size_t capacity() const { return capacity_; }
     bool empty() const { return size_ == 0; }
     std::string_view view() const { return {data_, size_}; }
     // Frees the buffer; the text is empty after.
     void release();
 
 private:
+    friend class ListSlices;
+    // A buffer of this size or more is mapped from the system rather than taken from the heap, so that
+    // its release gives the memory back at once instead of leaving it with the allocator.
+    static constexpr std::size_t mappedFrom = 1024 * 1024;
+
+    static char* allocate(std::size_t bytes);
+    static void free(char* data, std::size_t bytes);
+
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;  // without the padding
 };
+
+// A large reply whose root object holds its rows in one list, read a slice of rows at a time: the
+// rest of the object and each slice of the list are parsed on their own, each where it lies in the
+// text (the two bytes around a slice are made its brackets while it is parsed, then put back). No
+// parsed form of the whole list is ever held: reading needs the text and about one slice more, where
+// a parse of the whole needs some three times the text. Not for two threads at once.
+class ListSlices {
+public:
+    explicit ListSlices(std::size_t sliceBytes = 1024 * 1024);
+    ~ListSlices();
+    ListSlices(const ListSlices&) = delete;
+    ListSlices& operator=(const ListSlices&) = delete;
+
+    // Finds the list under `key` in the root object of `text` and cuts it into slices; false when the
+    // text is not an object with such a list (or not JSON): read it whole then. The text stays as it
+    // is, and must outlast this.
+    bool open(PaddedText& text, std::string_view key);
+    // The root object with that list empty; nothing when it is not JSON. Valid while this lives.
+    std::optional<Object> rest();
+    // The list's items, as counted while cutting.
+    std::size_t itemCount() const { return items_; }
+    // Every item of the list read as an R, appended to `rows` in order; false when a slice does not
+    // parse into the items counted (read it whole then). ReadError names the item under `key`.
+    template <class R, class List>
+    bool appendItems(List& rows, std::string_view key);
+
+private:
+    struct Slice {
+        std::size_t open;   // the '[' or ',' before its first item
+        std::size_t close;  // the ',' or ']' after its last one
+        std::size_t items;
+    };
+    // Parses slice `index` into `items`; false when it is not a list of its items.
+    bool parseSlice(std::size_t index, Array& items);
+
+    std::size_t sliceBytes_;
+    PaddedText* text_ = nullptr;
+    std::size_t listOpen_ = 0;
+    std::size_t listClose_ = 0;
+    std::size_t items_ = 0;
+    std::vector<Slice> slices_;
+    PaddedText restText_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+template <class R, class List>
+bool ListSlices::appendItems(List& rows, std::string_view key) {
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < slices_.size(); ++i) {
+        Array items;
+        if (!parseSlice(i, items)) return false;
+        items.appendRecords<R>(rows, first, key);
+        first += slices_[i].items;
+    }
+    return true;
+}
 
 // Parses documents; reuse one instance (its buffers grow once). A parsed document and every view
 // into it stay valid until the next parse.

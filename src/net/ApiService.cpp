@@ -25,6 +25,7 @@ QUrl apiBase(const QUrl& server) {
 
 struct ApiService::ArrivingBody {
     json::PaddedText text;
+    LargeReplyWatcher watcher;
     // The body goes into `text` as it arrives (it is known to be large).
     bool taking = false;
     // A take is queued for a later turn.
@@ -113,6 +114,10 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
     std::shared_ptr<ArrivingBody> arriving;
     if (completion.read) {
         arriving = std::make_shared<ArrivingBody>();
+        arriving->watcher = watcher_;
+        // Taken as it arrives once it is known to be large; small ones stay there until they end, which
+        // this leaves room for.
+        reply->setReadBufferSize(networkBufferBytes);
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, arriving] { takeArrived(reply, arriving); });
     }
     connect(reply, &QNetworkReply::finished, this,
@@ -140,11 +145,19 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
 }
 
 void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body) {
+    std::size_t sized = body->text.capacity();
+    const auto noteSize = [&] {
+        if (body->watcher && body->text.capacity() != sized)
+            body->watcher(LargeReplyStep::BufferSized, body->text.capacity());
+        sized = body->text.capacity();
+    };
     if (!body->taking) {
         bool announced = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
         if (announced && length >= offThreadReplyBytes) {
+            // The one buffer of the body, made to its size: nothing moves while it fills.
             body->text.reserve(static_cast<std::size_t>(length));
+            noteSize();
         } else if (reply->bytesAvailable() < offThreadReplyBytes) {
             // Small so far: left in the reply, read whole when it ends.
             return;
@@ -153,9 +166,11 @@ void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<Arrivin
     }
     const qint64 piece = std::min(reply->bytesAvailable(), qint64{arrivalPieceBytes});
     if (piece > 0) {
+        // Past a length that was not announced, or was wrong, the buffer grows.
         const qint64 taken = reply->read(body->text.room(static_cast<std::size_t>(piece)), piece);
         body->text.grow(static_cast<std::size_t>(std::max(taken, qint64{0})));
     }
+    noteSize();
     if (reply->bytesAvailable() > 0) {
         // More than one piece came at once: the rest on later turns, so no event copies much of it.
         if (!body->queued) {
@@ -209,7 +224,8 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
             qCDebug(restLog).noquote() << reply->url().path()
                                        << QByteArray::fromRawData(text.view().data(),
                                                                   static_cast<qsizetype>(text.size()));
-        readOffThread(std::move(text), reply->url().path(), generation, context, completion, options.logFailure);
+        if (arriving->watcher) arriving->watcher(LargeReplyStep::BodyWhole, text.size());
+        readOffThread(std::move(text), generation, context, completion, arriving->watcher);
         return;
     }
     const QByteArray body = reply->readAll();
@@ -217,7 +233,12 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     if (completion.read && body.size() >= offThreadReplyBytes) {
         json::PaddedText text;
         text.append(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-        readOffThread(std::move(text), reply->url().path(), generation, context, completion, options.logFailure);
+        const LargeReplyWatcher watcher = arriving ? arriving->watcher : LargeReplyWatcher();
+        if (watcher) {
+            watcher(LargeReplyStep::BufferSized, text.capacity());
+            watcher(LargeReplyStep::BodyWhole, text.size());
+        }
+        readOffThread(std::move(text), generation, context, completion, watcher);
         return;
     }
     std::optional<json::Object> root = parser_.parseObject(body);
@@ -225,8 +246,8 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     complete(root ? &*root : nullptr);
 }
 
-void ApiService::readOffThread(json::PaddedText body, QString path, std::uint64_t generation,
-                               const QPointer<QObject>& context, const Completion& completion, bool logFailure) {
+void ApiService::readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
+                               const Completion& completion, LargeReplyWatcher watcher) {
     // The delivery and what it holds stay on this thread; only the reader (which keeps nothing of the
     // caller) goes to the worker. Counted as in flight until delivered.
     const std::uint64_t id = ++lastRead_;
@@ -234,8 +255,10 @@ void ApiService::readOffThread(json::PaddedText body, QString path, std::uint64_
     ++inFlight_;
     // Shared only to be carried by a copyable job; the worker alone uses it.
     auto text = std::make_shared<json::PaddedText>(std::move(body));
-    readers_->start([this, id, text, path = std::move(path), read = completion.read, logFailure] {
-        std::shared_ptr<void> value = readReleasing(*text, read, path, logFailure);
+    readers_->start([this, id, text, readText = completion.readText, watcher = std::move(watcher)] {
+        if (watcher) watcher(LargeReplyStep::ReadStarted, text->size());
+        std::shared_ptr<void> value = readText(*text, watcher);
+        if (watcher) watcher(LargeReplyStep::ReadDone, 0);
         // Queued to this service, whose destruction waits for this job first.
         QMetaObject::invokeMethod(this, [this, id, value = std::move(value)] { deliverRead(id, value); },
                                   Qt::QueuedConnection);
@@ -243,16 +266,22 @@ void ApiService::readOffThread(json::PaddedText body, QString path, std::uint64_
 }
 
 std::shared_ptr<void> ApiService::readReleasing(json::PaddedText& text, const Reader& read, const QString& path,
-                                                bool logFailure) {
+                                                bool logFailure, const LargeReplyWatcher& watcher) {
     // The views into the document end with its parser, before the value leaves this function.
     json::Parser parser;
     std::optional<json::Object> root = parser.parseObject(text);
     // The document holds all it needs: the text and the parser's working memory go before the
     // records are made, which keeps the peak of a large reply down.
-    text.release();
     parser.dropWorkspace();
+    freeText(text, watcher);
     if (!root && logFailure) qCDebug(restLog) << path << "failed: the reply is not a JSON object";
     return read(root ? &*root : nullptr);
+}
+
+void ApiService::freeText(json::PaddedText& text, const LargeReplyWatcher& watcher) {
+    const std::size_t bytes = text.capacity();
+    text.release();
+    if (watcher) watcher(LargeReplyStep::BufferFreed, bytes);
 }
 
 void ApiService::deliverRead(std::uint64_t id, const std::shared_ptr<void>& value) {

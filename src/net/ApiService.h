@@ -76,17 +76,33 @@ public:
             std::optional<R> reply = readReply<R>(*root, path, logFailure);
             return reply ? std::make_shared<R>(std::move(*reply)) : nullptr;
         };
+        TextReader readText = [read, path, logFailure](json::PaddedText& text, const LargeReplyWatcher& watcher) {
+            return readLarge<R>(text, read, path, logFailure, watcher);
+        };
         Deliver deliver = [done = std::move(done)](std::shared_ptr<void> value) {
             std::optional<R> reply;
             if (value) reply.emplace(std::move(*static_cast<R*>(value.get())));
             done(std::move(reply));
         };
-        sendReading(method, path, std::move(body), context, {{}, std::move(read), std::move(deliver)},
-                    std::move(options));
+        sendReading(method, path, std::move(body), context,
+                    {{}, std::move(read), std::move(readText), std::move(deliver)}, std::move(options));
     }
 
     static constexpr qsizetype offThreadReplyBytes = 512 * 1024;
     static constexpr qsizetype arrivalPieceBytes = 1024 * 1024;
+    // What the network may hold of a large reply that has not been taken yet: it waits to read more
+    // from the connection, so the body is held about once, in the buffer it is taken into.
+    static constexpr qsizetype networkBufferBytes = 2 * arrivalPieceBytes;
+
+    // The steps of a large reply, with a size in bytes, for a measurement or a test to follow:
+    // the buffer the body goes into, whenever its size is set (from the announced length, or grown
+    // when none or a wrong one came); the body whole in it; its read on a worker starting and done
+    // (the value made); the buffer freed. The read steps come on the worker's thread.
+    enum class LargeReplyStep { BufferSized, BodyWhole, ReadStarted, ReadDone, BufferFreed };
+    using LargeReplyWatcher = std::function<void(LargeReplyStep step, std::size_t bytes)>;
+    // One watcher at a time; an empty one stops watching. Replies already on their way keep the one
+    // they started with.
+    void watchLargeReplies(LargeReplyWatcher watcher) { watcher_ = std::move(watcher); }
 
     int inFlight() const { return inFlight_; }
 
@@ -101,11 +117,29 @@ public:
     // Reads a parsed reply (or none) into a value; safe on any thread.
     using Reader = std::function<std::shared_ptr<void>(const json::Object* root)>;
 
-    // What the worker does with a large reply: parse it, free the text and the parser's working
-    // memory, then read the record from the document alone. Any thread, any size; the text is empty
-    // after.
+    // What the worker does with a large reply of other shapes: parse it, free the text and the
+    // parser's working memory, then read the record from the document alone. Any thread, any size;
+    // the text is empty after.
     static std::shared_ptr<void> readReleasing(json::PaddedText& text, const Reader& read, const QString& path = {},
-                                               bool logFailure = false);
+                                               bool logFailure = false, const LargeReplyWatcher& watcher = {});
+
+    // What the worker does with a large reply: a list reply is read a slice of rows at a time, its
+    // text freed once every row is made; any other shape (or a text that does not cut into slices) as
+    // readReleasing does. The same outcome either way; the text is empty after.
+    template <class R>
+    static std::shared_ptr<void> readLarge(json::PaddedText& text, const Reader& read, const QString& path = {},
+                                           bool logFailure = false, const LargeReplyWatcher& watcher = {}) {
+        if constexpr (requires {
+                          typename R::Row;
+                          R::listKey;
+                      }) {
+            if (std::optional<std::shared_ptr<void>> value = readInSlices<R>(text, path, logFailure)) {
+                freeText(text, watcher);
+                return std::move(*value);
+            }
+        }
+        return readReleasing(text, read, path, logFailure, watcher);
+    }
 
 private:
     template <class R>
@@ -118,13 +152,40 @@ private:
         }
     }
     static void logUnreadable(const QString& path, const char* why, bool asDebug);
+    static void freeText(json::PaddedText& text, const LargeReplyWatcher& watcher);
+
+    // The reply read a slice of its rows at a time: the value (null when it does not read), or nothing
+    // when the text does not cut into slices, for a whole parse to decide.
+    template <class R>
+    static std::optional<std::shared_ptr<void>> readInSlices(json::PaddedText& text, const QString& path,
+                                                             bool logFailure) {
+        json::ListSlices slices;
+        if (!slices.open(text, R::listKey)) return std::nullopt;
+        const std::optional<json::Object> rest = slices.rest();
+        if (!rest) return std::nullopt;
+        std::optional<R> reply = readReply<R>(*rest, path, logFailure);
+        if (!reply) return std::shared_ptr<void>();
+        // Made to measure: a list that grew as it filled would hold its rows up to twice while it moves
+        // them.
+        reply->data.reserve(slices.itemCount());
+        try {
+            if (!slices.template appendItems<typename R::Row>(reply->data, R::listKey)) return std::nullopt;
+        } catch (const json::ReadError& e) {
+            logUnreadable(path, e.what(), logFailure);
+            return std::shared_ptr<void>();
+        }
+        return std::shared_ptr<void>(std::make_shared<R>(std::move(*reply)));
+    }
 
     // Hands the value read (null on any failure) to the caller, on the UI thread.
     using Deliver = std::function<void(std::shared_ptr<void> value)>;
-    // Either a handler of the parsed root (always on the UI thread) or a reader with its delivery.
+    // Reads a large reply's text, on a worker.
+    using TextReader = std::function<std::shared_ptr<void>(json::PaddedText& text, const LargeReplyWatcher& watcher)>;
+    // Either a handler of the parsed root (always on the UI thread) or readers with their delivery.
     struct Completion {
         RootHandler handler;
         Reader read;
+        TextReader readText;
         Deliver deliver;
     };
 
@@ -133,8 +194,8 @@ private:
     // The body of a reply read off the UI thread, taken as it arrives once it is known to be large.
     struct ArrivingBody;
     void takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body);
-    void readOffThread(json::PaddedText body, QString path, std::uint64_t generation, const QPointer<QObject>& context,
-                       const Completion& completion, bool logFailure);
+    void readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
+                       const Completion& completion, LargeReplyWatcher watcher);
     void deliverRead(std::uint64_t id, const std::shared_ptr<void>& value);
 
     struct PendingRead {
@@ -154,6 +215,7 @@ private:
     int inFlight_ = 0;
     std::uint64_t lastRead_ = 0;
     std::unordered_map<std::uint64_t, PendingRead> pendingReads_;
+    LargeReplyWatcher watcher_;
     // Last, so it is the first to go: its destruction waits for the reads still running, whose
     // deliveries this object then drops.
     std::unique_ptr<QThreadPool> readers_;

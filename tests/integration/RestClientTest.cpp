@@ -1,7 +1,9 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "core/AppCore.h"
 #include "model/Envelope.h"
@@ -467,6 +469,103 @@ TEST_F(RestClientTest, ALargeReplyArrivingInPiecesCompletesOnceAndWhole) {
     ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 10000));
     QTest::qWait(50);
     EXPECT_FALSE(completed);
+}
+
+// A large reply goes into one buffer: made to the announced length, so nothing moves while it fills.
+// A length announced short of the body (a server that also sends it in chunks, which is what counts)
+// or none at all (a compressed reply, whose length Qt does not pass on) grows the buffer as the body
+// comes, never cutting it short; one announced beyond the body is only room. The buffer is freed once
+// the rows are made, before the completion runs.
+TEST_F(RestClientTest, ALargeReplyIsReadIntoOneBufferSizedFromItsLengthAndFreedAfterTheParse) {
+    constexpr int rowCount = 60000;
+    std::string body = R"({"statusCode":200,"data":[)";
+    // Names that do not compress much, so a compressed body is still large.
+    std::uint64_t noise = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < rowCount; ++i) {
+        noise = noise * 6364136223846793005u + 1442695040888963407u;
+        body += (i ? "," : "") + std::string(R"({"name":"row-)") + std::to_string(i) + "-" + std::to_string(noise) +
+                R"(","count":)" + std::to_string(i) + "}";
+    }
+    body += "]}";
+    nlohmann::json pieces = nlohmann::json::array();
+    for (std::size_t at = 0; at < body.size(); at += 64 * 1024) pieces.push_back(body.substr(at, 64 * 1024));
+    const std::size_t shortLength = 600 * 1000;
+    const std::size_t longLength = 2 * body.size();
+    const auto chunkedWithLength = [&](std::size_t length) {
+        return nlohmann::json{
+            {"chunks", pieces},
+            {"withLength", false},
+            {"headers", {{"Content-Length", std::to_string(length)}, {"Transfer-Encoding", "chunked"}}}};
+    };
+
+    using Step = ApiService::LargeReplyStep;
+    struct Case {
+        const char* name;
+        nlohmann::json reply;
+        std::optional<std::size_t> sizedTo;  // the one size of the buffer, when it is never grown
+        std::optional<std::size_t> firstSize;
+    };
+    const Case cases[] = {
+        {"announced, in pieces", {{"chunks", pieces}, {"withLength", true}, {"pieceDelayMs", 2}}, body.size(), {}},
+        {"not announced", {{"chunks", pieces}, {"withLength", false}}, {}, {}},
+        {"announced short of the body", chunkedWithLength(shortLength), {}, shortLength},
+        {"announced beyond the body", chunkedWithLength(longLength), longLength, {}},
+        {"compressed", {{"body", body}, {"contentType", "application/json"}, {"gzip", true}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex stepsMutex;
+        std::vector<std::pair<Step, std::size_t>> steps;
+        ApiService::shared().watchLargeReplies([&](Step step, std::size_t bytes) {
+            const std::lock_guard<std::mutex> lock(stepsMutex);
+            steps.emplace_back(step, bytes);
+        });
+        queue("test/list", c.reply);
+        std::optional<EchoListModel> reply;
+        bool completed = false;
+        std::size_t stepsBeforeCompletion = 0;
+        calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+            const std::lock_guard<std::mutex> lock(stepsMutex);
+            completed = true;
+            stepsBeforeCompletion = steps.size();
+            reply = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return completed; }, 10000));
+        ApiService::shared().watchLargeReplies({});
+
+        ASSERT_TRUE(reply && reply->isSuccess());
+        ASSERT_EQ(reply->data.size(), static_cast<std::size_t>(rowCount));
+        EXPECT_EQ(reply->data.back().count, rowCount - 1);
+
+        const std::lock_guard<std::mutex> lock(stepsMutex);
+        EXPECT_EQ(stepsBeforeCompletion, steps.size()) << "every step before the completion";
+        std::vector<std::size_t> sizes;
+        std::vector<std::pair<Step, std::size_t>> after;
+        for (const auto& step : steps) {
+            if (step.first == Step::BufferSized) {
+                EXPECT_TRUE(after.empty()) << "sized again after the body was whole";
+                sizes.push_back(step.second);
+            } else {
+                after.push_back(step);
+            }
+        }
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+        EXPECT_GE(sizes.back(), body.size());
+        if (c.sizedTo) {
+            EXPECT_EQ(sizes, std::vector<std::size_t>{*c.sizedTo}) << "sized once, to the length";
+        }
+        if (c.firstSize) {
+            EXPECT_EQ(sizes.front(), *c.firstSize) << "sized first to the length";
+        }
+        const std::vector<std::pair<Step, std::size_t>> expected = {
+            {Step::BodyWhole, body.size()},
+            {Step::ReadStarted, body.size()},
+            {Step::BufferFreed, sizes.back()},
+            {Step::ReadDone, 0},
+        };
+        EXPECT_EQ(after, expected);
+    }
 }
 
 }  // namespace

@@ -60,6 +60,37 @@ TEST_F(TestServerTest, QueuedRepliesAnswerInOrderOnceEachThenTheNormalHandler) {
     EXPECT_EQ(server().send("GET", "/ip").json()["ip"], "127.0.0.1");
 }
 
+// A large list made by the stand-in from one row: each copy its own id, the rest of the body as
+// queued, the length announced; a body that has no row to copy is refused.
+TEST_F(TestServerTest, ARepeatedReplyCopiesItsFirstRowWithIdsCountingUp) {
+    const nlohmann::json body = {
+        {"meta", {{"totalCount", 3}}}, {"data", {{{"tradeId", 1}, {"symbol", "A \"]"}}}}, {"statusCode", 200}};
+    const auto queued = server().send(
+        "POST", QStringLiteral("/__control/queue"),
+        QByteArray::fromStdString(nlohmann::json{{"method", "POST"},
+                                                 {"path", "/api/v1/big"},
+                                                 {"body", body},
+                                                 {"repeat", {{"count", 3}, {"key", "tradeId"}, {"from", 50}}}}
+                                      .dump()));
+    ASSERT_EQ(queued.status, 200);
+    const auto reply = server().send("POST", "/api/v1/big", "{}");
+    EXPECT_EQ(queued.json()["bytes"], reply.body.size());
+    nlohmann::json expected = body;
+    expected["data"] = {{{"tradeId", 50}, {"symbol", "A \"]"}},
+                        {{"tradeId", 51}, {"symbol", "A \"]"}},
+                        {{"tradeId", 52}, {"symbol", "A \"]"}}};
+    EXPECT_EQ(reply.json(), expected);
+
+    const auto refused =
+        server().send("POST", QStringLiteral("/__control/queue"),
+                      QByteArray::fromStdString(nlohmann::json{{"method", "POST"},
+                                                               {"path", "/api/v1/big"},
+                                                               {"body", {{"data", nlohmann::json::array()}}},
+                                                               {"repeat", {{"count", 3}, {"key", "tradeId"}}}}
+                                                    .dump()));
+    EXPECT_EQ(refused.status, 400);
+}
+
 TEST_F(TestServerTest, ANoAnswerReplyIsLoggedButNeverAnswered) {
     server().queue({{"method", "POST"}, {"path", "/api/v1/slow"}, {"noAnswer", true}});
     const auto reply = server().send("POST", "/api/v1/slow", "{}", "application/json", 300);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <QtTest/QTest>
+#include <random>
 
 #include "support/Wait.h"
 #include "ui/widgets/FramePacer.h"
@@ -67,6 +68,29 @@ TEST(FramePacerTest, OnlyTheWindowsOwnRepaintRequestsArePaced) {
         cell->update();
         ASSERT_TRUE(waitUntil([&] { return cell->paints > before; }, longFrameMs / 2)) << "update " << i;
     }
+}
+
+// On a busy machine time moves on while the pacer decides: however far the clock has moved from one
+// look to the next, every request held back is painted once its frame has ended.
+TEST(FramePacerTest, EveryRequestHeldBackIsPaintedHoweverTheClockJumps) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* cell = new CountingWidget(&window);
+    cell->setGeometry(0, 0, 50, 20);
+    std::mt19937 random(7);
+    qint64 now = 0;
+    FramePacer pacer(&window, FramePacer::defaultFrameMs,
+                     [&] { return now += std::uniform_int_distribution<int>(0, 20)(random); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return cell->paints > 0; }));
+
+    for (int i = 0; i < 60; ++i) {
+        const int before = cell->paints;
+        cell->update();
+        ASSERT_TRUE(waitUntil([&] { return cell->paints > before; })) << "request " << i << " never painted";
+    }
+    EXPECT_GT(pacer.paintsHeldBack(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
+#include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <initializer_list>
+#include <map>
 
+#include "core/AppColors.h"
 #include "support/UiFixture.h"
 #include "support/Wait.h"
 #include "ui/widgets/FloatingDialog.h"
@@ -14,20 +20,43 @@ using popUpFunctions::Length;
 
 class ShownController : public BaseController {};
 
-// A view of one colour that counts its paints.
+// A view of one colour that counts its paints and keeps where they fell.
 class SolidView : public QWidget {
 public:
     explicit SolidView(QColor colour, QWidget* parent = nullptr) : QWidget(parent), colour_(colour) {}
     int paints = 0;
+    QRegion painted;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         ++paints;
+        painted += event->region();
         QPainter(this).fillRect(rect(), colour_);
     }
 
 private:
     QColor colour_;
+};
+
+// Counts the paint events of the widgets it watches, and keeps where they fell.
+class PaintCounter : public QObject {
+public:
+    std::map<const QObject*, int> paints;
+    std::map<const QObject*, QRegion> painted;
+    void watch(QObject* o) { o->installEventFilter(this); }
+    void clear() {
+        paints.clear();
+        painted.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints[watched];
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // `below` seen through `times` default barriers, drawn one after another.
@@ -145,6 +174,77 @@ TEST_F(WindowLayerTest, AWindowCoveredByAnotherIsNotRepaintedUntilUncovered) {
     QTest::qWait(30);
     repaintBoth();
     EXPECT_GT(covered->paints, 0);
+}
+
+// A live list under the windows (the market watch) and a live text in the top window (a footer's
+// total): each repaints itself and what shows through over it, nothing else.
+TEST_F(WindowLayerTest, ALiveViewRepaintsNoWindowItDoesNotShowThrough) {
+    auto* live = new SolidView(Qt::white);
+    window->setScreen(live);
+    // A text without a background of its own, as labels are, clear of the window's rounded corners.
+    auto textWindow = [&](int x, int y, const QString& text) {
+        auto* view = new QWidget;
+        auto* column = new QVBoxLayout(view);
+        column->setContentsMargins(20, 20, 20, 20);
+        auto* label = new QLabel(text, view);
+        column->addWidget(label);
+        popUpFunctions::Popup p = sized(400, 300);
+        p.left = Length::px(x);
+        p.top = Length::px(y);
+        return std::make_pair(open(p, view), label);
+    };
+    const auto [lower, lowerText] = textWindow(100, 100, QStringLiteral("lower"));
+    const auto [upper, upperText] = textWindow(300, 200, QStringLiteral("upper"));
+    QWidget* lowerLayer = lower->parentWidget();
+    QWidget* upperLayer = upper->parentWidget();
+    PaintCounter counter;
+    for (QObject* o : std::initializer_list<QObject*>{lowerText, upperText, lowerLayer, upperLayer}) counter.watch(o);
+    QTest::qWait(30);
+
+    // Every row of the list changes, turn after turn.
+    counter.clear();
+    live->painted = QRegion();
+    for (int i = 0; i < 20; ++i) {
+        const int before = live->paints;
+        live->update();
+        ASSERT_TRUE(waitUntil([&] { return live->paints > before; }));
+    }
+    finishTurn();
+    // The list repaints where it shows; the barrier over it is drawn again by the top layer alone; of
+    // the windows only the rounded corners, which the list shows through, are painted again.
+    const auto seeThrough = [](FloatingDialog* w) {
+        return QRegion(w->geometry()) - w->opaqueRegion().translated(w->pos());
+    };
+    EXPECT_FALSE(live->painted.intersects(upper->geometry().adjusted(10, 10, -10, -10)));
+    EXPECT_FALSE(live->painted.intersects(lower->geometry().adjusted(10, 10, -10, -10)));
+    EXPECT_TRUE(live->painted.contains(QPoint(50, 700)));
+    EXPECT_EQ(counter.paints[lowerText], 0);
+    EXPECT_EQ(counter.paints[upperText], 0);
+    EXPECT_TRUE(counter.painted[upperLayer].contains(QPoint(50, 700)));
+    // Its barrier is drawn under the rounded corners in turn, under the upper window's too.
+    const QRegion beyond = counter.painted[lowerLayer] - seeThrough(lower) - seeThrough(upper);
+    EXPECT_TRUE(beyond.isEmpty()) << "the layer beneath painted " << beyond.rectCount() << " rectangles more, within "
+                                  << beyond.boundingRect().x() << "," << beyond.boundingRect().y() << " "
+                                  << beyond.boundingRect().width() << "x" << beyond.boundingRect().height();
+
+    // The top window's text changes: it repaints there, and nothing beneath the window does.
+    counter.clear();
+    live->paints = 0;
+    for (int i = 0; i < 5; ++i) {
+        upperText->setText(QStringLiteral("upper %1").arg(i));
+        ASSERT_TRUE(waitUntil([&] { return counter.paints[upperText] > i; }));
+    }
+    finishTurn();
+    EXPECT_EQ(live->paints, 0);
+    EXPECT_EQ(counter.paints[lowerText], 0);
+    EXPECT_EQ(counter.paints[lowerLayer], 0);
+
+    // What is seen stays as if everything were painted in turn.
+    const QImage seen = window->grab().toImage();
+    EXPECT_TRUE(closeColour(seen.pixelColor(50, 700), dimmed(Qt::white, 2)));
+    EXPECT_TRUE(closeColour(seen.pixelColor(upper->mapTo(window.get(), QPoint(10, 10))), AppColors().cardBackground));
+    EXPECT_TRUE(closeColour(seen.pixelColor(lower->mapTo(window.get(), QPoint(10, 10))),
+                            dimmed(AppColors().cardBackground, 1)));
 }
 
 TEST_F(WindowLayerTest, AWindowShowsCentredOnceMeasured) {

@@ -36,7 +36,38 @@ function validateQueued(q) {
   if (q.pieceDelayMs !== undefined && !(typeof q.pieceDelayMs === 'number' && q.pieceDelayMs >= 0)) {
     return '"pieceDelayMs" must be a number >= 0';
   }
+  if (q.gzip !== undefined && typeof q.gzip !== 'boolean') return '"gzip" must be a boolean';
+  if (q.gzip && q.chunks !== undefined) return '"gzip" goes with "body", not "chunks"';
+  if (q.repeat !== undefined) {
+    const r = q.repeat;
+    if (!isObject(r)) return '"repeat" must be an object';
+    if (!nonNegativeInteger(r.count)) return '"repeat.count" must be an integer >= 0';
+    if (typeof r.key !== 'string' || r.key === '') return '"repeat.key" must be a non-empty string';
+    if (r.from !== undefined && !Number.isSafeInteger(r.from)) return '"repeat.from" must be an integer';
+    if (q.chunks !== undefined) return '"repeat" goes with "body", not "chunks"';
+    if (!isObject(q.body) || !Array.isArray(q.body.data) || !isObject(q.body.data[0])) {
+      return '"repeat" needs a body whose "data" starts with an object';
+    }
+  }
   return null;
+}
+
+// The queued reply's text with its "data" list made of `count` copies of its first item, `key` set to
+// from, from + 1, ... in turn: a large list built here, so that the client measuring what a large
+// reply costs it does not hold the text itself. Sent with a Content-Length, as a server sends a list.
+function repeatedRows(q) {
+  const { count, key, from = 1 } = q.repeat;
+  const idMark = '"@@repeat-id@@"';
+  const rowsMark = '"@@repeat-rows@@"';
+  const row = JSON.stringify({ ...q.body.data[0], [key]: JSON.parse(idMark) });
+  const shell = JSON.stringify({ ...q.body, data: JSON.parse(rowsMark) });
+  const [rowHead, rowTail] = [row.slice(0, row.indexOf(idMark)), row.slice(row.indexOf(idMark) + idMark.length)];
+  const rowsAt = shell.indexOf(rowsMark);
+  const pieces = [shell.slice(0, rowsAt), '['];
+  for (let i = 0; i < count; i++) pieces.push(i ? ',' : '', rowHead, String(from + i), rowTail);
+  pieces.push(']', shell.slice(rowsAt + rowsMark.length));
+  const { repeat, ...reply } = q;
+  return { ...reply, body: Buffer.from(pieces.join(''), 'utf8'), contentType: q.contentType || 'application/json' };
 }
 
 function isObject(v) {
@@ -147,7 +178,9 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       if (json === undefined && rawBody !== '') return bad('body is not valid JSON');
       const error = validateQueued(json);
       if (error) return bad(error);
-      return { status: 200, body: { queued: app.enqueue(json) } };
+      if (json.repeat === undefined) return { status: 200, body: { queued: app.enqueue(json) } };
+      const reply = repeatedRows(json);
+      return { status: 200, body: { queued: app.enqueue(reply), bytes: reply.body.length } };
     }
     case 'POST /__control/state': {
       if (!json || typeof json !== 'object' || Array.isArray(json)) return bad('body must be a JSON object');

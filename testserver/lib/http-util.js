@@ -1,7 +1,9 @@
 'use strict';
 
-// A reply is {status, body, contentType, headers}: an object body goes out as JSON,
-// a string as is, a Buffer as its bytes, an absent body as an empty one.
+const zlib = require('zlib');
+
+// A reply is {status, body, contentType, headers, gzip}: an object body goes out as JSON,
+// a string as is, a Buffer as its bytes, an absent body as an empty one; gzip compresses it.
 function sendReply(res, reply) {
   if (Array.isArray(reply.chunks)) {
     sendChunked(res, reply);
@@ -22,7 +24,12 @@ function sendReply(res, reply) {
     contentType = contentType || 'application/json';
   }
   if (contentType) headers['Content-Type'] = contentType;
-  const data = Buffer.isBuffer(payload) ? payload : Buffer.from(payload, 'utf8');
+  let data = Buffer.isBuffer(payload) ? payload : Buffer.from(payload, 'utf8');
+  if (reply.gzip) {
+    // Content-Length then counts the compressed bytes: the client reads more than it announces.
+    data = zlib.gzipSync(data);
+    headers['Content-Encoding'] = 'gzip';
+  }
   headers['Content-Length'] = data.length;
   res.writeHead(status, headers);
   res.end(data);

@@ -36,10 +36,14 @@ const char* toolbarWindow(int position) {
 
 Marquee::Marquee(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
     setFixedHeight(40);
+    // It fills its whole rectangle: nothing beneath is painted again with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     timer_->setInterval(marqueeTickMs);
     connect(timer_, &QTimer::timeout, this, [this] {
+        const int shownAt = static_cast<int>(offset_);
         offset_ += speed() * marqueeTickMs / 1000.0;
-        update();
+        // A slow text moves a pixel only every few ticks.
+        if (static_cast<int>(offset_) != shownAt) update();
     });
 }
 

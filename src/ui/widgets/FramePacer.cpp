@@ -3,8 +3,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <memory>
 
-FramePacer::FramePacer(QWidget* window, int frameMs) : QObject(window), window_(window), frameMs_(frameMs) {
+FramePacer::FramePacer(QWidget* window, int frameMs, Clock clock)
+    : QObject(window), window_(window), frameMs_(frameMs), clock_(std::move(clock)) {
+    if (!clock_) {
+        auto steady = std::make_shared<QElapsedTimer>();
+        steady->start();
+        clock_ = [steady] { return steady->elapsed(); };
+    }
     frameEnd_.setSingleShot(true);
     frameEnd_.setTimerType(Qt::PreciseTimer);
     connect(&frameEnd_, &QTimer::timeout, this, [this] {
@@ -20,12 +27,16 @@ FramePacer::~FramePacer() {
 
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::UpdateRequest || watched != window_) return false;
-    if (!sinceLastPaint_.isValid() || sinceLastPaint_.elapsed() >= frameMs_) {
+    // Read once: on a busy machine a second reading can be past the frame's end, and a timer started
+    // for a negative time never fires, so the request held back would never be asked for again and
+    // the window would stop painting.
+    const qint64 now = clock_();
+    if (!lastPaintMs_ || now - *lastPaintMs_ >= frameMs_) {
         frameEnd_.stop();
-        sinceLastPaint_.start();
+        lastPaintMs_ = now;
         return false;
     }
     ++heldBack_;
-    if (!frameEnd_.isActive()) frameEnd_.start(static_cast<int>(frameMs_ - sinceLastPaint_.elapsed()));
+    if (!frameEnd_.isActive()) frameEnd_.start(static_cast<int>(frameMs_ - (now - *lastPaintMs_)));
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,8 +16,11 @@ class QWidget;
 class FramePacer : public QObject {
 public:
     static constexpr int defaultFrameMs = 16;
+    // Milliseconds on a steady clock.
+    using Clock = std::function<qint64()>;
 
-    explicit FramePacer(QWidget* window, int frameMs = defaultFrameMs);
+    // Without a clock, a steady clock of the process.
+    explicit FramePacer(QWidget* window, int frameMs = defaultFrameMs, Clock clock = {});
     ~FramePacer() override;
 
     int paintsHeldBack() const { return heldBack_; }
@@ -26,7 +31,9 @@ protected:
 private:
     QPointer<QWidget> window_;
     int frameMs_;
-    QElapsedTimer sinceLastPaint_;
+    Clock clock_;
+    // When the last repaint went through; none yet.
+    std::optional<qint64> lastPaintMs_;
     QTimer frameEnd_;
     int heldBack_ = 0;
 };

@@ -6,7 +6,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
+#include "core/AppColors.h"
 #include "core/AppCore.h"
 #include "ui/widgets/FloatingDialog.h"
 
@@ -205,15 +208,16 @@ void WindowStack::restack() {
     const std::size_t n = live.size();
     // What each window covers completely, and where windows are see-through (rounded corners, windows
     // of unknown make): there every barrier must be drawn in its own turn.
+    std::vector<QRegion> area(n);
     std::vector<QRegion> opaque(n);
     QRegion seeThrough;
     for (std::size_t i = 0; i < n; ++i) {
         QWidget* content = live[i]->content();
         if (!content || content->isHidden()) continue;
-        const QRegion area(content->geometry());
+        area[i] = QRegion(content->geometry());
         if (auto* dialog = qobject_cast<FloatingDialog*>(content))
-            opaque[i] = dialog->opaqueRegion().translated(content->pos()) & area;
-        seeThrough += area - opaque[i];
+            opaque[i] = dialog->opaqueRegion().translated(content->pos()) & area[i];
+        seeThrough += area[i] - opaque[i];
     }
     std::vector<QRegion> coveredAbove(n);
     std::vector<QColor> colourFrom(n);
@@ -225,49 +229,122 @@ void WindowStack::restack() {
         barriers = stackOver(barriers, live[i]->options().barrierColor);
         colourFrom[i] = stackColour(barriers);
     }
+    // The blended barriers are all drawn by the top layer, which spans the whole window anyway (it
+    // takes every click outside its window): a layer beneath then paints only its own window and
+    // corners, and a live list under every window repaints one layer, not each of them.
     const QRegion whole(host_->rect());
+    std::vector<PopupLayer::Blend> blended;
     for (std::size_t i = 0; i < n; ++i) {
         const QRegion hidden = coveredAbove[i] + opaque[i];
         // Pixels whose top-most opaque window is the one just below: the barriers from here up are
-        // blended there at once.
+        // blended there at once. No window is there at all, so which layer draws them makes no
+        // difference to what is seen.
         const QRegion below = i == 0 ? whole : opaque[i - 1];
-        live[i]->setBarrier(below - hidden - seeThrough, colourFrom[i], seeThrough - hidden,
-                            coveredAbove[i].isEmpty() ? QRegion() : whole - coveredAbove[i]);
+        const QRegion region = below - hidden - seeThrough;
+        if (!region.isEmpty()) blended.push_back({region, colourFrom[i]});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool top = i + 1 == n;
+        const QRegion own = seeThrough - coveredAbove[i] - opaque[i];
+        live[i]->setBarrier(top ? blended : std::vector<PopupLayer::Blend>{}, own,
+                            top ? std::nullopt : std::optional<QRegion>((area[i] + own) - coveredAbove[i]));
+        live[i]->setOpaque(opaque[i]);
     }
 }
 
+namespace {
+
+// The opaque part of a pop-up's window, seen from what lies beneath its layer. The layer is
+// see-through (its barrier), so without it every repaint under a window (a live list beneath, a
+// text changing in the window) would also repaint the main window and every layer below; an opaque
+// sibling just under the layer tells the painting that nothing beneath shows there. It paints the
+// window's own background, which the window paints over at once.
+class PopupBacking : public QWidget {
+public:
+    explicit PopupBacking(QWidget* host) : QWidget(host) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        for (const QRect& r : event->region()) painter.fillRect(r, AppColors().cardBackground);
+    }
+};
+
+// The barrier areas by colour: a pixel whose colour stays needs no repaint, whichever list holds it.
+std::map<QRgb, QRegion> byColour(const std::vector<PopupLayer::Blend>& areas) {
+    std::map<QRgb, QRegion> out;
+    for (const PopupLayer::Blend& a : areas) out[a.colour.rgba()] += a.region;
+    return out;
+}
+
+}  // namespace
+
 PopupLayer::PopupLayer(WindowStack& stack, QWidget* host, QWidget* content, PopupOptions options)
-    : QWidget(host), stack_(stack), content_(content), options_(std::move(options)) {
+    : QWidget(host), stack_(stack), content_(content), options_(std::move(options)), backing_(new PopupBacking(host)) {
     setAttribute(Qt::WA_NoSystemBackground);
     content->setParent(this);
 }
 
-void PopupLayer::setBarrier(const QRegion& blended, const QColor& blendedColor, const QRegion& own,
-                            const QRegion& mask) {
-    QRegion dirty = blendedColor == blendedColor_ ? blended_.xored(blended) : blended_ + blended;
-    dirty += own_.xored(own);
-    blended_ = blended;
-    blendedColor_ = blendedColor;
+PopupLayer::~PopupLayer() { delete backing_.data(); }
+
+void PopupLayer::setBarrier(std::vector<Blend> blended, const QRegion& own, const std::optional<QRegion>& mask) {
+    QRegion dirty = own_.xored(own);
+    const std::map<QRgb, QRegion> before = byColour(blended_);
+    const std::map<QRgb, QRegion> after = byColour(blended);
+    for (const auto& [colour, region] : before) {
+        const auto kept = after.find(colour);
+        dirty += kept == after.end() ? region : region.xored(kept->second);
+    }
+    for (const auto& [colour, region] : after)
+        if (!before.contains(colour)) dirty += region;
+    blended_ = std::move(blended);
     own_ = own;
     if (mask != mask_) {
         mask_ = mask;
-        // Where a window above covers this layer, nothing of it (barrier or window) is painted.
-        if (mask.isEmpty()) {
+        // Where a window above covers this layer, or it has nothing to paint, nothing of it (barrier
+        // or window) is painted. An empty mask is no mask, so one that leaves nothing lies outside.
+        if (!mask) {
             clearMask();
         } else {
-            setMask(mask);
+            setMask(mask->isEmpty() ? QRegion(-1, -1, 1, 1) : *mask);
         }
     }
     if (!dirty.isEmpty()) update(dirty);
 }
 
+void PopupLayer::setOpaque(const QRegion& opaque) {
+    if (!backing_) return;
+    if (opaque.isEmpty()) {
+        backing_->hide();
+        return;
+    }
+    const QRect bounds = opaque.boundingRect().translated(pos());
+    if (backing_->geometry() != bounds) backing_->setGeometry(bounds);
+    const QRegion mask = opaque.translated(-opaque.boundingRect().topLeft());
+    if (backing_->mask() != mask) backing_->setMask(mask);
+    // Just under its layer: above the main window and every layer below.
+    const QObjectList& siblings = parentWidget()->children();
+    if (siblings.indexOf(backing_.data()) + 1 != siblings.indexOf(this)) backing_->stackUnder(this);
+    backing_->show();
+}
+
 void PopupLayer::paintEvent(QPaintEvent* event) {
-    const QRegion blended = blendedColor_.alpha() > 0 ? blended_ & event->region() : QRegion();
-    const QRegion own = options_.barrierColor.alpha() > 0 ? own_ & event->region() : QRegion();
-    if (blended.isEmpty() && own.isEmpty()) return;
-    QPainter painter(this);
-    for (const QRect& r : blended) painter.fillRect(r, blendedColor_);
-    for (const QRect& r : own) painter.fillRect(r, options_.barrierColor);
+    QPainter* painter = nullptr;
+    std::optional<QPainter> open;
+    const auto fill = [&](const QRegion& region, const QColor& colour) {
+        if (colour.alpha() == 0) return;
+        const QRegion shown = region & event->region();
+        if (shown.isEmpty()) return;
+        if (!painter) painter = &open.emplace(this);
+        for (const QRect& r : shown) painter->fillRect(r, colour);
+    };
+    for (const Blend& b : blended_) fill(b.region, b.colour);
+    fill(own_, options_.barrierColor);
 }
 
 void PopupLayer::mousePressEvent(QMouseEvent* event) {
@@ -280,6 +357,7 @@ void PopupLayer::finish() {
     if (finished_) return;
     finished_ = true;
     hide();
+    if (backing_) backing_->hide();
     auto hook = std::move(options_.onClose);
     options_.onClose = nullptr;
     if (hook) hook();

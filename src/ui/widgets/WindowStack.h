@@ -94,11 +94,19 @@ private:
     std::vector<QPointer<PopupLayer>> layers_;
 };
 
-// The full-window layer of one pop-up: the barrier and, on it, the content.
+// The full-window layer of one pop-up: the barrier and, on it, the content. Just beneath it, an opaque
+// backing where its window is opaque keeps repaints inside the window from reaching what lies under it.
 class PopupLayer : public QWidget {
     Q_OBJECT
 public:
+    // Pixels whose barriers, of several layers at once, are drawn in one colour.
+    struct Blend {
+        QRegion region;
+        QColor colour;
+    };
+
     PopupLayer(WindowStack& stack, QWidget* host, QWidget* content, PopupOptions options);
+    ~PopupLayer() override;
 
     QWidget* content() const { return content_; }
     const PopupOptions& options() const { return options_; }
@@ -111,19 +119,21 @@ private:
     friend class WindowStack;
     // Runs the close hook once and removes the layer.
     void finish();
-    // Where this layer paints the barriers (see WindowStack::restack) and what it leaves to the layers
-    // above; repaints only what changed.
-    void setBarrier(const QRegion& blended, const QColor& blendedColor, const QRegion& own, const QRegion& mask);
+    // Where this layer paints the barriers (see WindowStack::restack) and where it paints at all
+    // (nothing: everywhere); repaints only what changed.
+    void setBarrier(std::vector<Blend> blended, const QRegion& own, const std::optional<QRegion>& mask);
+    // Where the window paints fully opaque, in the layer's coordinates (see PopupBacking).
+    void setOpaque(const QRegion& opaque);
 
     WindowStack& stack_;
     QPointer<QWidget> content_;
     PopupOptions options_;
     bool finished_ = false;
-    // Pixels whose barriers, this layer's and all above, are drawn here at once in `blendedColor_`.
-    QRegion blended_;
-    QColor blendedColor_;
+    // Pixels whose barriers are drawn here at once, each in the colour of all the barriers over it.
+    std::vector<Blend> blended_;
     // Pixels where windows overlap without covering (rounded corners, see-through windows): every
     // layer draws its own barrier there, in order.
     QRegion own_;
-    QRegion mask_;
+    std::optional<QRegion> mask_;
+    QPointer<QWidget> backing_;
 };
