@@ -5,6 +5,8 @@
 
 #include "model/Json.h"
 
+namespace list_slices_test {
+
 namespace {
 
 // A row read through the one-walk field reader, as the large lists' rows are.
@@ -164,3 +166,5 @@ TEST(ListSlicesTest, SlicedRowsAreTheRowsOfAWholeParse) {
 }
 
 }  // namespace
+
+}  // namespace list_slices_test
