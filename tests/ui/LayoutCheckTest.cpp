@@ -47,6 +47,7 @@
 #include "ui/reports/ReportFooter.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ToastHost.h"
 
 namespace {
@@ -164,6 +165,10 @@ public:
     }
 
     const QStringList& failures() const { return failures_; }
+    // How many of each were looked at: a walk that saw no grid cell checked nothing there.
+    int checkedFields() const { return fields_; }
+    int checkedTexts() const { return texts_; }
+    int checkedCells() const { return cells_; }
     // The last window's picture, for a look at what failed.
     const QImage& picture() const { return picture_; }
 
@@ -237,6 +242,7 @@ private:
         const QWidget* parent = edit->parentWidget();
         const bool ownsDigits = !qobject_cast<const QDateTimeEdit*>(parent) && !qobject_cast<const QComboBox*>(parent);
         const QRect area = lineEditTextArea(edit);
+        ++fields_;
         if (ownsDigits) {
             const int digits = edit->maxLength() > 0 ? std::min(fieldDigits, edit->maxLength()) : fieldDigits;
             const int needed = digitsWidth(edit->font(), digits);
@@ -256,6 +262,7 @@ private:
         if (text.isEmpty() || label->textFormat() == Qt::RichText ||
             (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
             return;
+        ++texts_;
         const QRect contents = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         if (label->wordWrap()) {
             const int needed = label->heightForWidth(label->width());
@@ -276,6 +283,7 @@ private:
     void button(QAbstractButton* button) {
         const QString text = shownText(button->text());
         if (text.isEmpty()) return;
+        ++texts_;
         // It cuts its own title as it draws and then tells it whole on hover.
         if (qobject_cast<CustomButton*>(button)) {
             if (!button->toolTip().isEmpty() && button->toolTip() != button->text())
@@ -326,6 +334,7 @@ private:
                 const QString text = model->data(model->index(row, column)).toString();
                 if (text.isEmpty()) continue;
                 if (!contract && !number.match(text).hasMatch() && !dateTime.match(text).hasMatch()) continue;
+                ++cells_;
                 const int width = int(std::ceil(metrics.horizontalAdvance(text)));
                 if (width > area.width()) {
                     fail(view, "grid",
@@ -378,6 +387,9 @@ private:
     QImage picture_;
     QRect room_;
     QStringList failures_;
+    int fields_ = 0;
+    int texts_ = 0;
+    int cells_ = 0;
 };
 
 // The stand-in's clock at a fixed time of today, so the times it stamps look alike in every run and
@@ -400,6 +412,8 @@ void holdWindowAt(AppWindow& window, QSize size) {
 struct Role {
     const char* name;
     const char* user;
+    // Whether the stand-in's fixtures give this user's lists rows, so their grids' cells get checked.
+    bool listRows = true;
 };
 
 class LayoutWalkTest : public testing::TestWithParam<Role> {};
@@ -457,15 +471,98 @@ TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes
     for (const windowWalk::Unreachable& u : windowWalk::unreachable())
         std::cout << "not reached yet: " << u.window << " (" << u.why << ")\n";
 
+    std::cout << "looked at " << small.checkedFields() << " fields, " << small.checkedTexts() << " labels and buttons, "
+              << small.checkedCells() << " grid cells at " << sizeText(smallScreen).toStdString() << '\n';
     EXPECT_GT(seen.size(), 5) << "the walk reached almost nothing";
+    if (role.listRows) {
+        EXPECT_GT(small.checkedCells(), 0) << "no grid cell of a number, date-time or contract was looked at";
+    }
+    EXPECT_GT(large.checkedFields(), 0) << "no text field was looked at";
     for (const QString& failure : small.failures() + large.failures()) ADD_FAILURE() << failure.toStdString();
+}
+
+// Each check finds the fault it is for in a small window, and none finds one where all fits.
+TEST(LayoutChecksTest, EachCheckFindsItsFaultAndNoneFiresWhereEverythingFits) {
+    struct Case {
+        const char* name;
+        // Adds the widget under test to the window; returns nothing.
+        std::function<void(QWidget&)> make;
+        // The check's word in the failure, or empty when nothing may fail.
+        const char* check;
+    };
+    const auto longText = QStringLiteral("Realised P&L : 4580.90");
+    const std::vector<Case> cases = {
+        {"a label cut by its width", [&](QWidget& w) { (new QLabel(longText, &w))->setGeometry(10, 10, 60, 30); }, "text"},
+        {"a label holding its text", [&](QWidget& w) { (new QLabel(longText, &w))->setGeometry(10, 10, 300, 30); }, ""},
+        {"a cut label that tells its text on hover",
+         [&](QWidget& w) {
+             auto* label = new ElidedLabel(longText, &w);
+             label->setGeometry(10, 10, 60, 30);
+         },
+         ""},
+        {"a word-wrapped label too low for its lines",
+         [&](QWidget& w) {
+             auto* label = new QLabel(longText + QStringLiteral(" ") + longText, &w);
+             label->setWordWrap(true);
+             label->setGeometry(10, 10, 80, 20);
+         },
+         "text"},
+        {"a button cut by its width", [&](QWidget& w) { (new QPushButton(QStringLiteral("Pending To Success"), &w))->setGeometry(10, 10, 50, 30); }, "text"},
+        {"a text field too narrow for eight digits",
+         [](QWidget& w) { (new QLineEdit(QStringLiteral("12"), &w))->setGeometry(10, 10, 40, 24); }, "field"},
+        {"a narrow field whose maximum length it holds",
+         [](QWidget& w) {
+             auto* edit = new QLineEdit(QStringLiteral("12"), &w);
+             edit->setMaxLength(2);
+             edit->setGeometry(10, 10, 40, 24);
+         },
+         ""},
+        {"a field whose text is the colour of its background",
+         [](QWidget& w) {
+             auto* edit = new QLineEdit(QStringLiteral("12345"), &w);
+             edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: white; border: none; }"));
+             edit->setGeometry(10, 10, 200, 30);
+         },
+         "ink"},
+        {"a child standing past the window's right edge",
+         [](QWidget& w) { (new QWidget(&w))->setGeometry(350, 10, 100, 30); }, "outside"},
+        {"a form wider than its scroll area",
+         [](QWidget& w) {
+             auto* area = new QScrollArea(&w);
+             area->setGeometry(10, 10, 200, 150);
+             auto* form = new QWidget;
+             form->setFixedSize(400, 100);
+             area->setWidget(form);
+         },
+         "scroll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("background: white; color: black;"));
+        window.resize(400, 200);
+        c.make(window);
+        window.show();
+        finishTurn();
+        LayoutChecker checker(QStringLiteral("role"), QStringLiteral("400x200"));
+        checker.check(QStringLiteral("Window"), &window, &window);
+        if (qstrlen(c.check) == 0) {
+            EXPECT_EQ(checker.failures(), QStringList());
+        } else {
+            ASSERT_EQ(checker.failures().size(), 1) << checker.failures().join(QLatin1Char('\n')).toStdString();
+            const QString failure = checker.failures().first();
+            EXPECT_TRUE(failure.contains(QStringLiteral("[%1]").arg(QString::fromLatin1(c.check)))) << failure.toStdString();
+            // Told so that it can be found: role, size, window and widget.
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("role | 400x200 | Window | "))) << failure.toStdString();
+        }
+    }
 }
 
 // One demo user per role (testserver/fixtures/demo-users.txt).
 INSTANTIATE_TEST_SUITE_P(Roles, LayoutWalkTest,
                          testing::Values(Role{"superadmin", "superadmin"}, Role{"admin", "admin1"},
                                          Role{"master", "master1"}, Role{"client", "client1"},
-                                         Role{"broker", "broker1"}),
+                                         Role{"broker", "broker1", false}),
                          [](const testing::TestParamInfo<Role>& role) { return std::string(role.param.name); });
 
 }  // namespace
