@@ -194,11 +194,25 @@ private:
             if (up->width() <= 0 || up->height() <= 0) return true;
             if (qobject_cast<ToastCard*>(up) || qobject_cast<QMenu*>(up)) return true;
             if (up == ContextMenuController::shownMenu()) return true;
-            if (QWidget* parent = up->parentWidget()) {
-                if (auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
-                    area && area->viewport() == parent)
-                    return true;
-            }
+            if (const QWidget* view = scrollView(up); view && !QRect(QPoint(0, 0), view->size()).contains(
+                                                                   QRect(widget->mapTo(view, QPoint(0, 0)), widget->size())))
+                return true;
+        }
+        return false;
+    }
+
+    // The scroll area's view `widget` is the content of, if it is.
+    static const QWidget* scrollView(const QWidget* widget) {
+        const QWidget* parent = widget->parentWidget();
+        if (!parent) return nullptr;
+        auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        return area && area->viewport() == parent ? parent : nullptr;
+    }
+
+    // Whether `widget` stands in a scroll area's content, which its view cuts on purpose.
+    bool scrolled(const QWidget* widget) const {
+        for (const QWidget* up = widget; up && up != window_; up = up->parentWidget()) {
+            if (scrollView(up)) return true;
         }
         return false;
     }
@@ -210,6 +224,7 @@ private:
         for (QWidget* up = widget; up && up != window_; up = up->parentWidget()) {
             if (qobject_cast<ReportFooter*>(up) || qobject_cast<PositionTotalsRow*>(up)) return;
         }
+        if (scrolled(widget)) return;
         // Only the outermost widget that stands out is told; its children stand out with it.
         if (widget->parentWidget() != window_ && outside(widget->parentWidget())) return;
         if (outside(widget))
@@ -526,6 +541,17 @@ TEST(LayoutChecksTest, EachCheckFindsItsFaultAndNoneFiresWhereEverythingFits) {
          "ink"},
         {"a child standing past the window's right edge",
          [](QWidget& w) { (new QWidget(&w))->setGeometry(350, 10, 100, 30); }, "outside"},
+        {"a cut label in a form's view, and one scrolled out of it",
+         [&](QWidget& w) {
+             auto* area = new QScrollArea(&w);
+             area->setGeometry(10, 10, 300, 100);
+             auto* form = new QWidget;
+             form->setFixedSize(280, 400);
+             (new QLabel(longText, form))->setGeometry(10, 10, 60, 30);
+             (new QLabel(longText, form))->setGeometry(10, 300, 60, 30);
+             area->setWidget(form);
+         },
+         "text"},
         {"a form wider than its scroll area",
          [](QWidget& w) {
              auto* area = new QScrollArea(&w);
