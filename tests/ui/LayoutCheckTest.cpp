@@ -435,21 +435,22 @@ class LayoutWalkTest : public testing::TestWithParam<Role> {};
 
 TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes) {
     const Role role = GetParam();
-    // The screen must hold the larger window, and the texts must be in the faces the widths were made for.
+    // The screen must hold the larger window, and (below) the texts must be in the faces the widths
+    // were made for.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     ASSERT_GE(screen.width(), largeScreen.width()) << "the offscreen screen is " << sizeText(screen).toStdString();
     ASSERT_GE(screen.height(), largeScreen.height()) << "the offscreen screen is " << sizeText(screen).toStdString();
-    for (const QFont& font : {QApplication::font(), columnKinds::cellFont()}) {
-        const QString used = QFontInfo(font).family();
-        ASSERT_TRUE(used == QLatin1String("Poppins") || used == QLatin1String("Liberation Sans"))
-            << "the font in use is " << used.toStdString() << " for " << font.family().toStdString();
-    }
 
     TestServer server;
     ASSERT_EQ(server.start({QStringLiteral("--clock"), pinnedClock()}), QString());
     QTemporaryDir dir;
     MyApp app(testSettings(dir, &server), std::make_unique<FakeProbe>());
     app.start();
+    for (const QFont& font : {QApplication::font(), columnKinds::cellFont()}) {
+        const QString used = QFontInfo(font).family();
+        ASSERT_TRUE(used == QLatin1String("Poppins") || used == QLatin1String("Liberation Sans"))
+            << "the font in use is " << used.toStdString() << " for " << font.family().toStdString();
+    }
     AppWindow& window = app.window();
     if (window.layout()) window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
     window.setMinimumSize(QSize(0, 0));
