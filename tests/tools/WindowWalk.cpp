@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
@@ -498,6 +499,11 @@ const std::vector<Unreachable>& unreachable() {
         {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
     };
     return all;
+}
+
+QStringList pinnedClockArguments() {
+    const QDateTime at(QDate::currentDate(), QTime(11, 0));
+    return {QStringLiteral("--clock"), at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate)};
 }
 
 bool settle(int timeoutMs, int quietMs) {

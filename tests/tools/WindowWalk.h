@@ -48,6 +48,10 @@ constexpr int loadQuietMs = 1200;
 // (a limit's fill, a leverage's selection).
 constexpr int shortLoadQuietMs = 600;
 
+// The stand-in's start argument that pins its clock at 11:00 of today, local time: the times it
+// stamps read alike from run to run, and today's lists still have today's rows.
+QStringList pinnedClockArguments();
+
 // Lets the program finish what it is doing: no call to the back end in flight for `quietMs`.
 // False when calls were still running at the end of `timeoutMs`.
 bool settle(int timeoutMs = 10000, int quietMs = loadQuietMs);

@@ -407,13 +407,6 @@ private:
     int cells_ = 0;
 };
 
-// The stand-in's clock at a fixed time of today, so the times it stamps look alike in every run and
-// today's reports have today's rows.
-QString pinnedClock() {
-    return QDateTime(QDate::currentDate(), QTime(11, 0)).toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
-        .toString(Qt::ISODate);
-}
-
 void holdWindowAt(AppWindow& window, QSize size) {
     window.setFixedSize(size);
     window.move(0, 0);
@@ -442,7 +435,7 @@ TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes
     ASSERT_GE(screen.height(), largeScreen.height()) << "the offscreen screen is " << sizeText(screen).toStdString();
 
     TestServer server;
-    ASSERT_EQ(server.start({QStringLiteral("--clock"), pinnedClock()}), QString());
+    ASSERT_EQ(server.start(windowWalk::pinnedClockArguments()), QString());
     QTemporaryDir dir;
     MyApp app(testSettings(dir, &server), std::make_unique<FakeProbe>());
     app.start();
