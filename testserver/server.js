@@ -47,6 +47,13 @@ function parseArgs(argv) {
         opts.walkMs = n;
         break;
       }
+      case '--clock': {
+        const v = value();
+        const ms = Date.parse(v);
+        if (Number.isNaN(ms)) fail(`${arg} needs a date-time such as 2026-12-15T11:00:00+05:30`);
+        opts.clockMs = ms;
+        break;
+      }
       case '--load': loadOn = true; break;
       case '--load-quotes': load.quotesPerSecond = count(value(), arg, 0, 10000000); break;
       case '--load-events': load.eventsPerSecond = count(value(), arg, 0, 100000); break;
@@ -69,8 +76,27 @@ function listen(server, port, host) {
   });
 }
 
+// Every reading of the time (Date.now(), new Date()) starts at `startMs` and runs on from there, so
+// the times the stand-in writes into its data read alike from one run to the next.
+function pinClock(startMs) {
+  const RealDate = Date;
+  const offset = startMs - RealDate.now();
+  class PinnedDate extends RealDate {
+    constructor(...args) {
+      if (args.length === 0) super(RealDate.now() + offset);
+      else super(...args);
+    }
+
+    static now() {
+      return RealDate.now() + offset;
+    }
+  }
+  globalThis.Date = PinnedDate;
+}
+
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
+  if (opts.clockMs !== undefined) pinClock(opts.clockMs);
   const app = createApp({
     fixturesDir: path.join(__dirname, 'fixtures'),
     routesDir: path.join(__dirname, 'routes'),

@@ -76,7 +76,7 @@ int runOne(int argc, char** argv, const QString& user, const QString& folder, QS
         return 1;
     }
     TestServer server;
-    if (const QString error = server.start(); !error.isEmpty()) {
+    if (const QString error = server.start(windowWalk::pinnedClockArguments()); !error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

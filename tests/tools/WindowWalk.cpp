@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
@@ -20,9 +21,12 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
 #include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/SuccessTradeListScreen.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/users/AccountLimitController.h"
+#include "ui/users/LeverageUpdateController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
@@ -44,6 +48,9 @@ constexpr int tapTimeoutMs = 1000;
 // A cell opens its window in the tap's own turn of the event loop, when it opens one.
 constexpr int cellTimeoutMs = 300;
 static_assert(loadQuietMs > SuccessTradeListController::firstLoadDelayMs, "a window's first call comes in the spell");
+static_assert(shortLoadQuietMs > AccountLimitController::fillDelayMs &&
+                  shortLoadQuietMs > LeverageUpdateController::selectDelayMs,
+              "a form's first call comes in the spell");
 // After closing: no call in flight for this long.
 constexpr int closedQuietMs = 200;
 
@@ -106,7 +113,8 @@ private:
     }
 
     void show(const QString& name) {
-        const bool loaded = settle();
+        // Only the trade list waits long before its first call; the other windows are done sooner.
+        const bool loaded = settle(10000, showsTradeList() ? loadQuietMs : shortLoadQuietMs);
         // The status bar's scrolling line starts over, so it stands in the same place in every picture.
         for (Marquee* line : app_.window().findChildren<Marquee*>()) {
             const QString text = line->text();
@@ -225,7 +233,13 @@ private:
         }
     }
 
-    // The screen has no meta-object of its own, so a cast by meta-object would take any screen for it.
+    // The screens have no meta-object of their own, so a cast by meta-object would take any screen for one.
+    bool showsTradeList() {
+        const auto children = shownWindow(app_)->findChildren<QWidget*>();
+        return std::any_of(children.begin(), children.end(),
+                           [](QWidget* child) { return dynamic_cast<SuccessTradeListScreen*>(child) != nullptr; });
+    }
+
     TradeInfoPopUpScreen* tradeInfoShown() {
         for (QWidget* child : shownWindow(app_)->findChildren<QWidget*>()) {
             if (auto* info = dynamic_cast<TradeInfoPopUpScreen*>(child)) return info;
@@ -485,6 +499,11 @@ const std::vector<Unreachable>& unreachable() {
         {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
     };
     return all;
+}
+
+QStringList pinnedClockArguments() {
+    const QDateTime at(QDate::currentDate(), QTime(11, 0));
+    return {QStringLiteral("--clock"), at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate)};
 }
 
 bool settle(int timeoutMs, int quietMs) {

@@ -44,6 +44,13 @@ QStringList walk(MyApp& app, const Visit& visit);
 // The quiet spell after which a window has what it asked for: longer than the longest delay a
 // window waits before its first call (the trade list's, 1 s).
 constexpr int loadQuietMs = 1200;
+// The same for a window without the trade list: its longest such delay is the user forms' 300 ms
+// (a limit's fill, a leverage's selection).
+constexpr int shortLoadQuietMs = 600;
+
+// The stand-in's start argument that pins its clock at 11:00 of today, local time: the times it
+// stamps read alike from run to run, and today's lists still have today's rows.
+QStringList pinnedClockArguments();
 
 // Lets the program finish what it is doing: no call to the back end in flight for `quietMs`.
 // False when calls were still running at the end of `timeoutMs`.

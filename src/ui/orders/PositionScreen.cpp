@@ -25,6 +25,12 @@
 
 using userRoleListModelClass::userRoleListData;
 
+// Closing the window hides the grid's header, whose signals would have the totals row read a model
+// the controller has already taken down.
+PositionScreen::~PositionScreen() {
+    if (totals_) totals_->follow(nullptr);
+}
+
 PositionScreen::PositionScreen(QWidget* parent) : BaseView<PositionController>(parent) {}
 
 DropDownButton* PositionScreen::userTypeDropDown(PositionController& c, Observable<userRoleListData>& selection,

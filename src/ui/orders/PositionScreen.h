@@ -24,6 +24,7 @@ class ReportFilterPanel;
 class PositionScreen : public BaseView<PositionController> {
 public:
     explicit PositionScreen(QWidget* parent = nullptr);
+    ~PositionScreen() override;
 
     // "Roll Type:": the controller's roles by name, 150 wide with a 150-high menu and no hint.
     static DropDownButton* userTypeDropDown(PositionController& c,
