@@ -50,6 +50,8 @@
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ToastHost.h"
 
+namespace layout_check_test {
+
 namespace {
 
 // Pixels a widget may stand past its room before it counts: rounding in layouts and fonts.
@@ -586,3 +588,5 @@ INSTANTIATE_TEST_SUITE_P(Roles, LayoutWalkTest,
                          [](const testing::TestParamInfo<Role>& role) { return std::string(role.param.name); });
 
 }  // namespace
+
+}  // namespace layout_check_test
