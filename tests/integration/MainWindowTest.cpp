@@ -13,6 +13,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -70,7 +71,10 @@ protected:
         connectivity::setProbe(std::move(fake));
         auto fakeProbe = std::make_unique<FakeProbe>();
         probe = fakeProbe.get();
-        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::move(fakeProbe));
+        Settings settings = testSettings(dir, &server());
+        // The internet check comes often, so a lost network shows soon.
+        settings.internetCheckIntervalMs = 200;
+        app = std::make_unique<MyApp>(std::move(settings), std::move(fakeProbe));
         app->start();
         app->window().toasts().setAnimationsEnabled(false);
         QObject::connect(&app->window().toasts(), &ToastHost::toastShown, &app->window(),
@@ -92,7 +96,13 @@ protected:
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
         ASSERT_TRUE(waitUntil([&] { return mainScreen() != nullptr; }));
-        QTest::qWait(150);
+        controller()->setTimeSource(keys);
+        // Settled: the market watch has started and what the new session asked the server for is in.
+        ASSERT_TRUE(waitUntil([&] {
+            auto* watch = core().registry().find<MarketWatchController>();
+            return watch && watch->gridWidth > 0;
+        }));
+        ASSERT_TRUE(waitForReplies());
     }
 
     MainContainerScreen* mainScreen() { return qobject_cast<MainContainerScreen*>(app->window().screen()); }
@@ -105,13 +115,29 @@ protected:
     }
 
     // Presses a function key where the user would: on the focused widget of the application window.
+    // Runs what it set off: the key steps that fall due (the close rule's, a function key's window)
+    // have run when it returns.
     void press(Qt::Key key) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &app->window();
         QTest::keyClick(target, key);
+        passKeyDelays();
+    }
+
+    // Moves the key steps' clock on until nothing waits on it, each step's own work done before the
+    // next: whatever a key could still make happen has happened.
+    void passKeyDelays() {
+        flushEvents();
+        for (int i = 0; i < 100 && keys->pendingCount() > 0; ++i) {
+            keys->advance(100);
+            flushEvents();
+        }
+        EXPECT_EQ(keys->pendingCount(), 0u) << "a key step keeps scheduling another";
     }
 
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
+    // The clock of the main window's key steps, moved by press().
+    std::shared_ptr<FakeTimeSource> keys = std::make_shared<FakeTimeSource>();
     FakeConnectivity* connectivityProbe = nullptr;
     FakeProbe* probe = nullptr;
     QStringList toasts;
@@ -146,7 +172,7 @@ TEST_F(MainWindowTest, MenusFollowTheRole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         if (core().router().currentRoute() != routes::signIn) controller()->logout();
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForReplies());
         signIn(c.user);
         EXPECT_EQ(topMenus(), c.top);
         for (const QString& path : c.present)
@@ -185,7 +211,6 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     EXPECT_TRUE(core().registry().isRegistered<SuccessTradeListController>());
 
     press(Qt::Key_F8);  // already open: nothing
-    QTest::qWait(700);
     EXPECT_EQ(stack().count(), 1);
 
     press(Qt::Key_F3);  // closes Trades, opens Pending Orders
@@ -196,10 +221,10 @@ TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
 
     // With a buy window open in the watch nothing outside File acts.
     controller()->onKeyHite();
+    passKeyDelays();
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     core().registry().find<MarketWatchController>()->orderWindowType = 1;
     press(Qt::Key_F8);
-    QTest::qWait(700);
     EXPECT_EQ(stack().count(), 0);
 }
 
@@ -311,8 +336,7 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
             SCOPED_TRACE(expected);
             press(Qt::Key_Escape);
             ASSERT_TRUE(waitUntil([&] { return stack().count() < left; }));
-            // One window per Esc, and the one the chain names.
-            QTest::qWait(800);
+            // One window per Esc (press() ran every step it set off), and the one the chain names.
             EXPECT_EQ(stack().count(), left - 1);
             left = stack().count();
             EXPECT_FALSE(windows[expected] && stack().isOpen(windows[expected]));
@@ -320,11 +344,10 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
         }
         EXPECT_EQ(stack().count(), 0);
         press(Qt::Key_Escape);  // nothing left: harmless
-        QTest::qWait(800);
         EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
         EXPECT_TRUE(core().registry().isRegistered<MainContainerController>());
         controller()->logout();
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForReplies());
     }
 }
 
@@ -338,7 +361,6 @@ TEST_F(MainWindowTest, EscPassesTheNoInternetDialogBy) {
     ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
     EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
     press(Qt::Key_Escape);
-    QTest::qWait(900);
     EXPECT_EQ(stack().count(), 1) << "the no-internet dialog goes only with the network's return";
     probe->outcome = ProbeOutcome::Reachable;
     EXPECT_TRUE(waitUntil([&] { return stack().count() == 0; }, 4000));
@@ -362,7 +384,6 @@ TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse)
 
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 1; }, 2000));
-    QTest::qWait(800);
     EXPECT_FALSE(second && stack().isOpen(second));
     EXPECT_TRUE(stack().isOpen(first));
     EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
@@ -415,8 +436,8 @@ TEST_F(MainWindowTest, TheTradeInfoCountFollowsTheRealWindowThroughEscAndAnOutsi
 
         if (byEscape) {
             press(Qt::Key_Escape);
+            // press() ran every step the key set off: a second Esc step would have closed the list.
             ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 0; }, 2000));
-            QTest::qWait(800);  // a second Esc step would close the list now
         } else {
             QTest::mouseClick(info->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
             QApplication::processEvents();
@@ -458,6 +479,7 @@ TEST_F(MainWindowTest, TheToolBarOpensPendingOrdersWithoutTheTitleBarButtons) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         c.open();
+        passKeyDelays();
         ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
         EXPECT_NE(mwtFind<TradeListScreen>(stack().topMost()), nullptr);
         EXPECT_EQ(core().state().currentOpenedScreen, "Pending Orders");
@@ -465,7 +487,6 @@ TEST_F(MainWindowTest, TheToolBarOpensPendingOrdersWithoutTheTitleBarButtons) {
         EXPECT_EQ(shownButtons(), c.buttons);
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
-        QTest::qWait(300);
     }
 }
 
@@ -482,7 +503,7 @@ TEST_F(MainWindowTest, OneEscOverAnAlertClosesTheAlertOnly) {
     EXPECT_EQ(stack().count(), 1) << "the alert goes at the press";
     EXPECT_FALSE(core().state().isAlertPopupOpen);
     QTest::keyRelease(target, Qt::Key_Escape);
-    QTest::qWait(900);
+    passKeyDelays();
     EXPECT_EQ(stack().count(), 1) << "the release does not reach the report beneath";
     EXPECT_TRUE(core().registry().isRegistered<SuccessTradeListController>());
 }
@@ -502,7 +523,6 @@ TEST_F(MainWindowTest, AReportOverAnotherHandsTheOpenScreenBack) {
     EXPECT_TRUE(core().registry().isRegistered<SuccessTradeListController>());
     // F8 sees Trades open and does nothing.
     press(Qt::Key_F8);
-    QTest::qWait(800);
     EXPECT_EQ(stack().count(), 1);
 }
 
@@ -558,7 +578,7 @@ TEST_F(MainWindowTest, LogoutAndForcedLogoutLeaveNoWindowStateOrListBehind) {
         expectNoSessionLeft(state);
         EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
         EXPECT_FALSE(core().registry().isRegistered<ChangePasswordController>());
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForReplies());
     }
 }
 
@@ -601,9 +621,17 @@ TEST_F(MainWindowTest, LogoutReturnsToSignInWithEverythingClosed) {
     EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
     EXPECT_FALSE(core().credentials().token());
     EXPECT_TRUE(state.isToastsMuted);
+    keys->advance(1900);
+    EXPECT_TRUE(state.isToastsMuted);
+    keys->advance(100);
     EXPECT_TRUE(waitUntil([&] { return !core().state().isToastsMuted; }, 4000));
-    // The stream stays closed.
-    QTest::qWait(2300);
+    // The stream stays closed: once the closed channel has told the stream so, nothing is set to
+    // open it again.
+    SocketService& stream = SocketService::shared();
+    ASSERT_TRUE(waitUntil([&] { return !stream.channel() || stream.channel()->state() == QAbstractSocket::UnconnectedState; }));
+    flushEvents();
+    EXPECT_FALSE(stream.bouncer().isPending());
+    EXPECT_FALSE(stream.isRetryPending());
     EXPECT_FALSE(core().state().isMarketSocketConnected());
 }
 

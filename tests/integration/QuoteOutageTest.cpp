@@ -8,6 +8,7 @@
 #include "net/ForcedLogout.h"
 #include "net/SocketService.h"
 #include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -71,6 +72,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !state().arrSymbolNames.isEmpty(); }));
         state().arrSymbolNames = watched;
         toasts->shown.clear();
+        stream().bouncer().setTimeSource(clock);
+    }
+
+    // The stream heard its channel drop and waits to reconnect: that wait is passed at once.
+    void passReconnectWait() {
+        ASSERT_TRUE(waitUntil([&] { return stream().bouncer().isPending(); }));
+        clock->advance(stream().bouncer().delayMs());
     }
 
     bool connected() { return state().isMarketSocketConnected(); }
@@ -88,24 +96,28 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
     std::unique_ptr<RecordingToasts> toasts;
+    // The clock of the 2 s wait between a dropped stream and its reconnect.
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
 };
 
 TEST_F(QuoteOutageTest, AnOutageIsRetriedUntilTheStreamIsBackWithOneWarning) {
     signInLive();
     EXPECT_FALSE(statusSaysDisconnected());
 
-    server().outage(3500, quotesDown);
+    server().outage(20000, quotesDown);
     ASSERT_TRUE(waitUntil([&] { return !connected(); }));
     EXPECT_TRUE(controller()->livePricesDisconnected());
     EXPECT_TRUE(statusSaysDisconnected());
     EXPECT_EQ(mainScreen()->livePricesLabel()->palette().color(QPalette::WindowText), QColor(0xFFFF0000));
 
+    passReconnectWait();
     ASSERT_TRUE(waitUntil([&] { return server().quoteRefused() >= 3; }, 6000)) << "a failed reconnect is tried again";
     EXPECT_FALSE(connected());
     EXPECT_TRUE(statusSaysDisconnected());
 
+    server().outage(0, {});
     ASSERT_TRUE(waitUntil([&] { return connected(); }, 8000));
-    QTest::qWait(300);
+    ASSERT_TRUE(peerHasRead(*stream().channel()));
     const auto connections = server().quoteConnections();
     ASSERT_EQ(connections.size(), 2u) << "refused attempts open nothing; the one after the outage does";
     EXPECT_EQ(server().quoteMessages(2), std::vector<std::string>{wholeList});
@@ -126,17 +138,24 @@ TEST_F(QuoteOutageTest, LogoutAndForcedLogoutDuringAnOutageStopTheAttempts) {
         SCOPED_TRACE(name);
         signInLive();
         const int refusedBefore = server().quoteRefused();
-        server().outage(2500, quotesDown);
+        server().outage(20000, quotesDown);
+        passReconnectWait();
         ASSERT_TRUE(waitUntil([&] { return server().quoteRefused() >= refusedBefore + 2; }, 6000));
+        // Between two attempts, so none is on its way to the stand-in.
+        ASSERT_TRUE(waitUntil([&] { return stream().isRetryPending(); }));
 
         endSession();
         EXPECT_FALSE(stream().isRetryPending());
         EXPECT_FALSE(stream().bouncer().isPending());
-        QTest::qWait(200);
+        flushEvents();
         const int refusedAtEnd = server().quoteRefused();
         const int connectionsAtEnd = connectionCount();
-        // Past the outage's end and many retry periods.
-        QTest::qWait(3000);
+        // Past the outage's end, with nothing left that could make an attempt.
+        server().outage(0, {});
+        flushEvents();
+        EXPECT_FALSE(stream().isRetryPending());
+        EXPECT_FALSE(stream().bouncer().isPending());
+        EXPECT_EQ(stream().channel(), nullptr);
         EXPECT_EQ(server().quoteRefused(), refusedAtEnd) << "no attempt after the session ended";
         EXPECT_EQ(connectionCount(), connectionsAtEnd);
         EXPECT_FALSE(connected());
@@ -147,6 +166,7 @@ TEST_F(QuoteOutageTest, LogoutAndForcedLogoutDuringAnOutageStopTheAttempts) {
 TEST_F(QuoteOutageTest, FileReconnectRestartsTheCycleWithAFreshWarning) {
     signInLive();
     server().outage(20000, quotesDown);
+    passReconnectWait();
     ASSERT_TRUE(waitUntil([&] { return warnings() == 1 && server().quoteRefused() >= 2; }, 6000));
 
     const int refusedBefore = server().quoteRefused();
@@ -157,7 +177,7 @@ TEST_F(QuoteOutageTest, FileReconnectRestartsTheCycleWithAFreshWarning) {
 
     server().outage(0, {});
     ASSERT_TRUE(waitUntil([&] { return connected(); }, 4000)) << "the restarted cycle keeps trying";
-    QTest::qWait(300);
+    ASSERT_TRUE(peerHasRead(*stream().channel()));
     EXPECT_EQ(server().quoteMessages(connectionCount()), std::vector<std::string>{wholeList});
     EXPECT_EQ(warnings(), 2u);
     EXPECT_FALSE(statusSaysDisconnected());
@@ -169,7 +189,9 @@ TEST_F(QuoteOutageTest, AFailedFirstConnectAtSignInWarnsOnceAndWaitsForFileRecon
     EXPECT_EQ(warnings(), 1u);
     EXPECT_TRUE(statusSaysDisconnected()) << "the stream the session asked for is down";
     const int refusedAtSignIn = server().quoteRefused();
-    QTest::qWait(1000);
+    // Only a wait set for a retry could make another attempt.
+    flushEvents();
+    EXPECT_FALSE(stream().bouncer().isPending());
     EXPECT_EQ(server().quoteRefused(), refusedAtSignIn);
     EXPECT_FALSE(stream().isRetryPending());
 
@@ -183,7 +205,9 @@ TEST_F(QuoteOutageTest, AFailedFirstConnectAtSignInWarnsOnceAndWaitsForFileRecon
 TEST_F(QuoteOutageTest, WithTheQuoteStreamSwitchOffTheStatusBarSaysNothing) {
     server().setState({{"isSocketConnect", false}});
     signIn("admin1");
-    QTest::qWait(300);
+    // The stream would be opened by a step of the sign-in's replies.
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(stream().channel(), nullptr);
     EXPECT_EQ(connectionCount(), 0);
     EXPECT_FALSE(connected());
     EXPECT_FALSE(controller()->livePricesDisconnected());

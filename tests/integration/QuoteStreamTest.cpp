@@ -10,6 +10,7 @@
 
 #include "core/AppCore.h"
 #include "net/SocketService.h"
+#include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -59,6 +60,19 @@ protected:
         return result.value_or(false);
     }
 
+    // Everything this end sent on the open channel has been read and logged by the stand-in.
+    bool standInHasRead() { return stream->channel() && peerHasRead(*stream->channel()); }
+
+    // The channel in hand has been closed, and the stream has heard so.
+    bool channelClosed() {
+        return waitUntil([&] {
+            return !stream->channel() || stream->channel()->state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+
+    // The reconnect's wait runs on this clock; set by the tests that move it.
+    void holdReconnects() { stream->bouncer().setTimeSource(clock); }
+
     int openConnections() {
         int open = 0;
         for (const auto& c : server().quoteConnections()) open += c.value("open", false) ? 1 : 0;
@@ -68,6 +82,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<AppCore> core;
     RecordingToasts toasts;
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
     SocketService* stream = nullptr;
     WatchLike* watch = nullptr;
 };
@@ -149,7 +164,10 @@ TEST_F(QuoteStreamTest, ARefusedConnectWarnsOnceAndIsNotRetried) {
     ASSERT_EQ(toasts.shown.size(), 1u);
     EXPECT_FALSE(toasts.shown[0].message.isEmpty());
     EXPECT_FALSE(core->state().isMarketSocketConnected());
-    QTest::qWait(2300);
+    // A retry could only come from the refused channel's last word or a wait set for it.
+    ASSERT_TRUE(channelClosed());
+    flushEvents();
+    EXPECT_FALSE(stream->isRetryPending());
     EXPECT_EQ(toasts.shown.size(), 1u);
     EXPECT_FALSE(stream->bouncer().isPending());
 }
@@ -161,7 +179,7 @@ TEST_F(QuoteStreamTest, SubscriptionsGoOutByteForByte) {
     stream->addSymbolInSocket("CRUDE");
     stream->addSymbolInSocket("GOLD");  // already held: nothing goes out
     ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() >= 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(standInHasRead());
     EXPECT_EQ(server().quoteMessages(),
               (std::vector<std::string>{R"({"symbols":["SILVER","GOLD"]})", R"({"symbols":["CRUDE"]})"}));
     EXPECT_EQ(core->state().arrSymbolNames.names(), QStringList({"CRUDE", "SILVER", "GOLD"}));
@@ -169,35 +187,52 @@ TEST_F(QuoteStreamTest, SubscriptionsGoOutByteForByte) {
 
 TEST_F(QuoteStreamTest, AServerCloseReconnectsAfterTwoSecondsWithTheWholeList) {
     ASSERT_TRUE(connectNow());
+    holdReconnects();
     core->state().arrSymbolNames = {"GOLD", "NIFTY"};
-    QElapsedTimer clock;
-    clock.start();
     server().dropQuotes("close");
+    ASSERT_TRUE(waitUntil([&] { return stream->bouncer().isPending(); }));
+    QWebSocket* dropped = stream->channel();
+    clock->advance(1999);
+    EXPECT_EQ(stream->channel(), dropped) << "the reconnect waits for the debouncer";
+    clock->advance(1);
     ASSERT_TRUE(waitUntil([&] { return server().quoteConnections().size() == 2 && openConnections() == 1; }, 6000));
-    EXPECT_GE(clock.elapsed(), 1500) << "the reconnect waits for the debouncer";
     ASSERT_TRUE(waitUntil([&] { return !server().quoteMessages(2).empty(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(standInHasRead());
     EXPECT_EQ(server().quoteMessages(2), std::vector<std::string>{R"({"symbols":["GOLD","NIFTY"]})"});
     EXPECT_TRUE(core->state().isMarketSocketConnected());
 }
 
 TEST_F(QuoteStreamTest, AnAbnormalDropAlsoReconnectsAndAnEmptyListSendsNothing) {
     ASSERT_TRUE(connectNow());
+    holdReconnects();
     server().dropQuotes("terminate");
     ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return stream->bouncer().isPending(); }));
+    clock->advance(2000);
     ASSERT_TRUE(waitUntil([&] { return openConnections() == 1 && server().quoteConnections().size() == 2; }, 6000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(standInHasRead());
     EXPECT_TRUE(server().quoteMessages().empty());
 }
 
 TEST_F(QuoteStreamTest, ABurstOfRecoveriesGivesOneReconnect) {
     ASSERT_TRUE(connectNow());
+    holdReconnects();
     for (int i = 0; i < 3; ++i) {
         stream->recover();
-        QTest::qWait(150);
+        // The closed channel's end also asks for a reconnect.
+        ASSERT_TRUE(channelClosed());
+        flushEvents();
+        clock->advance(150);
     }
+    clock->advance(2000);
     ASSERT_TRUE(waitUntil([&] { return openConnections() == 1 && server().quoteConnections().size() == 2; }, 6000));
-    QTest::qWait(2500);
+    // Past every wait the burst set: no second channel is opened.
+    QWebSocket* reconnected = stream->channel();
+    clock->advance(2500);
+    flushEvents();
+    EXPECT_EQ(stream->channel(), reconnected);
+    EXPECT_FALSE(stream->bouncer().isPending());
     EXPECT_EQ(server().quoteConnections().size(), 2u);
 }
 
@@ -206,7 +241,10 @@ TEST_F(QuoteStreamTest, NoReconnectOnceLoggedOut) {
     core->state().isLoggedOut = true;
     stream->closeStream();
     ASSERT_TRUE(waitUntil([&] { return openConnections() == 0; }));
-    QTest::qWait(2500);
+    // A reconnect could only be set when the channel's end reaches the stream.
+    ASSERT_TRUE(channelClosed());
+    flushEvents();
+    EXPECT_FALSE(stream->isRetryPending());
     EXPECT_EQ(server().quoteConnections().size(), 1u);
     EXPECT_FALSE(stream->bouncer().isPending());
 }

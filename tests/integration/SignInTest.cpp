@@ -12,6 +12,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -43,6 +44,7 @@ protected:
         app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
         app->start();
         app->window().toasts().setAnimationsEnabled(false);
+        app->window().toasts().setTimeSource(toastClock);
         QObject::connect(&app->window().toasts(), &ToastHost::toastShown, &app->window(),
                          [this](ToastCard* card) { toasts << card->request().message; });
     }
@@ -67,6 +69,8 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
+    // Toasts show one at a time, each for its display time on this clock.
+    std::shared_ptr<FakeTimeSource> toastClock = std::make_shared<FakeTimeSource>();
     QStringList toasts;
 };
 
@@ -111,6 +115,7 @@ TEST_F(SignInTest, ChecksComeFirstAndReturnInEitherFieldSignsIn) {
     screen()->userNameField()->lineEdit()->clear();
     type("client1", "");
     QTest::keyClick(screen()->userNameField()->lineEdit(), Qt::Key_Return);
+    toastClock->advance(3000);  // the first toast's time is up
     ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }, 8000));
     EXPECT_EQ(toasts.last(), "Please Enter Your password.");
     EXPECT_TRUE(server().requests("/api/v1/user/login").empty());

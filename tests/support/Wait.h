@@ -3,6 +3,7 @@
 #include <QtCore/qtestsupport_core.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <functional>
 
 #include "support/Printers.h"
@@ -15,3 +16,20 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 // Ends the current turn of the event loop: what was queued for after it (OncePerTurn work, queued
 // calls) runs now; what that work queues in turn waits for the next call.
 inline void finishTurn() { QCoreApplication::sendPostedEvents(); }
+
+// Runs every event posted so far, the deferred deletions too: a window closed or a reply finished
+// has left nothing for later when this returns. What is due on a timer is not run.
+inline void flushEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
+// Waits until no REST call of the run is out: each reply asked for has arrived (or failed) and its
+// completion has run, and so has what it posted. False when one is still out at the time-out.
+bool waitForReplies(int timeoutMs = 8000);
+
+class QWebSocket;
+// Waits until the peer of `channel` has read every frame sent on it before this call: it answers a
+// ping only after them. False when no answer came in time.
+bool peerHasRead(QWebSocket& channel, int timeoutMs = 5000);

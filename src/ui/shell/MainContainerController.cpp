@@ -245,7 +245,7 @@ void MainContainerController::openWithFunctionKey(const QString& name, bool tool
     MainState& state = core().state();
     if (state.currentOpenedScreen == name) return;
     if (state.isGeneralPopupOpen) onKeyHite();
-    QTimer::singleShot(functionKeyDelayMs, this, [this, name, tools] {
+    clock_->singleShot(functionKeyDelayMs, this, [this, name, tools] {
         WindowStack* stack = WindowStack::current();
         QWidget* before = stack ? stack->topMost() : nullptr;
         openWindow(name, tools);
@@ -253,6 +253,12 @@ void MainContainerController::openWithFunctionKey(const QString& name, bool tool
         if (QWidget* opened = stack ? stack->topMost() : nullptr; opened && opened != before)
             popUpFunctions::focusFirstInputWhileOpen(opened);
     });
+}
+
+void MainContainerController::setTimeSource(std::shared_ptr<TimeSource> clock) {
+    clock_ = clock ? std::move(clock) : TimeSource::system();
+    keyDebouncer.setTimeSource(clock_);
+    typeAheadDebouncer.setTimeSource(clock_);
 }
 
 void MainContainerController::reconnect() {
@@ -282,7 +288,7 @@ void MainContainerController::logout() {
     app.db().closeDatabase();
     state.isMarketSocketConnected.set(false);
     state.isToastsMuted = true;
-    QTimer::singleShot(unmuteToastsMs, &app, [&state] { state.isToastsMuted = false; });
+    clock_->singleShot(unmuteToastsMs, &app, [&state] { state.isToastsMuted = false; });
     app.credentials().clearToken();
     if (const auto& reset = app.sessionHooks().resetWindowState) reset();
     state.ownProfile.reset();

@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 #include "core/BaseController.h"
 #include "core/Debouncer.h"
+#include "core/TimeSource.h"
 #include "model/Observable.h"
 
 class QKeyEvent;
@@ -53,6 +56,10 @@ public:
     // Whether an entry outside File may act (no buy or sell window open in the market watch).
     bool noOrderWindowOpen() const;
 
+    // Where the key steps (the close rule, the type-ahead, a function key's window) and the end of
+    // logout's toast silence wait: Qt's timers in the program; tests move a clock by hand.
+    void setTimeSource(std::shared_ptr<TimeSource> clock);
+
     // File menu.
     void reconnect();
     void logout();
@@ -75,4 +82,5 @@ private:
     bool listening_ = false;
     int streamListener_ = 0;
     bool swallowEscapeRelease_ = false;
+    std::shared_ptr<TimeSource> clock_ = TimeSource::system();
 };
