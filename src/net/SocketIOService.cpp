@@ -80,6 +80,7 @@ SocketIOService& SocketIOService::init() {
     options.address = address_;
     options.auth = nlohmann::ordered_json::object();
     options.auth["token"] = json::orNull(constants->socketIoToken);
+    options.reconnectClock = reconnectClock_;
     auto* socket = new SocketIoClient(std::move(options), this);
     socket_ = socket;
 

@@ -63,6 +63,9 @@ public:
 
     // The socket of the current session; none before init and after a release.
     SocketIoClient* socket() const { return socket_; }
+    // Where the sockets made from now on wait before a reconnection: Qt's timer by default; tests
+    // move a clock by hand.
+    void setReconnectClock(std::shared_ptr<TimeSource> clock) { reconnectClock_ = std::move(clock); }
 
     // The user's room: the parent user's name for an Admin (role 2), the own name otherwise.
     static std::optional<QString> userRoom(const myUserListModelClass::UserData& profile);
@@ -80,6 +83,7 @@ private:
     QUrl address_;
     QPointer<SocketIoClient> socket_;
     TradeHandler tradeHandler_;
+    std::shared_ptr<TimeSource> reconnectClock_;
     std::deque<QByteArray> tradeEvents_;
     TurnWork tradeTurns_{[this] { return applyNextTradeEvent(); }};
 };

@@ -17,6 +17,7 @@
 #include "net/SocketIOService.h"
 #include "net/socketio/SocketIoClient.h"
 #include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -120,7 +121,14 @@ protected:
         SocketIoClient::Options o;
         o.address = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server().restPort()));
         o.auth = nlohmann::ordered_json{{"token", token}};
+        o.reconnectClock = clock;
         return o;
+    }
+
+    // The client has scheduled reconnection `n` (counted from 1): its wait is passed at once.
+    void passReconnectWait(std::size_t n) {
+        ASSERT_TRUE(waitUntil([&] { return retries.size() >= n; }, networkWaitMs));
+        clock->advance(retries[n - 1].second);
     }
 
     void make(SocketIoClient::Options o) {
@@ -138,6 +146,8 @@ protected:
     }
 
     EventServer events{server()};
+    // The clock of the waits before a reconnection.
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
     std::unique_ptr<SocketIoClient> client;
     int attempts = 0;
     int connects = 0;
@@ -190,7 +200,7 @@ TEST_F(SocketIoClientTest, ConnectsWithTheAuthPayloadAndEventsGoBothWays) {
 }
 
 TEST_F(SocketIoClientTest, PingsAreAnsweredOverSeveralIntervals) {
-    events.ping(200, 300);
+    events.ping(100, 300);
     make(options());
     ASSERT_TRUE(connectNow());
     // Every ping unanswered for 300 ms would end the socket on the server's side.
@@ -216,6 +226,7 @@ TEST_F(SocketIoClientTest, ADroppedTransportReconnectsAndRunsTheConnectHandlerAg
     ASSERT_TRUE(hasEventCount(events, 1));
 
     EXPECT_EQ(events.drop("transport"), 1);
+    passReconnectWait(1);
     ASSERT_TRUE(waitUntil([&] { return connects == 2; }, networkWaitMs));
     EXPECT_EQ(disconnects, QStringList{"transport close"});
     ASSERT_EQ(retries.size(), 1u);
@@ -238,6 +249,8 @@ TEST_F(SocketIoClientTest, ADroppedTransportReconnectsAndRunsTheConnectHandlerAg
 TEST_F(SocketIoClientTest, ARefusedTokenIsRetriedWithGrowingWaits) {
     make(options("not the token"));
     client->open();
+    passReconnectWait(1);
+    passReconnectWait(2);
     ASSERT_TRUE(waitUntil([&] { return connectErrors.size() >= 3; }, networkWaitMs));
     for (const QString& e : connectErrors) EXPECT_EQ(e, "Invalid token");
     EXPECT_EQ(connects, 0);
@@ -271,7 +284,10 @@ TEST_F(SocketIoClientTest, OurOwnDisconnectIsNotFollowedByAReconnection) {
         return s.size() == 1 && !s[0].value("connected", true);
     }));
     EXPECT_EQ(events.sockets()[0].value("disconnectReason", ""), "client namespace disconnect");
-    QTest::qWait(2500);  // longer than the first reconnection could wait
+    flushEvents();
+    clock->advance(5000);  // longer than the first reconnection could wait
+    flushEvents();
+    EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
     EXPECT_EQ(events.sockets().size(), 1u);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(retries.empty());
@@ -285,7 +301,10 @@ TEST_F(SocketIoClientTest, TheServersDisconnectIsNotFollowedByAReconnection) {
     ASSERT_TRUE(waitUntil([&] { return !disconnects.isEmpty(); }));
     EXPECT_EQ(disconnects, QStringList{"io server disconnect"});
     EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
-    QTest::qWait(2500);
+    flushEvents();
+    clock->advance(5000);
+    flushEvents();
+    EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
     EXPECT_EQ(events.sockets().size(), 1u);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(retries.empty());
@@ -300,13 +319,16 @@ TEST_F(SocketIoClientTest, AnUnreachableServerIsRetried) {
     o.address = QUrl(QStringLiteral("http://127.0.0.1:9"));
     make(std::move(o));
     client->open();
+    passReconnectWait(1);
     ASSERT_TRUE(waitUntil([&] { return connectErrors.size() >= 2; }, networkWaitMs));
     EXPECT_GE(attempts, 2);
     EXPECT_NE(client->state(), SocketIoClient::State::Closed);
     client->close();
     EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
     const int before = attempts;
-    QTest::qWait(2500);
+    flushEvents();
+    clock->advance(10000);  // past any wait the client had set
+    flushEvents();
     EXPECT_EQ(attempts, before);
     EXPECT_TRUE(disconnects.isEmpty()) << "it never was connected";
 }
@@ -362,6 +384,7 @@ TEST_F(SocketIoClientTest, NoPingWithinIntervalAndTimeOutIsALostTransport) {
     EXPECT_EQ(client->id(), "fake");
     ASSERT_TRUE(waitUntil([&] { return !disconnects.isEmpty(); }));
     EXPECT_EQ(disconnects, QStringList{"ping timeout"});
+    passReconnectWait(1);
     ASSERT_TRUE(waitUntil([&] { return connects == 2; }, networkWaitMs)) << "a lost transport is reconnected";
 
     ASSERT_GE(fake.requests.size(), 2);
@@ -381,6 +404,7 @@ TEST_F(SocketIoClientTest, AnAttemptWithoutAnswerTimesOutAndIsRetried) {
     client->open();
     ASSERT_TRUE(waitUntil([&] { return !connectErrors.isEmpty(); }));
     EXPECT_EQ(connectErrors.first(), "timeout");
+    passReconnectWait(1);
     EXPECT_TRUE(waitUntil([&] { return fake.connections >= 2; }, networkWaitMs));
     EXPECT_EQ(connects, 0);
 }
@@ -418,6 +442,7 @@ protected:
         StandInTest::SetUp();
         core = std::make_unique<AppCore>(testSettings(dir, &server()));
         SocketIOService::installSessionHooks(*core);
+        SocketIOService::of(*core).setReconnectClock(clock);
         auto constants = std::make_shared<constantModelClass::ConstantData>();
         constants->socketIoToken = QString::fromStdString(fixtureToken);
         constants->announcementBroadcastChannel = adminChannel;
@@ -443,10 +468,28 @@ protected:
                 {id, "subscribe", channel.toStdString()}};
     }
 
+    // The socket lost its transport and waits to reconnect: that wait is passed at once.
+    void passReconnectWait() {
+        ASSERT_TRUE(waitUntil([&] { return socket() && socket()->state() == SocketIoClient::State::Reconnecting; },
+                              networkWaitMs));
+        clock->advance(socket()->options().reconnectionDelayMs * 2);
+    }
+
+    // Everything the stand-in sent to the held socket before this call has arrived and been handled.
+    void receiveAllSent(const std::string& room) {
+        auto arrived = std::make_shared<bool>(false);
+        socket()->on("sentinel", [arrived](const SocketIoClient::Arguments&) { *arrived = true; });
+        ASSERT_EQ(events.push(room, "{}", "sentinel"), 1);
+        ASSERT_TRUE(waitUntil([&] { return *arrived; }));
+        ASSERT_TRUE(waitUntil([&] { return !SocketIOService::of(*core).tradeTurns().isPending(); }));
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<AppCore> core;
     EventServer events{server()};
     RecordingToasts toasts;
+    // The clock of the waits before a reconnection.
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
 };
 
 TEST_F(EventChannelTest, EachRoleLeavesAndRejoinsItsRoomAndJoinsItsChannelThenLeavesAtLogout) {
@@ -493,6 +536,7 @@ TEST_F(EventChannelTest, TheThreeSendsAreRepeatedInOrderAfterADrop) {
     const std::string firstId = socketId();
 
     EXPECT_EQ(events.drop("transport"), 1);
+    passReconnectWait();
     ASSERT_TRUE(eventCountIs(6));
     const std::string secondId = socketId();
     EXPECT_NE(secondId, firstId);
@@ -515,7 +559,9 @@ TEST_F(EventChannelTest, AForcedLogoutLeavesTheRoomAndTheChannelStaysClosed) {
     ASSERT_TRUE(eventCountIs(4));
     EXPECT_EQ(events.events().back(), (Sent{id, "unsubscribe", "superadmin"}));
     ASSERT_TRUE(waitUntil([&] { return events.openSockets() == 0; }));
-    QTest::qWait(2500);
+    flushEvents();
+    clock->advance(10000);  // past any wait a socket could have set
+    flushEvents();
     EXPECT_EQ(events.sockets().size(), 1u);
     EXPECT_EQ(events.events().size(), 4u);
 }
@@ -526,14 +572,16 @@ TEST_F(EventChannelTest, TheSignInScreenClosesTheChannelWithoutLeaving) {
     hooks().releaseEventChannel();
     EXPECT_EQ(socket(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return events.openSockets() == 0; }));
-    QTest::qWait(2500);
+    flushEvents();
+    clock->advance(10000);  // past any wait a socket could have set
+    flushEvents();
     EXPECT_EQ(events.events().size(), 3u) << "no \"unsubscribe\"";
     EXPECT_EQ(events.sockets().size(), 1u);
 
     // Nothing held: the leave step has nothing to do.
     hooks().leaveEventChannel();
     hooks().releaseEventChannel();
-    QTest::qWait(200);
+    flushEvents();
     EXPECT_EQ(events.events().size(), 3u);
 }
 
@@ -551,7 +599,7 @@ TEST_F(EventChannelTest, WithoutConstantsNoSocketIsMadeAndAHeldOneStays) {
     state().constants.reset();
     hooks().startEventChannel();
     EXPECT_EQ(socket(), held);
-    QTest::qWait(300);
+    flushEvents();
     EXPECT_TRUE(held->isConnected());
     EXPECT_EQ(events.sockets().size(), 1u);
 }
@@ -560,7 +608,9 @@ TEST_F(EventChannelTest, WithoutAProfileTheSocketConnectsButJoinsNothing) {
     state().ownProfile.reset();
     hooks().startEventChannel();
     ASSERT_TRUE(waitUntil([&] { return events.openSockets() == 1; }, networkWaitMs));
-    QTest::qWait(300);
+    // Rooms are joined when the connection is accepted, if at all.
+    ASSERT_TRUE(waitUntil([&] { return socket() && socket()->isConnected(); }, networkWaitMs));
+    flushEvents();
     EXPECT_TRUE(events.events().empty());
     EXPECT_TRUE(roomsOf(events.sockets()[0]).empty());
 
@@ -589,7 +639,7 @@ TEST_F(EventChannelTest, ATradeEventReachesTheHandlerAsItsJsonText) {
 
     // Another event's name is not the trade handler's.
     EXPECT_EQ(events.push("client1", "{}", "chat"), 1);
-    QTest::qWait(300);
+    receiveAllSent("client1");
     EXPECT_EQ(trades.size(), 2u);
 }
 
@@ -642,13 +692,16 @@ TEST_F(EventChannelTest, SigningInAsAnotherUserLeavesNoHandlerOfTheFirstSession)
     EXPECT_EQ(events.push("client1", R"({"n":1})"), 0) << "the first session's room is empty";
     EXPECT_EQ(events.push("master1", R"({"n":2})"), 1);
     ASSERT_TRUE(waitUntil([&] { return !trades.empty(); }));
-    QTest::qWait(300);
+    receiveAllSent("master1");
     EXPECT_EQ(trades, std::vector<std::string>{R"({"n":2})"}) << "handled once, by the second session";
 
     // A drop brings back the second session only, with its own rooms.
     EXPECT_EQ(events.drop("transport"), 1);
+    passReconnectWait();
     ASSERT_TRUE(eventCountIs(9));
-    QTest::qWait(2500);
+    flushEvents();
+    clock->advance(10000);  // past any wait a socket could have set
+    flushEvents();
     const std::vector<Sent> all = events.events();
     ASSERT_EQ(all.size(), 9u);
     for (std::size_t i = 3; i < all.size(); ++i) {

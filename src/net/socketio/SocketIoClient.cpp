@@ -226,7 +226,14 @@ void SocketIoClient::scheduleReconnect() {
                                    options_.randomizationFactor, QRandomGenerator::global()->generateDouble());
     ++attempts_;
     state_ = State::Reconnecting;
-    reconnectTimer_.start(delay);
+    if (options_.reconnectClock) {
+        const std::uint64_t run = ++reconnectRun_;
+        options_.reconnectClock->singleShot(delay, this, [this, run] {
+            if (run == reconnectRun_ && state_ == State::Reconnecting) startAttempt();
+        });
+    } else {
+        reconnectTimer_.start(delay);
+    }
     notify(reconnectScheduled_, attempts_, delay);
 }
 
@@ -251,6 +258,7 @@ void SocketIoClient::dropTransport() {
 
 void SocketIoClient::close() {
     reconnectTimer_.stop();
+    ++reconnectRun_;
     connectTimer_.stop();
     heartbeatTimer_.stop();
     const bool wasConnected = state_ == State::Connected;

@@ -6,12 +6,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
+#include "core/TimeSource.h"
 #include "net/socketio/SocketIoPacket.h"
 
 class QWebSocket;
@@ -39,6 +41,8 @@ public:
         int reconnectionDelayMs = 1000;
         int reconnectionDelayMaxMs = 5000;
         double randomizationFactor = 0.5;
+        // Where the wait before a reconnection runs: Qt's timer when none (tests move a clock by hand).
+        std::shared_ptr<TimeSource> reconnectClock;
     };
 
     enum class State {
@@ -114,6 +118,8 @@ private:
     QTimer connectTimer_;
     QTimer heartbeatTimer_;
     QTimer reconnectTimer_;
+    // With a reconnect clock, only the latest scheduled attempt starts.
+    std::uint64_t reconnectRun_ = 0;
     std::unique_ptr<json::Parser> parser_;
 
     std::vector<Handler> connecting_;
