@@ -11,6 +11,8 @@
 #include "net/AllApiCallService.h"
 #include "net/Connectivity.h"
 #include "net/ForcedLogout.h"
+#include "net/SocketIOService.h"
+#include "net/SocketService.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -55,6 +57,9 @@ protected:
         app->start();
         app->window().toasts().setAnimationsEnabled(false);
         toasts = std::make_unique<RecordingToasts>();
+        // The waits before the quote stream and the event channel reconnect run on this clock.
+        SocketService::shared().bouncer().setTimeSource(reconnects);
+        SocketIOService::shared().setReconnectClock(reconnects);
     }
     void TearDown() override {
         toasts.reset();
@@ -79,7 +84,30 @@ protected:
     void signInLive(const QString& user) {
         clickLogIn(user);
         ASSERT_TRUE(waitUntil([&] { return onDashboard(); }, outageWaitMs));
-        ASSERT_TRUE(waitUntil([&] { return settled(); }, outageWaitMs));
+        ASSERT_TRUE(waitReconnecting([&] { return settled(); }));
+    }
+
+    // Waits for `done`, passing each wait before a reconnection as soon as one is set.
+    bool waitReconnecting(const std::function<bool()>& done) {
+        return waitUntil(
+            [&] {
+                if (reconnects->pendingCount() > 0) reconnects->advance(reconnectWaitsMs);
+                return done();
+            },
+            outageWaitMs);
+    }
+
+    // Everything the stand-in sent the session's event socket before this call has been handled.
+    void receiveAllSent(const std::string& room) {
+        SocketIoClient* socket = SocketIOService::shared().socket();
+        ASSERT_NE(socket, nullptr);
+        auto arrived = std::make_shared<bool>(false);
+        socket->on("sentinel", [arrived](const SocketIoClient::Arguments&) { *arrived = true; });
+        server().send("POST", "/__control/emit",
+                      QByteArray::fromStdString(json({{"room", room}, {"event", "sentinel"}, {"data", {}}}).dump()));
+        ASSERT_TRUE(waitUntil([&] { return *arrived; }));
+        ASSERT_TRUE(waitUntil([&] { return !SocketIOService::shared().tradeTurns().isPending(); }));
+        flushEvents();
     }
 
     json sockets() { return server().send("GET", "/__control/sockets").json().value("sockets", json::array()); }
@@ -171,6 +199,9 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
     std::unique_ptr<RecordingToasts> toasts;
+    // Longer than any wait before a reconnection (2 s for the stream, at most 7.5 s for the channel).
+    static constexpr int reconnectWaitsMs = 10000;
+    std::shared_ptr<FakeTimeSource> reconnects = std::make_shared<FakeTimeSource>();
 };
 
 TEST_F(OutageTest, ASignInCutOffByAnOutageEndsWithTheErrorAndTheNextOneJoinsEverythingOnce) {
@@ -179,7 +210,7 @@ TEST_F(OutageTest, ASignInCutOffByAnOutageEndsWithTheErrorAndTheNextOneJoinsEver
     clickLogIn("client1");
     ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/user/login").empty(); }));
     EXPECT_TRUE(signInScreen()->logInButton()->isLoading());
-    server().outage(1500, everythingDown);
+    server().outage(outageWaitMs, everythingDown);
 
     ASSERT_TRUE(waitUntil([&] { return toastsSaying("Something Went Wrong.") == 1; }, outageWaitMs));
     EXPECT_EQ(core().router().currentRoute(), routes::signIn);
@@ -189,8 +220,7 @@ TEST_F(OutageTest, ASignInCutOffByAnOutageEndsWithTheErrorAndTheNextOneJoinsEver
     EXPECT_TRUE(server().quoteConnections().empty());
     EXPECT_TRUE(sockets().empty());
 
-    ASSERT_TRUE(waitUntil(
-        [&] { return server().send("GET", "/__control/outage").json()["outage"]["remainingMs"] == 0; }, outageWaitMs));
+    server().outage(0, {});
     signInLive("client1");
     EXPECT_EQ(server().quoteConnections().size(), 1u) << "one stream for the session";
     ASSERT_EQ(sockets().size(), 1u) << "one event socket for the session";
@@ -237,7 +267,7 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     server().queue({{"method", "POST"}, {"path", outageTradePath}, {"delayMs", 3000}});
     placeLimit();
     ASSERT_TRUE(waitUntil([&] { return server().requests(outageTradePath).size() > sent; }));
-    server().outage(1500, everythingDown);
+    server().outage(outageWaitMs, everythingDown);
     ASSERT_TRUE(waitUntil([&] { return !state().isMarketSocketConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return watch->selectedOrderType().id == QStringLiteral("market"); }, outageWaitMs))
         << "the order's completion ran without a reply";
@@ -249,7 +279,8 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
 
     // Everything comes back to the session's own rooms and symbols, once each.
-    ASSERT_TRUE(waitUntil([&] { return settled(); }, outageWaitMs));
+    server().outage(0, {});
+    ASSERT_TRUE(waitReconnecting([&] { return settled(); }));
     EXPECT_EQ(roomsOf(openSockets()[0]), (std::set<std::string>{"client1", "zoliq-announcement-client"}));
     EXPECT_EQ(placedIds(), std::set<std::int64_t>{first}) << "the lost order was not made";
 
@@ -261,7 +292,7 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     ASSERT_TRUE(waitUntil([&] { return placedIds().size() == 2; }));
     const std::int64_t third = *placedIds().rbegin();
     ASSERT_TRUE(waitUntil([&] { return rowCounts(*list).count(third) == 1; }, outageWaitMs));
-    QTest::qWait(500);
+    receiveAllSent("client1");
     const json emitted = server().send("GET", "/__control/emitted?room=client1").json()["emitted"];
     int copies = 0;
     for (const json& e : emitted)
@@ -295,11 +326,10 @@ TEST_F(OutageTest, AListLoadAndAPageCutOffByAnOutageEndTheirBusyStateAndLoadAfte
     list->onClear();
     ASSERT_TRUE(list->isClearLoading());
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/list").size() >= 2; }));
-    server().outage(1500, {.rest = true});
+    server().outage(outageWaitMs, {.rest = true});
     ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }, outageWaitMs));
 
-    ASSERT_TRUE(waitUntil(
-        [&] { return server().send("GET", "/__control/outage").json()["outage"]["remainingMs"] == 0; }, outageWaitMs));
+    server().outage(0, {});
     list->onClear();
     ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
     ASSERT_EQ(rowCounts(*list), firstPage) << "the load after the outage shows the first page";
@@ -310,14 +340,13 @@ TEST_F(OutageTest, AListLoadAndAPageCutOffByAnOutageEndTheirBusyStateAndLoadAfte
     const std::size_t asked = server().requests("/api/v1/trade/list").size();
     list->loadMore([&] { ended = true; });
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/list").size() > asked; }));
-    server().outage(1000, {.rest = true});
+    server().outage(outageWaitMs, {.rest = true});
     ASSERT_TRUE(waitUntil([&] { return ended; }, outageWaitMs));
     EXPECT_EQ(list->paging.currentPage(), 1);
     EXPECT_FALSE(list->paging.isPageLoading());
     EXPECT_EQ(rowCounts(*list), firstPage) << "a failed page keeps the rows";
 
-    ASSERT_TRUE(waitUntil(
-        [&] { return server().send("GET", "/__control/outage").json()["outage"]["remainingMs"] == 0; }, outageWaitMs));
+    server().outage(0, {});
     ended = false;
     list->loadMore([&] { ended = true; });
     ASSERT_TRUE(waitUntil([&] { return ended && !list->paging.isPageLoading(); }));
@@ -335,17 +364,27 @@ TEST_F(OutageTest, AfterAnOutageInAQuoteBurstTheStreamAndChannelHoldTheSessionsS
     const std::set<std::string> symbolsBefore = sessionSymbols();
     const json eventsBefore = events();
     server().send("POST", "/__control/quote-walk", R"({"intervalMs":5})");
-    QTest::qWait(300);
+    int dispatched = 0;
+    QObject::connect(&SocketService::shared(), &SocketService::quoteDispatched, &app->window(), [&] { ++dispatched; });
+    ASSERT_TRUE(waitUntil([&] { return dispatched >= 20; })) << "the burst is on";
 
-    server().outage(2000, {.quotes = true, .events = true});
+    server().outage(outageWaitMs, {.quotes = true, .events = true});
     ASSERT_TRUE(waitUntil([&] { return !state().isMarketSocketConnected(); }));
     // While it lasts no price passes for live.
     EXPECT_TRUE(mainController()->livePricesDisconnected());
     EXPECT_TRUE(mainScreen()->livePricesLabel()->isVisible());
     EXPECT_EQ(mainScreen()->livePricesLabel()->text(), "Live prices disconnected");
 
-    ASSERT_TRUE(waitUntil([&] { return settled(); }, outageWaitMs));
-    QTest::qWait(1000);
+    server().outage(0, {});
+    ASSERT_TRUE(waitReconnecting([&] { return settled(); }));
+    // Past every wait a second reconnection could be set on, and with all the session sent read.
+    const int dispatchedAtSettle = dispatched;
+    ASSERT_TRUE(waitUntil([&] { return dispatched >= dispatchedAtSettle + 20; })) << "the burst goes on";
+    reconnects->advance(reconnectWaitsMs);
+    flushEvents();
+    EXPECT_FALSE(SocketService::shared().bouncer().isPending());
+    ASSERT_NE(SocketService::shared().channel(), nullptr);
+    ASSERT_TRUE(peerHasRead(*SocketService::shared().channel()));
     server().send("POST", "/__control/quote-walk", R"({"intervalMs":0})");
     EXPECT_FALSE(mainController()->livePricesDisconnected());
     EXPECT_FALSE(mainScreen()->livePricesLabel()->isVisible() &&
@@ -383,7 +422,7 @@ TEST_F(OutageTest, AfterAnOutageInAQuoteBurstTheStreamAndChannelHoldTheSessionsS
                                         {"data", {{"notificationStatus", 1}, {"notificationMessage", "once"}}}})
                                       .dump()));
     ASSERT_TRUE(waitUntil([&] { return toastsSaying("once") > 0; }));
-    QTest::qWait(500);
+    receiveAllSent(room);
     EXPECT_EQ(toastsSaying("once"), 1u);
 }
 
@@ -402,7 +441,8 @@ TEST_F(OutageTest, TwentyCallsAnswered401AtOnceLogOutOnce) {
         calls.profileInfoCall(&context, [&](std::optional<AllApiCallService::ViewProfileModel>) { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/user/view-profile").size() >= 21; }));
     ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }));
-    QTest::qWait(1000);
+    // Every one of the twenty replies has come.
+    ASSERT_TRUE(waitForReplies());
 
     EXPECT_EQ(routeChanges, 1);
     EXPECT_EQ(toastsSaying(session::expiredMessage), 1u);
