@@ -418,7 +418,7 @@ TEST_F(AccountReportTest, ASupersededPageIsDropped) {
     c->onView();
     c->onView();
     ASSERT_TRUE(waitUntil([&] { return sent().size() == 2 && !c->isLoading(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForReplies());
     ASSERT_EQ(c->arrAccountSummaryNewList().size(), 1u);
     EXPECT_EQ(c->arrAccountSummaryNewList()[0].symbolName, "NEW");
 
@@ -426,7 +426,7 @@ TEST_F(AccountReportTest, ASupersededPageIsDropped) {
     queuePage(Js::array({arRow(1, "OLD", 1, 1, 1, 1)}), 1, 300);
     c->onView();
     c->onClear();
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(c->arrAccountSummaryNewList().empty());
     EXPECT_FALSE(c->isLoading());
 }
@@ -464,7 +464,7 @@ TEST_F(AccountReportTest, ClearKeepsTypeAndPlTypeAndSendsNothing) {
     EXPECT_EQ(c->selectedPlType(), ClientAccountReportController::plTypeOnlyRelease);
     EXPECT_FALSE(c->isClearLoading());
     EXPECT_EQ(sums(*c)[5], "0.00");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(sent().size(), before);
     c->userSearchController = nullptr;
 }

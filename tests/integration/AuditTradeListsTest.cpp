@@ -356,7 +356,7 @@ TEST_F(AuditTradeListsTest, BusyFlagsEndWhenNoReplyComesAndAnOlderReplyIsDropped
     list->onClear();
     EXPECT_FALSE(list->isViewLoading()) << "the superseded View's busy state ends at once";
     ASSERT_TRUE(settled(list));
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_FALSE(atlIds(list->arrRejectLogList()).count(999001));
     EXPECT_FALSE(list->arrRejectLogList().empty());
 }

@@ -187,7 +187,7 @@ TEST_F(ManualOrderTest, AnExchangePickReloadsTheSymbolsAndAnOlderReplyIsDropped)
     EXPECT_TRUE(c->arrScriptList().empty());
     c->onExchangePicked(ExchangeData{.exchangeId = kNse, .name = QString("NSE")});
     ASSERT_TRUE(waitUntil([&] { return !c->isScriptListLoading(); }));
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForReplies());
 
     ASSERT_FALSE(c->arrScriptList().empty());
     for (const GlobalSymbolData& s : c->arrScriptList()) EXPECT_EQ(s.exchangeId, kNse);
@@ -424,7 +424,7 @@ TEST_F(ManualOrderTest, TheConfirmationListsTheTradeInOrder) {
     // Without a window to ask, nothing is sent.
     server().clearRequests();
     c->initiateManualTrade(true);
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(bodies("manually-trade-super-admin/create").empty());
 }
 

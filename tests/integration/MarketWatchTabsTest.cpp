@@ -101,7 +101,7 @@ protected:
         const std::size_t before = server().requests(path).size();
         act();
         ASSERT_TRUE(waitUntil([&] { return server().requests(path).size() > before; }));
-        QTest::qWait(150);
+        ASSERT_TRUE(waitForReplies());
     }
 
     std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
@@ -373,7 +373,7 @@ TEST_F(MarketWatchTabsTest, AReplyForATabNoLongerSelectedIsDropped) {
     ASSERT_TRUE(waitUntil([&] { return w.isTabLoading(); }));
     w.selectTab(1);
     ASSERT_TRUE(waitLoaded());
-    QTest::qWait(700);  // past the late reply
+    ASSERT_TRUE(waitForReplies());  // past the late reply
     EXPECT_EQ(symbols(w.arrScript()), energy);
     for (const auto& s : w.arrTabSymbol()) EXPECT_NE(s.symbol, "STALE");
     clock->advance(MarketWatchController::storeDelayMs);
@@ -412,7 +412,8 @@ TEST_F(MarketWatchTabsTest, TabSymbolsJoinTheQuoteStreamAndItsQuotesReachTheRows
 
     const Num goldEntry = *w.arrTabSymbol().front().userTabSymbolId;
     andWaitFor(deletePath, [&] { w.deleteSymbolFromTab(goldEntry); });
-    QTest::qWait(100);
+    ASSERT_NE(SocketService::shared().channel(), nullptr);
+    ASSERT_TRUE(peerHasRead(*SocketService::shared().channel()));
     EXPECT_EQ(server().quoteMessages().size(), 4u) << "a deleted symbol stays subscribed";
 
     // A quote of the stream reaches its row through the dispatch.
@@ -489,7 +490,7 @@ TEST_F(MarketWatchTabsTest, TheSearchBoxOffersOnlyTheReplyForTheLatestText) {
     EXPECT_TRUE(w.arrSearchSymbol.empty()) << "each change empties the offers at once";
     w.getSymbolListByKeyword("crude");
     ASSERT_TRUE(waitUntil([&] { return !w.arrSearchSymbol.empty(); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForReplies());
     ASSERT_EQ(server().requests(searchPath).size(), 3u);
     EXPECT_TRUE(offeredNames(w).contains("CRUDEOIL26DECFUT"));
     EXPECT_FALSE(offeredNames(w).contains("STALE"));
@@ -501,7 +502,7 @@ TEST_F(MarketWatchTabsTest, TheSearchBoxOffersOnlyTheReplyForTheLatestText) {
                     {"body", {{"data", {{{"symbolId", 1}, {"symbolName", "STALE"}}}}, {"statusCode", 200}}}});
     w.getSymbolListByKeyword("n");
     w.getSymbolListByKeyword("");
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(server().requests(searchPath).size(), 4u);
     EXPECT_TRUE(w.arrSearchSymbol.empty());
 

@@ -204,7 +204,7 @@ TEST_F(PendingOrdersTest, AReplyForASupersededLoadIsDropped) {
     c->onClear();
     ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
     EXPECT_FALSE(c->isViewLoading());
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForReplies());
     for (const TradeData& row : c->arrTradeList()) EXPECT_NE(row.tradeId->toInt(), 999001);
     EXPECT_GT(c->arrTradeList().size(), 1u);
 }
@@ -231,7 +231,7 @@ TEST_F(PendingOrdersTest, CancelAndCancelAllSendTheirBodiesAndEditTheList) {
     queueReply("trade/cancel", {{"statusCode", 400}, {"message", "No pending orders"}});
     c->cancelTrade();
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 2; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_NE(c->rows.find(second), nullptr);
     EXPECT_EQ(toasts.shown.size(), shown);
 
@@ -269,7 +269,7 @@ TEST_F(PendingOrdersTest, PendingToSuccessNeedsAFreshQuote) {
     c->refresh();
     c->pendingToSuccessTrade(true);
     EXPECT_EQ(toasts.shown.back().message, "INVALID SERVER TIME");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests("/api/v1/trade/update").empty());
 
     // 39 s after the last change, with a quote on the row: sent at the row's CMP as a market order.

@@ -261,7 +261,7 @@ TEST_F(ProfitLossReportTest, AnOlderLoadsReplyIsDropped) {
     c->onClear();  // the newest load, while the first still waits
     ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isClearLoading(); }));
     EXPECT_EQ(c->arrProfitLoss().size(), 3u);
-    QTest::qWait(900);  // the older reply arrives and is dropped
+    ASSERT_TRUE(waitForReplies());  // the older reply arrives and is dropped
     EXPECT_EQ(c->arrProfitLoss().size(), 3u);
     EXPECT_FALSE(c->isApplyLoading());
 }
@@ -338,7 +338,7 @@ TEST_F(ProfitLossReportTest, UserWisePeriodRowsKeepMtmZeroWhenTheFilterChanges) 
     EXPECT_EQ(toasts.shown.back().message, "Please select to date");
     EXPECT_FALSE(c->isApplyLoading());
     EXPECT_EQ(c->arrUserWiseProfitLoss().size(), 1u);
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests("/api/v1/all-user-wise-profit-loss/list").empty());
 }
 

@@ -274,7 +274,7 @@ TEST_F(RestClientTest, ARefusalForAnEarlierSessionLeavesTheCurrentOneAlone) {
     ++core->state().sessionGeneration;
     core->state().signedInUserId = 9;
     ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_FALSE(completed);
     EXPECT_TRUE(toasts.shown.empty());
     EXPECT_EQ(core->state().signedInUserId, 9);
@@ -377,7 +377,7 @@ TEST_F(RestClientTest, ALargeReplyIsReadOffTheUiThreadAndDeliveredOnIt) {
         c.whileReading(caller);
         gate.release();
         ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
-        QTest::qWait(20);
+        flushEvents();
         GatedData::gate = nullptr;
         EXPECT_EQ(completed, c.delivered);
         if (c.delivered) {
@@ -444,7 +444,7 @@ TEST_F(RestClientTest, ALargeReplyArrivingInPiecesCompletesOnceAndWhole) {
             reply = std::move(r);
         });
         ASSERT_TRUE(waitUntil([&] { return completions > 0 && ApiService::shared().inFlight() == 0; }, 10000));
-        QTest::qWait(50);
+        flushEvents();
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(completedOn, QThread::currentThread());
         ASSERT_TRUE(reply);
@@ -462,12 +462,14 @@ TEST_F(RestClientTest, ALargeReplyArrivingInPiecesCompletesOnceAndWhole) {
     queue("test/list", {{"chunks", cut({256 * 1024})}, {"withLength", true}, {"pieceDelayMs", 10}});
     auto caller = std::make_unique<QObject>();
     bool completed = false;
+    const std::size_t asked = server().requests("/api/v1/test/list").size();
     calls.listCall(caller.get(), [&](std::optional<EchoListModel>) { completed = true; });
-    QTest::qWait(40);
+    // The stand-in has the call and is sending its pieces.
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/test/list").size() > asked; }));
     EXPECT_EQ(ApiService::shared().inFlight(), 1);
     caller.reset();
     ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 10000));
-    QTest::qWait(50);
+    flushEvents();
     EXPECT_FALSE(completed);
 }
 

@@ -18,8 +18,7 @@ protected:
     // Runs a loader and waits until its call has been answered.
     void settle(const std::function<void()>& start) {
         start();
-        ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
-        QTest::qWait(5);
+        ASSERT_TRUE(waitForReplies());
     }
 
     static nlohmann::json exchanges() {
@@ -105,8 +104,7 @@ TEST_F(SharedListsTest, OnlyTheNewestLoadOfAScreensListCountsAndNoLoadOutlivesIt
             closing.get(), [&](bool) { finished.push_back(3); }, std::move(list));
         EXPECT_EQ(dropdownFunctions::screenListsLoading(), 1u);
     }
-    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
-    QTest::qWait(5);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(gone.expired());
     EXPECT_EQ(dropdownFunctions::screenListsLoading(), 0u);
     EXPECT_EQ(finished, std::vector<int>({2}));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -86,7 +87,7 @@ protected:
                 seen += std::count(pickerPaths.begin(), pickerPaths.end(), r.value("path", ""));
             return seen >= count;
         }));
-        QTest::qWait(200);
+        EXPECT_TRUE(waitForReplies());
     }
 
     int indexOfSymbol(qint64 id) const {
@@ -210,12 +211,13 @@ TEST_F(SymbolPickerTest, OnlyTheLatestExchangeChoiceIsAppliedAndEndsTheLoading) 
         ASSERT_TRUE(waitUntil([&] { return server().requests(searchListPath).size() >= 2; }));
         if (c.slow == 1) {
             // The first choice's reply came and went: the flag waits for the latest.
-            QTest::qWait(150);
+            ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 1; }));
+            flushEvents();
             EXPECT_TRUE(watch->isScriptListLoading);
             EXPECT_TRUE(watch->arrScriptList->empty());
         }
         ASSERT_TRUE(waitUntil([&] { return !watch->isScriptListLoading; }));
-        QTest::qWait(500);
+        ASSERT_TRUE(waitForReplies());
         ASSERT_EQ(watch->arrScriptList->size(), 1u);
         EXPECT_EQ((*watch->arrScriptList)[0].symbolTitle, std::optional<QString>("LATEST"));
         EXPECT_FALSE(watch->isScriptListLoading);

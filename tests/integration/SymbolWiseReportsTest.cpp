@@ -260,7 +260,7 @@ TEST_F(SymbolWiseReportsTest, BodiesGoByteForByte) {
     server().clearRequests();
     auto* report = open<SymbolWisePositionReportController>();
     auto* pl = open<SymbolWisePLController>();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests(path).empty()) << "opening requests nothing";
     EXPECT_EQ(report->totalProfitLoss(), 0.0);
 
@@ -419,7 +419,7 @@ TEST_F(SymbolWiseReportsTest, ViewDropsAnOutstandingPageAndRepliesWithoutPagesEn
     queuePage(swtPage(Js::array({swtRowJson("FRESH", 3, "NSE", 1, 1, 1, 1, 0, 0)}), 1, 3));
     view(*c);
     EXPECT_TRUE(paged) << "the superseded page's step ended";
-    QTest::qWait(600);  // the older page's reply arrives and is dropped
+    ASSERT_TRUE(waitForReplies());  // the older page's reply arrives and is dropped
     ASSERT_EQ(c->arrAccountSummaryNewList().size(), 1u);
     EXPECT_EQ(cell(*c, 0, "SYMBOL"), "FRESH DEC");
 
@@ -439,7 +439,7 @@ TEST_F(SymbolWiseReportsTest, ClearEmptiesWithoutARequestAndKeepsTheSymbolsOffer
     server().clearRequests();
     c->selectedExchange.set(noId);
     c->onExchangeChosen();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests("/api/v1/symbol/list").empty()) << "an entry without an id reloads nothing";
     c->selectedExchange.set(dropdownFunctions::allExchange());
     c->onExchangeChosen();
@@ -454,7 +454,7 @@ TEST_F(SymbolWiseReportsTest, ClearEmptiesWithoutARequestAndKeepsTheSymbolsOffer
     c->onClear();
     EXPECT_FALSE(c->isLoading());
     EXPECT_FALSE(c->selectedExchange().exchangeId.has_value());
-    QTest::qWait(500);  // the View's reply arrives after the Clear and adds nothing
+    ASSERT_TRUE(waitForReplies());  // the View's reply arrives after the Clear and adds nothing
     EXPECT_TRUE(c->arrAccountSummaryNewList().empty());
     EXPECT_EQ(c->totalM2M(), 0.0);
     EXPECT_EQ(server().requests(path).size(), 1u) << "Clear asks for nothing";
@@ -542,7 +542,9 @@ TEST_F(SymbolWiseReportsTest, ReleasePlOpensTheSymbolsTradesOverTheWindowAndHand
     EXPECT_EQ(trades->selectedSymbol().symbolId, row.symbolId);
     EXPECT_EQ(trades->selectedSymbol().symbolTitle, row.symbolTitle);
     ASSERT_TRUE(waitUntil([&] { return !trades->isApiCallRunning() && !trades->arrTradeList().empty(); }));
-    QTest::qWait(1200);  // the window's own first load sends nothing
+    // The window's own first load sends nothing.
+    ASSERT_TRUE(waitUntil([&] { return !trades->isFirstLoadDue(); }, 4000));
+    ASSERT_TRUE(waitForReplies());
     const Js sent = server().requests("/api/v1/trade/list");
     ASSERT_EQ(sent.size(), 1u);
     const Js body = Js::parse(sent[0]["body"].get<std::string>());

@@ -293,7 +293,7 @@ TEST_F(TradesListTest, AReplyForASupersededLoadIsDropped) {
     c->onClear();
     EXPECT_FALSE(c->isViewLoading());
     ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForReplies());
     for (const TradeData& row : c->arrTradeList()) EXPECT_NE(row.tradeId->toInt(), 999001);
     EXPECT_EQ(c->arrTradeList().size(), 40u);
 }
@@ -325,7 +325,7 @@ TEST_F(TradesListTest, DeleteAsksFirstSendsTheTickedIdsAndReloadsFromPageOne) {
         EXPECT_EQ(stack().count(), 0);
     };
     answer(false);
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests("/api/v1/trade/delete").empty());
 
     // Refused: the server's message, the rows stay.
@@ -484,8 +484,9 @@ TEST_F(TradesListTest, OpenersSetTheirPresetsAndTheirFirstLoad) {
         Js expected = plain;
         for (const auto& [key, value] : k.sent.items()) expected[key] = value;
         EXPECT_EQ(listBodies()[0], expected);
-        // The opener's own load is the only one.
-        QTest::qWait(SuccessTradeListController::firstLoadDelayMs + 200);
+        // The opener's own load is the only one, also once the window's delayed first load has come.
+        ASSERT_TRUE(waitUntil([&] { return !c->isFirstLoadDue(); }, 4000));
+        ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(listBodies().size(), 1u);
         stack().closeTop();
         EXPECT_FALSE(core->registry().isRegistered<SuccessTradeListController>());

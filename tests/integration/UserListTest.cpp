@@ -180,7 +180,7 @@ TEST_F(UserListTest, AReplyToASupersededLoadIsDroppedAndAFailedViewKeepsTheEmpty
     c->updateUser();
     ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
     EXPECT_FALSE(c->isLoading()) << "the superseded View's busy state ended with it";
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForReplies());
     const auto loaded = ids(c->userList());
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), 999001), 0);
     EXPECT_EQ(loaded.size(), 40u);
@@ -417,7 +417,7 @@ TEST_F(UserListTest, InActiveListAsksForStatusTwoWhateverTheUserListFilters) {
     const UserData before = c->userList().front();
     server().clearRequests();
     EXPECT_FALSE(userPopUps::patchUserListRow(before.userId, [](UserData& u) { u.leverage = QStringLiteral("1:1"); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(c->userList().front().leverage, before.leverage);
     EXPECT_TRUE(bodies().empty());
 
@@ -565,7 +565,7 @@ TEST_F(SearchUserTest, TreeLoadsForNoUserThenForThePickedOne) {
     state.onSearch();
     state.onSearch();
     ASSERT_TRUE(waitUntil([&] { return !state.isLoading; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForReplies());
     ASSERT_EQ(state.userTreeList.size(), 1u);
     EXPECT_EQ(state.userTreeList[0].userName, QStringLiteral("master9"));
     const std::int64_t master9Id = state.selectedUser().userId->toInt();
@@ -581,7 +581,7 @@ TEST_F(SearchUserTest, TreeLoadsForNoUserThenForThePickedOne) {
 TEST_F(SearchUserTest, TypeAheadAsksFromTwoCharactersAndForAnEmptyText) {
     SearchUserState state;
     state.onTextChanged("m");
-    QTest::qWait(150);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(searches().empty()) << "one character asks nothing";
     state.onTextChanged(" ma");
     ASSERT_TRUE(waitUntil([&] { return searches().size() == 1; }));
@@ -606,7 +606,7 @@ TEST_F(SearchUserTest, LateOptionsNeverReplaceNewerOnesAndAFailureOffersNone) {
     state.onTextChanged("ma");
     state.onTextChanged("master10");
     ASSERT_TRUE(waitUntil([&] { return !state.searchResultList.empty(); })) << Js(searches()).dump();
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForReplies());
     ASSERT_EQ(state.searchResultList.size(), 1u);
     EXPECT_EQ(state.searchResultList[0].userName, QStringLiteral("master10"));
 

@@ -56,7 +56,9 @@ void SuccessTradeListController::onInit() {
         state.constants ? state.constants->tradeStatusFilter : std::vector<constantModelClass::Type>();
     update();
     // The window shows first; an opener that loads the list itself has set isFirstLoadSkipped by then.
+    firstLoadDue_ = true;
     clock_->singleShot(firstLoadDelayMs, this, [this] {
+        firstLoadDue_ = false;
         if (!isFirstLoadSkipped) getTradeList();
     });
 }

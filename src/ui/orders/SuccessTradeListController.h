@@ -108,6 +108,8 @@ public:
     bool isFilterApplied = false;
     QString searchText;
     bool isFirstLoadSkipped = false;
+    // The window's delayed first load has not come yet (whether it then loads or is skipped).
+    bool isFirstLoadDue() const { return firstLoadDue_; }
 
     TimeSource& clock() const { return *clock_; }
 
@@ -122,6 +124,7 @@ private:
     bool anyFilter() const;
 
     std::shared_ptr<TimeSource> clock_;
+    bool firstLoadDue_ = false;
     tradeRows::TradeSymbols symbols_{rows, this};
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
 };
