@@ -557,7 +557,7 @@ TEST_F(AccountReportTest, TheFooterStaysUnderTheShownColumnsAfterHidingAndMoving
     // TOTAL hidden, P/L dragged to the front.
     auto* header = screen.grid()->header();
     header->moveSection(header->visualIndex(c->rows.columnOf("P/L")), 0);
-    QTest::qWait(50);
+    flushEvents();
     EXPECT_EQ(c->columnList.front().title, "P/L");
     EXPECT_EQ(footer.cell(0)->text(), "-7.00");
     check("moved");

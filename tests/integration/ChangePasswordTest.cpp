@@ -106,7 +106,7 @@ protected:
     void save(ChangePasswordScreen* screen) {
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 5000));
-        QTest::qWait(5);
+        flushEvents();
     }
 
     void clickClose(ChangePasswordScreen* screen) {
@@ -381,7 +381,7 @@ TEST_F(ChangePasswordTest, TheCloseButtonRefusesOnlyWhileTheOwnPasswordMustChang
             ASSERT_NE(lastToast(), nullptr);
             EXPECT_EQ(lastToast()->kind, ToastKind::Warning);
             EXPECT_EQ(lastToast()->message, ChangePasswordController::changeAtFirstLogin);
-            QTest::qWait(20);
+            flushEvents();
             EXPECT_TRUE(windowOpen());
             EXPECT_TRUE(core->state().isChangePasswordPopupOpen);
             stack().closeAll();

@@ -119,7 +119,7 @@ protected:
 
     void settle(DashboardController* c) {
         ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0 && !c->isLoading(); }));
-        QTest::qWait(5);
+        flushEvents();
     }
 
     QTemporaryDir dir;
@@ -304,7 +304,6 @@ TEST_F(DashboardTest, AReplyOvertakenByANewerLoadIsDropped) {
     c->getDashboardList();
     // The second request must reach the stand-in after the first, so each takes its own reply.
     ASSERT_TRUE(waitUntil([&] { return server().requests(listPath).size() == 2; }));
-    QTest::qWait(50);
     c->getDashboardList();
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
     EXPECT_EQ(shownList(screen.get(), "Top Users", "PROFIT").names, QStringList{"newer"});

@@ -144,7 +144,9 @@ TEST_F(MarketPictureTest, AContractLoadedIntoTheWindowKeepsTheShownNamesAndResen
     const std::size_t views = server().requests(viewPath).size();
     w.getselectedSymbolDetailFromF5PopUp(Num::integer(999999));
     ASSERT_TRUE(waitUntil([&] { return server().requests(viewPath).size() > views; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_NE(SocketService::shared().channel(), nullptr);
+    ASSERT_TRUE(peerHasRead(*SocketService::shared().channel()));
     EXPECT_EQ(w.selectedScriptForF5(), before);
     EXPECT_EQ(server().quoteMessages().size(), 3u);
 }
@@ -190,7 +192,7 @@ TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadSti
         EXPECT_FALSE(w.isScriptPopupOpen);
         EXPECT_EQ(w.selectedScriptForF5()->symbol, QString());
         ASSERT_TRUE(waitUntil([&] { return server().requests(viewPath).size() > views; }));
-        QTest::qWait(200);
+        ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(w.selectedScriptForF5()->symbol, QString()) << "the reply belongs to the window that went";
     }
 }

@@ -466,7 +466,7 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
         toasts.shown.clear();
         bodyOf(path, [&] { w.submitOrder(c.isBuy); });
         ASSERT_TRUE(waitUntil([&] { return c.toast ? !toasts.shown.empty() : true; }));
-        QTest::qWait(200);
+        ASSERT_TRUE(waitForReplies());
         if (c.toast) {
             ASSERT_EQ(toasts.shown.size(), 1u);
             EXPECT_EQ(toasts.shown[0].kind, *c.toast);
@@ -493,7 +493,7 @@ TEST_F(OrderWindowTest, AFailingCheckSendsNothing) {
     w.orderWindowType = MarketWatchController::buyWindow;
     server().clearRequests();
     w.submitOrder(true);
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests(tradePath).empty());
     ASSERT_EQ(toasts.shown.size(), 1u);
     EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
@@ -507,7 +507,7 @@ TEST_F(OrderWindowTest, TheClientPickerSearchesClientsFromTheThirdCharacter) {
     auto* picker = static_cast<UserTypeAhead*>(view.get());
     server().clearRequests();
     picker->text().set(QStringLiteral("cl"));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests(searchPath).empty()) << "two characters send nothing";
     picker->text().set(QStringLiteral("cli"));
     ASSERT_TRUE(waitUntil([&] { return !picker->options().empty(); }));

@@ -360,7 +360,7 @@ TEST_F(PositionOrderTest, AFailingCheckWarnsKeepsTheWindowAndSendsNothing) {
     EXPECT_EQ(toasts.shown[0].message, "Please Enter valid Quantity.");
     EXPECT_EQ(c->orderWindowType, 1);
     EXPECT_EQ(c->qtyController(), "75");
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(server().requests("/api/v1/trade/create").empty());
 }
 
@@ -442,7 +442,7 @@ TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     c->initiateTrade(false);
     EXPECT_EQ(c->orderWindowType, -1);
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/create").size() == 1; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(toasts.shown.empty());
     EXPECT_EQ(c->qtyController(), "100");
     EXPECT_EQ(c->priceController(), "2399");

@@ -406,7 +406,7 @@ TEST_F(ProfitLossScreenTest, OpensClosedFollowsTheGridAndTapsReachTheOpeners) {
     screen.build();
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    QTest::qWait(150);
+    flushEvents();
 
     EXPECT_FALSE(screen.body()->filterPanel()->isOpen());
     EXPECT_EQ(screen.body()->filterPanel()->width(), 0);
@@ -486,7 +486,7 @@ TEST_F(ProfitLossScreenTest, UserWiseOpensWithItsFiltersSortsMoneyAsNumbersAndTa
     screen.build();
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    QTest::qWait(150);
+    flushEvents();
 
     // Open at opening, with the three fields and the dates not chosen.
     ReportFilterPanel& panel = *screen.body()->filterPanel();

@@ -1,4 +1,5 @@
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include "net/PublicIp.h"
 #include "support/TestServer.h"
@@ -57,7 +58,11 @@ TEST_F(PublicIpTest, NoAnswerReachesAContextThatIsGone) {
         QObject context;
         apiService::getMyIP(network, server().url("/ip"), &context, [&](std::optional<QString>) { called = true; });
     }
-    QTest::qWait(300);
+    // Nothing is left that an answer could come through.
+    ASSERT_TRUE(waitUntil([&] {
+        flushEvents();
+        return network.findChildren<QNetworkReply*>().isEmpty();
+    }));
     EXPECT_FALSE(called);
 }
 

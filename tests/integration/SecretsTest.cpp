@@ -217,7 +217,7 @@ TEST_F(SecretsTest, AWholeSessionWithEveryCategoryOnLogsNoSecret) {
         core().registry().find<MainContainerController>()->logout();
         ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }));
         ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/user/logout").empty(); }));
-        QTest::qWait(300);
+        ASSERT_TRUE(waitForReplies());
     }
 
     // The capture saw the session: its calls are in the REST output.
@@ -446,7 +446,7 @@ TEST_F(SecretsTest, HostileUserNamesListAsSentWithoutWideningTheListWindows) {
     // window and its columns as wide as before.
     const auto checkGrid = [&](GridFrame& grid, const UserRowsController& rows, const Shape& before) {
         ASSERT_TRUE(waitUntil([&] { return rows.userList().size() == count && rows.userList()[0].name == markup; }));
-        QTest::qWait(50);
+        flushEvents();
         GridTableModel& model = grid.model();
         for (const QString& title : {QStringLiteral("USERNAME"), QStringLiteral("NAME")}) {
             SCOPED_TRACE(title.toStdString());
@@ -477,7 +477,7 @@ TEST_F(SecretsTest, HostileUserNamesListAsSentWithoutWideningTheListWindows) {
         auto* list = core().registry().find<UserListController>();
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(waitUntil([&] { return !list->isLoading() && !list->userList().empty(); }));
-        QTest::qWait(100);
+        flushEvents();
         auto* screen = shown(static_cast<UserListScreen*>(nullptr));
         ASSERT_NE(screen, nullptr);
         const Shape before = shapeOf(*screen->grid());
@@ -495,7 +495,7 @@ TEST_F(SecretsTest, HostileUserNamesListAsSentWithoutWideningTheListWindows) {
         auto* screen = shown(static_cast<InActiveUserListScreen*>(nullptr));
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(waitUntil([&] { return !list->isLoading() && screen->isGridShown(); }));
-        QTest::qWait(100);
+        flushEvents();
         const Shape before = shapeOf(*screen->grid());
         server().queue(hostileUsersReply("/api/v1/user/child-list"));
         list->getUserList();
@@ -510,7 +510,7 @@ TEST_F(SecretsTest, HostileUserNamesListAsSentWithoutWideningTheListWindows) {
         ASSERT_NE(screen, nullptr);
         QTreeWidget* tree = screen->tree();
         ASSERT_TRUE(waitUntil([&] { return screen->isTreeShown(); }));
-        QTest::qWait(100);
+        flushEvents();
         const QRect frameBefore = placeIn(app->window(), *stack.topMost());
         const int treeWidth = tree->header()->length();
         server().queue(hostileUsersReply("/api/v1/user/search-tree-list"));
@@ -520,7 +520,7 @@ TEST_F(SecretsTest, HostileUserNamesListAsSentWithoutWideningTheListWindows) {
                    tree->topLevelItem(0)->text(0).startsWith(markup);
         }));
         tree->expandAll();
-        QTest::qWait(50);
+        flushEvents();
         for (const auto& [name, text] : hostileTexts) {
             SCOPED_TRACE(name);
             EXPECT_EQ(tree->findItems(text + QStringLiteral(" (Client)"), Qt::MatchExactly | Qt::MatchRecursive).size(),
@@ -565,13 +565,13 @@ TEST_F(SecretsTest, HostileSymbolNamesListAsSentInTheWatchPicker) {
     server().queue({{"method", "POST"}, {"path", searchList}, {"body", {{"statusCode", 200}, {"data", symbols}}}});
     watch->chooseExchange(*exchange);
     ASSERT_TRUE(waitUntil([&] { return !watch->isScriptListLoading && watch->arrScriptList->size() == 3; }));
-    QTest::qWait(50);
+    flushEvents();
     auto* checklist = qobject_cast<CheckListDropDown*>(row->symbolDropDown());
     ASSERT_NE(checklist, nullptr);
     const QSize buttonBefore = checklist->size();
     checklist->openMenu();
     ASSERT_TRUE(waitUntil([&] { return checklist->isMenuOpen() && checklist->list(); }));
-    QTest::qWait(50);
+    flushEvents();
 
     EXPECT_EQ(checklist->listedTexts(), sent);
     QListWidget* list = checklist->list();

@@ -511,14 +511,16 @@ TEST_F(TradesListTest, TheTradesWindowHandsTheOpenScreenBackAndTheGuardedOpeners
     watch->orderWindowType = 0;
     EXPECT_FALSE(openTradesFromAlert({.isFirstLoadSkipped = true}));
     openTradesForSameIp("203.0.113.5");
-    QTest::qWait(700);
+    ASSERT_TRUE(waitUntil([] { return !isSameIpOpenDue(); }));
+    flushEvents();
     EXPECT_EQ(stack().count(), 0);
     watch->orderWindowType = MarketWatchController::noOrderWindow;
 
     // The same-IP opener leaves an open Trades window alone, else closes the open window first.
     ASSERT_TRUE(openTradesFromAlert({.isFirstLoadSkipped = true}));
     openTradesForSameIp("203.0.113.5");
-    QTest::qWait(700);
+    ASSERT_TRUE(waitUntil([] { return !isSameIpOpenDue(); }));
+    flushEvents();
     ASSERT_EQ(stack().count(), 1);
     EXPECT_TRUE(core->registry().find<SuccessTradeListController>()->searchText.isEmpty());
     stack().closeAll();

@@ -257,7 +257,7 @@ TEST_F(UserListGridTest, AReplyForAnOlderLoadIsIgnored) {
     ASSERT_TRUE(waitUntil([&] { return controller->rows.rowCount() == 2; }));
     EXPECT_FALSE(controller->isLoading()) << "the View in force has ended";
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(controller->rows.rowCount(), 2);
     EXPECT_EQ(controller->rows.rowAt(0)->userId, Num::integer(2000));
     EXPECT_EQ(controller->totalRecord(), 2);
@@ -289,7 +289,7 @@ TEST_F(UserListGridTest, AReloadEndsAPageStillLoadingAndIgnoresItsReply) {
     controller->reload();
     EXPECT_FALSE(grid()->isLoadingMore()) << "the page's step ended with the reload";
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(controller->rows.rowCount(), 5);
     EXPECT_EQ(controller->rows.rowAt(0)->userId, Num::integer(2000));
     EXPECT_EQ(controller->paging.currentPage(), 1);
@@ -384,7 +384,7 @@ TEST_F(UserTypeAheadTest, SearchesFromTheThirdCharacterAndAPickFillsTheField) {
     delete other;
 
     type("cl");
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(searches().empty()) << "two characters send nothing";
     type("i");
     ASSERT_TRUE(waitUntil([&] { return typeAhead->isOverlayOpen(); }));
@@ -402,7 +402,7 @@ TEST_F(UserTypeAheadTest, SearchesFromTheThirdCharacterAndAPickFillsTheField) {
     EXPECT_EQ(selection().userName, QString("client2"));
     EXPECT_EQ(typeAhead->field()->text(), "client2");
     EXPECT_FALSE(typeAhead->isOverlayOpen());
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(searches().size(), 1u) << "the picked name is not a new search";
 }
 
@@ -419,7 +419,7 @@ TEST_F(UserTypeAheadTest, AReplyForTextThatChangedSinceIsDropped) {
     ASSERT_TRUE(waitUntil([&] { return searches().size() == 1; }));
     QTest::keyClick(typeAhead->field()->lineEdit(), Qt::Key_Backspace);
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_FALSE(typeAhead->isOverlayOpen());
 
@@ -429,7 +429,7 @@ TEST_F(UserTypeAheadTest, AReplyForTextThatChangedSinceIsDropped) {
     ASSERT_TRUE(waitUntil([&] { return searches().size() == 2; }));
     type("e");
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(searches(), (std::vector<std::string>{"cli", "cli", "clie"}));
     EXPECT_FALSE(listed().isEmpty());
     EXPECT_FALSE(listed().contains("stale"));

@@ -15,6 +15,7 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/users/InActiveUserListController.h"
 #include "ui/users/UserListController.h"
 #include "ui/users/UserPopUpScreens.h"
@@ -84,7 +85,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }));
         ASSERT_TRUE(waitUntil([&] { return !state().dropdownLists.arrLeverageList.empty(); }));
-        QTest::qWait(150);
+        // Settled: the market watch has started and what the new session asked the server for is in.
+        ASSERT_TRUE(waitUntil([&] {
+            auto* watch = core().registry().find<MarketWatchController>();
+            return watch && watch->gridWidth > 0;
+        }));
+        ASSERT_TRUE(waitForReplies());
     }
 
     // A User List of the signed-in user, its first page loaded.
@@ -109,7 +115,7 @@ protected:
     static bool settled() { return ApiService::shared().inFlight() == 0; }
     void waitSettled() {
         ASSERT_TRUE(waitUntil([] { return settled(); }, 5000));
-        QTest::qWait(5);
+        flushEvents();
     }
 
     template <class V>
@@ -321,7 +327,6 @@ TEST_F(UserPopUpsTest, AccountLimitFillsItsFieldsAndSendsTheTextsAsTyped) {
     server().clearRequests();
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     waitSettled();
-    QTest::qWait(20);
 
     EXPECT_EQ(bodiesOf(limitPath),
               json::array({R"({"maximumAllowedClients":"","maximumAllowedMasters":"12","userId":)" +
@@ -381,7 +386,6 @@ TEST_F(UserPopUpsTest, AFailedSaveKeepsThePopUpOpenWithSaveUsable) {
         }
         QTest::mouseClick(save, Qt::LeftButton);
         waitSettled();
-        QTest::qWait(20);
         EXPECT_EQ(stack().count(), 1) << "the pop-up stays open";
         EXPECT_FALSE(save->isLoading());
         ASSERT_NE(lastToast(), nullptr);
@@ -421,7 +425,11 @@ TEST_F(UserPopUpsTest, LeverageIsPreselectedByNameAndSavedById) {
             ASSERT_TRUE(waitUntil([&] { return !screen->leverageDropDown()->showsHint(); }));
             EXPECT_EQ(screen->leverageDropDown()->shownText(), *c.shown);
         } else {
-            QTest::qWait(LeverageUpdateController::selectDelayMs + 100);
+            // Once the fill has come, still nothing is chosen.
+            auto* leverage = core().registry().find<LeverageUpdateController>();
+            ASSERT_NE(leverage, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return !leverage->isFillDue(); }));
+            flushEvents();
             EXPECT_TRUE(screen->leverageDropDown()->showsHint());
             server().clearRequests();
             QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
@@ -461,7 +469,6 @@ TEST_F(UserPopUpsTest, LeverageIsPreselectedByNameAndSavedById) {
     screen->leverageDropDown()->pickListed(pick);
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     waitSettled();
-    QTest::qWait(20);
     EXPECT_EQ(bodiesOf(leveragePath),
               json::array({R"({"leverage":6,"userId":)" + std::to_string(client.userId->toInt()) + "}"}));
     EXPECT_EQ(rowOf(list, client.userId)->leverage, QString("1:50"));
@@ -483,7 +490,6 @@ TEST_F(UserPopUpsTest, WithoutAUserListASaveStillClosesWithItsToast) {
     core().registry().find<LeverageUpdateController>()->pickLeverage({"1:10", 4});
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     waitSettled();
-    QTest::qWait(20);
     EXPECT_EQ(stack().count(), 0);
     ASSERT_NE(lastToast(), nullptr);
     EXPECT_EQ(lastToast()->kind, ToastKind::Success);
@@ -523,7 +529,9 @@ TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
     const auto esc = [&](int left) {
         main->onKeyHite();
         ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }, 3000));
-        QTest::qWait(400);
+        // The close rule has no step left that could close another.
+        ASSERT_TRUE(waitUntil([&] { return !main->keyDebouncer.isPending(); }));
+        flushEvents();
         EXPECT_EQ(stack().count(), left) << "one window per Esc";
     };
     const UserData user = foreignUser();

@@ -421,7 +421,7 @@ TEST_F(WatchAlertTest, AnEmptyBoxWarnsAndSendsNothing) {
     ASSERT_EQ(toasts.shown.size(), 1u);
     EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
     EXPECT_EQ(toasts.shown[0].message, "Please enter alert price.");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(alertRequests().empty());
 }
 

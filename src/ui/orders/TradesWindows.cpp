@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int twReopenDelayMs = 500;
+const QString twReopenTimer = QStringLiteral("sameIpReopen");
 
 bool twOrderWindowOpen() {
     auto* watch = AppCore::current().registry().find<MarketWatchController>();
@@ -68,7 +69,21 @@ void openTradesForSameIp(const QString& ip) {
     AppCore& app = AppCore::current();
     if (app.state().currentOpenedScreen == ScreenTitles::trades) return;
     if (app.state().isGeneralPopupOpen) popUpFunctions::runCloseRule();
-    QTimer::singleShot(twReopenDelayMs, &app, [ip] { openTradesWindow({.searchText = ip}, true); });
+    // A timer of the run's own, so whether the window is still to come can be told.
+    auto* due = new QTimer(&app);
+    due->setObjectName(twReopenTimer);
+    due->setSingleShot(true);
+    QObject::connect(due, &QTimer::timeout, due, [due, ip] {
+        due->deleteLater();
+        openTradesWindow({.searchText = ip}, true);
+    });
+    due->start(twReopenDelayMs);
+}
+
+bool isSameIpOpenDue() {
+    for (const QTimer* due : AppCore::current().findChildren<QTimer*>(twReopenTimer, Qt::FindDirectChildrenOnly))
+        if (due->isActive()) return true;
+    return false;
 }
 
 void registerTradesWindows() {

@@ -39,3 +39,5 @@ bool openTradesFromAlert(const TradesPresets& presets);
 // market-watch order window is open or "Trades" is the open screen; otherwise the open window closes
 // and the Trades window, with all title-bar buttons, opens 500 ms later.
 void openTradesForSameIp(const QString& ip);
+// A Trades window that opener asked for has not opened yet.
+bool isSameIpOpenDue();

@@ -11,7 +11,9 @@
 void LeverageUpdateController::onInit() {
     BaseController::onInit();
     update();
+    fillDue_ = true;
     QTimer::singleShot(selectDelayMs, this, [this] {
+        fillDue_ = false;
         for (const constantModelClass::AddMaster& option : core().state().dropdownLists.arrLeverageList) {
             if (option.name && option.name == userData.leverage) {
                 selectedLeverage.set(option);

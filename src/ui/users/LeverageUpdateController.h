@@ -24,6 +24,8 @@ public:
 
     // Selects the option named as the record's leverage a moment after the pop-up shows.
     void onInit() override;
+    // That selection has not been made yet.
+    bool isFillDue() const { return fillDue_; }
     // A pick in the drop-down; nothing is sent before Save.
     void pickLeverage(const constantModelClass::AddMaster& option);
     // Save: without a chosen option only the warning; else sends the option's id.
@@ -31,4 +33,7 @@ public:
 
 signals:
     void closeRequested();
+
+private:
+    bool fillDue_ = false;
 };
