@@ -21,7 +21,7 @@ protected:
         EXPECT_NE(frame, nullptr);
         if (!frame) return nullptr;
         EXPECT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
-        QTest::qWait(5);
+        flushEvents();
         return frame->findChild<AboutUsPopUpScreen*>();
     }
 

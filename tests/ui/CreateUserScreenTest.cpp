@@ -55,7 +55,7 @@ protected:
         screen = new CreateUserScreen;
         window->setScreen(screen);
         screen->build();
-        QTest::qWait(10);
+        flushEvents();
     }
     void exchange(std::int64_t id, const char* name, const char* type) {
         CreateUserController::ExchangeData e;
@@ -216,7 +216,7 @@ TEST_F(CreateUserScreenTest, MasterGroupListStaysOpenWhileRowsAreTicked) {
 
 TEST_F(CreateUserScreenTest, ClientGroupDropDownShowsTheSelectGroupPlaceholder) {
     chooseRole(4);
-    QTest::qWait(20);  // the placeholder pass shows the drop-down from the next rebuild
+    flushEvents();  // the placeholder pass shows the drop-down from the next rebuild
     auto* drop = child("clientRow:MCX")->findChild<DropDownButton*>("groupDropDown");
     ASSERT_NE(drop, nullptr);
     EXPECT_TRUE(drop->isVisibleTo(screen));

@@ -293,7 +293,7 @@ TEST_F(GridFrameTest, ASortedGridMovesARowOnlyWhenALiveChangePutsItOutOfOrder) {
 
 TEST_F(GridFrameTest, UnderlinedTextsAndImagesTakeTapsAndPlainTextsSelectTheRow) {
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellCentre(2, "NAME"));
-    QTest::qWait(10);
+    flushEvents();
     EXPECT_TRUE(controller->taps.userNames.empty());
     EXPECT_EQ(controller->rows.selectedKey(), std::optional<qint64>(102));
 

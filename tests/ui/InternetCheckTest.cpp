@@ -28,7 +28,8 @@ protected:
         const int before = probe.lookups;
         check->internetConnectivity();
         ASSERT_EQ(probe.lookups, before + 1);
-        QTest::qWait(5);
+        ASSERT_TRUE(waitUntil([&] { return probe.answered() == probe.lookups; }));
+        flushEvents();
     }
 
     FakeProbe probe;

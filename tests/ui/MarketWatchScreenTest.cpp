@@ -75,7 +75,7 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return !watch->isTabLoading() && !watch->arrScript().empty(); }));
         } else {
             EXPECT_TRUE(waitUntil([&] { return !server().requests(screenTabListPath).empty(); }));
-            QTest::qWait(150);
+            EXPECT_TRUE(waitForReplies());
         }
         screen = std::make_unique<MarketWatchScreen>();
         screen->build();

@@ -70,7 +70,7 @@ protected:
         watch->selectedOrderType.set(type);
         watch->orderWindowType = isBuy ? MarketWatchController::buyWindow : MarketWatchController::sellWindow;
         watch->adminBuySellPopupDialog(isBuy);
-        QTest::qWait(50);
+        flushEvents();
         return window->findChild<QWidget*>(QStringLiteral("orderWindow"));
     }
 
@@ -138,7 +138,7 @@ TEST_F(OrderWindowViewTest, TheWindowsPlaceCaptionsAndColoursFollowItsSide) {
         EXPECT_EQ(caption->text(), "Quantity");
 
         watch->closeOrderWindow();
-        QTest::qWait(20);
+        flushEvents();
         EXPECT_EQ(stack().count(), 0);
     }
 }
@@ -237,7 +237,7 @@ TEST_F(OrderWindowViewTest, ThePriceIsTypedOnlyForLimitAndStopLoss) {
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(part<QWidget>(content, "priceStepper")->isEnabled(), c.enabled);
         watch->closeOrderWindow();
-        QTest::qWait(20);
+        flushEvents();
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(OrderWindowViewTest, EnterMovesOnAndTheButtonsWorkFromTheKeyboard) {
     auto* cancel = part<CustomButton>(content, "cancelButton");
 
     quantity->setFocus();
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_TRUE(watch->qtyFocus());
     QTest::keyClick(quantity, Qt::Key_Return);
     EXPECT_TRUE(lot->hasFocus());
@@ -271,10 +271,10 @@ TEST_F(OrderWindowViewTest, EnterMovesOnAndTheButtonsWorkFromTheKeyboard) {
     EXPECT_EQ(stack().count(), 1);
 
     cancel->setFocus();
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_TRUE(watch->cancelFocus());
     QTest::keyClick(cancel, Qt::Key_Space);
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(stack().count(), 0);
     EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
     EXPECT_EQ(watch->qtyController(), "100") << "the texts stay on the controller";
@@ -290,7 +290,7 @@ TEST_F(OrderWindowViewTest, NoOrderWindowIsOpenAfterItGoesAnyWay) {
         } else {
             stack().closeAll();
         }
-        QTest::qWait(20);
+        flushEvents();
         EXPECT_EQ(stack().count(), 0);
         EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
         EXPECT_FALSE(watch->isOrderWindowShown());

@@ -140,7 +140,7 @@ TEST_F(CalendarTest, DaysAfterTheLastDayDoNothingAndAnotherDayIsPicked) {
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->maximumDate(), QDate(2024, 6, 20));
     clickDay(calendar, QDate(2024, 6, 21));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_TRUE(picks.empty());
     EXPECT_EQ(stack().count(), 1);
 

@@ -205,7 +205,7 @@ TEST_F(PositionsViewTest, NetQuantityOpensTheSymbolsPositionsOnlyForAdministrato
     opened.clear();
     open(4, {pvRow(1, 10, 110), pvRow(7, -5, 90)});
     QTest::mouseClick(screen->grid()->view()->viewport(), Qt::LeftButton, {}, cellCentre(1, "NET QTY"));
-    QTest::qWait(50);
+    flushEvents();
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(list->selectedPositionIndex(), 1) << "the tap selects the row instead";
 }

@@ -148,7 +148,7 @@ TEST_F(SymbolWiseReportsViewTest, FooterStaysUnderExchAfterAMoveAndDoesNotScroll
     QScrollBar* bar = screen.parts().grid()->view()->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(body.footer()->offset(), 0);
 }
 
@@ -171,7 +171,7 @@ TEST_F(SymbolWiseReportsViewTest, ASortedGridShadesByPlaceAndTapsActOnTheRowClic
 
     GridFrame& grid = *screen.parts().grid();
     grid.sortModel()->sort(c->rows.columnOf("RELEASE PL"), Qt::DescendingOrder);
-    QTest::qWait(50);
+    flushEvents();
     const qint64 shownIds[] = {2, 3, 1};  // 300, 20, 10
     const QImage image = grid.view()->viewport()->grab().toImage();
     for (int shown = 0; shown < 3; ++shown) {

@@ -15,6 +15,7 @@
 #include "support/Wait.h"
 #include "ui/grid/GridStrips.h"
 #include "ui/reports/ReportBody.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MyMenuBar.h"
@@ -56,7 +57,7 @@ protected:
         // Signed out first, as a user leaves: the market watch must not outlive its controller.
         if (app && main()) {
             main()->logout();
-            QTest::qWait(50);
+            EXPECT_TRUE(waitForReplies());
         }
         app.reset();
         connectivity::setProbe(nullptr);
@@ -77,7 +78,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
         ASSERT_TRUE(waitUntil([&] { return mainScreen() != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return !core().state().dropdownLists.arrStatuslist.empty(); }));
-        QTest::qWait(150);
+        // Settled: the market watch has started and what the new session asked the server for is in.
+        ASSERT_TRUE(waitUntil([&] {
+            auto* watch = core().registry().find<MarketWatchController>();
+            return watch && watch->gridWidth > 0;
+        }));
+        ASSERT_TRUE(waitForReplies());
     }
     void menu(const QStringList& path) {
         QAction* action = mainScreen()->menuBar()->findAction(path);
@@ -106,7 +112,9 @@ protected:
     void escape() {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &app->window();
         QTest::keyClick(target, Qt::Key_Escape);
-        QTest::qWait(700);
+        // Until the close rule has no step left.
+        ASSERT_TRUE(waitUntil([&] { return !main()->keyDebouncer.isPending(); }));
+        flushEvents();
     }
     static int rowOf(UserListController& c, const QString& userName) {
         for (int i = 0; i < static_cast<int>(c.userList().size()); ++i)
@@ -205,7 +213,7 @@ TEST_F(UserListViewTest, EditKeepsTheControllerForTheFormAndLeavingTheFormRemove
     // A save that goes back to the User List shows the same controller.
     form->hooks.backToMarketWatch();
     form->hooks.openUserList();
-    QTest::qWait(100);
+    flushEvents();
     EXPECT_EQ(list(), c);
     ASSERT_NE(shown<UserListScreen>(), nullptr);
     EXPECT_NE(stack().topMost()->findChild<QWidget*>("filterButton"), nullptr);

@@ -119,7 +119,7 @@ TEST_F(WindowLayerTest, StackedBarriersDimEveryPixelAsIfEachWereDrawnInTurn) {
     auto* glass = new QWidget;
     glass->setGeometry(120, 120, 100, 100);
     stack().open(glass);
-    QTest::qWait(20);
+    flushEvents();
     const QImage after = window->grab().toImage();
 
     struct Case {
@@ -158,20 +158,21 @@ TEST_F(WindowLayerTest, AWindowCoveredByAnotherIsNotRepaintedUntilUncovered) {
     p.left = Length::px(300);
     p.top = Length::px(200);
     FloatingDialog* upper = open(p, new SolidView(Qt::green));
-    QTest::qWait(30);
+    flushEvents();
 
     auto repaintBoth = [&] {
         shown->paints = covered->paints = 0;
         shown->update();
         covered->update();
         EXPECT_TRUE(waitUntil([&] { return shown->paints > 0; }));
-        QTest::qWait(30);
+        // The pass that painted one has painted whatever else it reached.
+        flushEvents();
     };
     repaintBoth();
     EXPECT_EQ(covered->paints, 0);
 
     upper->move(700, 200);
-    QTest::qWait(30);
+    flushEvents();
     repaintBoth();
     EXPECT_GT(covered->paints, 0);
 }
@@ -261,7 +262,7 @@ TEST_F(WindowLayerTest, AGivenPositionIsKeptAndNeverCentred) {
     ASSERT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
     EXPECT_EQ(frame->pos(), QPoint(12, 544));
     content->setFixedSize(500, 300);
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(frame->pos(), QPoint(12, 544));
 }
 
@@ -278,7 +279,7 @@ TEST_F(WindowLayerTest, DraggingMovesTheWindowUnlessAColumnIsBeingResized) {
     // Past the main window's edge it stays where it was put.
     drag(frame, {-700, -500});
     EXPECT_EQ(frame->pos(), QPoint(-230, -175));
-    QTest::qWait(20);
+    flushEvents();
     EXPECT_EQ(frame->pos(), QPoint(-230, -175));
 }
 

@@ -8,13 +8,11 @@ namespace debouncer_test {
 TEST(DebouncerTest, ABurstRunsOnlyTheLastActionOnceAfterTheDelay) {
     Debouncer debouncer(60);
     std::vector<int> ran;
-    for (int i = 1; i <= 3; ++i) {
-        debouncer.run([&ran, i] { ran.push_back(i); });
-        QTest::qWait(20);
-    }
+    for (int i = 1; i <= 3; ++i) debouncer.run([&ran, i] { ran.push_back(i); });
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(waitUntil([&] { return !ran.empty(); }, 1000));
-    QTest::qWait(120);
+    // Nothing is left that could run a second action.
+    flushEvents();
     EXPECT_EQ(ran, std::vector<int>{3});
     EXPECT_FALSE(debouncer.isPending());
 }
@@ -24,7 +22,9 @@ TEST(DebouncerTest, CancelDropsThePendingAction) {
     bool ran = false;
     debouncer.run([&] { ran = true; });
     debouncer.cancel();
-    QTest::qWait(80);
+    // No wait is left that could run it.
+    EXPECT_FALSE(debouncer.isPending());
+    flushEvents();
     EXPECT_FALSE(ran);
 }
 

@@ -361,7 +361,7 @@ TEST(GridListControllerTest, ALargeNewListIsIndexedOffTheUiThreadAndLandsAsASmal
         list.asked[0](quotePage(large));
         list.reload();
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
+        flushEvents();
         EXPECT_TRUE(list.landed.empty());
         EXPECT_TRUE(list.isLoading()) << "the newer load still runs";
         ASSERT_EQ(list.asked.size(), 2u);
@@ -379,7 +379,7 @@ TEST(GridListControllerTest, ALargeNewListIsIndexedOffTheUiThreadAndLandsAsASmal
         list->asked[0](quotePage(large));
         list.reset();
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(20);
+        flushEvents();
         EXPECT_EQ(QuoteListController::digestsMade, 1) << "the indexing ran";
     }
 }

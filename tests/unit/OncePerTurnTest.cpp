@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QObject>
 #include <QtTest/QTest>
 #include <memory>
@@ -112,7 +113,11 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     // Cancelled while it waits: nothing runs, and a later ask still does.
     once.schedule([&ran] { ran.push_back(5); });
     once.cancel();
-    QTest::qWait(spacingMs + 100);
+    // Until the spacing it waited for has passed.
+    auto* spacing = once.findChild<QTimer*>();
+    ASSERT_NE(spacing, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !spacing->isActive(); }, 5 * spacingMs));
+    finishTurn();
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
     once.schedule([&ran] { ran.push_back(6); });
     ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }, 5 * spacingMs));
