@@ -628,7 +628,8 @@ TEST_F(MainWindowTest, LogoutReturnsToSignInWithEverythingClosed) {
     // The stream stays closed: once the closed channel has told the stream so, nothing is set to
     // open it again.
     SocketService& stream = SocketService::shared();
-    ASSERT_TRUE(waitUntil([&] { return !stream.channel() || stream.channel()->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !stream.channel() || stream.channel()->state() == QAbstractSocket::UnconnectedState; }));
     flushEvents();
     EXPECT_FALSE(stream.bouncer().isPending());
     EXPECT_FALSE(stream.isRetryPending());

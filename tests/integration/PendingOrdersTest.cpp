@@ -599,9 +599,8 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
         Js rows = Js::array({order(990001, 100), order(990002, 100), order(990003, 100)});
         for (std::size_t i = rows.size(); i < size; ++i)
             rows.push_back(order(static_cast<std::int64_t>(991000 + i), 100, "NIFTY26DECFUT"));
-        queueReply("trade/list",
-                   {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", size}}}, {"data", rows}}, 200,
-                   replyDelayMs);
+        queueHeldList("trade/list",
+                      {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", size}}}, {"data", rows}});
         c->onView();
         ASSERT_TRUE(channel->push(
             server(), "client1",
@@ -613,6 +612,7 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
             },
             toasts));
         ASSERT_TRUE(c->isViewLoading()) << "the events came while the list loaded";
+        releaseList();
         ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }, LiveEventChannel::waitMs));
 
         // What the server said plus what happened since, each order once.

@@ -240,8 +240,7 @@ TEST_F(PositionsDuringLoadTest, EventsDuringAnApplyAreMadeAgainOnTheRowsOfItsRep
     ASSERT_TRUE(channel->start(server()));
     const Js rows = Js::array(
         {position(99001, 10, 100, 110, 111), position(99002, -20, 50, 45, 46), position(99003, 5, 20, 22, 23)});
-    queueReply("position/list", {{"statusCode", 200}, {"meta", {{"message", "ok"}}}, {"data", rows}}, 200,
-               replyDelayMs);
+    queueHeldList("position/list", {{"statusCode", 200}, {"meta", {{"message", "ok"}}}, {"data", rows}});
     c->onApply();
     ASSERT_TRUE(channel->push(server(), "client1",
                               {
@@ -253,6 +252,7 @@ TEST_F(PositionsDuringLoadTest, EventsDuringAnApplyAreMadeAgainOnTheRowsOfItsRep
                               },
                               toasts));
     ASSERT_TRUE(c->isApplyLoading()) << "the events came while the list loaded";
+    releaseList();
     ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading(); }, LiveEventChannel::waitMs));
 
     // The reply in place of the rows, then what happened since, each position once.

@@ -65,9 +65,8 @@ protected:
 
     // The channel in hand has been closed, and the stream has heard so.
     bool channelClosed() {
-        return waitUntil([&] {
-            return !stream->channel() || stream->channel()->state() == QAbstractSocket::UnconnectedState;
-        });
+        return waitUntil(
+            [&] { return !stream->channel() || stream->channel()->state() == QAbstractSocket::UnconnectedState; });
     }
 
     // The reconnect's wait runs on this clock; set by the tests that move it.

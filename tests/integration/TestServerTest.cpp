@@ -1,5 +1,8 @@
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QWebSocket>
+#include <memory>
 
 #include "support/TestServer.h"
 #include "support/Wait.h"
@@ -96,6 +99,23 @@ TEST_F(TestServerTest, ANoAnswerReplyIsLoggedButNeverAnswered) {
     const auto reply = server().send("POST", "/api/v1/slow", "{}", "application/json", 300);
     EXPECT_EQ(reply.status, 0);
     EXPECT_EQ(server().requests("/api/v1/slow").size(), 1u);
+}
+
+TEST_F(TestServerTest, AHeldReplyGoesWhenReleasedAndAnEarlyReleaseLetsTheNextOneThrough) {
+    QNetworkAccessManager network;
+    server().queue({{"method", "GET"}, {"path", "/ip"}, {"body", {{"ip", "9.9.9.9"}}}, {"hold", "list"}});
+    std::unique_ptr<QNetworkReply> held(network.get(QNetworkRequest(server().url("/ip"))));
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/ip").size() == 1; }));
+    EXPECT_FALSE(held->isFinished()) << "logged, and kept back";
+    EXPECT_EQ(server().send("POST", "/__control/release", R"({"hold":"list"})").json()["released"], 1);
+    ASSERT_TRUE(waitUntil([&] { return held->isFinished(); }));
+    EXPECT_EQ(nlohmann::json::parse(held->readAll().toStdString())["ip"], "9.9.9.9");
+
+    // Released before its request comes: answered at once.
+    server().queue({{"method", "GET"}, {"path", "/ip"}, {"status", 503}, {"hold", "early"}});
+    server().release("early");
+    EXPECT_EQ(server().send("GET", "/ip").status, 503);
+    EXPECT_EQ(server().send("POST", "/__control/release", R"({"hold":""})").status, 400);
 }
 
 TEST_F(TestServerTest, ResetForgetsQueuedRepliesAndTheLog) {

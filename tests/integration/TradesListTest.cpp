@@ -559,9 +559,8 @@ TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsRepl
         Js rows = Js::array({trade(990001), trade(990002), trade(990003)});
         for (std::size_t i = rows.size(); i < size; ++i)
             rows.push_back(trade(static_cast<std::int64_t>(991000 + i), "executed", "NIFTY26DECFUT"));
-        queueReply("trade/list",
-                   {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", size}}}, {"data", rows}}, 200,
-                   replyDelayMs);
+        queueHeldList("trade/list",
+                      {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", size}}}, {"data", rows}});
         c->onView();
         ASSERT_TRUE(channel->push(server(), "client1",
                                   {
@@ -571,6 +570,7 @@ TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsRepl
                                   },
                                   toasts));
         ASSERT_TRUE(c->isViewLoading()) << "the events came while the list loaded";
+        releaseList();
         ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }, LiveEventChannel::waitMs));
 
         // What the server said plus what happened since, each trade once.

@@ -84,11 +84,17 @@ private:
 };
 
 // A list window's fixture with the window as the event channel's target, for what happens while a
-// new list of it loads: the stand-in holds the list's reply back for replyDelayMs while events come in.
+// new list of it loads: the stand-in holds the list's reply back until the events have come in.
 template <class Base, tradeEventTargets::Kind kind, class Controller>
 class DuringLoadFixture : public Base {
 protected:
-    static constexpr int replyDelayMs = 3000;
+    // The list's reply, kept back by the stand-in until releaseList().
+    void queueHeldList(const std::string& path, const nlohmann::json& body) {
+        this->server().queue(
+            {{"method", "POST"}, {"path", "/api/v1/" + path}, {"status", 200}, {"body", body}, {"hold", heldList}});
+    }
+    void releaseList() { this->server().release(QString::fromLatin1(heldList)); }
+    static constexpr const char* heldList = "list during events";
 
     void SetUp() override {
         Base::SetUp();

@@ -110,6 +110,11 @@ void TestServer::queue(const nlohmann::json& reply) const {
     send("POST", QStringLiteral("/__control/queue"), QByteArray::fromStdString(reply.dump()));
 }
 
+void TestServer::release(const QString& hold) const {
+    send("POST", QStringLiteral("/__control/release"),
+         QByteArray::fromStdString(nlohmann::json{{"hold", hold.toStdString()}}.dump()));
+}
+
 nlohmann::json TestServer::setState(const nlohmann::json& values) const {
     return send("POST", QStringLiteral("/__control/state"), QByteArray::fromStdString(values.dump())).json();
 }

@@ -45,6 +45,8 @@ public:
     void clearRequests() const;
     void reset() const;
     void queue(const nlohmann::json& reply) const;
+    // Lets the answers of queued replies with this "hold" go.
+    void release(const QString& hold) const;
     nlohmann::json setState(const nlohmann::json& values) const;
 
     // The order engine: sets a symbol's live price (bid and ask a tick around it) and fills the

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QObject>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <memory>
 #include <vector>

@@ -27,6 +27,8 @@ function createApp({ fixturesDir, routesDir, load = null }) {
     state: createState(fixturesDir, stateOptions),
     log: [],
     queues: new Map(), // "METHOD /path" -> queued replies, oldest first
+    holds: new Map(), // hold name -> the answers waiting for its release
+    released: new Set(), // hold names released before any answer waited for them
     quotes: null, // the quote port, set once it listens
     events: null, // the event channel (Socket.IO on the REST port), set at start-up
     rest: null, // the REST port's own connections, set at start-up
@@ -59,6 +61,31 @@ function createApp({ fixturesDir, routesDir, load = null }) {
       return q;
     },
 
+    // A queued reply with a hold waits here until the test releases that name.
+    waitForRelease(name) {
+      if (app.released.delete(name)) return Promise.resolve();
+      return new Promise((resolve) => {
+        if (!app.holds.has(name)) app.holds.set(name, []);
+        app.holds.get(name).push(resolve);
+      });
+    },
+
+    // Lets the answers held under `name` go; with none waiting, the next one goes at once.
+    release(name) {
+      const waiting = app.holds.get(name) || [];
+      app.holds.delete(name);
+      if (waiting.length === 0) app.released.add(name);
+      for (const resolve of waiting) resolve();
+      return waiting.length;
+    },
+
+    releaseAll() {
+      const waiting = [...app.holds.values()].flat();
+      app.holds.clear();
+      app.released.clear();
+      for (const resolve of waiting) resolve();
+    },
+
     // Drops the connections of the services it takes down; new ones are refused until it ends.
     startOutage(ms, kinds) {
       app.outage.start(ms, kinds);
@@ -74,6 +101,7 @@ function createApp({ fixturesDir, routesDir, load = null }) {
       app.outage.end();
       app.clearLog();
       app.queues.clear();
+      app.releaseAll();
       app.state = state;
       app.tradeEvents.attach(state);
       if (app.quotes) app.quotes.reset();

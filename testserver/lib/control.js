@@ -29,6 +29,7 @@ function validateQueued(q) {
   }
   if (q.delayMs !== undefined && !(typeof q.delayMs === 'number' && q.delayMs >= 0)) return '"delayMs" must be a number >= 0';
   if (q.noAnswer !== undefined && typeof q.noAnswer !== 'boolean') return '"noAnswer" must be a boolean';
+  if (q.hold !== undefined && !(typeof q.hold === 'string' && q.hold !== '')) return '"hold" must be a non-empty string';
   if (q.chunks !== undefined && !(Array.isArray(q.chunks) && q.chunks.every((c) => typeof c === 'string'))) {
     return '"chunks" must be an array of strings';
   }
@@ -181,6 +182,12 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
       if (json.repeat === undefined) return { status: 200, body: { queued: app.enqueue(json) } };
       const reply = repeatedRows(json);
       return { status: 200, body: { queued: app.enqueue(reply), bytes: reply.body.length } };
+    }
+    case 'POST /__control/release': {
+      if (!isObject(json) || !(typeof json.hold === 'string' && json.hold !== '')) {
+        return bad('"hold" must be a non-empty string');
+      }
+      return { status: 200, body: { released: app.release(json.hold) } };
     }
     case 'POST /__control/state': {
       if (!json || typeof json !== 'object' || Array.isArray(json)) return bad('body must be a JSON object');

@@ -34,6 +34,7 @@ async function answer(app, req, res, rawBody) {
   const queued = app.takeQueued(method, pathname);
   if (queued) {
     if (queued.noAnswer) return;
+    if (queued.hold !== undefined) await app.waitForRelease(queued.hold);
     if (queued.delayMs) await new Promise((resolve) => setTimeout(resolve, queued.delayMs));
     sendReply(res, queued);
     return;
