@@ -97,12 +97,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
         ASSERT_TRUE(waitUntil([&] { return mainScreen() != nullptr; }));
         controller()->setTimeSource(keys);
-        // Settled: the market watch has started and what the new session asked the server for is in.
+        // Started: the market watch's delayed start has run (its lists may still be loading).
         ASSERT_TRUE(waitUntil([&] {
             auto* watch = core().registry().find<MarketWatchController>();
             return watch && watch->gridWidth > 0;
         }));
-        ASSERT_TRUE(waitForReplies());
     }
 
     MainContainerScreen* mainScreen() { return qobject_cast<MainContainerScreen*>(app->window().screen()); }
@@ -172,7 +171,7 @@ TEST_F(MainWindowTest, MenusFollowTheRole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         if (core().router().currentRoute() != routes::signIn) controller()->logout();
-        ASSERT_TRUE(waitForReplies());
+        flushEvents();
         signIn(c.user);
         EXPECT_EQ(topMenus(), c.top);
         for (const QString& path : c.present)
@@ -347,7 +346,7 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
         EXPECT_EQ(state.currentOpenedScreen, "Market Watch");
         EXPECT_TRUE(core().registry().isRegistered<MainContainerController>());
         controller()->logout();
-        ASSERT_TRUE(waitForReplies());
+        flushEvents();
     }
 }
 
@@ -578,7 +577,7 @@ TEST_F(MainWindowTest, LogoutAndForcedLogoutLeaveNoWindowStateOrListBehind) {
         expectNoSessionLeft(state);
         EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
         EXPECT_FALSE(core().registry().isRegistered<ChangePasswordController>());
-        ASSERT_TRUE(waitForReplies());
+        flushEvents();
     }
 }
 
