@@ -65,8 +65,7 @@ protected:
         host->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
 
-        main.keyDebouncer.setTimeSource(clock);
-        main.typeAheadDebouncer.setTimeSource(clock);
+        main.setTimeSource(clock);
         marketWatchKeys::attach(main);
         positionKeys::attach(main);
         // The main window's own filter sees every key on its way to the focused widget.
@@ -229,6 +228,7 @@ TEST_F(KeyOpenedWindowsTest, AWindowOfAFunctionKeyTakesTheFocusIntoItsFirstInput
         selectWatchRow(marketType);
         // What the menu bar's shortcut of that key runs.
         main.openWithFunctionKey(QString::fromUtf8(c.window), true);
+        clock->advance(1000);  // past the key's delay
         ASSERT_TRUE(waitUntil([&] { return stack->count() == 1; }));
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
