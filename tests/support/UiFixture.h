@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         // As MyApp sets it, and again here so a test that changed it does not leak into the next.
         fonts::setApplicationFont();
-        core = std::make_unique<AppCore>(testSettings(dir));
+        core = std::make_unique<AppCore>(runSettings());
         window = std::make_unique<AppWindow>();
         window->resize(1280, 800);
         window->show();
@@ -32,6 +32,9 @@ protected:
         window.reset();
         core.reset();
     }
+
+    // The settings the core is made with; a fixture that shortens a delay overrides it.
+    virtual Settings runSettings() { return testSettings(dir); }
 
     WindowStack& stack() { return window->windowStack(); }
     ToastHost& toasts() { return window->toasts(); }

@@ -21,6 +21,12 @@ protected:
         check.reset();
         UiFixture::TearDown();
     }
+    // The check's timer comes soon: what is tested is that it runs, not how long it waits.
+    Settings runSettings() override {
+        Settings s = UiFixture::runSettings();
+        s.internetCheckIntervalMs = 100;
+        return s;
+    }
 
     // One tick of the check, answered.
     void tick(ProbeOutcome outcome) {
