@@ -8,6 +8,7 @@
 #include "core/AppCore.h"
 #include "net/ApiService.h"
 #include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -526,11 +527,15 @@ TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
     using Kind = MainState::WindowKind;
     auto* main = core().registry().find<MainContainerController>();
     ASSERT_NE(main, nullptr);
+    // The close rule's wait runs on this clock.
+    auto keys = std::make_shared<FakeTimeSource>();
+    main->setTimeSource(keys);
     const auto esc = [&](int left) {
         main->onKeyHite();
+        keys->advance(main->keyDebouncer.delayMs());
         ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }, 3000));
         // The close rule has no step left that could close another.
-        ASSERT_TRUE(waitUntil([&] { return !main->keyDebouncer.isPending(); }));
+        EXPECT_FALSE(main->keyDebouncer.isPending());
         flushEvents();
         EXPECT_EQ(stack().count(), left) << "one window per Esc";
     };
