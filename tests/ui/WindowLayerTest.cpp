@@ -200,7 +200,7 @@ TEST_F(WindowLayerTest, ALiveViewRepaintsNoWindowItDoesNotShowThrough) {
     QWidget* upperLayer = upper->parentWidget();
     PaintCounter counter;
     for (QObject* o : std::initializer_list<QObject*>{lowerText, upperText, lowerLayer, upperLayer}) counter.watch(o);
-    QTest::qWait(30);
+    flushEvents();
 
     // Every row of the list changes, turn after turn.
     counter.clear();
