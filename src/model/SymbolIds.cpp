@@ -56,7 +56,9 @@ int numbered(const QString& symbol, bool give) {
             id = *found;
         } else if (give) {
             id = static_cast<int>(table.ids.size());
-            table.ids.insert(symbol, id);
+            // The table outlives the caller's storage: a key over storage it does not own would change
+            // under it and be found for another text, or not at all.
+            table.ids.insert(symbol.data_ptr().isMutable() ? symbol : QString(symbol.constData(), symbol.size()), id);
         }
     }
     // A text without a number is not remembered: another thread may number it next.

@@ -31,6 +31,7 @@ TEST(SymbolIdsTest, ATextKeepsItsNumberWhereverItsStorageGoes) {
     raw[9] = u'2';
     const int raw2 = symbolIds::idOf(QString::fromRawData(reinterpret_cast<const QChar*>(raw), 10));
     EXPECT_NE(raw1, raw2);
+    EXPECT_EQ(symbolIds::find(QStringLiteral("SYMID-RAW1")), raw1) << "the table keeps its own copy of the text";
     EXPECT_EQ(symbolIds::find(QStringLiteral("SYMID-RAW2")), raw2);
     raw[9] = u'1';
     EXPECT_EQ(symbolIds::find(QString::fromRawData(reinterpret_cast<const QChar*>(raw), 10)), raw1);
