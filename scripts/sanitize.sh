@@ -8,9 +8,16 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 labels="${ZOLIQ_SANITIZE_LABELS:-unit|integration}"
 
 cmake --preset sanitize
-# Only the executables the run needs: the widget tests, fuzz replays and the terminal itself stay unbuilt.
-mapfile -t targets < <(ctest --test-dir build/sanitize -N -L "$labels" | awk '/Test +#[0-9]+:/ {print $3}')
-if ((${#targets[@]} == 0)); then
+# Only the executables the run needs: one per test kind (unit, ui, integration); the widget tests,
+# fuzz replays and the terminal itself stay unbuilt.
+IFS='|' read -r -a kinds <<< "$labels"
+targets=()
+for kind in "${kinds[@]}"; do
+    targets+=("zoliq_${kind}_tests")
+    # The widget kind also runs the layout walk and the chart module's own executables.
+    [[ $kind == ui ]] && targets+=(layout_check_tests chart_module_tests)
+done
+if ! ctest --test-dir build/sanitize -N -L "$labels" | grep -q 'Test *#'; then
     echo "sanitize.sh: no tests carry the labels $labels" >&2
     exit 1
 fi
