@@ -272,13 +272,14 @@ void AdminSupportChatScreen::buildContent(AdminSupportChatController* c) {
     auto* listBox = new QWidget(conversation_);
     auto* listColumn = new QVBoxLayout(listBox);
     listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->addStretch(1);
+    // The list takes the room up to its own height; the rest stays above it.
+    listColumn->addStretch(0);
     messages_ = new ChatMessageView(maxBubbleWidth, &c->itemPositionsListener, listBox);
     messages_->messages().setRightSide([](const chatMessageListModelClass::chatMessageData& m) {
         // A client's messages on the left, the desk's and the masters' on the right.
         return !(m.senderRole && m.senderRole->toInt() == 4);
     });
-    listColumn->addWidget(messages_);
+    listColumn->addWidget(messages_, 1);
     talk->addWidget(listBox, 1);
     entry_ = new ChatEntryRow(c, false, [this] {
         if (AdminSupportChatController* now = controller()) now->sendMessage();

@@ -56,14 +56,15 @@ void UserSupportChatScreen::buildContent(UserSupportChatController* c) {
     pageLoading_ = utilities::displayIndicator(conversation_);
     pageLoading_->setFixedHeight(SupportChatMessages::pageLoadingHeight);
     talk->addWidget(pageLoading_);
-    talk->addStretch(1);
+    // The list takes the room up to its own height; the rest stays above it.
+    talk->addStretch(0);
     messages_ = new ChatMessageView(maxBubbleWidth, &c->itemPositionsListener, conversation_);
     messages_->messages().setRightSide([](const chatMessageListModelClass::chatMessageData& m) {
         // The own messages on the right.
         const auto& profile = AppCore::current().state().ownProfile;
         return profile && profile->userId && m.senderId && m.senderId->toInt() == profile->userId->toInt();
     });
-    talk->addWidget(messages_);
+    talk->addWidget(messages_, 1);
     bodyColumn->addWidget(conversation_, 1);
     column->addWidget(body, 1);
     entry_ = new ChatEntryRow(c, true, [this] {
