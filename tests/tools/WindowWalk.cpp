@@ -497,6 +497,7 @@ const std::vector<Unreachable>& unreachable() {
         {"User Detail (and its tabs)", "the user window's openers are not installed yet: row taps on user names open nothing"},
         {"User wise P&L Summary", "opened from the user window, not installed yet"},
         {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
+        {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},
     };
     return all;
 }

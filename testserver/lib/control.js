@@ -2,6 +2,8 @@
 
 const { OUTAGE_KINDS } = require('./outage');
 const { disabledLoad, nonNegativeInteger } = require('./load');
+const messaging = require('./messaging');
+const { findByName } = require('./users');
 
 // Test-side control of the REST port under /__control/. These requests never enter the log.
 
@@ -147,6 +149,24 @@ function quotePrice(app, json) {
   return { status: 200, body: app.quotes.setPrice(json.symbol, json.ltp) };
 }
 
+// A chat message sent as `from` to `to` (user names), stored and pushed as chat-support/send-message
+// would; `to` a Super Admin or an Admin stands for the desk's side.
+function chatSend(app, json) {
+  if (!isObject(json)) return bad('body must be a JSON object');
+  for (const key of ['from', 'to', 'message']) {
+    if (typeof json[key] !== 'string' || json[key].trim() === '') return bad(`"${key}" must be a non-empty string`);
+  }
+  const state = app.state;
+  const from = findByName(state, json.from);
+  const to = findByName(state, json.to);
+  if (!from || !to) return { status: 404, body: { error: 'unknown user' } };
+  const other = messaging.sideOf(state, to);
+  if (!messaging.mayChat(state, from, other)) return { status: 409, body: { error: 'these users do not chat' } };
+  const message = messaging.addMessage(state, from, other, json.message.trim());
+  if (state.liveEvents) state.liveEvents.chatSent(message);
+  return { status: 200, body: { message: messaging.chatMessageData(state, message) } };
+}
+
 const LOAD_OFF = { status: 409, body: { error: 'load option not enabled' } };
 
 // The load option's pump rates: either key, each an integer >= 0 (0 stops that pump).
@@ -215,6 +235,8 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
     }
     case 'POST /__control/quote-price':
       return quotePrice(app, json);
+    case 'POST /__control/chat-send':
+      return chatSend(app, json);
     case 'GET /__control/orders':
       return { status: 200, body: app.state.book.dump() };
     case 'POST /__control/quote-walk': {

@@ -1,0 +1,133 @@
+#include "ui/tools/AdminSupportChatController.h"
+
+#include <QRegularExpression>
+
+#include "core/AppCore.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+AdminSupportChatController::AdminSupportChatController(std::shared_ptr<TimeSource> clock, QObject* parent)
+    : SupportChatMessages(parent) {
+    isLoading.set(true);
+    if (clock) sendDebouncer.setTimeSource(std::move(clock));
+}
+
+void AdminSupportChatController::onInit() {
+    SupportChatMessages::onInit();
+    chatUserList();
+    // The send button's colour and glow follow the text and the focus.
+    searchFocusNode.listen(this, [this](bool) { update(); });
+    messageController.listen(this, [this](const QString&) { update(); });
+    sendFocusNode.listen(this, [this](bool) { update(); });
+}
+
+QString AdminSupportChatController::ownSideId() const {
+    const MainState& state = core().state();
+    const std::int64_t role = state.ownRole();
+    if (role == 1 || role == 2) return SupportChatMessages::idText(state.constants ? state.constants->superAdminId : std::nullopt);
+    return SupportChatMessages::idText(state.ownProfile ? state.ownProfile->userId : std::nullopt);
+}
+
+void AdminSupportChatController::chatUserList() {
+    if (isUserListLoading) return;
+    isLoading.set(true);
+    isUserListLoading = true;
+    update();
+    dropdownFunctions::service().chatUserListCall(
+        userListPage, this, [this](std::optional<AllApiCallService::ChatUserListModel> reply) {
+            isUserListLoading = false;
+            if (!reply || !reply->meta || !reply->meta->totalPage) {
+                // Nothing to place: the lists keep what they hold (rows the event channel pushed).
+                isLoading.set(false);
+                update();
+                return;
+            }
+            for (const chatChannelData& row : reply->data) {
+                chatList.push_back(row);
+                allChatList.push_back(row);
+            }
+            if (allChatList.empty()) {
+                isLoading.set(false);
+            } else {
+                for (chatChannelData& row : chatList) row.isSelected = false;
+                allChatList.front().isSelected = true;
+                allChatList.front().unreadCount = 0;
+                // The rows were appended to both lists alike: the first of one is the first of the other.
+                chatList.front() = allChatList.front();
+                selectedChat = allChatList.front();
+                chatMessageList(SupportChatMessages::idText(selectedChat->senderId));
+            }
+            userListTotalPage = *reply->meta->totalPage;
+            if (userListTotalPage >= userListPage) ++userListPage;
+            update();
+        });
+}
+
+void AdminSupportChatController::chatMessageList(const QString& recipientId) {
+    loadMessagePage(recipientId, ownSideId());
+}
+
+void AdminSupportChatController::loadOlderPage() {
+    if (selectedChat) chatMessageList(SupportChatMessages::idText(selectedChat->senderId));
+}
+
+void AdminSupportChatController::sendMessage() {
+    if (isSending) return;
+    sendDebouncer.run([this] {
+        if (!selectedChat) return;
+        const QString text = messageController().trimmed();
+        // Emptied during the delay: a blank message is never sent.
+        if (text.isEmpty()) return;
+        isSending = true;
+        dropdownFunctions::service().sendChatMessageCall(
+            text, SupportChatMessages::idText(selectedChat->senderId), this,
+            [this](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
+                isSending = false;
+                // The message itself comes back over the event channel.
+                if (reply && reply->isSuccess()) {
+                    messageSent();
+                } else {
+                    update();
+                }
+            });
+    });
+}
+
+QString AdminSupportChatController::getInitials(const QString& name) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    QString initials;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) initials += words[i].front();
+    return initials;
+}
+
+void AdminSupportChatController::selectChat(int index) {
+    if (index < 0 || std::size_t(index) >= chatList.size()) return;
+    for (chatChannelData& row : chatList) row.isSelected = false;
+    chatChannelData& row = chatList[std::size_t(index)];
+    row.isSelected = true;
+    row.unreadCount = 0;
+    // allChatList holds the same conversation as a row of its own.
+    for (chatChannelData& all : allChatList) {
+        const bool same = all.senderId && row.senderId && all.senderId->toInt() == row.senderId->toInt() &&
+                          all.recipientId.has_value() == row.recipientId.has_value() &&
+                          (!all.recipientId || all.recipientId->toInt() == row.recipientId->toInt());
+        all.isSelected = same;
+        if (same) all.unreadCount = 0;
+    }
+    selectedChat = row;
+    messageController.set(QString());
+    startNewConversation();
+    isLoading.set(true);
+    chatMessageList(SupportChatMessages::idText(row.senderId));
+    update();
+}
+
+void AdminSupportChatController::searchChat() {
+    const QString text = searchController().toLower();
+    chatList.clear();
+    for (const chatChannelData& row : allChatList) {
+        if (row.senderUserName.value_or(QString()).toLower().contains(text)) chatList.push_back(row);
+    }
+    update();
+}

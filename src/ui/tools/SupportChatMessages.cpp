@@ -1,0 +1,58 @@
+#include "ui/tools/SupportChatMessages.h"
+
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+SupportChatMessages::SupportChatMessages(QObject* parent) : BaseController(parent) {
+    itemPositionsListener.attach([this](const std::vector<int>& visible) { olderPageRule(visible); });
+}
+
+void SupportChatMessages::olderPageRule(const std::vector<int>& visible) {
+    if (visible.empty()) return;
+    const auto loaded = static_cast<std::int64_t>(messageList.size());
+    if (visible.front() >= loaded - olderPageMargin && !isMessageLoading && isLastPageFull) {
+        loadOlderPage();
+        update();
+    }
+}
+
+void SupportChatMessages::startNewConversation() {
+    ++conversation_;
+    messageList.clear();
+    messagePage = 1;
+    messageTotalPage = 0;
+    isLastPageFull = false;
+}
+
+void SupportChatMessages::loadMessagePage(const QString& recipientId, const QString& senderId) {
+    isMessageLoading = true;
+    update();
+    const std::int64_t page = messagePage;
+    dropdownFunctions::service().chatMessageListCall(
+        page, recipientId, senderId, this,
+        [this, conversation = conversation_](std::optional<AllApiCallService::ChatMessageListModel> reply) {
+            // Another conversation opened meanwhile: its own load is running and owns the flags.
+            if (conversation != conversation_) return;
+            isLoading.set(false);
+            isMessageLoading = false;
+            // Without its paging the page cannot be placed: it is asked for again on the next scroll.
+            if (reply && reply->meta && reply->meta->totalPage) {
+                isLastPageFull = reply->data.size() >= std::size_t(pageSize);
+                messageList.insert(messageList.end(), std::make_move_iterator(reply->data.begin()),
+                                   std::make_move_iterator(reply->data.end()));
+                messageTotalPage = *reply->meta->totalPage;
+                if (messageTotalPage >= messagePage) ++messagePage;
+            }
+            update();
+        });
+}
+
+void SupportChatMessages::messageSent() {
+    messageController.set(QString());
+    if (messageFocusNode()) {
+        messageFocusNode.refresh();
+    } else {
+        messageFocusNode.set(true);
+    }
+    update();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "model/Observable.h"
+#include "model/chatMessageListModelClass.h"
+
+// Scrolls a chat's message list to an item; the view showing the list carries it out.
+class ItemScrollController : public QObject {
+    Q_OBJECT
+public:
+    void scrollTo(int index, int durationMs) { emit scrollRequested(index, durationMs); }
+
+signals:
+    void scrollRequested(int index, int durationMs);
+};
+
+// Hears which message items the list shows, in the list's own order (its top row first).
+class ItemPositionsListener {
+public:
+    void attach(std::function<void(const std::vector<int>&)> listener) { listener_ = std::move(listener); }
+    void report(const std::vector<int>& visible) {
+        if (listener_) listener_(visible);
+    }
+
+private:
+    std::function<void(const std::vector<int>&)> listener_;
+};
+
+// What the two support chats share: the message entry, and the open conversation's messages loaded a
+// page of 20 at a time, newest first, with the older page asked for while the user scrolls towards
+// the oldest loaded message.
+class SupportChatMessages : public BaseController {
+    Q_OBJECT
+public:
+    using chatMessageData = chatMessageListModelClass::chatMessageData;
+
+    static constexpr int pageSize = 20;
+    // The older page is asked for once the list shows a message this near the oldest loaded one.
+    static constexpr int olderPageMargin = 10;
+    // The loading view above the messages while a page loads.
+    static constexpr int pageLoadingHeight = 50;
+
+    explicit SupportChatMessages(QObject* parent = nullptr);
+
+    // The message field's and the send button's keyboard focus; the view keeps them in step, and
+    // raising a flag gives that widget the focus.
+    Observable<bool> messageFocusNode{false};
+    Observable<bool> sendFocusNode{false};
+    Observable<QString> messageController;
+    ItemScrollController itemScrollController;
+    ItemPositionsListener itemPositionsListener;
+
+    // Index 0 is the newest message.
+    std::vector<chatMessageData> messageList;
+    bool isMessageLoading = false;
+    bool isLastPageFull = false;
+    std::int64_t messageTotalPage = 0;
+    std::int64_t messagePage = 1;
+
+    // An id as the chat calls send it: decimal digits, empty when absent.
+    static QString idText(const std::optional<Num>& id) { return id ? QString::number(id->toInt()) : QString(); }
+
+    // The older-page rule, over the visible items the list reports (its top row first).
+    void olderPageRule(const std::vector<int>& visible);
+
+protected:
+    // Loads `messagePage` of the conversation between the two sides. A reply for a conversation
+    // that is no longer open (see startNewConversation) is dropped.
+    void loadMessagePage(const QString& recipientId, const QString& senderId);
+    // Forgets the messages and the paging of the conversation that was open: its replies still out
+    // are dropped when they come.
+    void startNewConversation();
+    // The open conversation's next page, as the older-page rule asks for it.
+    virtual void loadOlderPage() = 0;
+    // Empties the field and gives it the focus, after a message went out.
+    void messageSent();
+
+private:
+    std::uint64_t conversation_ = 0;
+};

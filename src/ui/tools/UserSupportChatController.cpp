@@ -1,0 +1,44 @@
+#include "ui/tools/UserSupportChatController.h"
+
+#include "core/AppCore.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+void UserSupportChatController::onInit() {
+    SupportChatMessages::onInit();
+    isLoading.set(true);
+    const auto& constants = core().state().constants;
+    const bool withSuperAdmin = constants && constants->allowChatWithSuperAdmin == true;
+    chatWith.set(withSuperAdmin ? superAdminPartner : parentPartner);
+    chatMessageList();
+    messageController.listen(this, [this](const QString&) { update(); });
+    sendFocusNode.listen(this, [this](bool) { update(); });
+}
+
+QString UserSupportChatController::partnerId() const {
+    const MainState& state = core().state();
+    if (chatWith() == superAdminPartner) return SupportChatMessages::idText(state.constants ? state.constants->superAdminId : std::nullopt);
+    return SupportChatMessages::idText(state.ownProfile ? state.ownProfile->parentId : std::nullopt);
+}
+
+QString UserSupportChatController::partnerName() const {
+    const MainState& state = core().state();
+    if (chatWith() == superAdminPartner)
+        return state.constants ? state.constants->superAdminUserName.value_or(QString()) : QString();
+    return state.ownProfile ? state.ownProfile->parentUser.value_or(QString()) : QString();
+}
+
+void UserSupportChatController::chatMessageList() {
+    const auto& profile = core().state().ownProfile;
+    loadMessagePage(partnerId(), SupportChatMessages::idText(profile ? profile->userId : std::nullopt));
+}
+
+void UserSupportChatController::sendMessage() {
+    const QString text = messageController().trimmed();
+    if (text.isEmpty()) return;
+    dropdownFunctions::service().sendChatMessageCall(
+        text, partnerId(), this, [this](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
+            // A failed send keeps the text, so the user can press send again.
+            if (reply && reply->isSuccess()) messageSent();
+        });
+}
