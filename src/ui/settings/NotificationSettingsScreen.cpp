@@ -1,6 +1,7 @@
 #include "ui/settings/NotificationSettingsScreen.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -32,14 +33,18 @@ QWidget* NotificationSettingsScreen::notificationContent(int index) {
     row->setObjectName(QStringLiteral("notificationRow%1").arg(index));
     row->setFixedHeight(rowHeight);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 10, 0);
+    line->setContentsMargins(6, 0, 10, 0);
     line->setSpacing(10);
     auto* label = new QLabel(setting.title + QStringLiteral(" :"), row);
     label->setObjectName(QStringLiteral("notificationTitle"));
     label->setTextFormat(Qt::PlainText);
     label->setFont(poppinsMedium(13));
     label->setStyleSheet(QStringLiteral("color: black;"));
-    label->setFixedWidth(150);
+    // A 150-wide column, wider when a title needs it, the same for every row so the choices line up.
+    int column = 150;
+    for (const QString& t : NotificationSettingsController::titles())
+        column = std::max(column, label->fontMetrics().horizontalAdvance(t + QStringLiteral(" :")) + 4);
+    label->setFixedWidth(column);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(label);
     auto* group = new QButtonGroup(row);
