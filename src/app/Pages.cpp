@@ -9,6 +9,7 @@
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInController.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/settings/NotificationSettingsController.h"
 #include "ui/users/CreateUserController.h"
 
 namespace Pages {
@@ -38,6 +39,8 @@ std::vector<Page> pages() {
                 });
                 // The create/edit user form's state lives as long as the main window.
                 scope.put(std::make_unique<CreateUserController>());
+                // The notification switches load once per main window and stay with it.
+                scope.put(std::make_unique<NotificationSettingsController>());
             },
             [](AppCore& core) { return new MainContainerScreen(core.registry().find<MainContainerController>()); },
             [](AppWindow& window) { window.useMainWindowSize(); },

@@ -15,6 +15,7 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/settings/NotificationSettingsScreen.h"
 #include "ui/users/CreateUserScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/ReportWindow.h"
@@ -51,6 +52,7 @@ void registerScreens() {
     registerAccountReport();
     registerUserListWindows();
     registerSupportChatWindows();
+    registerToolsWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();
@@ -63,6 +65,11 @@ void registerScreens() {
     });
     contentViews::add(MainContainerController::CreateUser, [] {
         auto* screen = new CreateUserScreen;
+        screen->build();
+        return screen;
+    });
+    contentViews::add(MainContainerController::NotificationSettings, [] {
+        auto* screen = new NotificationSettingsScreen;
         screen->build();
         return screen;
     });

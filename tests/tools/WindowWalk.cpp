@@ -331,7 +331,8 @@ private:
     // Whether the entry has a window to open: the main window's own content views, or a window
     // registered under the entry's name (or the name its opener goes by).
     static bool reachable(const QString& entry) {
-        static const QStringList contentViews = {QStringLiteral("Dashboard"), QStringLiteral("Create User")};
+        static const QStringList contentViews = {QStringLiteral("Dashboard"), QStringLiteral("Create User"),
+                                                 QStringLiteral("Notification Alert")};
         static const std::map<QString, QStringList> openerNames = {
             {QStringLiteral("Market Timings"), {QStringLiteral("Market Timing")}},
             {QStringLiteral("Support"), {QStringLiteral("Support"), QStringLiteral("User Support")}}};
@@ -498,6 +499,7 @@ const std::vector<Unreachable>& unreachable() {
         {"User wise P&L Summary", "opened from the user window, not installed yet"},
         {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
         {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},
+        {"Announcement pop-up", "opened by an announcement the event channel pushes; the walk pushes none"},
     };
     return all;
 }

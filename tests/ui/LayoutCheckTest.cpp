@@ -351,6 +351,8 @@ private:
                 const QString text = model->data(model->index(row, column)).toString();
                 if (text.isEmpty()) continue;
                 if (!contract && !number.match(text).hasMatch() && !dateTime.match(text).hasMatch()) continue;
+                // A sentence that mentions a time (an announcement) is prose, cut like any other text.
+                if (!contract && text.count(QLatin1Char(' ')) > 3) continue;
                 ++cells_;
                 const int width = int(std::ceil(metrics.horizontalAdvance(text)));
                 if (width > area.width()) {

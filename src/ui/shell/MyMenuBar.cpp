@@ -142,6 +142,10 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
     tools.children.push_back(dialog(QStringLiteral("Support"), role == 4 ? QStringLiteral("User Support") : QStringLiteral("Support")));
     tools.children.push_back(dialog(QStringLiteral("Shortcuts"), QStringLiteral("Shortcuts")));
     tools.children.push_back(window(QStringLiteral("Announcement"), false));
+    tools.children.push_back({QStringLiteral("Notification Alert"), {}, guarded([c] {
+                                  c->contentIndex.set(MainContainerController::NotificationSettings);
+                              }),
+                              {}});
     top.push_back(tools);
     return top;
 }

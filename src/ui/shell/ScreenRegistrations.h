@@ -9,3 +9,4 @@ void registerSymbolWiseReports();
 void registerAccountReport();
 void registerUserListWindows();
 void registerSupportChatWindows();
+void registerToolsWindows();

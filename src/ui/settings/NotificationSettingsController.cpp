@@ -1,0 +1,81 @@
+#include "ui/settings/NotificationSettingsController.h"
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "net/DropdownFunctions.h"
+
+using notificationSettingModelClass::NotificationSettingData;
+
+const QStringList& NotificationSettingsController::titles() {
+    static const QStringList list{QStringLiteral("Market Order"), QStringLiteral("Pending Order"),
+                                  QStringLiteral("Execute Pending Order"), QStringLiteral("Delete Pending Order"),
+                                  QStringLiteral("Treading Sound")};
+    return list;
+}
+
+std::vector<NotificationSettingsController::Setting> NotificationSettingsController::rowsOf(
+    const NotificationSettingData& data) {
+    // The server sends all five; one it left out shows as Off.
+    const std::optional<bool> values[] = {data.marketOrder, data.pendingOrder, data.executePendingOrder,
+                                          data.deletePendingOrder, data.treadingSound};
+    std::vector<Setting> rows;
+    for (int i = 0; i < titles().size(); ++i) rows.push_back({titles().at(i), values[i].value_or(false)});
+    return rows;
+}
+
+AllApiCallService::NotificationSwitches NotificationSettingsController::switchesOf(const std::vector<Setting>& rows) {
+    return {rows.at(0).value, rows.at(1).value, rows.at(2).value, rows.at(3).value, rows.at(4).value};
+}
+
+void NotificationSettingsController::onInit() {
+    BaseController::onInit();
+    getNotificationSettings();
+}
+
+void NotificationSettingsController::getNotificationSettings() {
+    update();
+    dropdownFunctions::service().getNotificationSettingCall(
+        this, [this](std::optional<AllApiCallService::NotificationSettingModel> reply) {
+            isSubmitLoading.set(false);
+            isResetLoading.set(false);
+            update();
+            if (!reply || !reply->isSuccess() || !reply->data) return;
+            notificationSetting = *reply->data;
+            settingList = rowsOf(*reply->data);
+            update();
+        });
+}
+
+void NotificationSettingsController::onReset() {
+    settingList.clear();
+    for (const QString& title : titles()) settingList.push_back({title, true});
+    updateNotificationSettings(true);
+}
+
+void NotificationSettingsController::setValue(int index, bool value) {
+    if (index < 0 || index >= static_cast<int>(settingList.size())) return;
+    settingList[static_cast<std::size_t>(index)].value = value;
+    update();
+}
+
+void NotificationSettingsController::updateNotificationSettings(bool isFromReset) {
+    // Without the five rows there is nothing whole to send.
+    if (settingList.size() != static_cast<std::size_t>(titles().size())) return;
+    Observable<bool>& busy = isFromReset ? isResetLoading : isSubmitLoading;
+    if (busy()) return;
+    busy.set(true);
+    update();
+    dropdownFunctions::service().updateNotificationSettingCall(
+        switchesOf(settingList), this, [this, &busy](std::optional<AllApiCallService::NotificationSettingModel> reply) {
+            // Each button's flag ends with its own save; the other save may still run.
+            busy.set(false);
+            update();
+            if (!reply || !reply->isSuccess()) return;
+            if (reply->data) {
+                notificationSetting = *reply->data;
+                settingList = rowsOf(*reply->data);
+            }
+            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            update();
+        });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "model/Observable.h"
+#include "model/notificationSettingModelClass.h"
+#include "net/AllApiCallService.h"
+
+// The user's five notification alert switches, kept on the server. Registered with the main window
+// and kept for its life: its switches load once when the main window starts, and the panel (content
+// view 3) shows them as last left, saved or not.
+class NotificationSettingsController : public BaseController {
+    Q_OBJECT
+public:
+    struct Setting {
+        QString title;
+        bool value = false;
+        bool operator==(const Setting&) const = default;
+    };
+
+    // The row titles, in their fixed order.
+    static const QStringList& titles();
+
+    std::vector<Setting> settingList;
+    Observable<bool> isSubmitLoading{false};
+    Observable<bool> isResetLoading{false};
+    std::optional<notificationSettingModelClass::NotificationSettingData> notificationSetting;
+
+    void onInit() override;
+
+    void getNotificationSettings();
+    // Submit (the rows as they are) or Reset (all five On first). Submit does nothing until the five
+    // rows came from the server.
+    void updateNotificationSettings(bool isFromReset = false);
+    void onSubmit() { updateNotificationSettings(false); }
+    void onReset();
+    // A choice in a row: local only, nothing is sent.
+    void setValue(int index, bool value);
+
+    // The rows in the fixed order, as a record holds them.
+    static std::vector<Setting> rowsOf(const notificationSettingModelClass::NotificationSettingData& data);
+    static AllApiCallService::NotificationSwitches switchesOf(const std::vector<Setting>& rows);
+};
