@@ -50,6 +50,7 @@ void registerScreens() {
     registerSymbolWiseReports();
     registerAccountReport();
     registerUserListWindows();
+    registerReportWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

@@ -30,7 +30,7 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(strip_);
-    row->addWidget(filter_);
+    if (filter_) row->addWidget(filter_);
 
     auto* main = new QVBoxLayout;
     main->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +48,8 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
     if (footer_) main->addWidget(footer_);
     bottom_->setAttribute(Qt::WA_StyledBackground);
     bottom_->setStyleSheet(
-        QStringLiteral("background: %1;").arg((isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
+        QStringLiteral("background: %1;")
+            .arg(options.bottomColor.value_or(isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
     main->addWidget(bottom_);
     row->addLayout(main, 8);
 }
