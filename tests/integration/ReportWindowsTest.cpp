@@ -82,11 +82,11 @@ public:
 
 protected:
     void requestPage(std::int64_t page, PageDone done) override {
-        dropdownFunctions::service().tradeLogsListCall(
-            page, QString(), std::nullopt, QString(), std::nullopt, std::nullopt, this,
-            [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
-                done(reportWindows::pageOf(std::move(reply)));
-            });
+        dropdownFunctions::service().tradeLogsListCall(page, QString(), std::nullopt, QString(), std::nullopt,
+                                                       std::nullopt, this,
+                                                       [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
+                                                           done(reportWindows::pageOf(std::move(reply)));
+                                                       });
     }
 };
 
@@ -200,8 +200,9 @@ TEST_F(ReportWindowsTest, TradeLogsSendTheFiltersAsTheyStand) {
     EXPECT_EQ(list->startDateText(), "");
     EXPECT_EQ(list->endDateText(), "");
     ASSERT_TRUE(settled(list));
-    EXPECT_EQ(bodies(rwTradeLogs).back(),
-              R"({"search":"","exchangeId":"","symbolId":"","userId":null,"page":1,"limit":40,"startDate":"","endDate":""})");
+    EXPECT_EQ(
+        bodies(rwTradeLogs).back(),
+        R"({"search":"","exchangeId":"","symbolId":"","userId":null,"page":1,"limit":40,"startDate":"","endDate":""})");
     EXPECT_EQ(list->totalRecord(), list->paging.totalCount());
     EXPECT_GT(list->totalRecord(), 80) << "the demo admin has three pages and more";
 }
@@ -345,9 +346,9 @@ TEST_F(ReportWindowsTest, TradeLogCellTexts) {
                      {"createdAt", "2026-12-01T08:10:00.000Z"},
                      {"updatedAt", "2026-12-01T08:15:30.000Z"}};
     const Js bare = {{"tradeId", 2}, {"oldOrderTypeValue", nullptr}, {"createdAt", ""}};
-    queueReply(rwTradeLogs, {{"statusCode", 200},
-                             {"meta", {{"totalPage", 1}, {"totalCount", 2}}},
-                             {"data", Js::array({full, bare})}});
+    queueReply(
+        rwTradeLogs,
+        {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", 2}}}, {"data", Js::array({full, bare})}});
     auto* list = core->registry().put(std::make_unique<TradeLogController>());
     ASSERT_TRUE(settled(list));
     ASSERT_EQ(list->arrTradeLogs().size(), 2u);
@@ -357,10 +358,17 @@ TEST_F(ReportWindowsTest, TradeLogCellTexts) {
         const char* full;
     };
     const Case cases[] = {
-        {"U. NAME", "client1"},   {"EXCH", "MCX"},        {"SYMBOL", "GOLD DEC"},
-        {"O. U. TYPE", "Market"}, {"U. TYPE", "Limit"},   {"OLD QTY", "7"},
-        {"QTY", "5"},             {"OLD PRICE", "99.50"}, {"PRICE", "100.00"},
-        {"UPDATE TIME", "01/12/2026 01:45:30 PM"},        {"ORDER D/T", "01/12/2026 01:40:00 PM"},
+        {"U. NAME", "client1"},
+        {"EXCH", "MCX"},
+        {"SYMBOL", "GOLD DEC"},
+        {"O. U. TYPE", "Market"},
+        {"U. TYPE", "Limit"},
+        {"OLD QTY", "7"},
+        {"QTY", "5"},
+        {"OLD PRICE", "99.50"},
+        {"PRICE", "100.00"},
+        {"UPDATE TIME", "01/12/2026 01:45:30 PM"},
+        {"ORDER D/T", "01/12/2026 01:40:00 PM"},
         {"MODIFY BY", "master1"},
     };
     const reportWindows::Cells<TradeLogData>& cells = list->cells();
@@ -370,8 +378,8 @@ TEST_F(ReportWindowsTest, TradeLogCellTexts) {
         EXPECT_EQ(reportWindows::textOf(cells, c.title, list->arrTradeLogs()[1]), "");
     }
     const QStringList headers = list->exportTable().headers;
-    EXPECT_EQ(headers, (QStringList{"U. NAME", "EXCH", "SYMBOL", "O. U. TYPE", "U. TYPE", "OLD QTY", "QTY",
-                                    "OLD PRICE", "PRICE", "UPDATE TIME", "ORDER D/T", "MODIFY BY"}));
+    EXPECT_EQ(headers, (QStringList{"U. NAME", "EXCH", "SYMBOL", "O. U. TYPE", "U. TYPE", "OLD QTY", "QTY", "OLD PRICE",
+                                    "PRICE", "UPDATE TIME", "ORDER D/T", "MODIFY BY"}));
     EXPECT_EQ(list->exportTable().rows[1], QStringList(12, QString()));
 }
 
@@ -388,7 +396,8 @@ TEST_F(ReportWindowsTest, TradeLogExports) {
     list->handleLoadMoreRows();
     ASSERT_TRUE(settled(list));
     list->columnList[1].isSelected = false;  // EXCH hidden
-    auto grid = std::unique_ptr<GridFrame>(commonWidgets::customGridTable(*list, list->rows, {.isSortingAvailable = true}));
+    auto grid =
+        std::unique_ptr<GridFrame>(commonWidgets::customGridTable(*list, list->rows, {.isSortingAvailable = true}));
     grid->resize(1200, 400);
     grid->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));

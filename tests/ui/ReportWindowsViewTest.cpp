@@ -91,7 +91,11 @@ TEST_F(ReportWindowsViewTest, PanelsTitleBarsAndStripsPerWindow) {
         const char* strip;
     };
     const Case cases[] = {
-        {"Trade Logs", 1, {"From:", "To:", "Username:", "Exchange:", "Symbols:"}, "View", "Trade log not found",
+        {"Trade Logs",
+         1,
+         {"From:", "To:", "Username:", "Exchange:", "Symbols:"},
+         "View",
+         "Trade log not found",
          "Record : 0"},
         {"Trade Logs", 4, {"From:", "To:", "Exchange:", "Symbols:"}, "View", "Trade log not found", "Record : 0"},
         {"Login History", 4, {"Username:"}, "Apply", "Login history not found", ""},
@@ -200,8 +204,7 @@ TEST_F(ReportWindowsViewTest, StripesFollowTheShownOrderAfterASort) {
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         const QColor expected = row % 2 == 0 ? QColor(0xFFEBECED) : QColor(0xFFFEFFFE);
-        EXPECT_EQ(shot.pixelColor(x, view->rowViewportPosition(row) + view->rowHeight(row) / 2).rgb(),
-                  expected.rgb());
+        EXPECT_EQ(shot.pixelColor(x, view->rowViewportPosition(row) + view->rowHeight(row) / 2).rgb(), expected.rgb());
     }
 }
 

@@ -32,7 +32,7 @@ namespace reportWindows {
 
 // What tells one report window from another.
 struct Differences {
-    QString title;  // window title and open-screen name
+    QString title;     // window title and open-screen name
     int screenId = 0;  // the column layout
     QString notFoundText;
     reportExports::Files files;
@@ -142,7 +142,9 @@ public:
 
     ReportListController(const reportWindows::Differences& differences, reportWindows::Cells<Row> cells,
                          typename Base::Rows::KeyOf keyOf)
-        : Base(reportWindows::columnSet(cells), std::move(keyOf)), differences_(differences), cells_(std::move(cells)) {}
+        : Base(reportWindows::columnSet(cells), std::move(keyOf)),
+          differences_(differences),
+          cells_(std::move(cells)) {}
 
     const reportWindows::Differences& differences() const { return differences_; }
     const reportWindows::Cells<Row>& cells() const { return cells_; }

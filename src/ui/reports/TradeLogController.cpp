@@ -51,10 +51,10 @@ reportWindows::Cells<TradeLogData> TradeLogController::tradeLogCells() {
 
 void TradeLogController::requestPage(std::int64_t page, PageDone done) {
     // A client has no Username field: its requests never name a user.
-    const std::optional<Num> user =
-        core().state().ownRole() == 4 ? std::nullopt : selectedUser().userId;
-    dropdownFunctions::service().tradeLogsListCall(
-        page, requestEndDate(), idOrAll(selectedExchange().exchangeId), requestStartDate(),
-        idOrAll(selectedSymbol().symbolId), user, this,
-        [done](std::optional<AllApiCallService::TradeLogsModel> reply) { done(reportWindows::pageOf(std::move(reply))); });
+    const std::optional<Num> user = core().state().ownRole() == 4 ? std::nullopt : selectedUser().userId;
+    dropdownFunctions::service().tradeLogsListCall(page, requestEndDate(), idOrAll(selectedExchange().exchangeId),
+                                                   requestStartDate(), idOrAll(selectedSymbol().symbolId), user, this,
+                                                   [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
+                                                       done(reportWindows::pageOf(std::move(reply)));
+                                                   });
 }
