@@ -53,6 +53,7 @@ void registerScreens() {
     registerUserListWindows();
     registerSupportChatWindows();
     registerToolsWindows();
+    registerReportWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

@@ -199,7 +199,8 @@ function tradeLogData(state, book, l) {
     deviceId: l.deviceId,
     orderMethod: l.orderMethod,
     executionDateTime: iso(o.executionDateTime),
-    createdAt: iso(l.at),
+    // ORDER D/T is when the order was placed; UPDATE TIME when this change was made.
+    createdAt: iso(o.createdAt),
     updatedAt: iso(l.at),
   };
 }

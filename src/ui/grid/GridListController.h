@@ -96,6 +96,15 @@ public:
         startLoad(*ticket, nullptr, std::move(finished));
     }
 
+    // Ends every load still out without starting one (a Clear that asks for nothing): their replies
+    // are dropped and their busy states and load-more steps end now.
+    void endLoads() {
+        paging.stop();
+        std::vector<std::shared_ptr<Pending>> old = std::move(pending_);
+        pending_.clear();
+        for (const std::shared_ptr<Pending>& load : old) end(*load, nullptr);
+    }
+
     // Runs `action` on the selected record, found by its id now; when no row holds it any more (or
     // none was selected), shows `pleaseSelect` as a warning toast instead.
     bool withSelected(const QString& pleaseSelect, const std::function<void(Row&)>& action) {

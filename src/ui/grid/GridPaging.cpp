@@ -43,6 +43,17 @@ bool GridPaging::finish(const Ticket& ticket, bool succeeded, std::optional<std:
     return true;
 }
 
+void GridPaging::stop() {
+    ++generation_;
+    if (!loading_) return;
+    loading_ = false;
+    if (ticketIsFirst_) {
+        currentPage_ = pagesShown_;
+    } else if (currentPage_ > 1) {
+        --currentPage_;
+    }
+}
+
 namespace gridPaging {
 
 void offUiThread(QObject* context, std::function<void()> work, std::function<void()> done) {

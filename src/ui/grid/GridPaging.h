@@ -36,6 +36,9 @@ public:
     // the counter on the pages still shown.
     bool finish(const Ticket& ticket, bool succeeded, std::optional<std::int64_t> totalPage = std::nullopt,
                 std::optional<std::int64_t> totalCount = std::nullopt);
+    // Ends the load still running, if any, without starting one: a reply for any earlier ticket is
+    // ignored from now on, and the counter goes back to the pages shown.
+    void stop();
 
 private:
     std::uint64_t generation_ = 0;

@@ -7,6 +7,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/orders/AuditTradeListCells.h"
+#include "ui/reports/ReportExports.h"
 
 namespace auditTradeLists {
 
@@ -164,10 +165,7 @@ utilities::ExportRows AuditTradeListController::exportLines() const {
     return auditTradeListCells::exportLines(exportHeaders(), rows.rows());
 }
 
-double AuditTradeListController::pdfPageWidth() const {
-    const MainState& state = core().state();
-    return state.exportPageWidth - 0.05 * state.globalScreenSize.width();
-}
+double AuditTradeListController::pdfPageWidth() const { return reportExports::narrowPageWidth(); }
 
 void AuditTradeListController::onClickPDF() {
     if (differences_.pdfFileName.isEmpty()) return;

@@ -49,7 +49,8 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
     if (footer_) main->addWidget(footer_);
     bottom_->setAttribute(Qt::WA_StyledBackground);
     bottom_->setStyleSheet(
-        QStringLiteral("background: %1;").arg((isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
+        QStringLiteral("background: %1;")
+            .arg(options.bottomColor.value_or(isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED)).name()));
     main->addWidget(bottom_);
     row->addLayout(main, 8);
 }

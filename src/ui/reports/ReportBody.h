@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class BaseController;
 class GridFrame;
@@ -16,7 +18,7 @@ class ReportFooter;
 // The body of a live report window, left to right: the 40-wide record strip, the filter panel and the
 // main area. The main area shows the loading view while the window is busy, else the grid or the
 // window's not-found text, then the totals row and a strip 2 % of the window high in the theme's
-// background colour. A window without totals passes no footer.
+// background colour. A window without totals passes no footer, one without filters no filter panel.
 class ReportBody : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
         bool footerWhileBusy = false;
         // Whether the totals row follows the grid's horizontal scroll (else it stays put).
         bool footerFollowsGrid = true;
+        // The bottom strip's colour when a window sets its own (else the theme's panel colour).
+        std::optional<QColor> bottomColor;
     };
 
     ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget* grid, QString notFoundText, Options options,

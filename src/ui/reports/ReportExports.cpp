@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/AppCore.h"
 #include "export/Exports.h"
 #include "model/NumText.h"
 #include "ui/reports/ReportValuation.h"
@@ -175,6 +176,11 @@ Table symbolWisePositionReport(const std::vector<ColumnItem>& columns, const std
 
 Table accountReport(const std::vector<ColumnItem>& columns, const std::vector<AccountRow>& rows) {
     return rxBuild(columns, rows, rxAccount);
+}
+
+double narrowPageWidth() {
+    const MainState& state = AppCore::current().state();
+    return state.exportPageWidth - 0.05 * state.globalScreenSize.width();
 }
 
 void writePDF(const Table& table, const Files& files, double exportPageWidth) {

@@ -49,6 +49,9 @@ extern const Files symbolWisePLFiles;
 extern const Files symbolWisePositionReportFiles;
 extern const Files accountReportFiles;
 
+// The page of the windows whose PDF is narrower than the shared export width by 5 % of the screen's.
+double narrowPageWidth();
+
 // Hands the table to the file writers without waiting: the PDF on pages `exportPageWidth` plus the
 // window's extra width wide, the spreadsheet under the window's file name.
 void writePDF(const Table& table, const Files& files, double exportPageWidth);

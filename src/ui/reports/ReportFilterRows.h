@@ -7,6 +7,7 @@
 #include "net/DropdownFunctions.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/widgets/DropDowns.h"
+#include "ui/widgets/FilterDateBox.h"
 
 // The filter rows the trade and account lists share, for any list controller with the selections
 // `selectedUser`, `selectedExchange` and `selectedSymbol` and the actions `onView` and `onClear`.
@@ -46,18 +47,35 @@ void addExchangeSymbol(ReportFilterPanel& filter, Controller& c) {
                                                     c.selectedSymbol, {.arrSymbol = c.arrSymbol, .width = 150}));
 }
 
+// "Username:", whose search text the controller keeps so that Clear can empty it.
+template <class Controller>
+void addUser(ReportFilterPanel& filter, Controller& c) {
+    QPointer<Controller> owner(&c);
+    filter.addField(QStringLiteral("Username:"),
+                    dropdownFunctions::userListDropDown(
+                        c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
+                                             if (owner) owner->userSearchController = text;
+                                         }}));
+}
+
 // "Username:" (only `withUser`: a client sees no other user), then the exchange and symbol rows.
 template <class Controller>
 void addUserExchangeSymbol(ReportFilterPanel& filter, Controller& c, bool withUser) {
-    if (withUser) {
-        QPointer<Controller> owner(&c);
-        filter.addField(QStringLiteral("Username:"),
-                        dropdownFunctions::userListDropDown(
-                            c.selectedUser, {.width = 150, .userController = [owner](Observable<QString>* text) {
-                                                 if (owner) owner->userSearchController = text;
-                                             }}));
-    }
+    if (withUser) addUser(filter, c);
     addExchangeSymbol(filter, c);
+}
+
+// "From:" and "To:" over the two date texts (the calendar on today, no later day; a pick shown as
+// yyyy-MM-dd). The view refreshes the boxes at each build.
+struct DateBoxes {
+    FilterDateBox* from;
+    FilterDateBox* to;
+};
+inline DateBoxes addDates(ReportFilterPanel& filter, Observable<QString>& start, Observable<QString>& end) {
+    DateBoxes boxes{new FilterDateBox(start), new FilterDateBox(end)};
+    filter.addField(QStringLiteral("From:"), boxes.from);
+    filter.addField(QStringLiteral("To:"), boxes.to);
+    return boxes;
 }
 
 // The 60 x 25 pair of a first button, named `firstText` and running the controller's `first`, and

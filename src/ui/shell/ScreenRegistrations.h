@@ -10,3 +10,4 @@ void registerAccountReport();
 void registerUserListWindows();
 void registerSupportChatWindows();
 void registerToolsWindows();
+void registerReportWindows();

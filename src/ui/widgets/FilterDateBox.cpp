@@ -22,6 +22,9 @@ FilterDateBox::FilterDateBox(Observable<QString>& date, QWidget* parent)
     text_->setFont(poppinsRegular(12));
     auto* icon = new QLabel;
     icon->setPixmap(assets::pixmap(assets::calendar, 18));
+    // The panel's grey would otherwise show through the box behind the date and the icon.
+    text_->setStyleSheet(QStringLiteral("background: transparent;"));
+    icon->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->addWidget(text_, 1);

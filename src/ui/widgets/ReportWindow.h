@@ -9,9 +9,10 @@
 namespace popUpFunctions {
 
 // A report window: a new controller registered, its screen in the report-window frame whose PDF,
-// spreadsheet and filter icons reach the controller. Returns the registered controller.
+// spreadsheet and filter icons reach the controller (`filterIconHide`: a window without a filter panel
+// keeps the other two). Returns the registered controller.
 template <class C, class Screen>
-C* openReportWindow(const QString& title, bool tools) {
+C* openReportWindow(const QString& title, bool tools, bool filterIconHide = false) {
     C* controller = registerController<C>();
     QPointer<C> owner(controller);
     auto* screen = new Screen;
@@ -30,6 +31,7 @@ C* openReportWindow(const QString& title, bool tools) {
                                    if (owner) owner->onClickPDF();
                                },
                            .isFilterAvailable = tools,
+                           .isFilterIconHide = filterIconHide,
                            .controller = typeid(C)});
     return controller;
 }

@@ -1,0 +1,23 @@
+#include "ui/reports/ReportWindows.h"
+
+#include "ui/shell/ScreenRegistrations.h"
+#include "ui/shell/WindowEntries.h"
+#include "ui/widgets/ReportWindow.h"
+
+namespace {
+
+template <class C, class Screen>
+void rwAdd(const reportWindows::Differences& d) {
+    windowEntries::add(d.title, {[&d](const QString& title, bool tools) {
+                                     popUpFunctions::openReportWindow<C, Screen>(title, tools, !d.filter);
+                                 },
+                                 typeid(C)});
+}
+
+}  // namespace
+
+void registerReportWindows() {
+    rwAdd<TradeLogController, TradeLogScreen>(reportWindows::tradeLogs());
+    rwAdd<LoginHistoryController, LoginHistoryScreen>(reportWindows::loginHistory());
+    rwAdd<Billsummarycontroller, BillSummaryScreen>(reportWindows::billSummary());
+}
