@@ -50,6 +50,7 @@ void registerScreens() {
     registerSymbolWiseReports();
     registerAccountReport();
     registerUserListWindows();
+    registerUserDetailWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

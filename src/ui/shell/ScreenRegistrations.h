@@ -8,3 +8,4 @@ void registerManualOrderWindow();
 void registerSymbolWiseReports();
 void registerAccountReport();
 void registerUserListWindows();
+void registerUserDetailWindows();
