@@ -95,7 +95,23 @@ void PositionPopUpController::requestPage(std::int64_t page, PageDone done) {
 void PositionPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
     (void)firstRow;
-    QStringList names;
+    valueLoadedRows();
+    // Only a reply with rows joins the quote stream.
+    if (rows.rowCount() > 0) {
+        QStringList names;
+        for (const Row& row : rows.rows())
+            if (row.symbolName) names.push_back(*row.symbolName);
+        symbolSubscription::subscribe(names);
+    }
+    loadEnded();
+}
+
+void PositionPopUpController::takeRows(std::vector<Row> taken) {
+    rows.setRows(std::move(taken));
+    valueLoadedRows();
+}
+
+void PositionPopUpController::valueLoadedRows() {
     firstRows_.clear();
     double total = 0.0;
     const int count = rows.rowCount();
@@ -105,18 +121,14 @@ void PositionPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int f
             [&](Row& row) {
                 row.m2m = Num::real(positionValuation::m2m(row.totalQuantity, row.price, row.ask, row.bid).value_or(0.0));
                 total += row.m2m.toDouble();
-                const QString name = row.symbolName.value_or(QString());
-                firstRows_.noteIfFirst(name, i);
-                if (row.symbolName) names.push_back(name);
+                firstRows_.noteIfFirst(row.symbolName.value_or(QString()), i);
                 return true;
             },
             {});
     }
+    // Quotes move the sum from here on; each load sums it afresh.
     running_.reset(total);
     showTotal(total);
-    // Only a reply with rows joins the quote stream.
-    if (count > 0) symbolSubscription::subscribe(names);
-    loadEnded();
 }
 
 void PositionPopUpController::pageFailed(const GridPaging::Ticket& ticket) {

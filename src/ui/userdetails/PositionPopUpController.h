@@ -60,6 +60,8 @@ public:
     void onClear();
 
     void listenPositionPopUpScriptFromSocket(const Message& message);
+    // Rows in place of the held ones, valued and summed as a load values them.
+    void takeRows(std::vector<Row> rows);
 
     void onClickPDF();
     void onClickExcel();
@@ -80,6 +82,7 @@ protected:
     void pageFailed(const GridPaging::Ticket& ticket) override;
 
 private:
+    void valueLoadedRows();
     void loadEnded();
     void showTotal(double total);
 
