@@ -41,8 +41,9 @@ std::vector<positionModelClass::positionListData> upbPositions() {
         p.totalQuantity = Num::integer(units);
         p.quantity = Num::integer(units / 100);
         p.price = Num::real(2400.25 + i % 7);
-        p.ask = Num::real(2451.0);
-        p.bid = Num::real(2450.5);
+        // Off both quotes' prices, so the first quote moves the row too.
+        p.ask = Num::real(2452.0);
+        p.bid = Num::real(2451.5);
         rows.push_back(std::move(p));
     }
     return rows;

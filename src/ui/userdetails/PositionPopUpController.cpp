@@ -155,11 +155,12 @@ void PositionPopUpController::showTotal(double total) {
 
 // ---- live prices
 
-void PositionPopUpController::listenPositionPopUpScriptFromSocket(const Message& message) {
+void PositionPopUpController::listenPositionPopUpScriptFromSocket(Message message) {
     if (!message.isLive() || !message.data) return;
-    const getScriptFromSocket::ScriptData& data = *message.data;
-    const int row = firstRows_.find(data.symbol);
+    const int row = firstRows_.find(message.data->symbol);
     if (row < 0 || row >= rows.rowCount()) return;
+    const auto quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data));
+    const getScriptFromSocket::ScriptData& data = *quote;
     double before = 0.0;
     double after = 0.0;
     bool cmpChanged = false;
@@ -177,8 +178,7 @@ void PositionPopUpController::listenPositionPopUpScriptFromSocket(const Message&
             const double cmpBefore = cmpOf(held);
             const bool blueBefore = isBlue(held);
             before = held.m2m.toDouble();
-            // The row keeps its own copy of the quote.
-            held.scriptData.set(std::make_shared<getScriptFromSocket::ScriptData>(data));
+            held.scriptData.set(quote);
             held.bid = data.bid;
             held.ask = data.ask;
             held.ltp = data.ltp;

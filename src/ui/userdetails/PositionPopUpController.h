@@ -59,7 +59,8 @@ public:
     void onApply();
     void onClear();
 
-    void listenPositionPopUpScriptFromSocket(const Message& message);
+    // Takes its own copy of the message: the row keeps the quote without copying it again.
+    void listenPositionPopUpScriptFromSocket(Message message);
     // Rows in place of the held ones, valued and summed as a load values them.
     void takeRows(std::vector<Row> rows);
 
