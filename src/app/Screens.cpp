@@ -54,6 +54,7 @@ void registerScreens() {
     registerSupportChatWindows();
     registerToolsWindows();
     registerReportWindows();
+    registerUserDetailWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

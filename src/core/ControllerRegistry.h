@@ -50,6 +50,10 @@ public:
         return removeType(typeid(T));
     }
 
+    // put for a type known at run time: `controller` must be of that type.
+    BaseController* putType(std::type_index type, std::unique_ptr<BaseController> controller) {
+        return putEntry(type, std::move(controller));
+    }
     bool removeType(std::type_index type);
     BaseController* findType(std::type_index type) { return findEntry(type); }
     bool isRegisteredType(std::type_index type) const { return entries_.count(type) != 0; }

@@ -19,6 +19,7 @@ void MainState::resetWindowState() {
     openPositionPopupCount = 0;
     plSummaryPopupCount = 0;
     tradeInfoPopupCount = 0;
+    selectedUserForUserDetailPopupParentID = -1;
     currentOpenedScreen = marketWatchScreen;
     isAllowDialogDragEvents.set(true);
     isFileDwonloading.set(false);

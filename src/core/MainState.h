@@ -90,6 +90,9 @@ struct MainState {
     int openPositionPopupCount = 0;
     int plSummaryPopupCount = 0;
     int tradeInfoPopupCount = 0;
+    // The parent id of the user the user window shows (-1: none, or no window); the tabs decide edit
+    // rights by it.
+    std::int64_t selectedUserForUserDetailPopupParentID = -1;
     // The title of the report window open over the main window.
     static inline const QString marketWatchScreen = QStringLiteral("Market Watch");
     QString currentOpenedScreen = marketWatchScreen;

@@ -134,10 +134,9 @@ TEST_F(CreateUserControllerTest, NewMasterSendsItsShareAndTheDownLineLeft) {
     EXPECT_EQ(steps.at(0), "back");
     EXPECT_TRUE(steps.at(1).startsWith("user window ")) << steps.join(" | ").toStdString();
     EXPECT_TRUE(steps.at(1).endsWith(" newmaster1"));
-    EXPECT_EQ(steps.at(2), "later 1000");
-    ASSERT_EQ(delayed.size(), 1u);
-    delayed.front()();
-    EXPECT_EQ(steps.last(), "tab 4");
+    // A new user's window is asked for "Brk" at once.
+    EXPECT_EQ(steps.at(2), "tab 4");
+    EXPECT_TRUE(delayed.empty());
     EXPECT_TRUE(toastTexts().contains("User created successfully"));
     EXPECT_TRUE(form->nameController().isEmpty());  // after-success reset
     EXPECT_FALSE(row(1).isExchangeSelected);
@@ -176,7 +175,7 @@ TEST_F(CreateUserControllerTest, ClientWithATurnoverExchangeAndNoGroup) {
     EXPECT_EQ(steps.at(0), "back");
     EXPECT_EQ(steps.at(1), "user list refresh");
     EXPECT_TRUE(steps.at(2).startsWith("user window "));
-    EXPECT_EQ(steps.at(3), "later 1000");
+    EXPECT_EQ(steps.at(3), "tab 4");
     EXPECT_EQ(steps.at(4), "User List reload");
 }
 

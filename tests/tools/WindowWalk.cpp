@@ -31,6 +31,9 @@
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/userdetails/UserDetailTabs.h"
+#include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/userdetails/UserDetailsPopUpScreen.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
@@ -420,6 +423,7 @@ private:
                 continue;
             }
             show(name);
+            userWindowTabs(name);
             const bool content = contentIndex() != MainContainerController::MarketWatch;
             QStringList entries;
             if (!content && shownWindow(app_)->findChildren<QTableView*>().isEmpty()) {
@@ -432,6 +436,7 @@ private:
                 }
             }
             closeAbove(layers);
+            userWindowGone();
             if (content) {
                 // The list gave way to a form in the main window: open it again for the next cells.
                 resetToWatch();
@@ -451,6 +456,36 @@ private:
                 settle(openTimeoutMs, closedQuietMs);
             }
         }
+    }
+
+    // The user window on top, when it is.
+    UserDetailsPopUpScreen* userWindow() const {
+        QWidget* top = shownWindow(app_);
+        if (!top) return nullptr;
+        for (QWidget* child : top->findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<UserDetailsPopUpScreen*>(child)) return view;
+        return nullptr;
+    }
+
+    // Each built tab of a user window after its first, through its menu entry.
+    void userWindowTabs(const QString& name) {
+        UserDetailsPopUpScreen* window = userWindow();
+        if (!window) return;
+        for (std::size_t i = 1; window && i < window->menuEntries().size(); ++i) {
+            QPushButton* entry = window->menuEntries()[i];
+            const QString label = entry->text();
+            if (!entry->isVisible() || !userDetailTabs::byLabel(label)) continue;
+            entry->click();
+            show(name + QStringLiteral(" > ") + label);
+            window = userWindow();
+        }
+    }
+
+    // A user window opened within a second of the last one's closing waits for its teardown: the next
+    // tap would open nothing in time.
+    void userWindowGone() {
+        waitUntil([&] { return !app_.core().registry().isRegistered<UserDetailsPopUpController>(); },
+                  2 * UserDetailsPopUpController::teardownDelayMs);
     }
 
     void rowTaps(const QString& list) {
@@ -495,7 +530,6 @@ private:
 const std::vector<Unreachable>& unreachable() {
     // Windows that exist, or are wired, but that no menu, key or tap of the walk opens yet.
     static const std::vector<Unreachable> all = {
-        {"User Detail (and its tabs)", "the user window's openers are not installed yet: row taps on user names open nothing"},
         {"User wise P&L Summary", "opened from the user window, not installed yet"},
         {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
         {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},

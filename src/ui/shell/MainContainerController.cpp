@@ -210,7 +210,14 @@ void MainContainerController::closeChain() {
         {state.plSummaryPopupCount > 0, Kind::PLSummary},
     };
     for (const auto& [open, kind] : steps) {
-        if (open && stack->closeKind(kind)) return;
+        if (!open) continue;
+        // A pop-up opened over the user window (a calendar, a question, an order's details) goes
+        // first, alone: the user window and its controllers stay.
+        if (kind == Kind::UserDetail && stack->topKindOnEscape() != Kind::UserDetail && stack->closeTopOnEscape()) {
+            update();
+            return;
+        }
+        if (stack->closeKind(kind)) return;
     }
     if (state.isFileDwonloading()) {
         // The running download then skips its save dialog.

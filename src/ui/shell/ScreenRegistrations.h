@@ -11,3 +11,4 @@ void registerUserListWindows();
 void registerSupportChatWindows();
 void registerToolsWindows();
 void registerReportWindows();
+void registerUserDetailWindows();

@@ -1,21 +1,120 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/BaseController.h"
+#include "core/TimeSource.h"
+#include "model/Num.h"
+#include "model/Observable.h"
+#include "model/myUserListModelClass.h"
 
-// The controller of the user window; one is registered while that window is open. Its tab list comes
-// with the user's profile, so a tab asked for before then changes nothing.
+// The controller of the user window: the viewed user, its profile, the menus of its role, the
+// selection, the title-bar buttons and the teardown of the tabs' controllers. One is registered while
+// the window exists; the tabs are entries of userDetailTabs.
 class UserDetailsPopUpController : public BaseController {
     Q_OBJECT
 public:
-    using BaseController::BaseController;
+    using UserData = myUserListModelClass::UserData;
+    using Done = std::function<void()>;
 
-    QStringList tabTitles;
-    int selectedTab = 0;
+    static constexpr int loadDelayMs = 200;
+    static constexpr int teardownDelayMs = 1000;
+    static inline const QString changePasswordLabel = QStringLiteral("Change Password");
+    static inline const QString editUserLabel = QStringLiteral("Edit User");
+
+    explicit UserDetailsPopUpController(std::shared_ptr<TimeSource> clock = TimeSource::system());
+    ~UserDetailsPopUpController() override;
+
+    // Registers the tabs the window holds from its start (the Position tab).
+    void onInit() override;
+
+    Num userId = Num::integer(-1);
+    QString userName;
+    int role = -1;
+    std::optional<UserData> profile;
+    QStringList clientMenu;
+    QStringList managerMenu;
+    // The labels of the tab views, in menu order, without the two actions.
+    QStringList tabViews;
+    int selectedMenuIndex = 0;
+    int selectedViewIndex = 0;
     QString selectedMenuName = QStringLiteral("Position");
+    // The last answer of isShowFilter.
+    bool isFilterShown = false;
+    // The live M2M of the viewed user's positions, written by the Position tab.
+    Observable<double> m2mValue{0.0};
 
-    // Shows the tab at `index`; an index beyond the list changes nothing.
+    // The menu the window shows: the client menu for a viewed client, the manager menu otherwise.
+    const QStringList& menu() const { return role == 4 ? clientMenu : managerMenu; }
+    // The entries for a viewed role and the signed-in role. A role the window does not know gets the
+    // menu of a Super Admin or an Admin.
+    static QStringList menuFor(int viewedRole, int ownRole);
+    // "Super Admin", "Admin", "Master" or "Client".
+    static QString roleLabel(int role);
+    QString title() const;
+
+    // 200 ms after the window opened: the profile, then each tab's load in step order, each waiting for
+    // the one before; nothing after a failed profile load. `done` runs when the last step ended.
+    void loader(const Num& viewedUserId, const QString& viewedUserName, int roll, Done done = {});
+    // The profile load; `done` learns whether a profile came. A failure changes nothing.
+    void getUSerInfo(std::function<void(bool)> done = {});
+
     void onMenuItemClecked(int index);
+    void getSelectedIndex();
+    void updateUnSelectedView();
+    void updateSelectedView();
+
+    bool isShowFilter();
+    void giveClickEvent();
+    void givePDFClickEvent();
+    void giveExcelClickEvent();
+
+    // Parent id -1, the tabs' controllers removed, this controller 1 s later, then `done`. A teardown
+    // asked for while one runs waits for that one.
+    void deleteAllController(Done done = {});
+    bool isTearingDown() const { return tearingDown_; }
+
+    // The footer: pieces of text with their colours, the first text then the second. Missing amounts
+    // count as 0.
+    struct FooterPiece {
+        QString text;
+        QColor colour;
+        bool operator==(const FooterPiece&) const = default;
+    };
+    struct Footer {
+        std::vector<FooterPiece> first;
+        std::vector<FooterPiece> second;
+    };
+    static Footer footerOf(const UserData& profile, int role, double m2m);
+    static QColor amountColour(double value);
+
+    // What "Change Password" and "Edit User" reach outside the window; tests put their own.
+    struct Hooks {
+        std::function<void(std::int64_t userId)> changePassword;
+        // The main window's content (2: the Create/Edit User form).
+        std::function<void(int content)> showContent;
+        std::function<void(Done)> loadAdminRoles;
+        // Hands the profile to the form as its user under edit and fills the form.
+        std::function<void(const UserData& user, const Num& parentId)> editUser;
+        // Closes the window, which starts its teardown.
+        std::function<void()> closeWindow;
+    } hooks;
+
+signals:
+    void profileLoaded();
+
+private:
+    void buildMenus();
+    void runLoadSteps(std::size_t next, Done done);
+    void editUser();
+
+    std::shared_ptr<TimeSource> clock_;
+    bool tearingDown_ = false;
+    std::vector<Done> teardownWaiters_;
 };

@@ -156,7 +156,8 @@ private:
         Operation operation, const QString& message,
         const std::function<void(std::function<void(std::optional<createUserModelClass::CreateUserModel>)>)>& send);
     void succeed(Operation operation, const createUserModelClass::CreateUserModel& reply);
-    void showReplyUser(const createUserModelClass::CreateUserModel& reply);
+    // The saved user's window; `afterEdit`: an edit begun with the window's "Edit User".
+    void showReplyUser(const createUserModelClass::CreateUserModel& reply, bool afterEdit = false);
     void fillMaster(const UserData& user);
     void fillClient(const UserData& user);
     void fillAdmin(const UserData& user);

@@ -54,11 +54,17 @@ void CreateUserController::runRequest(Operation operation, const QString& messag
     });
 }
 
-void CreateUserController::showReplyUser(const Reply& reply) {
+void CreateUserController::showReplyUser(const Reply& reply, bool afterEdit) {
     const Num userId = reply.data && reply.data->userId ? *reply.data->userId : Num::integer(-1);
     const QString userName = reply.data ? reply.data->userName.value_or(QString()) : QString();
     hooks.showUserDetails(userId, userName);
-    hooks.later(1000, [this] { hooks.selectUserDetailsTab(4); });
+    // A new user's window is asked for "Brk" at once, an edited user's a second later (the window
+    // ignores either while its profile is still on its way).
+    if (afterEdit) {
+        hooks.later(1000, [this] { hooks.selectUserDetailsTab(4); });
+    } else {
+        hooks.selectUserDetailsTab(4);
+    }
 }
 
 void CreateUserController::succeed(Operation operation, const Reply& reply) {
@@ -99,7 +105,7 @@ void CreateUserController::succeed(Operation operation, const Reply& reply) {
             resetData();
             if (isFromShift) {
                 hooks.backToMarketWatch();
-                showReplyUser(reply);
+                showReplyUser(reply, true);
                 applySlDefault();
             } else {
                 hooks.reloadUserList();

@@ -88,6 +88,13 @@ bool WindowStack::closeTopOnEscape() {
     return false;
 }
 
+std::optional<MainState::WindowKind> WindowStack::topKindOnEscape() const {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
+        if (*it && (*it)->options().closesOnEscape) return (*it)->options().kind;
+    }
+    return std::nullopt;
+}
+
 int WindowStack::countOf(MainState::WindowKind kind) const {
     return static_cast<int>(
         std::count_if(layers_.begin(), layers_.end(), [kind](const auto& p) { return p && p->options().kind == kind; }));

@@ -65,6 +65,8 @@ public:
     void closeAll();
 
     QWidget* topMost() const;
+    // The kind of the top-most pop-up Esc may close; none when there is none.
+    std::optional<MainState::WindowKind> topKindOnEscape() const;
     int countOf(MainState::WindowKind kind) const;
     // Writes the flag or count of `kind` (for report windows: isGeneralPopupOpen and the open-screen
     // name) from the windows open now.

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "core/BaseController.h"
+#include "model/Num.h"
+#include "model/myUserListModelClass.h"
+
+class QWidget;
+
+// The tabs of the user window. A tab is its controller, its view and one entry of this table: the
+// window registers, loads, rebuilds, routes its title-bar buttons to and removes each tab's controller
+// only through its entry, so a new tab touches nothing else of the window.
+namespace userDetailTabs {
+
+// What a tab's load step is handed: the viewed user and the profile the window loaded.
+struct LoadArgs {
+    Num userId;
+    const myUserListModelClass::UserData& profile;
+};
+using Done = std::function<void()>;
+
+// Whether the title bar shows its PDF, spreadsheet and filter buttons while the tab is selected.
+enum class Buttons {
+    Keep,         // the last answer stays
+    Show,
+    Hide,
+    WhenManaged,  // only while the signed-in user manages the viewed user
+};
+
+struct Tab {
+    // The menu label, as the menus name it.
+    QString label;
+    std::type_index controller = typeid(void);
+    std::function<std::unique_ptr<BaseController>()> make;
+    // The tab's view, built over the registered controller; the window keeps it for its whole life.
+    std::function<QWidget*()> view;
+    // The loader's step (4 to 15) that loads this tab after the profile; 0 for none.
+    int loadStep = 0;
+    // Place among the controllers the profile load registers (1 first); 0: the window registers it
+    // itself when it initialises.
+    int registerOrder = 0;
+    // Place in the teardown (1 first).
+    int teardownOrder = 0;
+    // The window's profile load succeeded (also a later reload).
+    std::function<void(BaseController&, const myUserListModelClass::UserData&)> profileLoaded;
+    // Loads the registered controller; calls `done` once, whatever the outcome.
+    std::function<void(BaseController&, const LoadArgs&, Done)> load;
+    // The title-bar buttons while the tab is selected; none: the button does nothing.
+    std::function<void(BaseController&)> filter;
+    std::function<void(BaseController&)> pdf;
+    std::function<void(BaseController&)> excel;
+    Buttons buttons = Buttons::Keep;
+    // Asked to rebuild after a selection change.
+    bool rebuildOnSelection = true;
+};
+
+// Adds a tab, or replaces the tab of the same label.
+void add(Tab tab);
+const std::vector<Tab>& all();
+// The tab of a menu label; nullptr for an action or a label no tab has yet.
+const Tab* byLabel(const QString& label);
+// The tabs with a place in `order` (loadStep, registerOrder, teardownOrder), by that place.
+std::vector<const Tab*> inOrder(int Tab::* order);
+
+// The usual entry of controller C and view V: the filter button toggles the base filter panel.
+template <class C, class V>
+Tab tabOf(const QString& label) {
+    Tab tab;
+    tab.label = label;
+    tab.controller = typeid(C);
+    tab.make = [] { return std::make_unique<C>(); };
+    tab.view = [] {
+        auto* view = new V;
+        view->build();
+        return view;
+    };
+    tab.filter = [](BaseController& c) { c.onCLickFilter(); };
+    return tab;
+}
+
+// Whether the signed-in user manages the user the window shows: the viewed user's parent is the
+// signed-in user, or the signed-in user is a Super Admin or an Admin.
+bool managesViewedUser();
+
+}  // namespace userDetailTabs

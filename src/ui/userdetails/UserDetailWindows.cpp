@@ -1,0 +1,126 @@
+#include "ui/userdetails/UserDetailWindows.h"
+
+#include "core/AppCore.h"
+#include "ui/shell/ScreenRegistrations.h"
+#include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/PositionPopUpScreen.h"
+#include "ui/userdetails/ShareDetailPopUpController.h"
+#include "ui/userdetails/ShareDetailPopUpScreen.h"
+#include "ui/userdetails/UserDetailTabs.h"
+#include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/userdetails/UserDetailsPopUpScreen.h"
+#include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace userDetailWindows {
+
+namespace {
+
+std::shared_ptr<TimeSource>& udwClock() {
+    static std::shared_ptr<TimeSource> clock = TimeSource::system();
+    return clock;
+}
+
+QPointer<QWidget>& udwFrame() {
+    static QPointer<QWidget> frame;
+    return frame;
+}
+
+void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::function<void()>& shown) {
+    if (!AppCore::exists()) return;
+    auto* c = popUpFunctions::registerController<UserDetailsPopUpController>(
+        std::make_unique<UserDetailsPopUpController>(udwClock()));
+    c->selectedMenuIndex = args.selectedCurrentTab;
+    c->selectedViewIndex = args.selectedCurrentTab;
+    c->selectedMenuName = args.selectedMenuName;
+    c->update();
+    const Num userId = args.userId.value_or(Num::integer(-1));
+    QPointer<UserDetailsPopUpController> owner(c);
+    udwClock()->singleShot(UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
+        if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);
+    });
+
+    auto* screen = new UserDetailsPopUpScreen;
+    screen->build();
+    popUpFunctions::Popup popup;
+    popup.name = QString::fromLatin1(windowName);
+    popup.width = popUpFunctions::Length::widthPercent(95);
+    popup.height = popUpFunctions::Length::heightPercent(80);
+    popup.box = {.border = true, .white = true};
+    popup.tapOutsideCloses = false;
+    popup.kind = MainState::WindowKind::UserDetail;
+    // The teardown removes the controllers in its own order, so the window names none; it is not
+    // waited for here.
+    popup.onClose = [owner] {
+        if (owner) owner->deleteAllController();
+    };
+    udwFrame() = popUpFunctions::showPopup(screen, std::move(popup));
+    if (shown) shown();
+}
+
+}  // namespace
+
+void setTimeSource(std::shared_ptr<TimeSource> clock) { udwClock() = clock ? std::move(clock) : TimeSource::system(); }
+std::shared_ptr<TimeSource> timeSource() { return udwClock(); }
+
+QWidget* shownWindow() {
+    WindowStack* stack = WindowStack::current();
+    QWidget* frame = udwFrame();
+    return frame && stack && stack->isOpen(frame) ? frame : nullptr;
+}
+
+void open(const popUpFunctions::UserDetailsArgs& args, std::function<void()> shown) {
+    if (!AppCore::exists()) return;
+    auto* old = AppCore::current().registry().find<UserDetailsPopUpController>();
+    if (!old) {
+        udwOpenFresh(args, shown);
+        return;
+    }
+    // Only the user window itself closes, and only while it is shown; a teardown already running
+    // (the second after a close) is only waited for.
+    if (QWidget* frame = shownWindow()) WindowStack::current()->close(frame);
+    old->deleteAllController([args, shown] { udwOpenFresh(args, shown); });
+}
+
+void installTabs() {
+    userDetailTabs::Tab position = userDetailTabs::tabOf<PositionPopUpController, PositionPopUpScreen>(
+        PositionPopUpController::tabLabel);
+    position.loadStep = 4;
+    position.teardownOrder = 1;
+    position.buttons = userDetailTabs::Buttons::Show;
+    position.profileLoaded = [](BaseController& c, const myUserListModelClass::UserData& profile) {
+        static_cast<PositionPopUpController&>(c).viewedUser.set(profile);
+    };
+    position.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<PositionPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.getPositionList(false, false, std::move(done));
+    };
+    position.pdf = [](BaseController& c) { static_cast<PositionPopUpController&>(c).onClickPDF(); };
+    position.excel = [](BaseController& c) { static_cast<PositionPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(position));
+
+    userDetailTabs::Tab share = userDetailTabs::tabOf<ShareDetailPopUpController, ShareDetailPopUpScreen>(
+        ShareDetailPopUpController::tabLabel);
+    share.loadStep = 13;
+    share.registerOrder = 7;
+    share.teardownOrder = 10;
+    share.buttons = userDetailTabs::Buttons::Hide;
+    share.filter = nullptr;
+    share.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<ShareDetailPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.getUSerInfo(std::move(done));
+    };
+    userDetailTabs::add(std::move(share));
+}
+
+}  // namespace userDetailWindows
+
+void registerUserDetailWindows() {
+    userDetailWindows::installTabs();
+    // The other per-user openers stay as their areas installed them.
+    popUpFunctions::UserWindowOpeners openers = popUpFunctions::setUserWindowOpeners({});
+    openers.userDetails = [](const popUpFunctions::UserDetailsArgs& args) { userDetailWindows::open(args); };
+    popUpFunctions::setUserWindowOpeners(std::move(openers));
+}

@@ -1,0 +1,696 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <cmath>
+#include <random>
+
+#include "app/AppWindow.h"
+#include "app/MyApp.h"
+#include "core/AppCore.h"
+#include "net/ApiService.h"
+#include "support/FakeProbe.h"
+#include "support/FakeTimeSource.h"
+#include "support/RecordingToasts.h"
+#include "support/TestServer.h"
+#include "support/TestSettings.h"
+#include "support/Wait.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/reports/ReportBody.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/SignInScreen.h"
+#include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/PositionPopUpScreen.h"
+#include "ui/userdetails/ShareDetailPopUpController.h"
+#include "ui/userdetails/ShareDetailPopUpScreen.h"
+#include "ui/userdetails/UserDetailTabs.h"
+#include "ui/userdetails/UserDetailWindows.h"
+#include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/userdetails/UserDetailsPopUpScreen.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/Dialogs.h"
+#include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace user_details_test {
+
+using nlohmann::json;
+using Row = positionModelClass::positionListData;
+
+constexpr const char* profilePath = "/api/v1/user/view-profile";
+constexpr const char* positionPath = "/api/v1/position/list";
+
+// A tab of this test's own: it logs what the window asks of it. Nothing registers it but the test.
+class FakeTabController : public BaseController {
+public:
+    QStringList* log = nullptr;
+    void onClose() override {
+        if (log) {
+            const ControllerRegistry& registry = AppCore::current().registry();
+            *log << QStringLiteral("fake closed; position %1, share %2")
+                        .arg(registry.isRegistered<PositionPopUpController>())
+                        .arg(registry.isRegistered<ShareDetailPopUpController>());
+        }
+        BaseController::onClose();
+    }
+};
+
+const QString fakeLabel = QStringLiteral("Fake Tab");
+
+class UserDetailsTest : public StandInTest {
+protected:
+    void SetUp() override {
+        StandInTest::SetUp();
+        userDetailWindows::setTimeSource(clock);
+        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
+        app->start();
+        signIn("superadmin");
+        toasts = std::make_unique<RecordingToasts>();
+        main()->setTimeSource(keys);
+        installFakeTab();
+    }
+    void TearDown() override {
+        toasts.reset();
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        app.reset();
+        userDetailWindows::setTimeSource(nullptr);
+    }
+
+    AppCore& core() { return app->core(); }
+    MainState& state() { return core().state(); }
+    WindowStack& stack() { return app->window().windowStack(); }
+    MainContainerController* main() { return core().registry().find<MainContainerController>(); }
+    UserDetailsPopUpController* window() { return core().registry().find<UserDetailsPopUpController>(); }
+    PositionPopUpController* positionTab() { return core().registry().find<PositionPopUpController>(); }
+    ShareDetailPopUpController* shareTab() { return core().registry().find<ShareDetailPopUpController>(); }
+
+    void signIn(const QString& user) {
+        auto* screen = qobject_cast<SignInScreen*>(app->window().screen());
+        ASSERT_NE(screen, nullptr);
+        screen->userNameField()->setText(user);
+        screen->passwordField()->setText("Demo@123");
+        QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* watch = core().registry().find<MarketWatchController>();
+            return watch && watch->gridWidth > 0;
+        }));
+        ASSERT_TRUE(waitForReplies());
+    }
+
+    // The fake tab: loaded at step 5 (between Position and Share Details), torn down after Share
+    // Details, its buttons shown while the viewed user is managed.
+    void installFakeTab() {
+        userDetailTabs::Tab fake;
+        fake.label = fakeLabel;
+        fake.controller = typeid(FakeTabController);
+        fake.loadStep = 5;
+        fake.teardownOrder = 11;
+        fake.buttons = userDetailTabs::Buttons::WhenManaged;
+        fake.load = [this](BaseController&, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+            log << QStringLiteral("fake load %1 after %2 position lists")
+                       .arg(args.userId.toInt())
+                       .arg(server().requests(positionPath).size());
+            done();
+        };
+        fake.filter = [this](BaseController&) { log << "filter"; };
+        fake.pdf = [this](BaseController&) { log << "pdf"; };
+        fake.excel = [this](BaseController&) { log << "excel"; };
+        userDetailTabs::add(std::move(fake));
+    }
+    FakeTabController* registerFakeTab() {
+        auto fake = std::make_unique<FakeTabController>();
+        fake->log = &log;
+        return core().registry().put<FakeTabController>(std::move(fake));
+    }
+
+    static bool settled() { return ApiService::shared().inFlight() == 0; }
+
+    // Opens the window through the program's opener and lets its loader run to its end.
+    UserDetailsPopUpController* openLoaded(int userId, const QString& userName, int roll = -1, int tab = 0,
+                                           const QString& menuName = QStringLiteral("Position")) {
+        popUpFunctions::showUserDetailsPopUp(Num::integer(userId), userName, roll, tab, menuName);
+        return runLoader();
+    }
+    UserDetailsPopUpController* runLoader() {
+        const std::size_t profilesBefore = server().requests(profilePath).size();
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        // The window's profile, then the Share Details tab's own.
+        EXPECT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= profilesBefore + 2 && settled(); },
+                              8000));
+        flushEvents();
+        return window();
+    }
+
+    void esc() {
+        main()->onKeyHite();
+        keys->advance(main()->keyDebouncer.delayMs());
+        flushEvents();
+    }
+
+    UserDetailsPopUpScreen* screen() {
+        QWidget* frame = userDetailWindows::shownWindow();
+        if (!frame) return nullptr;
+        // The view has no meta-object of its own: found by its C++ type.
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<UserDetailsPopUpScreen*>(child)) return view;
+        return nullptr;
+    }
+
+    static json positionReply(const json& rows) {
+        return {{"meta", {{"message", "ok"}}}, {"data", rows}, {"statusCode", 200}};
+    }
+    void queuePositions(const json& rows, const char* hold = nullptr) {
+        json q = {{"method", "POST"}, {"path", positionPath}, {"body", positionReply(rows)}};
+        if (hold) q["hold"] = hold;
+        server().queue(q);
+    }
+    static json row(int symbolId, const char* symbol, const char* exchange, double totalQuantity, double price,
+                    double ask, double bid) {
+        return {{"symbolId", symbolId},     {"symbolName", symbol}, {"symbolTitle", symbol},
+                {"exchangeName", exchange}, {"buyQuantity", 1},     {"sellQuantity", 0},
+                {"quantity", 1},            {"buyTotalQuantity", 1}, {"sellTotalQuantity", 0},
+                {"totalQuantity", totalQuantity}, {"price", price}, {"ask", ask},
+                {"bid", bid},               {"ltp", bid},           {"positionDays", 2}};
+    }
+    static SocketService::Message quote(const QString& symbol, double bid, double ask) {
+        SocketService::Message m;
+        m.status = true;
+        getScriptFromSocket::ScriptData data;
+        data.symbol = symbol;
+        data.bid = Num::real(bid);
+        data.ask = Num::real(ask);
+        data.ltp = Num::real(bid);
+        m.data = data;
+        return m;
+    }
+    static double columnSum(const PositionPopUpController& c) {
+        double sum = 0;
+        for (const Row& r : c.positionList()) sum += r.m2m.toDouble();
+        return sum;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MyApp> app;
+    std::unique_ptr<RecordingToasts> toasts;
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+    std::shared_ptr<FakeTimeSource> keys = std::make_shared<FakeTimeSource>();
+    QStringList log;
+};
+
+// ---- opening, loading and teardown
+
+TEST_F(UserDetailsTest, TheLoaderRunsTheProfileThenEveryTabInStepOrder) {
+    registerFakeTab();
+    server().clearRequests();
+    popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+    // On screen at once, empty: the loader waits 200 ms.
+    ASSERT_NE(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_TRUE(state().isUserDetailPopupOpen);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_NE(positionTab(), nullptr) << "the window's start registers its Position tab";
+    EXPECT_TRUE(server().requests(profilePath).empty());
+    EXPECT_EQ(window()->title(), "User Details [] Super Admin");
+
+    UserDetailsPopUpController* c = runLoader();
+    ASSERT_NE(c, nullptr);
+    json paths = json::array();
+    for (const json& r : server().requests())
+        if (r["path"] == profilePath || r["path"] == positionPath) paths.push_back(r["path"]);
+    EXPECT_EQ(paths, json::array({profilePath, positionPath, profilePath}));
+    // The fake tab is in no menu and still loaded, after the Position tab's reply and before Share Details.
+    EXPECT_EQ(log, QStringList{"fake load 8 after 1 position lists"});
+    ASSERT_NE(shareTab(), nullptr);
+    ASSERT_TRUE(shareTab()->profile.has_value()) << "Share Details loads for a client too";
+    EXPECT_EQ(c->title(), "User Details [client1] Client");
+    EXPECT_EQ(c->menu().size(), 12);
+    EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, 4);
+    EXPECT_TRUE(positionTab()->isViewedClient());
+    EXPECT_FALSE(positionTab()->isLoading());
+    core().registry().remove<FakeTabController>();
+}
+
+TEST_F(UserDetailsTest, WithoutAProfileNoTabLoadsAndTheCloseButtonStillTearsDown) {
+    server().clearRequests();
+    // A user the stand-in does not know: its profile is refused.
+    popUpFunctions::showUserDetailsPopUp(Num::integer(999), "ghost", 4);
+    clock->advance(UserDetailsPopUpController::loadDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(profilePath).size() == 1 && settled(); }));
+    flushEvents();
+    UserDetailsPopUpController* c = window();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(server().requests(positionPath).empty());
+    EXPECT_TRUE(c->menu().isEmpty());
+    EXPECT_EQ(c->title(), "User Details [ghost] Client") << "the caller's role names the window";
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->menuEntries().empty());
+    EXPECT_FALSE(screen()->footer()->isVisibleTo(screen()));
+    EXPECT_TRUE(toasts->shown.empty());
+    c->onMenuItemClecked(4);
+    EXPECT_EQ(c->selectedMenuIndex, 0);
+
+    auto* close = screen()->header()->findChild<QToolButton*>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(state().isUserDetailPopupOpen);
+    EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(UserDetailsTest, TeardownRemovesTheTabsInOrderAndTheWindowASecondLater) {
+    registerFakeTab();
+    ASSERT_NE(openLoaded(8, "client1"), nullptr);
+    log.clear();
+    esc();
+    EXPECT_FALSE(state().isUserDetailPopupOpen);
+    EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, -1);
+    // The fake tab comes after Share Details, which comes after Position.
+    EXPECT_EQ(log, QStringList{"fake closed; position 0, share 0"});
+    EXPECT_FALSE(core().registry().isRegistered<FakeTabController>());
+    clock->advance(UserDetailsPopUpController::teardownDelayMs - 1);
+    EXPECT_NE(window(), nullptr);
+    clock->advance(1);
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(UserDetailsTest, ASecondUserOpensASecondAfterTheFirstWindowClosed) {
+    UserDetailsPopUpController* first = openLoaded(8, "client1");
+    ASSERT_NE(first, nullptr);
+    QPointer<UserDetailsPopUpController> old(first);
+    popUpFunctions::showUserDetailsPopUp(Num::integer(4), "master1", 3);
+    EXPECT_EQ(userDetailWindows::shownWindow(), nullptr) << "the first window closes at once";
+    EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, -1);
+    EXPECT_EQ(window(), old.data());
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    flushEvents();
+    EXPECT_TRUE(old.isNull());
+    ASSERT_NE(window(), nullptr);
+    EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_TRUE(state().isUserDetailPopupOpen);
+    ASSERT_NE(runLoader(), nullptr);
+    EXPECT_EQ(window()->title(), "User Details [master1] Master");
+    EXPECT_EQ(window()->menu().size(), 11);
+    EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, 2);
+}
+
+TEST_F(UserDetailsTest, AnOpeningWithinTheSecondAfterACloseClosesNoOtherWindow) {
+    ASSERT_NE(openLoaded(8, "client1"), nullptr);
+    screen()->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
+    QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+    ASSERT_NE(question, nullptr);
+    popUpFunctions::showUserDetailsPopUp(Num::integer(4), "master1", 3);
+    EXPECT_TRUE(stack().isOpen(question)) << "only the user window's own teardown is awaited";
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_TRUE(stack().isOpen(question));
+}
+
+TEST_F(UserDetailsTest, EveryWayOfClosingClearsTheFlagAndRemovesTheControllers) {
+    const std::vector<std::pair<const char*, std::function<void()>>> paths{
+        {"close button", [&] { screen()->findChild<QToolButton*>(QStringLiteral("closeButton"))->click(); }},
+        {"Esc", [&] { esc(); }},
+        {"logout", [&] { main()->logout(); }},
+    };
+    for (const auto& [name, close] : paths) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(openLoaded(8, "client1"), nullptr);
+        ASSERT_TRUE(state().isUserDetailPopupOpen);
+        close();
+        ASSERT_TRUE(waitUntil([&] { return !state().isUserDetailPopupOpen; }));
+        EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+        EXPECT_FALSE(core().registry().isRegistered<ShareDetailPopUpController>());
+        EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, -1);
+        clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        EXPECT_EQ(window(), nullptr);
+    }
+}
+
+TEST_F(UserDetailsTest, EscClosesAPopUpOverTheWindowFirst) {
+    ASSERT_NE(openLoaded(8, "client1"), nullptr);
+    QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+    ASSERT_NE(question, nullptr);
+    esc();
+    EXPECT_FALSE(stack().isOpen(question));
+    EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_TRUE(state().isUserDetailPopupOpen);
+    EXPECT_TRUE(core().registry().isRegistered<PositionPopUpController>());
+    esc();
+    EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+}
+
+// ---- selection and the title-bar buttons
+
+TEST_F(UserDetailsTest, SelectionFollowsTheMenuShownAndKeepsNothingForLater) {
+    popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+    window()->onMenuItemClecked(4);  // before the profile: no menu yet
+    UserDetailsPopUpController* c = runLoader();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->selectedMenuIndex, 0);
+    EXPECT_EQ(c->selectedMenuName, "Position");
+    c->onMenuItemClecked(12);
+    c->onMenuItemClecked(-1);
+    EXPECT_EQ(c->selectedMenuIndex, 0);
+
+    c->onMenuItemClecked(5);
+    EXPECT_EQ(c->selectedMenuName, "Credit");
+    EXPECT_EQ(c->selectedViewIndex, 5);
+    std::vector<std::int64_t> passwords;
+    c->hooks.changePassword = [&](std::int64_t id) { passwords.push_back(id); };
+    c->onMenuItemClecked(9);
+    EXPECT_EQ(passwords, std::vector<std::int64_t>{8});
+    EXPECT_EQ(c->selectedMenuIndex, 5) << "Change Password leaves the selection";
+    EXPECT_EQ(c->selectedMenuName, "Credit");
+    // Trade Margin stands after the three client actions; its view after the two without one.
+    c->onMenuItemClecked(10);
+    EXPECT_EQ(c->selectedMenuName, "Trade Margin");
+    EXPECT_EQ(c->selectedViewIndex, 8);
+}
+
+TEST_F(UserDetailsTest, EditUserHandsTheProfileToTheFormThenTearsTheWindowDown) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    QStringList steps;
+    std::function<void()> rolesLoaded;
+    c->hooks.showContent = [&](int content) { steps << QString("content %1").arg(content); };
+    c->hooks.loadAdminRoles = [&](std::function<void()> done) {
+        steps << "roles";
+        rolesLoaded = std::move(done);
+    };
+    c->hooks.editUser = [&](const myUserListModelClass::UserData& user, const Num& parentId) {
+        steps << QString("edit %1 under %2").arg(user.userId->toInt()).arg(parentId.toInt());
+    };
+    const auto close = c->hooks.closeWindow;
+    c->hooks.closeWindow = [&, close] {
+        steps << "close";
+        close();
+    };
+    c->onMenuItemClecked(8);
+    EXPECT_EQ(steps, QStringList({"content 2", "roles"})) << "the hand-over waits for the role list";
+    ASSERT_TRUE(rolesLoaded);
+    rolesLoaded();
+    EXPECT_EQ(steps, QStringList({"content 2", "roles", "edit 8 under 4", "close"}));
+    EXPECT_FALSE(state().isUserDetailPopupOpen);
+    EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, -1);
+    EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(UserDetailsTest, TitleBarButtonsAnswerAndRouteByTheSelectedTab) {
+    FakeTabController* fake = registerFakeTab();
+    UserDetailsPopUpController* c = openLoaded(4, "master1", 3);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(fake, nullptr);
+    struct Case {
+        const char* select;  // a menu label, or the fake tab
+        bool buttons;
+    };
+    // Trades has no tab yet: the last answer stays.
+    const Case cases[] = {{"Position", true}, {"Share Details", false}, {"Trades", false},
+                          {"Position", true}, {"Trades", true},         {"Fake Tab", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.select);
+        const int at = static_cast<int>(c->menu().indexOf(k.select));
+        if (at >= 0) {
+            c->onMenuItemClecked(at);
+        } else {
+            c->selectedMenuName = k.select;
+        }
+        EXPECT_EQ(c->isShowFilter(), k.buttons);
+    }
+    log.clear();
+    c->giveClickEvent();
+    c->givePDFClickEvent();
+    c->giveExcelClickEvent();
+    EXPECT_EQ(log, QStringList({"filter", "pdf", "excel"}));
+    // The Position tab's filter button toggles its own panel; a label without a tab reaches nothing.
+    c->onMenuItemClecked(0);
+    const bool open = positionTab()->isFilterOpen();
+    c->giveClickEvent();
+    EXPECT_NE(positionTab()->isFilterOpen(), open);
+    c->onMenuItemClecked(1);
+    log.clear();
+    c->giveClickEvent();
+    c->givePDFClickEvent();
+    EXPECT_TRUE(log.isEmpty());
+    core().registry().remove<FakeTabController>();
+}
+
+// ---- footer, view and the Share Details tab
+
+TEST_F(UserDetailsTest, TheFooterFollowsTheM2MAndAReloadedProfile) {
+    queuePositions(json::array({row(1, "GOLD", "MCX", 10, 100, 101, 104)}));
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(screen(), nullptr);
+    const auto texts = [&] {
+        QStringList t;
+        for (QLabel* l : screen()->footerLabels()) t << l->text();
+        return t;
+    };
+    EXPECT_TRUE(screen()->footer()->isVisibleTo(screen()));
+    EXPECT_EQ(texts().at(3), "40.00");
+    positionTab()->listenPositionPopUpScriptFromSocket(quote("GOLD", 99, 100));
+    EXPECT_EQ(c->m2mValue(), -10.0);
+    EXPECT_EQ(texts().at(3), "-10.00");
+    EXPECT_EQ(screen()->footerLabels().at(3)->styleSheet(), "color: #ff0000;");
+    const QString totalBefore = texts().at(5);
+
+    c->onMenuItemClecked(1);
+    server().queue({{"method", "POST"},
+                    {"path", profilePath},
+                    {"body",
+                     {{"meta", {{"message", "ok"}}},
+                      {"data", {{"userId", 8}, {"userName", "client1"}, {"role", 4}, {"parentId", 4},
+                                {"profitLoss", 100}, {"brokerageTotal", 10}, {"balance", 700}, {"credit", 1234.5}}},
+                      {"statusCode", 200}}}});
+    bool reloaded = false;
+    c->getUSerInfo([&](bool found) { reloaded = found; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    EXPECT_EQ(c->selectedMenuIndex, 1);
+    EXPECT_EQ(c->selectedMenuName, "Trades");
+    EXPECT_EQ(texts().at(2), "  | BK : 10.00 | BAL :  700.00 | CRD : 1234.50 | M2M : ");
+    EXPECT_EQ(texts().at(5), "80.00") << "100 - 10 - 10";
+    EXPECT_NE(texts().at(5), totalBefore);
+}
+
+TEST_F(UserDetailsTest, TheMenuStripTitleAndKeptTabViews) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    UserDetailsPopUpScreen* s = screen();
+    ASSERT_NE(s, nullptr);
+    auto* title = s->header()->findChild<QLabel*>(QStringLiteral("headerTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "User Details [client1] Client");
+    ASSERT_EQ(s->menuEntries().size(), 12u);
+    EXPECT_EQ(s->menuEntries().at(5)->text(), "Credit");
+    EXPECT_FALSE(s->menuEntries().at(3)->isVisibleTo(s)) << "Quantity Settings takes no room";
+    EXPECT_TRUE(s->menuEntries().at(4)->isVisibleTo(s));
+
+    auto* position = dynamic_cast<PositionPopUpScreen*>(s->tabView("Position"));
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(position->body(), nullptr);
+    EXPECT_EQ(s->content()->currentWidget(), position);
+    // A closed filter panel stays closed across tab switches.
+    positionTab()->setIsFilterOpen(false);
+    positionTab()->update();
+    QTest::mouseClick(s->menuEntries().at(1), Qt::LeftButton);
+    EXPECT_EQ(c->selectedMenuName, "Trades");
+    EXPECT_FALSE(position->content()->isVisibleTo(position));
+    c->onMenuItemClecked(3);
+    EXPECT_TRUE(screen()->menuEntries().at(3)->isVisibleTo(s)) << "shown while selected";
+    c->onMenuItemClecked(0);
+    EXPECT_EQ(s->tabView("Position"), position) << "one view per label for the window's life";
+    EXPECT_EQ(s->content()->currentWidget(), position);
+    EXPECT_TRUE(position->content()->isVisibleTo(position));
+    EXPECT_FALSE(position->body()->filterPanel()->isOpen());
+}
+
+TEST_F(UserDetailsTest, ShareDetailsShowsTheSharingValuesInFieldsNobodyCanFocus) {
+    UserDetailsPopUpController* c = openLoaded(4, "master1", 3);
+    ASSERT_NE(c, nullptr);
+    c->onMenuItemClecked(static_cast<int>(c->menu().indexOf("Share Details")));
+    auto* share = dynamic_cast<ShareDetailPopUpScreen*>(screen()->tabView("Share Details"));
+    ASSERT_NE(share, nullptr);
+    ASSERT_NE(share->content(), nullptr);
+    EXPECT_EQ(share->field(0)->text(), "70%");
+    EXPECT_EQ(share->field(1)->text(), "62.5%");
+    EXPECT_EQ(share->field(2)->text(), "70%");
+    EXPECT_EQ(share->field(3)->text(), "12.5%");
+    EXPECT_EQ(share->masterLabel(0)->text(), "Master (master1)");
+    for (int i = 0; i < 4; ++i) {
+        CustomTextField* field = share->field(i);
+        field->editor()->setFocus();
+        EXPECT_FALSE(field->editor()->hasFocus()) << i;
+        QTest::keyClicks(field->editor(), "9");
+        EXPECT_FALSE(field->text().contains('9')) << i;
+    }
+}
+
+TEST_F(UserDetailsTest, ShareDetailsKeepsItsFieldsWhenTheProfileFails) {
+    UserDetailsPopUpController* c = openLoaded(4, "master1", 3);
+    ASSERT_NE(c, nullptr);
+    server().queue({{"method", "POST"}, {"path", profilePath}, {"status", 500}, {"body", "down"}});
+    bool done = false;
+    shareTab()->getUSerInfo([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(shareTab()->brkMasterText(), "12.5%");
+    // An absent value leaves its field empty.
+    server().queue({{"method", "POST"},
+                    {"path", profilePath},
+                    {"body",
+                     {{"meta", {{"message", "ok"}}},
+                      {"data", {{"userId", 4}, {"userName", "master1"}, {"role", 3}, {"profitAndLossSharing", 12.5}}},
+                      {"statusCode", 200}}}});
+    done = false;
+    shareTab()->getUSerInfo([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(shareTab()->plAdminText(), "12.5%");
+    EXPECT_EQ(shareTab()->plMasterText(), "");
+}
+
+// ---- the Position tab
+
+TEST_F(UserDetailsTest, PositionsAreValuedAtTheirSideRoundedAtLoadOnly) {
+    queuePositions(json::array({
+        row(1, "SHORTX", "NSE", -10, 100, 95.126, 94),    // short: (round2(ask) - price) x q
+        row(2, "LONGX", "MCX", 10, 100.004, 200, 104.125),  // long: (round2(bid) - round2(price)) x q
+        row(3, "FLATX", "NSE", 0, 100, 90, 80),           // no quantity, no M2M
+        row(4, "SHORTX", "NSE", -1, 90, 91, 89),          // the same symbol again
+    }));
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    PositionPopUpController* p = positionTab();
+    ASSERT_EQ(p->positionList().size(), 4u);
+    const auto m2mOf = [&](int i) { return p->positionList()[static_cast<std::size_t>(i)].m2m.toDouble(); };
+    EXPECT_DOUBLE_EQ(m2mOf(0), (95.13 - 100) * -10);
+    EXPECT_DOUBLE_EQ(m2mOf(1), (104.13 - 100.0) * 10);
+    EXPECT_EQ(m2mOf(2), 0.0);
+    EXPECT_DOUBLE_EQ(m2mOf(3), (91 - 90) * -1);
+    EXPECT_DOUBLE_EQ(p->totalM2m(), columnSum(*p));
+    EXPECT_DOUBLE_EQ(c->m2mValue(), p->totalM2m());
+    EXPECT_EQ(p->totalRecord(), 4);
+
+    // Live: the first row of the symbol only, prices as they come.
+    p->listenPositionPopUpScriptFromSocket(quote("SHORTX", 94, 95.126));
+    EXPECT_DOUBLE_EQ(m2mOf(0), (95.126 - 100) * -10);
+    EXPECT_DOUBLE_EQ(m2mOf(3), (91 - 90) * -1) << "only the first row of a symbol takes the quote";
+    EXPECT_DOUBLE_EQ(p->totalM2m(), columnSum(*p));
+    p->listenPositionPopUpScriptFromSocket(quote("FLATX", 1, 2));
+    EXPECT_EQ(m2mOf(2), 0.0);
+    const double before = p->totalM2m();
+    p->listenPositionPopUpScriptFromSocket(quote("NOSUCH", 1, 2));
+    SocketService::Message dead = quote("LONGX", 1, 2);
+    dead.status = false;
+    p->listenPositionPopUpScriptFromSocket(dead);
+    EXPECT_EQ(p->totalM2m(), before);
+    EXPECT_DOUBLE_EQ(c->m2mValue(), p->totalM2m());
+
+    // A long series keeps the running sum on the column's sum.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> price(50, 150);
+    const char* symbols[] = {"SHORTX", "LONGX", "FLATX"};
+    for (int i = 0; i < 20000; ++i) {
+        const double mid = price(random);
+        p->listenPositionPopUpScriptFromSocket(quote(symbols[i % 3], mid - 0.05, mid + 0.05));
+    }
+    EXPECT_NEAR(p->totalM2m(), columnSum(*p), 1e-9 * std::max(1.0, std::abs(columnSum(*p))));
+}
+
+TEST_F(UserDetailsTest, ThePositionRequestAndItsSubscription) {
+    const std::size_t sentBefore = server().quoteMessages().size();
+    queuePositions(json::array({row(1, "AAAX", "NSE", 1, 1, 1, 1), row(2, "BBBX", "NSE", 1, 1, 1, 1),
+                                row(3, "AAAX", "NSE", 1, 1, 1, 1)}));
+    ASSERT_NE(openLoaded(8, "client1"), nullptr);
+    const json requests = server().requests(positionPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front()["body"],
+              R"({"page":1,"limit":200000,"search":"","userId":8,"exchangeId":"","symbolId":""})");
+    const QStringList names = state().arrSymbolNames.names();
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names.mid(0, 2), QStringList({"BBBX", "AAAX"}));
+    EXPECT_EQ(names.count("AAAX"), 1);
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == sentBefore + 1; }));
+    flushEvents();
+    EXPECT_EQ(server().quoteMessages().size(), sentBefore + 1) << "the whole list, once";
+
+    // A reply without rows sends nothing.
+    queuePositions(json::array());
+    bool done = false;
+    positionTab()->getPositionList(true, false, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    flushEvents();
+    EXPECT_EQ(server().quoteMessages().size(), sentBefore + 1);
+    EXPECT_EQ(positionTab()->totalM2m(), 0.0);
+}
+
+TEST_F(UserDetailsTest, AFailedLoadKeepsTheRowsAndAnApplyDuringALoadSupersedesIt) {
+    queuePositions(json::array({row(1, "AAAX", "NSE", 2, 10, 11, 12)}));
+    ASSERT_NE(openLoaded(8, "client1"), nullptr);
+    PositionPopUpController* p = positionTab();
+    ASSERT_EQ(p->positionList().size(), 1u);
+    const double total = p->totalM2m();
+
+    server().queue({{"method", "POST"}, {"path", positionPath}, {"status", 500}, {"body", "down"}});
+    bool done = false;
+    p->getPositionList(true, true, [&] { done = true; });
+    EXPECT_TRUE(p->isClearLoading());
+    EXPECT_TRUE(p->isRequestRunning);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(p->isClearLoading());
+    EXPECT_FALSE(p->isLoading());
+    EXPECT_FALSE(p->isRequestRunning);
+    EXPECT_EQ(p->positionList().size(), 1u);
+    EXPECT_EQ(p->totalM2m(), total);
+
+    // A load held back, then Apply with another exchange: only Apply's rows land.
+    queuePositions(json::array({row(5, "OLDX", "NSE", 1, 1, 1, 1)}), "old");
+    queuePositions(json::array({row(6, "NEWX", "MCX", 1, 1, 1, 1)}));
+    p->getPositionList();
+    exchangeListModelClass::ExchangeData mcx;
+    mcx.exchangeId = Num::integer(2);
+    mcx.name = QStringLiteral("MCX");
+    p->selectedExchange.set(mcx);
+    done = false;
+    p->getPositionList(true, false, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    server().release("old");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    flushEvents();
+    ASSERT_EQ(p->positionList().size(), 1u);
+    EXPECT_EQ(p->positionList().front().symbolName, "NEWX");
+    EXPECT_FALSE(p->isLoading());
+    const json bodies = server().requests(positionPath);
+    EXPECT_EQ(bodies.back()["body"], R"({"page":1,"limit":200000,"search":"","userId":8,"exchangeId":2,"symbolId":""})");
+}
+
+TEST_F(UserDetailsTest, AnEmptyListSaysSoAndOnlyAClientHasDays) {
+    queuePositions(json::array());
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    auto* position = dynamic_cast<PositionPopUpScreen*>(screen()->tabView("Position"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(position->body()->isNotFoundShown());
+    EXPECT_EQ(position->body()->notFound()->text(), "Positions not found");
+    EXPECT_EQ(position->body()->filterPanel()->openedWidth(), 270);
+    EXPECT_FALSE(positionTab()->isHiddenTitle("Days"));
+    EXPECT_TRUE(positionTab()->exportHeaders().contains("Days"));
+    esc();
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+
+    ASSERT_NE(openLoaded(4, "master1", 3), nullptr);
+    EXPECT_TRUE(positionTab()->isHiddenTitle("Days"));
+    EXPECT_FALSE(positionTab()->exportHeaders().contains("Days"));
+}
+
+}  // namespace user_details_test
