@@ -15,6 +15,7 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/userdetails/StandAloneWindow.h"
 #include "ui/users/CreateUserScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/ReportWindow.h"
@@ -50,6 +51,7 @@ void registerScreens() {
     registerSymbolWiseReports();
     registerAccountReport();
     registerUserListWindows();
+    standAloneWindow::installOpeners();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

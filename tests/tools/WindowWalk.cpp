@@ -495,8 +495,7 @@ const std::vector<Unreachable>& unreachable() {
     // Windows that exist, or are wired, but that no menu, key or tap of the walk opens yet.
     static const std::vector<Unreachable> all = {
         {"User Detail (and its tabs)", "the user window's openers are not installed yet: row taps on user names open nothing"},
-        {"User wise P&L Summary", "opened from the user window, not installed yet"},
-        {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
+        {"Settlement (one user's)", "opened from the Settlement report's U. NAME cells; that report is not built yet"},
     };
     return all;
 }

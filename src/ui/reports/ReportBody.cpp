@@ -30,7 +30,7 @@ ReportBody::ReportBody(ReportFilterPanel* filter, ReportFooter* footer, QWidget*
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(strip_);
-    row->addWidget(filter_);
+    if (filter_) row->addWidget(filter_);
 
     auto* main = new QVBoxLayout;
     main->setContentsMargins(0, 0, 0, 0);

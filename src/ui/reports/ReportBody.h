@@ -16,7 +16,7 @@ class ReportFooter;
 // The body of a live report window, left to right: the 40-wide record strip, the filter panel and the
 // main area. The main area shows the loading view while the window is busy, else the grid or the
 // window's not-found text, then the totals row and a strip 2 % of the window high in the theme's
-// background colour. A window without totals passes no footer.
+// background colour. A window without totals passes no footer, one without filters no filter panel.
 class ReportBody : public QWidget {
     Q_OBJECT
 public:
