@@ -17,8 +17,8 @@ ProfitAndLossController::~ProfitAndLossController() = default;
 
 void ProfitAndLossController::onInit() {
     BaseController::onInit();
-    SocketService::shared().attachReceiver<ProfitAndLossController>(
-        QuoteReceiver::ProfitAndLoss, &ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
+    SocketService::shared().attachReceiver(QuoteReceiver::ProfitAndLoss,
+                                           &ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
     setIsFilterOpen(false);
     update();
     screenColumnData::getColumnListFromDB(gridScreen, columnList);

@@ -29,6 +29,10 @@ public:
     // Loads the rows for selectedUser; a reply for an older load is dropped, and the newest load's end
     // clears both busy flags.
     void getProfitLossList(bool isFromClear = false);
+    // The dispatcher's receiver slot takes the controller's own member.
+    void listenUserWiseProfitLossScriptFromSocket(const Message& message) {
+        ProfitLossBook::listenUserWiseProfitLossScriptFromSocket(message);
+    }
 
     // The filter panel's buttons: both empty the rows first; Clear also forgets the chosen user.
     void onApply();
