@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/AppCore.h"
@@ -74,8 +76,16 @@ void OpenPositionPopUpScreenState::listenPositionScriptFromSocket(const Message&
         // The rows share one copy of the quote; none is made while no row holds its symbol.
         if (!quote) quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
         Row& row = dataSource.mutableAt(i);
-        const QString cmpBefore = OpenPositionPopUpDataSource::getDecimalText(QStringLiteral("CMP"), row);
-        const QColor cmpColourBefore = OpenPositionPopUpDataSource::getTextColor(QStringLiteral("CMP"), row);
+        // The CMP cell shows the side's price in the colour of close against ltp.
+        const auto cmpOf = [](const Row& r) {
+            const std::optional<Num>& side = OpenPositionPopUpDataSource::isShort(r) ? r.ask : r.bid;
+            return side ? side->toDouble() : std::numeric_limits<double>::quiet_NaN();
+        };
+        const auto isBlue = [](const Row& r) {
+            return r.scriptData.value().close.toDouble() < r.scriptData.value().ltp.toDouble();
+        };
+        const double cmpBefore = cmpOf(row);
+        const bool blueBefore = isBlue(row);
         const double m2mBefore = row.m2m.toDouble();
         const double ourBefore = row.ourShare.toDouble();
         row.scriptData.set(quote);
@@ -89,8 +99,8 @@ void OpenPositionPopUpScreenState::listenPositionScriptFromSocket(const Message&
         const auto mark = [&](std::size_t k, bool changed) {
             if (changed && liveColumns_[k] >= 0) dataSource.markChanged(i, liveColumns_[k], liveColumns_[k]);
         };
-        mark(0, cmpBefore != OpenPositionPopUpDataSource::getDecimalText(QStringLiteral("CMP"), row) ||
-                    cmpColourBefore != OpenPositionPopUpDataSource::getTextColor(QStringLiteral("CMP"), row));
+        const double cmpAfter = cmpOf(row);
+        mark(0, !(cmpBefore == cmpAfter || (std::isnan(cmpBefore) && std::isnan(cmpAfter))) || blueBefore != isBlue(row));
         mark(1, m2mBefore != row.m2m.toDouble());
         mark(2, ourBefore != row.ourShare.toDouble());
     }
