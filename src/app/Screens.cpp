@@ -16,6 +16,7 @@
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/settings/NotificationSettingsScreen.h"
+#include "ui/userdetails/StandAloneWindow.h"
 #include "ui/users/CreateUserScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/ReportWindow.h"
@@ -55,6 +56,7 @@ void registerScreens() {
     registerToolsWindows();
     registerReportWindows();
     registerUserDetailWindows();
+    standAloneWindow::installOpeners();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

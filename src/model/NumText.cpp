@@ -111,6 +111,27 @@ QString fixed2(double value) {
     return QString::fromLatin1(begin, end - begin);
 }
 
+QString fixed4(double value) {
+    if (auto text = nonFinite(value)) return *text;
+    // A tie at four decimals is value = j/32 with j odd (20000 = 2^5 x 625); rounded here in integers.
+    const double parts = value * 32;
+    if (std::fabs(parts) < 0x1p48 && parts == std::trunc(parts)) {
+        const auto j = static_cast<std::int64_t>(parts);
+        if (j % 2 != 0) {
+            const std::int64_t units = std::llabs((625 * j + (j > 0 ? 1 : -1)) / 2);
+            const QString fraction = QStringLiteral("%1").arg(units % 10000, 4, 10, QLatin1Char('0'));
+            return (j < 0 ? QStringLiteral("-") : QString()) + QString::number(units / 10000) + QLatin1Char('.') +
+                   fraction;
+        }
+    }
+    char buffer[340];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    Q_ASSERT(ec == std::errc());
+    const char* begin = buffer;
+    if (value == 0 && *begin == '-') ++begin;
+    return QString::fromLatin1(begin, end - begin);
+}
+
 QString fixed2(const Num& n) {
     if (n.isInteger()) return QString::number(n.toInt()) + QLatin1StringView(".00");
     return fixed2(n.toDouble());

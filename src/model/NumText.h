@@ -16,5 +16,7 @@ QString asReceived(const Num& n);
 QString fixed2(double value);
 // An integer prints exactly, even past 2^53.
 QString fixed2(const Num& n);
+// The same with four decimals (ties, value = j/32 with j odd, away from zero).
+QString fixed4(double value);
 
 }  // namespace numText

@@ -450,6 +450,9 @@ TEST_F(ProfitLossScreenTest, OpensClosedFollowsTheGridAndTapsReachTheOpeners) {
     EXPECT_EQ(summaries[0].userId->toInt(), 21);
     EXPECT_EQ(summaries[0].role->toInt(), 2);
     EXPECT_EQ(summaries[1].userName, "master1");
+    // A VIEW cell opens the summary as a row window, which the close rule takes first.
+    EXPECT_TRUE(summaries[0].isFromGridRow);
+    EXPECT_TRUE(summaries[1].isFromGridRow);
     EXPECT_FALSE(core->state().isPLSummaryRowPopupOpen);  // the opener opened nothing
 }
 

@@ -530,10 +530,9 @@ private:
 const std::vector<Unreachable>& unreachable() {
     // Windows that exist, or are wired, but that no menu, key or tap of the walk opens yet.
     static const std::vector<Unreachable> all = {
-        {"User wise P&L Summary", "opened from the user window, not installed yet"},
-        {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
         {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},
         {"Announcement pop-up", "opened by an announcement the event channel pushes; the walk pushes none"},
+        {"Settlement (one user's)", "opened from the Settlement report's U. NAME cells; that report is not built yet"},
     };
     return all;
 }

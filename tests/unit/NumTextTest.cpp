@@ -131,6 +131,29 @@ TEST(NumTextTest, Fixed2OfANum) {
     }
 }
 
+TEST(NumTextTest, Fixed4RoundsTiesAwayFromZeroAndTheRestToNearest) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {25.0, "25.0000"},
+        {-25.0, "-25.0000"},
+        {0.03125, "0.0313"},     // 1/32: a true tie
+        {-0.03125, "-0.0313"},
+        {1.00005, "1.0001"},     // just above the tie in binary
+        {1500.5, "1500.5000"},
+        {-0.0, "0.0000"},
+        {0.00001, "0.0000"},
+        {123456.78901, "123456.7890"},
+        {kNaN, "NaN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(numText::fixed4(c.value), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(NumTest, ToIntConvertsEveryRealDefined) {
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();

@@ -19,33 +19,34 @@ std::optional<qint64> plKey(const ProfitLossRow& row) {
     return row.record.userId ? std::optional<qint64>(row.record.userId->toInt()) : std::nullopt;
 }
 
-}  // namespace
-
-GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller) {
-    QPointer<ProfitAndLossController> owner(controller);
+GridColumnSet<ProfitLossRow> columns(Hooks hooks, bool liveOurBrk) {
     // The live cells read 0 while the session takes no quotes; OUR keeps the colour of its real value.
-    auto live = [owner](double value) { return owner && owner->isSocketConnect() ? value : 0.0; };
+    auto live = [connected = hooks.isSocketConnect](double value) { return connected && connected() ? value : 0.0; };
+    auto ourBrk = [live, liveOurBrk](const ProfitLossRow& row) {
+        const double brk = profitLossFigures::value(row.record.parentBrokerageTotal);
+        return liveOurBrk ? live(brk) : brk;
+    };
     using R = const ProfitLossRow&;
     GridColumnSet<ProfitLossRow> set;
-    set.push_back({QStringLiteral("VIEW"), [owner](R row) {
+    set.push_back({QStringLiteral("VIEW"), [open = hooks.openSummary](R row) {
                        if (profitLossFigures::role(row) == 4) return GridCell{};
                        const std::optional<qint64> key = plKey(row);
                        commonWidgets::BodyItemOptions options;
                        options.isImage = true;
                        options.strImage = viewIcon;
-                       options.onClickImage = [owner, key] {
-                           if (owner && key) owner->openSummary(*key);
+                       options.onClickImage = [open, key] {
+                           if (open && key) open(*key);
                        };
                        return commonWidgets::gridBodyItemContainer({}, std::nullopt, QColor(0xFF000000),
                                                                    Qt::AlignCenter, options);
                    }});
     set.push_back({QStringLiteral("USERNAME"),
-                   [owner](R row) {
+                   [open = hooks.openUser](R row) {
                        const std::optional<qint64> key = plKey(row);
                        commonWidgets::BodyItemOptions options;
                        options.isUnderlined = true;
-                       options.onClickValue = [owner, key] {
-                           if (owner && key) owner->openUser(*key);
+                       options.onClickValue = [open, key] {
+                           if (open && key) open(*key);
                        };
                        return commonWidgets::gridBodyItemContainer(row.record.userName.value_or(QString()),
                                                                    std::nullopt, QColor(0xFF000000),
@@ -62,13 +63,24 @@ GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller) {
                    [live](R row) { return QVariant(live(row.m2m)); }});
     set.push_back({QStringLiteral("NET P/L"), [live](R row) { return plMoneyCell(live(row.netPL)); },
                    [live](R row) { return QVariant(live(row.netPL)); }});
-    set.push_back({QStringLiteral("OUR BRK"),
-                   [](R row) { return plMoneyCell(profitLossFigures::value(row.record.parentBrokerageTotal)); },
-                   [](R row) { return QVariant(profitLossFigures::value(row.record.parentBrokerageTotal)); }});
+    set.push_back({QStringLiteral("OUR BRK"), [ourBrk](R row) { return plMoneyCell(ourBrk(row)); },
+                   [ourBrk](R row) { return QVariant(ourBrk(row)); }});
     set.push_back({QStringLiteral("OUR"),
                    [live](R row) { return plMoneyCell(live(row.ourPL), reportAmounts::cellColour(row.ourPL)); },
                    [live](R row) { return QVariant(live(row.ourPL)); }});
     return set;
 }
+
+}  // namespace
+
+GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller) {
+    QPointer<ProfitAndLossController> owner(controller);
+    return columns({.isSocketConnect = [owner] { return owner && owner->isSocketConnect(); },
+                    .openUser = [owner](qint64 id) { if (owner) owner->openUser(id); },
+                    .openSummary = [owner](qint64 id) { if (owner) owner->openSummary(id); }},
+                   false);
+}
+
+GridColumnSet<ProfitLossRow> summary(Hooks hooks) { return columns(std::move(hooks), true); }
 
 }  // namespace profitAndLossColumns

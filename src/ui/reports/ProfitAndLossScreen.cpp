@@ -1,7 +1,6 @@
 #include "ui/reports/ProfitAndLossScreen.h"
 
 #include "ui/grid/GridFrame.h"
-#include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
@@ -20,17 +19,7 @@ void ProfitAndLossScreen::make(ProfitAndLossController& c) {
     clear_ = buttons.clear;
 
     auto* footer = new ReportFooter(
-        [owner](const QString& title) -> ReportFooter::Cell {
-            if (!owner) return {};
-            const Observable<double>* total = title == QLatin1String("BRK")       ? &owner->totalBrk
-                                              : title == QLatin1String("M2M")     ? &owner->totalM2M
-                                              : title == QLatin1String("NET P/L") ? &owner->totalNetPL
-                                              : title == QLatin1String("OUR BRK") ? &owner->totalOurBrk
-                                              : title == QLatin1String("OUR")     ? &owner->totalOurPL
-                                                                                  : nullptr;
-            if (!total) return {};
-            return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
-        },
+        [owner](const QString& title) -> ReportFooter::Cell { return owner ? owner->totalCell(title) : ReportFooter::Cell{}; },
         QStringLiteral("USERNAME"));
     body_ = ReportBody::install(this, c, c.dataSource, filter, footer, ProfitAndLossController::notFoundText, {});
     grid_ = body_->gridFrame();

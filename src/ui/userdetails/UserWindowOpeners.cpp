@@ -9,6 +9,10 @@ UserWindowOpeners& installedUserWindowOpeners() {
     static UserWindowOpeners openers;
     return openers;
 }
+std::function<SettlementPeriod()>& settlementPeriodSource() {
+    static std::function<SettlementPeriod()> source;
+    return source;
+}
 }  // namespace
 
 UserWindowOpeners setUserWindowOpeners(UserWindowOpeners openers) {
@@ -22,9 +26,9 @@ void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userN
 }
 
 void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,
-                                const QString& userName) {
+                                const QString& userName, bool isFromGridRow) {
     const auto& open = installedUserWindowOpeners().plSummary;
-    if (open) open({role, userId, userName});
+    if (open) open({role, userId, userName, isFromGridRow});
 }
 
 void showOpenPositionPopUp(const std::optional<Num>& symbolId, const std::optional<Num>& userId,
@@ -32,6 +36,17 @@ void showOpenPositionPopUp(const std::optional<Num>& symbolId, const std::option
     if (!symbolId || !exchangeId) return;
     const auto& open = installedUserWindowOpeners().openPosition;
     if (open) open({symbolId, userId, exchangeId});
+}
+
+void setSettlementPeriodSource(std::function<SettlementPeriod()> source) {
+    settlementPeriodSource() = std::move(source);
+}
+
+void showSettlemetPopUp(const std::optional<Num>& userId, const QString& displayName) {
+    const auto& open = installedUserWindowOpeners().settlement;
+    if (!open) return;
+    const auto& source = settlementPeriodSource();
+    open({userId, displayName, source ? source() : SettlementPeriod{}});
 }
 
 }  // namespace popUpFunctions

@@ -23,12 +23,27 @@ struct PLSummaryArgs {
     std::optional<Num> role;
     std::optional<Num> userId;
     QString userName;
+    // Opened from a grid row's VIEW cell: the close rule closes such windows before the others.
+    bool isFromGridRow = false;
 };
 
 struct OpenPositionArgs {
     std::optional<Num> symbolId;
     std::optional<Num> userId;
     std::optional<Num> exchangeId;
+};
+
+// The period the Settlement report shows: its period text and its start and end date texts.
+struct SettlementPeriod {
+    QString period;
+    QString startDate;
+    QString endDate;
+};
+
+struct SettlementArgs {
+    std::optional<Num> userId;
+    QString displayName;
+    SettlementPeriod period;
 };
 
 struct UserWindowOpeners {
@@ -38,6 +53,8 @@ struct UserWindowOpeners {
     // Shows the open-position window of one symbol; its window kind counts it in
     // openPositionPopupCount while it is open.
     std::function<void(const OpenPositionArgs&)> openPosition;
+    // Shows one user's settlement window; its window kind counts it in settlementPopupCount.
+    std::function<void(const SettlementArgs&)> settlement;
 };
 
 // Replaces the installed openers; returns the previous ones.
@@ -46,9 +63,14 @@ UserWindowOpeners setUserWindowOpeners(UserWindowOpeners openers);
 void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll = -1,
                           int selectedCurrentTab = 0, const QString& selectedMenuName = QStringLiteral("Position"));
 void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,
-                                const QString& userName);
+                                const QString& userName, bool isFromGridRow = false);
 // Opens nothing without a symbol or exchange id.
 void showOpenPositionPopUp(const std::optional<Num>& symbolId, const std::optional<Num>& userId,
                            const std::optional<Num>& exchangeId);
+
+// The Settlement report sets its period source while it is open and clears it (an empty function) at
+// its close; a settlement window opened without one starts at the current week.
+void setSettlementPeriodSource(std::function<SettlementPeriod()> source);
+void showSettlemetPopUp(const std::optional<Num>& userId, const QString& displayName);
 
 }  // namespace popUpFunctions
