@@ -24,6 +24,7 @@
 #include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/PeriodSelection.h"
 #include "ui/widgets/WindowStack.h"
 
