@@ -1,3 +1,5 @@
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -564,6 +566,10 @@ TEST_F(StandAloneWindowsTest, SettlementShowsTheLinesAndSumsOfTheLastReply) {
     EXPECT_FALSE(screen->isLossGridShown());
     EXPECT_EQ(screen->lossNotFound()->text(), "Loss history not found");
     EXPECT_FALSE(screen->filterPanel()->isOpen());
+    // The two panels share the window's width: nothing scrolls sideways on a 1366-wide screen.
+    const auto areas = screen->findChildren<QScrollArea*>();
+    ASSERT_FALSE(areas.isEmpty());
+    for (const QScrollArea* area : areas) EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
 
     const auto& m = s.profitDataSource;
     EXPECT_EQ(cell(m, 0, "BRK"), "25.0000") << "the magnitude";

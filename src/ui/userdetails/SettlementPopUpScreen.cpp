@@ -288,8 +288,10 @@ SettlementPopUpScreen::SettlementPopUpScreen(SettlementPopUpScreenState* state, 
     auto* sides = new QHBoxLayout(panels_);
     sides->setContentsMargins(0, 0, 0, 0);
     sides->setSpacing(3);
-    sides->addWidget(panel(true));
-    sides->addWidget(panel(false));
+    // Each panel is 41 % of the screen at most and shares what the window has, so two of them never
+    // push the window's body into scrolling sideways.
+    sides->addWidget(panel(true), 1);
+    sides->addWidget(panel(false), 1);
     sides->addStretch();
     scroll->setWidget(panels_);
     body_->addWidget(scroll);
@@ -306,7 +308,7 @@ QWidget* SettlementPopUpScreen::panel(bool profit) {
     auto* box = new QFrame;
     box->setObjectName(profit ? QStringLiteral("profitPanel") : QStringLiteral("lossPanel"));
     box->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #9B9BAD; background: white; }").arg(box->objectName()));
-    box->setFixedWidth(window.width() * 41 / 100);
+    box->setMaximumWidth(window.width() * 41 / 100);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
