@@ -17,7 +17,9 @@ for kind in "${kinds[@]}"; do
     # The widget kind also runs the layout walk and the chart module's own executables.
     [[ $kind == ui ]] && targets+=(layout_check_tests chart_module_tests)
 done
-if ! ctest --test-dir build/sanitize -N -L "$labels" | grep -q 'Test *#'; then
+# Read whole before matching: grep -q would stop reading early and fail the pipe under pipefail.
+listed=$(ctest --test-dir build/sanitize -N -L "$labels")
+if ! grep -q 'Test *#' <<< "$listed"; then
     echo "sanitize.sh: no tests carry the labels $labels" >&2
     exit 1
 fi
