@@ -55,6 +55,7 @@ void registerScreens() {
     registerToolsWindows();
     registerReportWindows();
     registerUserDetailWindows();
+    registerTradeAlertWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

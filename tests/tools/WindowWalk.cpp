@@ -532,8 +532,11 @@ const std::vector<Unreachable>& unreachable() {
     static const std::vector<Unreachable> all = {
         {"User wise P&L Summary", "opened from the user window, not installed yet"},
         {"Open Position", "opened from Net Position and Symbol Wise PL rows through an opener not installed yet"},
-        {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},
+        {"User Support (a master's)",
+         "opened for a master only from a new-message toast, which the walk does not raise"},
         {"Announcement pop-up", "opened by an announcement the event channel pushes; the walk pushes none"},
+        {"IP Alert Trades", "opened by an IP-trade alert the event channel pushes; the walk pushes none"},
+        {"Trade Details", "opened by a bulk-trade alert the event channel pushes; the walk pushes none"},
     };
     return all;
 }
