@@ -74,9 +74,7 @@ QWidget* IPTradeAlertPopUpScreen::orderContent(int index) {
 void IPTradeAlertPopUpScreen::body() {
     auto* area = new QFrame(this);
     area->setObjectName(QStringLiteral("alertBody"));
-    area->setStyleSheet(
-        QStringLiteral("#alertBody { background: #FEFFFE; border-top-left-radius: 20px;"
-                       " border-top-right-radius: 20px; }"));
+    area->setStyleSheet(tradeAlertWindows::bodyStyle());
     area->setFixedHeight(tradeAlertWindows::ipAlertBodyHeight);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 6, 0, 0);

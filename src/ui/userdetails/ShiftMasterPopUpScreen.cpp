@@ -25,7 +25,8 @@ void ShiftMasterPopUpScreen::mainContent(ShiftMasterPopUpController& c) {
 
     QPointer<ShiftMasterPopUpController> owner(&c);
     UserTypeAhead::Options options;
-    options.width = 250;
+    // The field box is at most 200 wide: the list under it matches it.
+    options.width = 200;
     options.dropDownHeight = listHeight;
     options.rollType = nlohmann::ordered_json(ShiftMasterPopUpController::masterRole);
     options.hint = QStringLiteral("Search Master");

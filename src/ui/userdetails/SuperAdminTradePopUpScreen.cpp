@@ -42,9 +42,7 @@ QWidget* SuperAdminTradePopUpScreen::sheetList(const QString& label, const QStri
 void SuperAdminTradePopUpScreen::body() {
     auto* area = new QFrame(this);
     area->setObjectName(QStringLiteral("alertBody"));
-    area->setStyleSheet(
-        QStringLiteral("#alertBody { background: #FEFFFE; border-top-left-radius: 20px;"
-                       " border-top-right-radius: 20px; }"));
+    area->setStyleSheet(tradeAlertWindows::bodyStyle());
     area->setFixedHeight(tradeAlertWindows::tradeDetailsBodyHeight);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);

@@ -46,7 +46,15 @@ void tawShow(const QString& title, int height) {
 
 }  // namespace
 
-QColor lineColour(int index) { return index % 2 == 0 ? QColor(0xFFFAFAFA) : QColor(0xFFEBECED); }
+QColor lineColour(int index) {
+    if (isDarkModeNow()) return index % 2 == 0 ? QColor(0xFF1F2121) : QColor(0xFF111111);
+    return index % 2 == 0 ? QColor(0xFFFAFAFA) : QColor(0xFFEBECED);
+}
+
+QString bodyStyle() {
+    return QStringLiteral("#alertBody { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }")
+        .arg(isDarkModeNow() ? QStringLiteral("#1C1C1C") : QStringLiteral("#FEFFFE"));
+}
 
 QString quantityText(const std::optional<Num>& quantity) {
     return quantity ? userListCells::plainText(*quantity) : QString();
@@ -112,7 +120,7 @@ SheetLine::SheetLine(const QString& label, const QString& value, int index, std:
     name->setObjectName(QStringLiteral("alertLineLabel"));
     name->setTextFormat(Qt::PlainText);
     name->setFont(poppinsMedium(13));
-    name->setStyleSheet(QStringLiteral("color: #9B9BAD;"));
+    name->setStyleSheet(isDarkModeNow() ? QStringLiteral("color: white;") : QStringLiteral("color: #9B9BAD;"));
     auto* shown = new QLabel(value, this);
     shown->setObjectName(QStringLiteral("alertLineValue"));
     shown->setTextFormat(Qt::PlainText);

@@ -21,6 +21,8 @@ inline constexpr int tradeDetailsBodyHeight = 190;
 
 // A detail line's background by its index: even light, odd darker.
 QColor lineColour(int index);
+// The body's background (the theme's light row colour) with its top corners rounded.
+QString bodyStyle();
 // A quantity as it came, in plain decimal form; empty when absent.
 QString quantityText(const std::optional<Num>& quantity);
 QString quantityText(const std::optional<std::int64_t>& quantity);
