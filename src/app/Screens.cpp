@@ -57,6 +57,7 @@ void registerScreens() {
     registerReportWindows();
     registerUserDetailWindows();
     standAloneWindow::installOpeners();
+    registerTradeAlertWindows();
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

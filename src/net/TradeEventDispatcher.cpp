@@ -401,7 +401,6 @@ void TradeEventDispatcher::ipTradeAlert(const Event& event) {
     open();
     const Open<Kind::IpTradeAlert> window = windows_.find<Kind::IpTradeAlert>();
     if (!window) throw PartFailure("the IP-trade alert window did not open");
-    core_.state().isAlertPopupOpen = true;
     window->takeAlert(std::move(alert));
     window.controller->update();
 }
@@ -416,7 +415,6 @@ void TradeEventDispatcher::bulkTradeAlert(const Event& event) {
     open();
     const Open<Kind::BulkTradeAlert> window = windows_.find<Kind::BulkTradeAlert>();
     if (!window) throw PartFailure("the bulk-trade alert window did not open");
-    core_.state().isAlertPopupOpen = true;
     window->takeAlert(std::move(alert));
     window.controller->update();
 }

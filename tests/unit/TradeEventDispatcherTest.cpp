@@ -47,16 +47,19 @@ protected:
         dispatcher->setSubscribeAll([] { note("quote stream: whole list"); });
 
         fakeTargets::addAll();
-        // As the real openers do: each registers its window's controller.
+        // As the real openers do: each registers its window's controller, and the alert window's
+        // opening raises the alert flag.
         tradeEventTargets::Openers& o = tradeEventTargets::openers();
         o.showAnnouncementPopup = [](const QString& text) { note("announcement window: " + text.toStdString()); };
         o.showIPTradeAlertPopUp = [this] {
             note("IP-trade alert window");
             core->registry().put(std::make_unique<FakeIpAlert>());
+            core->state().isAlertPopupOpen = true;
         };
         o.showSuperAdminTradePopUp = [this] {
             note("bulk-trade alert window");
             core->registry().put(std::make_unique<FakeBulkAlert>());
+            core->state().isAlertPopupOpen = true;
         };
         o.showAdminSupportChatPopup = [] { note("admin support chat window"); };
         o.showUserSupportChatPopup = [] { note("user support chat window"); };

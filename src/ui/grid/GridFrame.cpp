@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -88,6 +89,8 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     view_->verticalScrollBar()->setStyleSheet(scrollBarStyle);
     view_->horizontalScrollBar()->setStyleSheet(scrollBarStyle);
     view_->viewport()->installEventFilter(this);
+    // The pointer cursor over the cells that take taps.
+    view_->viewport()->setMouseTracking(true);
 
     strip_->setParent(this);
     strip_->hide();
@@ -451,6 +454,15 @@ bool GridFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport() && event->type() == QEvent::Wheel &&
         static_cast<QWheelEvent*>(event)->angleDelta().y() < 0) {
         maybeLoadMore();
+    }
+    if (watched == view_->viewport() && event->type() == QEvent::MouseMove) {
+        const QModelIndex at = view_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const QModelIndex source = at.isValid() ? toSource(at) : QModelIndex();
+        if (source.isValid() && model_.cellAt(source.row(), source.column()).takesTaps()) {
+            view_->viewport()->setCursor(Qt::PointingHandCursor);
+        } else {
+            view_->viewport()->unsetCursor();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

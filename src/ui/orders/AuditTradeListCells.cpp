@@ -23,11 +23,17 @@ double atlValue(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
 qint64 atlMicros(const std::optional<DateTime>& at) { return at ? at->epochMicros() : 0; }
 
 bool atlIsQuantity(const QString& title) { return title == QLatin1String("QUANTITY") || title == QLatin1String("QTY"); }
+// The user window's layout writes the two dates in capitals.
+bool atlIsUpdated(const QString& title) { return title == QLatin1String("Date") || title == QLatin1String("DATE"); }
+bool atlIsCreated(const QString& title) {
+    return title == QLatin1String("Order D/T") || title == QLatin1String("ORDER D/T");
+}
 
 // The texts grid and export share; the two dates and the quantity differ and are handled apart.
 const QHash<QString, Text>& atlTexts() {
     static const QHash<QString, Text> texts{
         {QStringLiteral("STATUS"), [](const RejectLogData& r) { return atlOr(r.status); }},
+        {QStringLiteral("MESSAGE"), [](const RejectLogData& r) { return atlOr(r.status); }},
         {QStringLiteral("USERNAME"), [](const RejectLogData& r) { return atlOr(r.userName); }},
         {QStringLiteral("U. NAME"), [](const RejectLogData& r) { return atlOr(r.userName); }},
         {QStringLiteral("SYMBOL"), [](const RejectLogData& r) { return atlOr(r.symbolTitle); }},
@@ -42,8 +48,8 @@ const QHash<QString, Text>& atlTexts() {
 
 QString atlText(const QString& title, const RejectLogData& row, bool forExport) {
     const QString absentDate = forExport ? QString() : QStringLiteral("-");
-    if (title == QLatin1String("Date")) return atlDate(row.updatedAt, absentDate);
-    if (title == QLatin1String("Order D/T")) return atlDate(row.createdAt, absentDate);
+    if (atlIsUpdated(title)) return atlDate(row.updatedAt, absentDate);
+    if (atlIsCreated(title)) return atlDate(row.createdAt, absentDate);
     if (atlIsQuantity(title)) return atlFixed(forExport ? row.quantity : row.totalQuantity);
     const auto at = atlTexts().constFind(title);
     return at == atlTexts().constEnd() ? QString() : (*at)(row);
@@ -60,11 +66,12 @@ Qt::Alignment alignment(const QString& title) {
 
 GridColumnSet<RejectLogData> columns() {
     static const QStringList titles{
-        QStringLiteral("Date"),     QStringLiteral("Order D/T"), QStringLiteral("STATUS"),
-        QStringLiteral("USERNAME"), QStringLiteral("U. NAME"),   QStringLiteral("SYMBOL"),
-        QStringLiteral("TYPE"),     QStringLiteral("QUANTITY"),  QStringLiteral("QTY"),
-        QStringLiteral("PRICE"),    QStringLiteral("COMMENT"),   QStringLiteral("IP ADDRESS"),
-        QStringLiteral("DEVICE ID")};
+        QStringLiteral("Date"),      QStringLiteral("Order D/T"), QStringLiteral("STATUS"),
+        QStringLiteral("USERNAME"),  QStringLiteral("U. NAME"),   QStringLiteral("SYMBOL"),
+        QStringLiteral("TYPE"),      QStringLiteral("QUANTITY"),  QStringLiteral("QTY"),
+        QStringLiteral("PRICE"),     QStringLiteral("COMMENT"),   QStringLiteral("IP ADDRESS"),
+        QStringLiteral("DEVICE ID"), QStringLiteral("DATE"),      QStringLiteral("ORDER D/T"),
+        QStringLiteral("MESSAGE")};
     GridColumnSet<RejectLogData> set;
     for (const QString& title : titles) {
         GridColumnDef<RejectLogData> def{title, [title](const RejectLogData& row) {
@@ -76,9 +83,9 @@ GridColumnSet<RejectLogData> columns() {
             def.sortValue = [](const RejectLogData& r) { return QVariant(atlValue(r.totalQuantity)); };
         if (title == QLatin1String("PRICE"))
             def.sortValue = [](const RejectLogData& r) { return QVariant(atlValue(r.price)); };
-        if (title == QLatin1String("Date"))
+        if (atlIsUpdated(title))
             def.sortValue = [](const RejectLogData& r) { return QVariant(atlMicros(r.updatedAt)); };
-        if (title == QLatin1String("Order D/T"))
+        if (atlIsCreated(title))
             def.sortValue = [](const RejectLogData& r) { return QVariant(atlMicros(r.createdAt)); };
         set.push_back(std::move(def));
     }

@@ -9,9 +9,9 @@
 #include "model/tableColumnsModelClass.h"
 #include "ui/grid/GridRowModel.h"
 
-// The cell and export rules of the three audit lists (manual, deleted and rejected trades), as
-// functions of one record. The user and quantity columns go by either of their two titles, so one
-// column set serves every layout.
+// The cell and export rules of the three audit lists (manual, deleted and rejected trades) and the
+// user window's Rejection Log tab, as functions of one record. The user, quantity, date and message
+// columns go by either of their two titles, so one column set serves every layout.
 namespace auditTradeListCells {
 
 using rejectLogLisTModelClass::RejectLogData;

@@ -60,7 +60,11 @@ SuccessTradeListController* openTradesWindow(const TradesPresets& presets, bool 
 
 bool openTradesFromAlert(const TradesPresets& presets) {
     if (twOrderWindowOpen()) return false;
-    openTradesWindow(presets, false);
+    SuccessTradeListController* controller = openTradesWindow(presets, false);
+    // A Trades window already open keeps its controller, which takes the alert's filters too (its
+    // rows stay until its next load).
+    if (presets.exchange) controller->selectedExchange.set(*presets.exchange);
+    if (presets.symbol) controller->selectedSymbol.set(*presets.symbol);
     return true;
 }
 

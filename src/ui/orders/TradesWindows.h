@@ -32,7 +32,8 @@ struct TradesPresets {
 SuccessTradeListController* openTradesWindow(const TradesPresets& presets, bool tools);
 
 // The trade-details and bulk-trade alert openers: nothing while a market-watch order window is open.
-// Returns whether the window opened.
+// The registered Trades controller, a kept one too, takes the presets' exchange and symbol. Returns
+// whether the window opened.
 bool openTradesFromAlert(const TradesPresets& presets);
 
 // The same-IP and same-device list's opener, `ip` being the address or device id: nothing while a

@@ -156,8 +156,9 @@ void MainContainerController::handleKeyBoard(QKeyEvent* event) {
     if (escape && press) swallowEscapeRelease_ = false;
     if (escape && state.isAlertPopupOpen) {
         WindowStack* stack = WindowStack::current();
-        // The alert's close hook lowers the flag and removes its controller.
-        if (stack && stack->closeKind(MainState::WindowKind::Alert)) {
+        // Only an alert on top: a window opened over it (the Trades window of its link) goes first,
+        // by the close chain. The alert's close hook lowers the flag and removes its controller.
+        if (stack && stack->topKindOnEscape() == MainState::WindowKind::Alert && stack->closeTopOnEscape()) {
             swallowEscapeRelease_ = press;
             return;
         }

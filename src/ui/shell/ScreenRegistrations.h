@@ -12,3 +12,4 @@ void registerSupportChatWindows();
 void registerToolsWindows();
 void registerReportWindows();
 void registerUserDetailWindows();
+void registerTradeAlertWindows();

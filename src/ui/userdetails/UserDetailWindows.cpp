@@ -4,11 +4,17 @@
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
+#include "ui/userdetails/RejectionLogPopUpController.h"
+#include "ui/userdetails/RejectionLogPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
 #include "ui/userdetails/ShareDetailPopUpScreen.h"
+#include "ui/userdetails/ShiftMasterPopUpController.h"
+#include "ui/userdetails/ShiftMasterPopUpScreen.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
+#include "ui/userdetails/UserListPopUpController.h"
+#include "ui/userdetails/UserListPopUpScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -113,6 +119,49 @@ void installTabs() {
         tab.getUSerInfo(std::move(done));
     };
     userDetailTabs::add(std::move(share));
+
+    userDetailTabs::Tab rejection = userDetailTabs::tabOf<RejectionLogPopUpController, RejectionLogPopUpScreen>(
+        RejectionLogPopUpController::tabLabel);
+    rejection.loadStep = 8;
+    rejection.registerOrder = 6;
+    rejection.teardownOrder = 9;
+    rejection.buttons = userDetailTabs::Buttons::Show;
+    rejection.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<RejectionLogPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.rejectLogList(std::move(done));
+    };
+    rejection.pdf = [](BaseController& c) { static_cast<RejectionLogPopUpController&>(c).onClickPDF(); };
+    rejection.excel = [](BaseController& c) { static_cast<RejectionLogPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(rejection));
+
+    userDetailTabs::Tab users =
+        userDetailTabs::tabOf<UserListPopUpController, UserListPopUpScreen>(UserListPopUpController::tabLabel);
+    users.loadStep = 12;
+    users.registerOrder = 4;
+    users.teardownOrder = 7;
+    users.buttons = userDetailTabs::Buttons::Hide;
+    users.filter = nullptr;
+    users.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<UserListPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.getUserList(false, std::move(done));
+    };
+    userDetailTabs::add(std::move(users));
+
+    userDetailTabs::Tab shift =
+        userDetailTabs::tabOf<ShiftMasterPopUpController, ShiftMasterPopUpScreen>(ShiftMasterPopUpController::tabLabel);
+    shift.loadStep = 14;
+    shift.registerOrder = 8;
+    shift.teardownOrder = 11;
+    shift.buttons = userDetailTabs::Buttons::Hide;
+    shift.filter = nullptr;
+    shift.rebuildOnSelection = false;
+    shift.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        static_cast<ShiftMasterPopUpController&>(c).userId = args.userId;
+        done();
+    };
+    userDetailTabs::add(std::move(shift));
 }
 
 }  // namespace userDetailWindows

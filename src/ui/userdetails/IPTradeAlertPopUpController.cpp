@@ -1,0 +1,6 @@
+#include "ui/userdetails/IPTradeAlertPopUpController.h"
+
+void IPTradeAlertPopUpController::takeAlert(Alert taken) {
+    alert = std::move(taken);
+    ++alertCount;
+}

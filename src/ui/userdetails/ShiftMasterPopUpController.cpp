@@ -1,0 +1,151 @@
+#include "ui/userdetails/ShiftMasterPopUpController.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "model/shiftMasterModelClass.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/users/CreateUserController.h"
+#include "ui/widgets/WindowStack.h"
+
+Q_LOGGING_CATEGORY(shiftMasterLog, "zoliq.userdetails.shift", QtWarningMsg)
+
+namespace {
+CreateUserController* smpForm() {
+    return AppCore::exists() ? AppCore::current().registry().find<CreateUserController>() : nullptr;
+}
+}  // namespace
+
+ShiftMasterPopUpController::ShiftMasterPopUpController() {
+    hooks.showContent = [](int content) {
+        if (auto* main = AppCore::current().registry().find<MainContainerController>()) main->contentIndex.set(content);
+    };
+    hooks.rebuildMain = [] {
+        if (auto* main = AppCore::current().registry().find<MainContainerController>()) main->update();
+    };
+    hooks.loadAdminRoles = [](QObject* context, Done done) {
+        dropdownFunctions::callForAdminRoleList(context, std::move(done));
+    };
+    hooks.closeWindow = [] {
+        if (WindowStack* stack = WindowStack::current()) stack->closeKind(MainState::WindowKind::UserDetail);
+    };
+    hooks.form = []() -> QObject* { return smpForm(); };
+    hooks.holdUser = [](const UserData& user) {
+        if (auto* form = smpForm()) form->selectedUserData = user;
+    };
+    hooks.getExchangeList = [](const Num& parentId, Done done) {
+        if (auto* form = smpForm()) form->getExchangeList(parentId, std::move(done));
+    };
+    hooks.fillUserDataForEdit = [] {
+        if (auto* form = smpForm()) form->fillUserDataForEdit(std::nullopt, true);
+    };
+}
+
+ShiftMasterPopUpController::~ShiftMasterPopUpController() = default;
+
+void ShiftMasterPopUpController::getUserList(const QString& text, std::function<void(std::vector<UserData>)> shown) {
+    const std::uint64_t generation = ++searchGeneration_;
+    QPointer<ShiftMasterPopUpController> self(this);
+    dropdownFunctions::service().getMyUserListByKeywordCall(
+        nlohmann::ordered_json(masterRole), text, this,
+        [self, generation, shown](std::optional<AllApiCallService::UserListModel> reply) {
+            if (!self || generation != self->searchGeneration_) return;
+            if (!reply || !reply->isSuccess()) {
+                if (shown) shown({});
+                return;
+            }
+            self->arrUserList = std::move(reply->data);
+            if (shown) shown(self->arrUserList);
+        });
+}
+
+void ShiftMasterPopUpController::onShiftMaster() {
+    if (!selectedMaster().userId) {
+        utilities::showWarningToast(noMasterText);
+        return;
+    }
+    shiftMaster();
+}
+
+void ShiftMasterPopUpController::shiftMaster() {
+    const std::optional<Num> master = selectedMaster().userId;
+    if (!master) return;
+    isShiftLoading.set(true);
+    update();
+    QPointer<ShiftMasterPopUpController> self(this);
+    dropdownFunctions::service().shiftMasterCall(
+        QString::number(master->toInt()), userId, this,
+        [self](std::optional<AllApiCallService::ShiftMasterModelModel> reply) {
+            if (!self) return;
+            ShiftMasterPopUpController& c = *self;
+            const auto release = [&c] {
+                c.isShiftLoading.set(false);
+                c.update();
+            };
+            if (!reply) {
+                release();
+                return;
+            }
+            const QString metaMessage = reply->meta ? reply->meta->message.value_or(QString()) : QString();
+            if (!reply->isSuccess()) {
+                release();
+                utilities::showErrorToast(reply->message.value_or(QString()));
+                return;
+            }
+            if (!reply->data || reply->data->shiftingStatus != true) {
+                // The server answered but did not move the user: not a success to report.
+                release();
+                utilities::showWarningToast(metaMessage);
+                return;
+            }
+            utilities::showSuccessToast(metaMessage);
+            c.getUSerInfo();
+        });
+}
+
+void ShiftMasterPopUpController::getUSerInfo() {
+    QPointer<ShiftMasterPopUpController> self(this);
+    dropdownFunctions::service().profileInfoByUserIdCall(
+        userId, this, [self](std::optional<AllApiCallService::ViewProfileModel> reply) {
+            if (!self) return;
+            ShiftMasterPopUpController& c = *self;
+            if (!reply || !reply->isSuccess() || !reply->data) {
+                c.isShiftLoading.set(false);
+                c.update();
+                return;
+            }
+            c.userInfo.set(*reply->data);
+            c.isShiftLoading.set(false);
+            c.update();
+            c.handOver(c.userInfo());
+        });
+}
+
+void ShiftMasterPopUpController::handOver(const UserData& profile) {
+    Hooks steps = hooks;
+    steps.showContent(2);
+    // The awaited steps run in the form's context: the window's teardown removes this tab meanwhile.
+    QObject* form = steps.form ? steps.form() : nullptr;
+    if (!form) {
+        qCDebug(shiftMasterLog) << "no Create/Edit User form to hand the shifted user to";
+        return;
+    }
+    steps.loadAdminRoles(form, [steps, profile] {
+        steps.closeWindow();
+        steps.holdUser(profile);
+        if (!profile.parentId) {
+            qCDebug(shiftMasterLog) << "the shifted user has no parent id: the form is filled without exchanges";
+            steps.fillUserDataForEdit();
+            steps.rebuildMain();
+            return;
+        }
+        steps.getExchangeList(*profile.parentId, [steps] {
+            steps.fillUserDataForEdit();
+            steps.rebuildMain();
+        });
+    });
+}
