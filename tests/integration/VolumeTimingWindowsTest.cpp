@@ -62,6 +62,8 @@ protected:
     template <class C>
     C* open(const QString& user, std::unique_ptr<C> fresh = std::make_unique<C>()) {
         signIn(user);
+        // The user's own database, as the main window opens it, so layouts are stored.
+        core->db().initDatabase(5, QStringLiteral("%1").arg(core->state().ownProfile->userId->toInt()));
         server().clearRequests();
         toasts.shown.clear();
         return core->registry().put(std::move(fresh));
@@ -309,6 +311,10 @@ TEST_F(VolumeTimingWindowsTest, ScriptQuantityColumnsFollowTheExchangeKind) {
     std::swap(c->columnList[1], c->columnList[2]);
     c->refreshView();
     EXPECT_EQ(vtTitles(c->columnList), (QStringList{"SYMBOL", "MAX QTY", "BREAKUP QTY"}));
+    // Stored: a later opening reads the dragged order back, the other kind's columns after it.
+    std::vector<BaseController::ColumnItem> stored;
+    screenColumnData::getColumnListFromDB(17, stored);
+    EXPECT_EQ(vtTitles(stored), (QStringList{"SYMBOL", "MAX QTY", "BREAKUP QTY", "BREAKUP LOT", "MAX LOT"}));
     c->onClickPDF();
     EXPECT_EQ(exports.pdfName, "ScriptQuantity");
     EXPECT_EQ(exports.pdfTitle, "Script Quantity");
