@@ -16,6 +16,7 @@ const Differences& intradayHistory() {
                   QStringLiteral("IntradayHistory.xlsx")},
         .filterWidth = 270,
         .clearLoads = false,
+        .loadsOnOpen = false,
     };
     return d;
 }
@@ -48,11 +49,7 @@ reportWindows::Cells<intradayHistoryData> Intradayhistorycontroller::intradayCel
 }
 
 void Intradayhistorycontroller::onInit() {
-    BaseController::onInit();
-    screenColumnData::getColumnListFromDB(differences().screenId, columnList);
-    QStringList titles;
-    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
-    rows.setColumnTitles(titles);
+    ReportListController::onInit();
     // The field offers the shared exchange list; this reply only asks for a rebuild.
     dropdownFunctions::service().getExchangeListCall(this, [this](auto reply) {
         if (reply && reply->isSuccess()) update();

@@ -79,7 +79,7 @@ TotalVolumeScreen::Figure TotalVolumeScreen::figure(const QString& heading, cons
     return f;
 }
 
-void TotalVolumeScreen::show(Figure& f, bool present, const QString& text) {
+void TotalVolumeScreen::showFigure(Figure& f, bool present, const QString& text) {
     f.column->setVisible(present);
     f.amount->setText(text);
     // "0.00" has no short form; any other text is read back as the number it shows.
@@ -123,8 +123,8 @@ void TotalVolumeScreen::vBuilder() {
     const auto& data = c->volumeData;
     const bool hasTotal = data && data->totalSum.has_value();
     const bool hasOur = data && data->ourTotalSum.has_value();
-    show(total_, hasTotal, c->totalVolumeText());
-    show(our_, hasOur, c->ourTotalVolumeText());
+    showFigure(total_, hasTotal, c->totalVolumeText());
+    showFigure(our_, hasOur, c->ourTotalVolumeText());
     figures_->layout()->setContentsMargins(0, 0, hasTotal && hasOur ? 20 : 0, 0);
     picker_->refresh();
 }

@@ -37,7 +37,7 @@ private:
         QLabel* shortForm = nullptr;
     };
     Figure figure(const QString& heading, const QString& name);
-    static void show(Figure& f, bool present, const QString& text);
+    static void showFigure(Figure& f, bool present, const QString& text);
     QWidget* exchangeDropDownView(TotalVolumeController& c);
 
     DropDownButton* picker_ = nullptr;

@@ -252,6 +252,8 @@ void MarketTimingScreen::vBuilder() {
         scroll->setObjectName(QStringLiteral("marketTimingScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(background.name()));
+        scroll->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(background.name()));
         list_ = new QWidget(scroll);
         list_->setObjectName(QStringLiteral("marketTimingList"));
         listRows_ = new QVBoxLayout(list_);
@@ -268,14 +270,22 @@ void MarketTimingScreen::vBuilder() {
     calendar_->update();
     list_->parentWidget()->parentWidget()->setVisible(hasTimings && c->isDateSelected());
     while (QLayoutItem* item = listRows_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Hidden now: the rows of the new day take their place in this same build.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (hasTimings && c->isDateSelected()) {
         int index = 0;
         for (const marketTimingDays::TimingRow& row :
              marketTimingDays::rowsFor(c->selectedDate.date(), c->timingList, c->holidayList))
-            listRows_->addWidget(dateTimingView(row, index++));
+        {
+            QWidget* line = dateTimingView(row, index++);
+            listRows_->addWidget(line);
+            line->show();
+        }
         listRows_->addStretch();
     }
     search_->setLoading(c->isSearchLoading());

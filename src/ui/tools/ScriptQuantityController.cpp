@@ -15,6 +15,7 @@ const Differences& scriptQuantity() {
         .files = {QStringLiteral("Script Quantity"), QStringLiteral("ScriptQuantity"),
                   QStringLiteral("ScriptQuantity.xlsx")},
         .clearLoads = false,
+        .loadsOnOpen = false,
     };
     return d;
 }
@@ -56,15 +57,11 @@ bool ScriptQuantityController::isNoGroup(const groupListModelData& group) {
 }
 
 void ScriptQuantityController::onInit() {
-    BaseController::onInit();
     setIsFilterOpen(true);
-    screenColumnData::getColumnListFromDB(differences().screenId, columnList);
+    ReportListController::onInit();
     if (core().state().ownRole() == 4 && core().state().ownProfile)
         selectedUser.set({.userId = core().state().ownProfile->userId});
     allColumnList = columnList;
-    QStringList titles;
-    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
-    rows.setColumnTitles(titles);
     update();
 }
 
