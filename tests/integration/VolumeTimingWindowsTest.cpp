@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "net/DropdownFunctions.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/reports/IntradayHistoryController.h"
 #include "ui/reports/ReportExports.h"
+#include "ui/reports/ReportWindows.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/reports/TotalVolumeController.h"
 #include "ui/tools/MarketTimingController.h"
 #include "ui/tools/ScriptQuantityController.h"
@@ -111,6 +114,27 @@ TEST_F(VolumeTimingWindowsTest, IntradayViewWarnsForEachMissingChoiceInOrder) {
         EXPECT_EQ(warnings(), QStringList{k.warning});
         EXPECT_FALSE(c->isViewLoading());
     }
+    EXPECT_TRUE(server().requests(vtBars).empty());
+
+    // Picking another exchange in the panel empties the symbol and loads that exchange's symbols.
+    bool loaded = false;
+    dropdownFunctions::getExchangeList(&context, [&] { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    IntradayhistoryScreen screen;
+    screen.build();
+    DropDownButton* exchange = screen.findChild<DropDownButton*>("exchangeTypeDropDown");
+    ASSERT_NE(exchange, nullptr);
+    c->selectedTiming.set({.id = QString("5")});
+    server().clearRequests();
+    exchange->openMenu();
+    ASSERT_GE(exchange->listedOptions().size(), 2);
+    exchange->pickListed(1);
+    EXPECT_FALSE(c->selectedSymbol().symbolId);
+    EXPECT_TRUE(c->selectedExchange().exchangeId);
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/symbol/list").empty(); }));
+    toasts.shown.clear();
+    c->onView();
+    EXPECT_EQ(warnings(), QStringList{"Please select symbol."});
     EXPECT_TRUE(server().requests(vtBars).empty());
 }
 
