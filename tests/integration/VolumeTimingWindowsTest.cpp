@@ -11,10 +11,10 @@
 #include "ui/reports/IntradayHistoryController.h"
 #include "ui/reports/ReportExports.h"
 #include "ui/reports/ReportWindows.h"
-#include "ui/widgets/DropDownButton.h"
 #include "ui/reports/TotalVolumeController.h"
 #include "ui/tools/MarketTimingController.h"
 #include "ui/tools/ScriptQuantityController.h"
+#include "ui/widgets/DropDownButton.h"
 
 namespace volume_timing_windows_test {
 
@@ -148,8 +148,12 @@ TEST_F(VolumeTimingWindowsTest, IntradayBarsShowFixedAndExportPlainAndSurviveAFa
     c->selectedTiming.set({.name = QString("5 Minutes"), .id = QString("5")});
     queueReply(vtBars, {{"statusCode", 200},
                         {"data",
-                         {{{"Date", "2026-12-14T03:30:00.000Z"}, {"Open", 1234}, {"High", 1240.25}, {"Low", 1230},
-                           {"Close", 1234.5}, {"Volume", 200}},
+                         {{{"Date", "2026-12-14T03:30:00.000Z"},
+                           {"Open", 1234},
+                           {"High", 1240.25},
+                           {"Low", 1230},
+                           {"Close", 1234.5},
+                           {"Volume", 200}},
                           {{"Open", 1}}}}});
     c->onView();
     EXPECT_TRUE(c->isViewLoading());
@@ -164,7 +168,8 @@ TEST_F(VolumeTimingWindowsTest, IntradayBarsShowFixedAndExportPlainAndSurviveAFa
     c->onClickExcel();
     EXPECT_EQ(exports.excelName, "IntradayHistory.xlsx");
     EXPECT_EQ(exports.headers, (QStringList{"TIME STAMP ", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME"}));
-    EXPECT_EQ(exports.rows.at(0), (QStringList{"2026-12-14T03:30:00.000Z", "1234", "1240.25", "1230", "1234.5", "200"}));
+    EXPECT_EQ(exports.rows.at(0),
+              (QStringList{"2026-12-14T03:30:00.000Z", "1234", "1240.25", "1230", "1234.5", "200"}));
     EXPECT_EQ(exports.rows.at(1), (QStringList{"", "1", "", "", "", ""})) << "absent values are empty";
     c->onClickPDF();
     EXPECT_EQ(exports.pdfName, "IntradayHistory");
@@ -172,8 +177,10 @@ TEST_F(VolumeTimingWindowsTest, IntradayBarsShowFixedAndExportPlainAndSurviveAFa
 
     for (int status : {500, 0}) {
         SCOPED_TRACE(status);
-        if (status) queueReply(vtBars, {{"statusCode", status}, {"data", Js::array()}}, status);
-        else queueReply(vtBars, {{"statusCode", 404}, {"data", Js::array()}});
+        if (status)
+            queueReply(vtBars, {{"statusCode", status}, {"data", Js::array()}}, status);
+        else
+            queueReply(vtBars, {{"statusCode", 404}, {"data", Js::array()}});
         c->onView();
         ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
         EXPECT_EQ(c->rows.rowCount(), 2) << "the earlier bars stay";
@@ -213,8 +220,8 @@ TEST_F(VolumeTimingWindowsTest, IndianShortFormTakesEachUnitFromItsBound) {
         const char* text;
     };
     const Case cases[] = {
-        {12345678.9, "1.23 Cr"}, {1e7, "1.00 Cr"},   {9999999.99, "100.00 L"}, {1e5, "1.00 L"},
-        {99999.99, "100.00 K"},  {1000, "1.00 K"},   {999.99, "999.99"},       {0, "0.00"},
+        {12345678.9, "1.23 Cr"}, {1e7, "1.00 Cr"},        {9999999.99, "100.00 L"}, {1e5, "1.00 L"},
+        {99999.99, "100.00 K"},  {1000, "1.00 K"},        {999.99, "999.99"},       {0, "0.00"},
         {-2500, "-2500.00"},     {-1e8, "-100000000.00"},
     };
     for (const Case& k : cases) EXPECT_EQ(TotalVolumeController::formatIndianCurrency(k.x), k.text) << k.x;
@@ -238,7 +245,9 @@ TEST_F(VolumeTimingWindowsTest, TotalVolumeShowsOnlyTheFiguresOfTheExchangeStill
     ASSERT_TRUE(waitUntil([&] { return bodies(vtVolume).size() == 2; }));
     flushEvents();
     EXPECT_EQ(c->totalVolumeText(), "12345678.90") << "the overtaken reply is dropped";
-    const auto idText = [&](int i) { return R"({"exchangeId":)" + std::to_string(c->exchangeList[i].exchangeId->toInt()) + "}"; };
+    const auto idText = [&](int i) {
+        return R"({"exchangeId":)" + std::to_string(c->exchangeList[i].exchangeId->toInt()) + "}";
+    };
     EXPECT_EQ(bodies(vtVolume), (std::vector<std::string>{idText(0), idText(1)}));
 
     queueReply(vtVolume, {{"statusCode", 400}, {"data", {{"totalSum", 5}}}}, 400);
@@ -306,14 +315,17 @@ TEST_F(VolumeTimingWindowsTest, ScriptQuantityColumnsFollowTheExchangeKind) {
         SCOPED_TRACE(k.exchange);
         c->selectedExchange.set({.exchangeId = Num::integer(k.id), .name = QString(k.exchange)});
         c->callforGroupList(Num::integer(k.id));
-        ASSERT_TRUE(waitUntil([&] { return !c->groupList.empty() && c->groupList.front().exchangeId == Num::integer(k.id); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !c->groupList.empty() && c->groupList.front().exchangeId == Num::integer(k.id); }));
         EXPECT_EQ(c->selectedGroup().groupId, c->groupList.front().groupId);
-        queueReply("/api/v1/group-data-association/list",
-                   {{"statusCode", 200},
-                    {"meta", {{"totalPage", 1}, {"totalCount", 1}}},
-                    {"data",
-                     {{{"symbolTitle", "GOLD DEC"}, {"symbolName", "GOLD26DECFUT"}, {"breakQuantity", 100},
-                       {"quantityMax", 250.5}, {"breakUpLot", 2}}}}});
+        queueReply("/api/v1/group-data-association/list", {{"statusCode", 200},
+                                                           {"meta", {{"totalPage", 1}, {"totalCount", 1}}},
+                                                           {"data",
+                                                            {{{"symbolTitle", "GOLD DEC"},
+                                                              {"symbolName", "GOLD26DECFUT"},
+                                                              {"breakQuantity", 100},
+                                                              {"quantityMax", 250.5},
+                                                              {"breakUpLot", 2}}}}});
         c->onView();
         ++loads;
         ASSERT_TRUE(waitUntil([&] {
@@ -324,8 +336,10 @@ TEST_F(VolumeTimingWindowsTest, ScriptQuantityColumnsFollowTheExchangeKind) {
         EXPECT_EQ(exports.headers, k.columns);
         const QStringList row = exports.rows.at(0);
         EXPECT_EQ(row.at(0), "GOLD26DECFUT");
-        if (k.columns.contains("MAX LOT")) EXPECT_EQ(row.mid(1), (QStringList{"2", ""})) << "an absent limit is empty";
-        else EXPECT_EQ(row.mid(1), (QStringList{"100", "250.5"}));
+        if (k.columns.contains("MAX LOT"))
+            EXPECT_EQ(row.mid(1), (QStringList{"2", ""})) << "an absent limit is empty";
+        else
+            EXPECT_EQ(row.mid(1), (QStringList{"100", "250.5"}));
         const auto cells = ScriptQuantityController::quantityCells();
         EXPECT_EQ(reportWindows::textOf(cells, "SYMBOL", c->arrScriptQuantity()[0]), "GOLD DEC");
         EXPECT_EQ(reportWindows::textOf(cells, "BREAKUP QTY", c->arrScriptQuantity()[0]), "100.00");

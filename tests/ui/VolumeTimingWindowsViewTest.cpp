@@ -17,8 +17,8 @@
 namespace volume_timing_windows_view_test {
 
 using holidayListModelClass::HolidayData;
-using marketTimingModelClass::TimingData;
 using marketTimingDays::Mark;
+using marketTimingModelClass::TimingData;
 
 namespace {
 
@@ -56,7 +56,10 @@ TEST(MarketTimingDaysTest, TheFirstRowsWeekOffListsTheTradingDaysAndAHolidayClos
         {"a Sunday", weekdays, QDate(2026, 12, 20), false, {"WEEKEND", "WEEKEND"}},
         {"a holiday", weekdays, QDate(2026, 12, 16), false, {"Exchange holiday", "Exchange holiday"}},
         {"an empty weekOff", {vtvRow({})}, QDate(2026, 12, 21), false, {"WEEKEND"}},
-        {"Saturday trading first", {vtvRow({6}), vtvRow({1, 2, 3, 4, 5})}, QDate(2026, 12, 19), true,
+        {"Saturday trading first",
+         {vtvRow({6}), vtvRow({1, 2, 3, 4, 5})},
+         QDate(2026, 12, 19),
+         true,
          {"09:00 - 23:30"}},
         {"an open row missing its end", {vtvRow({1}, "09:00", "")}, QDate(2026, 12, 21), true, {"09:00"}},
         {"no schedule", {}, QDate(2026, 12, 21), false, {}},
@@ -122,9 +125,12 @@ TEST_F(VolumeTimingWindowsViewTest, CalendarCellsOfAFixedMonth) {
         std::optional<QColor> circle;
     };
     const Case cases[] = {
-        {QDate(2026, 11, 30), QColor(0xFF9B9BAD), std::nullopt}, {QDate(2026, 12, 22), Qt::white, QColor(0xFF2173FD)},
-        {QDate(2026, 12, 14), Qt::white, QColor(0xFF9B9BAD)},    {QDate(2026, 12, 15), QColor(0xFF4CAF50), std::nullopt},
-        {QDate(2026, 12, 16), QColor(0xFFFF0000), std::nullopt}, {QDate(2026, 12, 19), QColor(0xFFFF0000), std::nullopt},
+        {QDate(2026, 11, 30), QColor(0xFF9B9BAD), std::nullopt},
+        {QDate(2026, 12, 22), Qt::white, QColor(0xFF2173FD)},
+        {QDate(2026, 12, 14), Qt::white, QColor(0xFF9B9BAD)},
+        {QDate(2026, 12, 15), QColor(0xFF4CAF50), std::nullopt},
+        {QDate(2026, 12, 16), QColor(0xFFFF0000), std::nullopt},
+        {QDate(2026, 12, 19), QColor(0xFFFF0000), std::nullopt},
     };
     const QImage image = calendar->grab().toImage();
     for (const Case& k : cases) {
@@ -136,8 +142,10 @@ TEST_F(VolumeTimingWindowsViewTest, CalendarCellsOfAFixedMonth) {
         ASSERT_FALSE(cell.isEmpty());
         // Inside the circle, clear of the digits.
         const QColor probe = image.pixelColor(cell.center() + QPoint(0, cell.height() / 2 - 8));
-        if (k.circle) EXPECT_EQ(probe.rgb(), k.circle->rgb());
-        else EXPECT_NE(probe.rgb(), QColor(0xFF2173FD).rgb());
+        if (k.circle)
+            EXPECT_EQ(probe.rgb(), k.circle->rgb());
+        else
+            EXPECT_NE(probe.rgb(), QColor(0xFF2173FD).rgb());
     }
     // The rows under it for the selected Tuesday.
     QWidget* list = screen.timingList();

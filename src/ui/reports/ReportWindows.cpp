@@ -1,7 +1,6 @@
 #include "ui/reports/ReportWindows.h"
 
 #include "ui/reports/TotalVolumeScreen.h"
-
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/ReportWindow.h"

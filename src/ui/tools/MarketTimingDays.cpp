@@ -38,7 +38,8 @@ bool isTradingDay(const QDate& day, const std::vector<TimingData>& timings, cons
 
 std::vector<TimingRow> rowsFor(const QDate& day, const std::vector<TimingData>& timings,
                                const std::vector<HolidayData>& holidays) {
-    const QString weekday = QLocale(QLocale::English, QLocale::UnitedStates).dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
+    const QString weekday =
+        QLocale(QLocale::English, QLocale::UnitedStates).dayName(day.dayOfWeek(), QLocale::ShortFormat).toUpper();
     std::optional<QString> closedText = holidayOn(day, holidays);
     if (!closedText && (timings.empty() || !tradesOn(timings.front(), day))) closedText = QStringLiteral("WEEKEND");
     std::vector<TimingRow> rows;

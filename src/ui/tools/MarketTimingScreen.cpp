@@ -37,11 +37,16 @@ MarketTimingCalendar::CellLook MarketTimingCalendar::lookOf(const QDate& day) co
     using marketTimingDays::Mark;
     switch (marketTimingDays::markOf(day, c_.shownMonth, c_.selectedDate.date(), c_.today(), c_.timingList,
                                      c_.holidayList)) {
-        case Mark::OtherMonth: return {mtGrey, std::nullopt};
-        case Mark::Selected: return {Qt::white, mtBlue};
-        case Mark::Today: return {Qt::white, mtGrey};
-        case Mark::Trading: return {mtGreen, std::nullopt};
-        case Mark::Closed: break;
+        case Mark::OtherMonth:
+            return {mtGrey, std::nullopt};
+        case Mark::Selected:
+            return {Qt::white, mtBlue};
+        case Mark::Today:
+            return {Qt::white, mtGrey};
+        case Mark::Trading:
+            return {mtGreen, std::nullopt};
+        case Mark::Closed:
+            break;
     }
     return {mtRed, std::nullopt};
 }
@@ -114,8 +119,10 @@ void MarketTimingCalendar::mouseReleaseEvent(QMouseEvent* event) {
     const int dx = to.x() - from.x();
     if (std::abs(dx) >= mtDragMonth) {
         // Dragged leftwards shows the next month, as turning a page.
-        if (dx < 0) c_.nextMonth();
-        else c_.previousMonth();
+        if (dx < 0)
+            c_.nextMonth();
+        else
+            c_.previousMonth();
         return;
     }
     if (leftArrowRect().contains(to)) {
@@ -189,8 +196,8 @@ QWidget* MarketTimingScreen::dateTimingView(const marketTimingDays::TimingRow& r
         label->setFont(poppinsMedium(12));
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(minWidth);
-        label->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px; padding: 4px;")
-                                 .arg(fill.name()));
+        label->setStyleSheet(
+            QStringLiteral("color: white; background: %1; border-radius: 6px; padding: 4px;").arg(fill.name()));
         return label;
     };
     auto* day = new QWidget(line);
@@ -265,7 +272,7 @@ void MarketTimingScreen::vBuilder() {
     const bool hasTimings = !c->timingList.empty();
     message_->setVisible(!hasTimings);
     message_->setText(c->selectedExchange().exchangeId ? QStringLiteral("No data found")
-                                                        : QStringLiteral("Please select exchange."));
+                                                       : QStringLiteral("Please select exchange."));
     calendarBlock_->setVisible(hasTimings);
     calendar_->update();
     list_->parentWidget()->parentWidget()->setVisible(hasTimings && c->isDateSelected());
@@ -280,8 +287,7 @@ void MarketTimingScreen::vBuilder() {
     if (hasTimings && c->isDateSelected()) {
         int index = 0;
         for (const marketTimingDays::TimingRow& row :
-             marketTimingDays::rowsFor(c->selectedDate.date(), c->timingList, c->holidayList))
-        {
+             marketTimingDays::rowsFor(c->selectedDate.date(), c->timingList, c->holidayList)) {
             QWidget* line = dateTimingView(row, index++);
             listRows_->addWidget(line);
             line->show();

@@ -31,14 +31,17 @@ ScriptQuantityController::ScriptQuantityController()
 reportWindows::Cells<scriptQuantityData> ScriptQuantityController::quantityCells() {
     using namespace reportWindows;
     using R = const scriptQuantityData&;
-    const auto limit = [](const QString& title, std::optional<Num> scriptQuantityData::* field) {
+    const auto limit = [](const QString& title, std::optional<Num> scriptQuantityData::*field) {
         return Cell<scriptQuantityData>{title, [field](R r) { return fixed2(r.*field); }, true,
                                         [field](R r) { return byNumber(r.*field); },
                                         [field](R r) { return plain(r.*field); }};
     };
     return {
         // The grid shows the title, the exports the symbol's name.
-        {QStringLiteral("SYMBOL"), [](R r) { return text(r.symbolTitle); }, false, {},
+        {QStringLiteral("SYMBOL"),
+         [](R r) { return text(r.symbolTitle); },
+         false,
+         {},
          [](R r) { return text(r.symbolName); }},
         limit(QStringLiteral("BREAKUP QTY"), &scriptQuantityData::breakQuantity),
         limit(QStringLiteral("MAX QTY"), &scriptQuantityData::quantityMax),

@@ -12,8 +12,7 @@ const Differences& scriptQuantity();
 
 // "Script Quantity": the quantity limits of each symbol of one group of one exchange, page by page.
 // Nothing is asked for until View; the exchange's kind decides whether lots or quantities show.
-class ScriptQuantityController
-    : public ReportListController<scriptQuantityModelClass::scriptQuantityData, QString> {
+class ScriptQuantityController : public ReportListController<scriptQuantityModelClass::scriptQuantityData, QString> {
     Q_OBJECT
 public:
     using scriptQuantityData = scriptQuantityModelClass::scriptQuantityData;

@@ -14,13 +14,12 @@ public:
 protected:
     void filterContent(ReportFilterPanel& filter, ScriptQuantityController& c) override {
         QPointer<ScriptQuantityController> owner(&c);
-        filter.addField(QStringLiteral("Exchange:"),
-                        dropdownFunctions::exchangeTypeDropDown(c.selectedExchange, 150,
-                                                                {.isHideAll = true, .onChange = [owner] {
-                                                                     if (owner)
-                                                                         owner->callforGroupList(
-                                                                             owner->selectedExchange().exchangeId);
-                                                                 }}));
+        filter.addField(
+            QStringLiteral("Exchange:"),
+            dropdownFunctions::exchangeTypeDropDown(
+                c.selectedExchange, 150, {.isHideAll = true, .onChange = [owner] {
+                                              if (owner) owner->callforGroupList(owner->selectedExchange().exchangeId);
+                                          }}));
         filter.addField(QStringLiteral("Group:"), dropdownFunctions::groupListDropDown(c.selectedGroup, [owner] {
                             return owner ? owner->groupList : std::vector<groupListModelClass::groupListModelData>();
                         }));

@@ -43,7 +43,7 @@ void registerToolsWindows() {
                                                                                                              tools);
                         },
                         typeid(ScriptQuantityController)});
-    windowEntries::add(MarketTimingScreen::title,
-                       {[](const QString&, bool) { popUpFunctions::showMarketTimingPopup(); },
-                        typeid(MarketTimingController)});
+    windowEntries::add(
+        MarketTimingScreen::title,
+        {[](const QString&, bool) { popUpFunctions::showMarketTimingPopup(); }, typeid(MarketTimingController)});
 }
