@@ -26,6 +26,7 @@
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridHeaderView.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/reports/TotalVolumeScreen.h"
 #include "ui/settings/NotificationSettingsController.h"
 #include "ui/settings/NotificationSettingsScreen.h"
 #include "ui/shell/MainContainerController.h"
@@ -33,6 +34,7 @@
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/tools/AnnouncementPopUpScreen.h"
+#include "ui/tools/MarketTimingScreen.h"
 #include "ui/tools/MessageListScreens.h"
 #include "ui/tools/RulesPopUpScreen.h"
 #include "ui/tools/ShortcutScreen.h"
@@ -309,6 +311,39 @@ TEST_F(ToolsWindowsTest, TheShortcutTableAndTheRulesPage) {
     menu("Tools", "Rules & Regulations");
     ASSERT_NE(shown<RulesPopUpScreen>(), nullptr);
     EXPECT_TRUE(shown<RulesPopUpScreen>()->browser()->toPlainText().isEmpty());
+}
+
+// Total Volume and Market Timing: the menu opens each with a new controller, and a tap outside closes
+// it and removes that controller, so the next opening starts afresh.
+TEST_F(ToolsWindowsTest, TotalVolumeAndMarketTimingControllersGoWithAnOutsideTap) {
+    signIn("admin1");
+    const int before = stack().count();
+    menu("Report", "Total Volume");
+    ASSERT_TRUE(waitUntil([&] { return shown<TotalVolumeScreen>() != nullptr; }));
+    auto* volume = core().registry().find<TotalVolumeController>();
+    ASSERT_NE(volume, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !volume->exchangeList.empty(); }));
+    TotalVolumeScreen* box = shown<TotalVolumeScreen>();
+    QWidget* frame = box;
+    while (frame && frame->objectName() != "PopupBox") frame = frame->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(450, 220));
+    tapOutside();
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == before; }));
+    EXPECT_FALSE(core().registry().isRegistered<TotalVolumeController>());
+
+    menu("Tools", "Market Timings");
+    ASSERT_TRUE(waitUntil([&] { return shown<MarketTimingScreen>() != nullptr; }));
+    auto* timing = core().registry().find<MarketTimingController>();
+    ASSERT_NE(timing, nullptr);
+    EXPECT_EQ(shown<MarketTimingScreen>()->message()->text(), "Please select exchange.");
+    timing->onExchangePicked({.exchangeId = Num::integer(1), .name = QString("MCX")});
+    tapOutside();
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == before; }));
+    EXPECT_FALSE(core().registry().isRegistered<MarketTimingController>());
+    menu("Tools", "Market Timings");
+    ASSERT_TRUE(waitUntil([&] { return shown<MarketTimingScreen>() != nullptr; }));
+    EXPECT_FALSE(core().registry().find<MarketTimingController>()->selectedExchange().exchangeId) << "afresh";
 }
 
 }  // namespace tools_windows_test

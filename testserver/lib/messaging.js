@@ -242,8 +242,16 @@ function addMessage(state, user, otherId, text) {
 function holidaysOf(state, exchangeId, now = Date.now()) {
   const year = new Date(now).getFullYear();
   const out = [];
+  const today = new Date(now);
   for (const h of list((state.fixtures.schedule || {}).holidays)) {
     if (!list(h.exchanges).includes(exchangeId)) continue;
+    if (h.monthsFromNow !== undefined) {
+      // A holiday of this month or a later one, whatever today is: the first weekday from its day.
+      const d = new Date(Date.UTC(today.getFullYear(), today.getMonth() + h.monthsFromNow, h.day));
+      while (d.getUTCDay() === 0 || d.getUTCDay() === 6) d.setUTCDate(d.getUTCDate() + 1);
+      out.push({ startDate: iso(d.getTime()), endDate: iso(d.getTime()), text: h.text ?? '' });
+      continue;
+    }
     for (let y = year - 1; y <= year + 1; y++) {
       const start = Date.UTC(y, h.month - 1, h.day);
       if (Math.abs(start - now) > 366 * DAY_MS) continue;

@@ -47,6 +47,8 @@ struct Differences {
     bool narrowPdf = false;
     // Clear asks for page 1 again; without, it ends the loads still out and empties the list.
     bool clearLoads = true;
+    // The first page is asked for when the window opens; without, only at the first View.
+    bool loadsOnOpen = true;
     // The strip under the grid, when the window has its own colours (light, dark).
     std::optional<std::pair<QColor, QColor>> bottomColors;
 };
@@ -155,7 +157,7 @@ public:
         QStringList titles;
         for (const GridColumn& column : this->updatetitles()) titles.push_back(column.name);
         this->rows.setColumnTitles(titles);
-        load();
+        if (differences_.loadsOnOpen) load();
     }
 
     // One load: Clear's page 1 (busy on Clear), the next page when the paging rules allow one, or

@@ -1,5 +1,6 @@
 #include "ui/reports/ReportWindows.h"
 
+#include "ui/reports/TotalVolumeScreen.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/ReportWindow.h"
@@ -20,4 +21,7 @@ void registerReportWindows() {
     rwAdd<TradeLogController, TradeLogScreen>(reportWindows::tradeLogs());
     rwAdd<LoginHistoryController, LoginHistoryScreen>(reportWindows::loginHistory());
     rwAdd<Billsummarycontroller, BillSummaryScreen>(reportWindows::billSummary());
+    rwAdd<Intradayhistorycontroller, IntradayhistoryScreen>(reportWindows::intradayHistory());
+    windowEntries::add(TotalVolumeScreen::title, {[](const QString&, bool) { popUpFunctions::showTotalVolumePopup(); },
+                                                  typeid(TotalVolumeController)});
 }

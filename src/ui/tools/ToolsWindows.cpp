@@ -2,10 +2,13 @@
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/tools/AnnouncementPopUpScreen.h"
+#include "ui/tools/MarketTimingScreen.h"
 #include "ui/tools/MessageListScreens.h"
 #include "ui/tools/RulesPopUpScreen.h"
+#include "ui/tools/ScriptQuantityScreen.h"
 #include "ui/tools/ShortcutScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/ReportWindow.h"
 
 namespace {
 
@@ -34,4 +37,13 @@ void registerToolsWindows() {
     tradeEventTargets::openers().showAnnouncementPopup = [](const QString& text) {
         popUpFunctions::showAnnouncementPopup(text);
     };
+    windowEntries::add(reportWindows::scriptQuantity().title,
+                       {[](const QString& title, bool tools) {
+                            popUpFunctions::openReportWindow<ScriptQuantityController, ScriptQuantityScreen>(title,
+                                                                                                             tools);
+                        },
+                        typeid(ScriptQuantityController)});
+    windowEntries::add(
+        MarketTimingScreen::title,
+        {[](const QString&, bool) { popUpFunctions::showMarketTimingPopup(); }, typeid(MarketTimingController)});
 }

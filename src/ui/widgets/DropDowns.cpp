@@ -181,8 +181,13 @@ DropDownButton* backOfficeLogTypeListDropDown(Observable<Type>& selection) {
 }
 
 DropDownButton* groupListDropDown(Observable<groupListModelData>& selection, std::vector<groupListModelData> groups) {
+    return groupListDropDown(selection, [groups = std::move(groups)] { return groups; });
+}
+
+DropDownButton* groupListDropDown(Observable<groupListModelData>& selection,
+                                  std::function<std::vector<groupListModelData>()> groups) {
     return bindDropDown<groupListModelData>(
-        selection, [groups = std::move(groups)] { return groups; }, nameOf<groupListModelData>,
+        selection, std::move(groups), nameOf<groupListModelData>,
         [](const groupListModelData& g) { return g.groupId.has_value(); }, {}, plain(150, 30, arialRegular(10), 250));
 }
 

@@ -89,6 +89,9 @@ DropDownButton* timingListDropDown(Observable<Type>& selection);
 DropDownButton* logTypeListDropDown(Observable<Type>& selection);
 DropDownButton* backOfficeLogTypeListDropDown(Observable<Type>& selection);
 DropDownButton* groupListDropDown(Observable<groupListModelData>& selection, std::vector<groupListModelData> groups);
+// The same over a list the screen changes; it is read each time the menu opens.
+DropDownButton* groupListDropDown(Observable<groupListModelData>& selection,
+                                  std::function<std::vector<groupListModelData>()> groups);
 DropDownButton* statusListDropDown(Observable<AddMaster>& selection);
 DropDownButton* rejectedstatusListDropDown(Observable<Type>& selection);
 DropDownButton* marginTypeListDropDown(Observable<AddMaster>& selection);

@@ -1,0 +1,109 @@
+#include "ui/reports/IntradayHistoryController.h"
+
+#include "core/ScreenIds.h"
+#include "core/Toasts.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+namespace reportWindows {
+
+const Differences& intradayHistory() {
+    static const Differences d{
+        .title = QStringLiteral("Intraday History"),
+        .screenId = ScreenIds::intradayHistory,
+        .notFoundText = QStringLiteral("Intraday history not found"),
+        .files = {QStringLiteral("Intraday History"), QStringLiteral("IntradayHistory"),
+                  QStringLiteral("IntradayHistory.xlsx")},
+        .filterWidth = 270,
+        .clearLoads = false,
+        .loadsOnOpen = false,
+    };
+    return d;
+}
+
+}  // namespace reportWindows
+
+using intradayHistoryListModelClass::intradayHistoryData;
+
+Intradayhistorycontroller::Intradayhistorycontroller()
+    : ReportListController(reportWindows::intradayHistory(), intradayCells(),
+                           [](const intradayHistoryData& row) { return row.date; }) {}
+
+reportWindows::Cells<intradayHistoryData> Intradayhistorycontroller::intradayCells() {
+    using namespace reportWindows;
+    using R = const intradayHistoryData&;
+    // Numbers show 2 decimals in the grid and their plain value in the exports.
+    const auto number = [](const QString& title, std::optional<Num> intradayHistoryData::*field) {
+        return Cell<intradayHistoryData>{title, [field](R r) { return fixed2(r.*field); }, true,
+                                         [field](R r) { return byNumber(r.*field); },
+                                         [field](R r) { return plain(r.*field); }};
+    };
+    return {
+        {QStringLiteral("TIME STAMP "), [](R r) { return text(r.date); }},
+        number(QStringLiteral("OPEN"), &intradayHistoryData::open),
+        number(QStringLiteral("HIGH"), &intradayHistoryData::high),
+        number(QStringLiteral("LOW"), &intradayHistoryData::low),
+        number(QStringLiteral("CLOSE"), &intradayHistoryData::close),
+        number(QStringLiteral("VOLUME"), &intradayHistoryData::volume),
+    };
+}
+
+void Intradayhistorycontroller::onInit() {
+    ReportListController::onInit();
+    // The field offers the shared exchange list; this reply only asks for a rebuild.
+    dropdownFunctions::service().getExchangeListCall(this, [this](auto reply) {
+        if (reply && reply->isSuccess()) update();
+    });
+    update();
+}
+
+void Intradayhistorycontroller::onView() {
+    if (!selectedExchange().exchangeId) {
+        utilities::showWarningToast(QStringLiteral("Please select exchange."));
+        return;
+    }
+    if (!selectedSymbol().symbolId) {
+        utilities::showWarningToast(QStringLiteral("Please select symbol."));
+        return;
+    }
+    if (!selectedTiming().id) {
+        utilities::showWarningToast(QStringLiteral("Please select timing."));
+        return;
+    }
+    load();
+}
+
+void Intradayhistorycontroller::requestPage(std::int64_t page, PageDone done) {
+    (void)page;
+    const std::optional<Num> symbolId = selectedSymbol().symbolId;
+    if (!symbolId) {
+        done(std::nullopt);
+        return;
+    }
+    // A statusCode 200 reply replaces the bars (an empty one empties them); anything else keeps them.
+    dropdownFunctions::service().intradayHistoryListCall(
+        selectedTiming().id.value_or(QString()), *symbolId, this,
+        [done](std::optional<AllApiCallService::IntradayHistoryListModel> reply) {
+            if (!reply || !reply->isSuccess()) {
+                done(std::nullopt);
+                return;
+            }
+            Page loaded;
+            loaded.rows = std::move(reply->data);
+            done(std::move(loaded));
+        });
+}
+
+void Intradayhistorycontroller::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    (void)ticket;
+    (void)firstRow;
+    // The strip counts the bars held; the reply has no count of its own.
+    totalRecord.set(rows.rowCount());
+}
+
+void Intradayhistorycontroller::clearFilters() {
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    selectedTiming.set({});
+    totalRecord.set(0);
+}

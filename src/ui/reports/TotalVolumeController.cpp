@@ -1,0 +1,52 @@
+#include "ui/reports/TotalVolumeController.h"
+
+#include "model/NumText.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+void TotalVolumeController::onInit() {
+    BaseController::onInit();
+    getExchangeList();
+    update();
+}
+
+void TotalVolumeController::getExchangeList() {
+    dropdownFunctions::service().getExchangeListCall(this, [this](auto reply) {
+        if (!reply || !reply->isSuccess()) return;
+        exchangeList = std::move(reply->data);
+        update();
+    });
+}
+
+void TotalVolumeController::onExchangePicked(const ExchangeData& exchange) {
+    selectedExchange.set(exchange);
+    getTotalVolume();
+    update();
+}
+
+void TotalVolumeController::getTotalVolume() {
+    const std::optional<Num> asked = selectedExchange().exchangeId;
+    dropdownFunctions::service().totalVolumeCall(asked, this, [this, asked](auto reply) {
+        if (!reply || !reply->isSuccess()) return;
+        // Two quick picks: the figures of an exchange no longer chosen are not shown under it.
+        if (selectedExchange().exchangeId != asked) return;
+        volumeData = reply->data;
+        update();
+        if (!volumeData) {
+            totalVolumeText.set(zeroText);
+            ourTotalVolumeText.set(zeroText);
+        } else {
+            const auto fixed = [](const std::optional<Num>& n) { return n ? numText::fixed2(*n) : zeroText; };
+            totalVolumeText.set(fixed(volumeData->totalSum));
+            ourTotalVolumeText.set(fixed(volumeData->ourTotalSum));
+        }
+        update();
+    });
+}
+
+QString TotalVolumeController::formatIndianCurrency(double x) {
+    if (x >= 1e7) return numText::fixed2(x / 1e7) + QStringLiteral(" Cr");
+    if (x >= 1e5) return numText::fixed2(x / 1e5) + QStringLiteral(" L");
+    if (x >= 1e3) return numText::fixed2(x / 1e3) + QStringLiteral(" K");
+    return numText::fixed2(x);
+}

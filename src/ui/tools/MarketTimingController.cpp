@@ -1,0 +1,98 @@
+#include "ui/tools/MarketTimingController.h"
+
+#include "core/Toasts.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+
+MarketTimingController::MarketTimingController(std::shared_ptr<TimeSource> clock) : clock_(std::move(clock)) {
+    calendarAnchorDate = now();
+    selectedDate = calendarAnchorDate;
+    const QDate day = calendarAnchorDate.date();
+    shownMonth = QDate(day.year(), day.month(), 1);
+    monthTitle = marketTimingDays::monthTitle(shownMonth);
+}
+
+QDateTime MarketTimingController::now() const {
+    return QDateTime::fromMSecsSinceEpoch(clock_->now().epochMicros() / 1000);
+}
+
+QDate MarketTimingController::today() const { return now().date(); }
+
+void MarketTimingController::onInit() {
+    BaseController::onInit();
+    getExchangeList();
+    update();
+}
+
+void MarketTimingController::getExchangeList() {
+    dropdownFunctions::service().getExchangeListCall(this, [this](auto reply) {
+        if (!reply || !reply->isSuccess()) return;
+        exchangeList = std::move(reply->data);
+        update();
+    });
+}
+
+void MarketTimingController::onExchangePicked(const ExchangeData& exchange) {
+    selectedExchange.set(exchange);
+    getHolidayList();
+    update();
+}
+
+void MarketTimingController::getHolidayList() {
+    const std::optional<Num> asked = selectedExchange().exchangeId;
+    if (!asked) return;
+    dropdownFunctions::service().holidayListCall(*asked, this, [this, asked](auto reply) {
+        update();
+        // Holidays of an exchange no longer chosen would mark the wrong calendar.
+        if (!reply || !reply->isSuccess() || selectedExchange().exchangeId != asked) return;
+        holidayList = std::move(reply->data);
+        update();
+    });
+}
+
+void MarketTimingController::onSearch() {
+    if (!selectedExchange().exchangeId) {
+        utilities::showWarningToast(QStringLiteral("Please Select Exchange"));
+        return;
+    }
+    if (isSearchLoading()) return;
+    getTiming();
+}
+
+void MarketTimingController::getTiming() {
+    const std::optional<Num> exchangeId = selectedExchange().exchangeId;
+    if (!exchangeId) return;
+    isSearchLoading.set(true);
+    update();
+    calendarAnchorDate = now();
+    selectedDate = calendarAnchorDate;
+    dropdownFunctions::service().getMarketTimingCall(*exchangeId, this, [this](auto reply) {
+        isSearchLoading.set(false);
+        update();
+        if (!reply || !reply->isSuccess()) return;
+        timingList = std::move(reply->data);
+        if (!timingList.empty()) {
+            const QDate day = now().date();
+            shownMonth = QDate(day.year(), day.month(), 1);
+            monthTitle = marketTimingDays::monthTitle(shownMonth);
+            isDateSelected.set(true);
+        } else {
+            isDateSelected.set(false);
+        }
+        update();
+    });
+}
+
+void MarketTimingController::showMonth(const QDate& month) {
+    shownMonth = range().clampMonth(month);
+    monthTitle = marketTimingDays::monthTitle(shownMonth);
+    update();
+}
+
+bool MarketTimingController::selectDay(const QDate& day) {
+    if (!range().contains(day)) return false;
+    selectedDate = QDateTime(day, QTime(0, 0));
+    isDateSelected.set(true);
+    update();
+    return true;
+}
