@@ -99,7 +99,7 @@ QWidget* BrkPopUpScreen::UpdateBrkContent(BrkPopUpController& c) {
                                          .regex = QStringLiteral("[0-9]"),
                                          .roundCorner = 5});
         box->setObjectName(name);
-        box->setFixedSize(170, 35);
+        box->setFixedSize(190, 35);
         return box;
     };
     firstLabel_ = brkLabel(QString());
