@@ -24,6 +24,14 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/grid/GridHeaderView.h"
+#include "ui/grid/GridStrips.h"
+#include "ui/userdetails/BrkPopUpController.h"
+#include "ui/userdetails/BrkPopUpScreen.h"
+#include "ui/userdetails/CreditPopUpController.h"
+#include "ui/userdetails/CreditPopUpScreen.h"
+#include "ui/users/UserListController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
@@ -142,8 +150,8 @@ protected:
     UserDetailsPopUpController* runLoader() {
         const std::size_t profilesBefore = server().requests(profilePath).size();
         clock->advance(UserDetailsPopUpController::loadDelayMs);
-        // The window's profile, then the Share Details tab's own.
-        EXPECT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= profilesBefore + 2 && settled(); },
+        // The window's profile, then the Credit and Share Details tabs' own.
+        EXPECT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= profilesBefore + 3 && settled(); },
                               8000));
         flushEvents();
         return window();
@@ -224,7 +232,8 @@ TEST_F(UserDetailsTest, TheLoaderRunsTheProfileThenEveryTabInStepOrder) {
     json paths = json::array();
     for (const json& r : server().requests())
         if (r["path"] == profilePath || r["path"] == positionPath) paths.push_back(r["path"]);
-    EXPECT_EQ(paths, json::array({profilePath, positionPath, profilePath}));
+    // The Credit tab's profile comes between them.
+    EXPECT_EQ(paths, json::array({profilePath, positionPath, profilePath, profilePath}));
     // The fake tab is in no menu and still loaded, after the Position tab's reply and before Share Details.
     EXPECT_EQ(log, QStringList{"fake load 8 after 1 position lists"});
     ASSERT_NE(shareTab(), nullptr);
@@ -691,6 +700,170 @@ TEST_F(UserDetailsTest, AnEmptyListSaysSoAndOnlyAClientHasDays) {
     ASSERT_NE(openLoaded(4, "master1", 3), nullptr);
     EXPECT_TRUE(positionTab()->isHiddenTitle("Days"));
     EXPECT_FALSE(positionTab()->exportHeaders().contains("Days"));
+}
+
+// ---- the Credit and Brk tabs in the window
+
+TEST_F(UserDetailsTest, AManagersCreditChangesTheFooterAndReloadsEverythingThatShowsIt) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    auto* userList = core().registry().put<UserListController>(std::make_unique<UserListController>());
+    ASSERT_TRUE(waitUntil(settled));
+    c->onMenuItemClecked(5);
+    auto* view = dynamic_cast<CreditPopUpScreen*>(screen()->tabView("Credit"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->amountField(), nullptr);
+    ASSERT_TRUE(view->content()->isVisibleTo(view));
+    EXPECT_TRUE(view->body()->filterPanel()->isVisibleTo(view));
+    EXPECT_EQ(view->body()->filterPanel()->title(), "Add Credit");
+    const auto crd = [&] {
+        const QString text = screen()->footerLabels().at(2)->text();
+        return text.mid(text.indexOf("CRD : ") + 6).section(' ', 0, 0);
+    };
+    const double before = crd().toDouble();
+
+    QTest::keyClicks(view->amountField()->lineEdit(), "1.250");
+    EXPECT_EQ(view->amountField()->text(), "1250") << "a full stop is refused";
+    EXPECT_EQ(view->wordsLabel()->text(), "ONE THOUSAND TWO HUNDRED AND FIFTY");
+    QTest::keyClicks(view->commentField()->lineEdit(), " bonus ");
+    QTest::keyClick(view->amountField()->lineEdit(), Qt::Key_Return);
+    server().clearRequests();
+    QTest::mouseClick(view->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/list-credit").empty() && settled(); }, 8000));
+    flushEvents();
+
+    json order = json::array();
+    for (const json& r : server().requests()) {
+        const std::string path = r["path"];
+        if (path == "/api/v1/add-credit" || path == profilePath || path == "/api/v1/user/child-list" ||
+            path == "/api/v1/list-credit")
+            order.push_back(path.substr(8) + " " + r["body"].get<std::string>().substr(0, 14));
+    }
+    EXPECT_EQ(order, json::array({"add-credit {\"userId\":8,\"a", "user/view-profile ", "user/view-profile {\"userId\":8}",
+                                  "user/child-list {\"page\":1,\"lim", "list-credit {\"userId\":8}"}));
+    EXPECT_EQ(json::parse(server().requests("/api/v1/add-credit").back()["body"].get<std::string>()),
+              json({{"userId", 8}, {"amount", "1250"}, {"type", "credit"}, {"transactionType", "credit"},
+                    {"comment", "bonus"}}));
+    EXPECT_DOUBLE_EQ(crd().toDouble(), before + 1250) << "the footer follows the reloaded profile";
+    EXPECT_TRUE(view->amountField()->text().isEmpty());
+    EXPECT_TRUE(view->commentField()->text().isEmpty());
+    EXPECT_TRUE(view->wordsLabel()->isHidden());
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back().kind, ToastKind::Success);
+    EXPECT_EQ(userList->currentPage(), 1);
+    const auto* tab = core().registry().find<CreditPopUpController>();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->creditList().back().amount->toDouble(), 1250);
+    core().registry().remove<UserListController>();
+}
+
+TEST_F(UserDetailsTest, ARefusedDebitShowsTheServersMessageAndKeepsTheInputs) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    c->onMenuItemClecked(5);
+    auto* view = dynamic_cast<CreditPopUpScreen*>(screen()->tabView("Credit"));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->debitChoice(), Qt::LeftButton);
+    QTest::keyClicks(view->amountField()->lineEdit(), "999999999");
+    QTest::keyClicks(view->amountField()->lineEdit(), "9");
+    EXPECT_EQ(view->amountField()->text(), "999999999") << "at most 9 characters";
+    QTest::keyClicks(view->commentField()->lineEdit(), "too much");
+    QTest::mouseClick(view->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !toasts->shown.empty() && settled(); }));
+    EXPECT_EQ(toasts->shown.back().kind, ToastKind::Error);
+    EXPECT_EQ(toasts->shown.back().message, "Insufficient balance");
+    EXPECT_EQ(view->amountField()->text(), "999999999");
+    EXPECT_EQ(view->commentField()->text(), "too much");
+    EXPECT_TRUE(view->debitChoice()->isChecked());
+    EXPECT_FALSE(view->submitButton()->isLoading());
+}
+
+TEST_F(UserDetailsTest, TheCreditChoicesMarkInTheirColours) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    c->onMenuItemClecked(5);
+    auto* view = dynamic_cast<CreditPopUpScreen*>(screen()->tabView("Credit"));
+    ASSERT_NE(view, nullptr);
+    const auto mark = [](TransTypeRadio* radio) {
+        const QImage image = radio->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        return QColor(image.pixel(QPoint(radio->markCentre().x() * ratio, radio->markCentre().y() * ratio)));
+    };
+    EXPECT_EQ(mark(view->creditChoice()), QColor(0xFF2173FD));
+    EXPECT_NE(mark(view->debitChoice()), QColor(0xFFFF0000));
+    QTest::mouseClick(view->debitChoice(), Qt::LeftButton);
+    EXPECT_EQ(core().registry().find<CreditPopUpController>()->transactionType, TransType::Debit);
+    EXPECT_EQ(mark(view->debitChoice()), QColor(0xFFFF0000));
+    EXPECT_NE(mark(view->creditChoice()), QColor(0xFF2173FD));
+}
+
+TEST_F(UserDetailsTest, WhoDoesNotManageTheUserSeesNoPanelsAndNoCheckColumn) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    // Signed in as another master: neither the parent (4) nor an Admin.
+    auto own = std::make_shared<myUserListModelClass::UserData>(*state().ownProfile);
+    own->userId = Num::integer(5);
+    own->role = Num::integer(3);
+    state().ownProfile = own;
+
+    c->onMenuItemClecked(5);
+    EXPECT_FALSE(c->isShowFilter());
+    auto* credit = dynamic_cast<CreditPopUpScreen*>(screen()->tabView("Credit"));
+    ASSERT_NE(credit, nullptr);
+    EXPECT_TRUE(credit->body()->isGridShown() || credit->body()->isNotFoundShown());
+    EXPECT_FALSE(credit->body()->filterPanel()->isVisibleTo(credit));
+    EXPECT_FALSE(credit->body()->recordStrip()->isVisibleTo(credit));
+
+    c->onMenuItemClecked(4);
+    auto* brk = dynamic_cast<BrkPopUpScreen*>(screen()->tabView("Brk"));
+    ASSERT_NE(brk, nullptr);
+    ASSERT_NE(brk->content(), nullptr);
+    EXPECT_FALSE(brk->editPanel()->isVisibleTo(brk));
+    QTest::mouseClick(brk->modeButton(1), Qt::LeftButton);
+    EXPECT_FALSE(brk->grid()->shownTitles().contains("checkBox"));
+    EXPECT_TRUE(brk->isNotFoundShown()) << "no drop-down: the symbol mode stays empty";
+    ASSERT_TRUE(waitUntil(settled));
+}
+
+TEST_F(UserDetailsTest, BrkPriceBoxesTakeDigitsOnlyAndWidthsResetOnAModeSwitch) {
+    UserDetailsPopUpController* c = openLoaded(8, "client1");
+    ASSERT_NE(c, nullptr);
+    c->onMenuItemClecked(4);
+    auto* view = dynamic_cast<BrkPopUpScreen*>(screen()->tabView("Brk"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->content(), nullptr);
+    EXPECT_FALSE(c->isShowFilter());
+    EXPECT_TRUE(view->editPanel()->isVisibleTo(view));
+    EXPECT_TRUE(view->isGridShown());
+    EXPECT_EQ(view->grid()->shownTitles(), QStringList({"checkBox", "EXCHANGE", "TURNOVER WISE BRK(RS. PER 1/CR))",
+                                                        "SYMBOL WISE BRK(Rs.)"}));
+    EXPECT_EQ(view->firstPriceLabel()->text(), "Exchange Wise Brk");
+    EXPECT_TRUE(view->secondPriceField()->isVisibleTo(view));
+
+    QTest::keyClicks(view->firstPriceField()->lineEdit(), "1a-2.3");
+    EXPECT_EQ(view->firstPriceField()->text(), "123");
+    QTest::keyClicks(view->firstPriceField()->lineEdit(), "45678901234567890");
+    EXPECT_EQ(view->firstPriceField()->text(), "12345678901234567890") << "the 21st digit is refused";
+
+    auto* tab = core().registry().find<BrkPopUpController>();
+    ASSERT_NE(tab, nullptr);
+    GridHeaderView* header = view->grid()->header();
+    const int exchange = static_cast<int>(tab->rows.columnOf("EXCHANGE"));
+    const int defaultWidth = header->sectionSize(exchange);
+    for (auto& item : tab->columnList)
+        if (item.title == "EXCHANGE") item.updatedWidth = 260;
+    tab->refreshView();
+    flushEvents();
+    EXPECT_EQ(header->sectionSize(exchange), 260);
+
+    QTest::mouseClick(view->modeButton(1), Qt::LeftButton);
+    EXPECT_EQ(view->firstPriceLabel()->text(), "Brokerage Price");
+    EXPECT_FALSE(view->secondPriceField()->isVisibleTo(view));
+    EXPECT_TRUE(view->isNotFoundShown());
+    QTest::mouseClick(view->modeButton(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return settled() && tab->rows.rowCount() > 0; }));
+    flushEvents();
+    EXPECT_EQ(view->grid()->header()->sectionSize(static_cast<int>(tab->rows.columnOf("EXCHANGE"))), defaultWidth);
 }
 
 }  // namespace user_details_test

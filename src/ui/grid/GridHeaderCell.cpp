@@ -31,7 +31,12 @@ void paintHeaderCell(QPainter& painter, const QRect& rect, const HeaderCell& cel
     painter.setFont(cell.font);
     painter.setPen(cell.textColor);
     const QRect area = rect.adjusted(5, 0, -5, 0);
-    const QString shown = QFontMetrics(cell.font).elidedText(cell.text, Qt::ElideRight, area.width());
+    // A column fitted to its title is as wide as the title's advance; eliding measures a pixel more
+    // (the last glyph's bearing) and would cut a title that fits.
+    const QFontMetrics metrics(cell.font);
+    const QString shown = metrics.horizontalAdvance(cell.text) <= area.width()
+                              ? cell.text
+                              : metrics.elidedText(cell.text, Qt::ElideRight, area.width());
     painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 

@@ -24,9 +24,9 @@ ReportFilterPanel::ReportFilterPanel(std::function<void()> onClose, QWidget* par
     header->setFixedHeight(35);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(10, 0, 5, 0);
-    auto* title = new QLabel(QStringLiteral("Filter"), header);
-    title->setFont(poppinsSemiBold(14));
-    headerRow->addWidget(title);
+    title_ = new QLabel(QStringLiteral("Filter"), header);
+    title_->setFont(poppinsSemiBold(14));
+    headerRow->addWidget(title_);
     headerRow->addStretch();
     auto* close = new QToolButton(header);
     close->setIcon(QIcon(assets::pixmap(assets::close, 16)));
@@ -60,6 +60,16 @@ void ReportFilterPanel::addField(const QString& label, QWidget* field) {
     row->addWidget(field);
     fields_->insertLayout(fields_->count() - 1, row);
 }
+
+void ReportFilterPanel::addRow(QWidget* widget) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(widget);
+    fields_->insertLayout(fields_->count() - 1, row);
+}
+
+void ReportFilterPanel::setTitle(const QString& title) { title_->setText(title); }
+
+QString ReportFilterPanel::title() const { return title_->text(); }
 
 void ReportFilterPanel::addButtons(QWidget* first, QWidget* second) {
     auto* row = new QHBoxLayout;

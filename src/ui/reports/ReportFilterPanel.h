@@ -24,6 +24,11 @@ public:
 
     // A labelled field ("Username:" and its type-ahead, say).
     void addField(const QString& label, QWidget* field);
+    // A widget across the panel's width, under the fields so far.
+    void addRow(QWidget* widget);
+    // The header's text ("Filter" unless a window names its panel otherwise).
+    void setTitle(const QString& title);
+    QString title() const;
     // The right-aligned button row under the fields.
     void addButtons(QWidget* first, QWidget* second);
     // The reports' 60 x 25 Apply and Clear pair, added as the button row; the trade lists name the
@@ -51,6 +56,7 @@ private:
     std::function<void()> onClose_;
     QVBoxLayout* fields_;
     QWidget* closeIcon_;
+    QLabel* title_;
     QPropertyAnimation* animation_;
     std::vector<QLabel*> labels_;
     bool open_ = true;

@@ -1,6 +1,10 @@
 #include "ui/userdetails/UserDetailWindows.h"
 
 #include "core/AppCore.h"
+#include "ui/userdetails/BrkPopUpController.h"
+#include "ui/userdetails/BrkPopUpScreen.h"
+#include "ui/userdetails/CreditPopUpController.h"
+#include "ui/userdetails/CreditPopUpScreen.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
@@ -162,6 +166,44 @@ void installTabs() {
         done();
     };
     userDetailTabs::add(std::move(shift));
+
+    userDetailTabs::Tab credit = userDetailTabs::tabOf<CreditPopUpController, CreditPopUpScreen>(
+        CreditPopUpController::tabLabel);
+    credit.loadStep = 7;
+    credit.registerOrder = 5;
+    credit.teardownOrder = 8;
+    credit.buttons = userDetailTabs::Buttons::WhenManaged;
+    credit.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<CreditPopUpController&>(c);
+        tab.userId = args.userId;
+        // The history is not waited for; the profile is.
+        tab.getCreditList();
+        tab.getUSerInfo(std::move(done));
+    };
+    credit.pdf = [](BaseController& c) { static_cast<CreditPopUpController&>(c).onClickPDF(); };
+    credit.excel = [](BaseController& c) { static_cast<CreditPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(credit));
+
+    userDetailTabs::Tab brk =
+        userDetailTabs::tabOf<BrkPopUpController, BrkPopUpScreen>(BrkPopUpController::tabLabel);
+    brk.loadStep = 11;
+    brk.registerOrder = 10;
+    brk.teardownOrder = 6;
+    brk.buttons = userDetailTabs::Buttons::Hide;
+    brk.filter = nullptr;
+    brk.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<BrkPopUpController&>(c);
+        tab.userId = args.userId;
+        QPointer<BrkPopUpController> owner(&tab);
+        tab.getExchangeListUserWise(args.userId, [owner, done = std::move(done)]() mutable {
+            if (!owner) {
+                done();
+                return;
+            }
+            owner->exchangeWiseBrkList(false, std::move(done));
+        });
+    };
+    userDetailTabs::add(std::move(brk));
 }
 
 }  // namespace userDetailWindows

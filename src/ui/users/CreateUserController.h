@@ -19,6 +19,7 @@
 #include "model/groupListModelClass.h"
 #include "model/myUserListModelClass.h"
 #include "model/userRoleListModelClass.h"
+#include "ui/users/NumericToWord.h"
 
 // The state and logic behind the create/edit user form: the exchanges and groups a user may be
 // given, the form's preparation for a new user or from an existing one, its resets, its checks per
@@ -170,9 +171,3 @@ private:
     std::uint64_t exchangeLoadGeneration_ = 0;
     std::shared_ptr<std::function<void(std::size_t)>> groupLoop_;
 };
-
-// The credit in Indian-system words, capital letters ("ONE LAKH TWENTY THOUSAND"); the whole part
-// of the number the text reads as, up to 9 digits; the empty text when it reads as none.
-QString creditInWords(const QString& credit);
-// A text read as a number, its whole part; none when it is not a number.
-std::optional<std::int64_t> wholeNumberOf(const QString& text);

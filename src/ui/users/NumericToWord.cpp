@@ -1,3 +1,5 @@
+#include "ui/users/NumericToWord.h"
+
 #include <QStringList>
 #include <cmath>
 

@@ -71,7 +71,7 @@ DropDownButton* exchangeTypeDropDown(Observable<ExchangeData>& selection, int wi
     const auto isAll = [](const ExchangeData& e) { return e.name == allName; };
     if (options.isHideAll) {
         std::erase_if(copy, isAll);
-    } else if (s && std::none_of(copy.begin(), copy.end(), isAll)) {
+    } else if (s && !options.exchanges && std::none_of(copy.begin(), copy.end(), isAll)) {
         // Into the shared list, not this build's options: the next build offers it.
         s->dropdownLists.arrExchange.insert(s->dropdownLists.arrExchange.begin(), allExchange());
     }
@@ -80,8 +80,16 @@ DropDownButton* exchangeTypeDropDown(Observable<ExchangeData>& selection, int wi
     style.hint = options.hint;
     style.isClosedWhenEmpty = options.isClosedWhenEmpty;
     style.searchText = s && options.isSearchable ? &s->dropdownSearch.exchangeEditingController : nullptr;
+    std::function<std::vector<ExchangeData>()> offered = [copy] { return copy; };
+    if (options.exchanges) {
+        offered = [own = std::move(options.exchanges), hideAll = options.isHideAll, isAll] {
+            std::vector<ExchangeData> list = own();
+            if (hideAll) std::erase_if(list, isAll);
+            return list;
+        };
+    }
     auto* button = bindDropDown<ExchangeData>(
-        selection, [copy] { return copy; }, nameOf<ExchangeData>,
+        selection, std::move(offered), nameOf<ExchangeData>,
         [](const ExchangeData& e) { return e.name.has_value(); }, std::move(options.onChange), std::move(style));
     button->setObjectName(QStringLiteral("exchangeTypeDropDown"));
     return button;

@@ -42,6 +42,8 @@ struct ExchangeDropDownOptions {
     QString hint;
     int height = 48;
     bool isClosedWhenEmpty = false;
+    // The screen's own exchanges in place of the shared list, asked each time the menu opens.
+    std::function<std::vector<ExchangeData>()> exchanges;
 };
 
 // Searchable, with the shared exchange search text. The options are the shared exchanges as they are

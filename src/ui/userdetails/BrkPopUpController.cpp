@@ -1,0 +1,312 @@
+#include "ui/userdetails/BrkPopUpController.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <array>
+
+#include "core/AppCore.h"
+#include "core/Toasts.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "ui/userdetails/UserDetailTabs.h"
+
+namespace {
+
+struct BrkColumn {
+    const QString& title;
+    double width;
+    bool editOnly;
+    int onlyMode;  // -1: both modes
+};
+
+const std::vector<BrkColumn>& brkColumnTable() {
+    static const std::vector<BrkColumn> table{
+        {brkDataSource::checkBox, 65, true, -1},     {brkDataSource::exchange, 100, false, -1},
+        {brkDataSource::script, 180, false, 1},      {brkDataSource::turnoverWise, 130, false, 0},
+        {brkDataSource::symbolWise, 130, false, -1},
+    };
+    return table;
+}
+
+}  // namespace
+
+BrkPopUpController::BrkPopUpController()
+    : GridListController(
+          brkDataSource::columns([this] { return mode; },
+                                 [this](qint64 place) { handleImageClick(brkDataSource::checkBox, place); }),
+          [](const BrkRow& row) { return std::optional<qint64>(row.place); }) {}
+
+BrkPopUpController::~BrkPopUpController() = default;
+
+void BrkPopUpController::onInit() {
+    BaseController::onInit();
+    buildColumnList();
+}
+
+bool BrkPopUpController::canEdit() { return userDetailTabs::managesViewedUser(); }
+
+QString BrkPopUpController::brokerageType() const {
+    return mode == 0 ? QStringLiteral("turnoverwise") : QStringLiteral("symbolwise");
+}
+
+void BrkPopUpController::buildColumnList() {
+    const bool edit = canEdit();
+    columnList.clear();
+    for (const BrkColumn& column : brkColumnTable()) {
+        if (column.editOnly && !edit) continue;
+        if (column.onlyMode >= 0 && column.onlyMode != mode) continue;
+        ColumnItem item;
+        item.title = column.title;
+        item.width = column.width;
+        item.updatedWidth = column.width;
+        item.position = static_cast<std::int64_t>(columnList.size());
+        columnList.push_back(std::move(item));
+    }
+    QStringList titles;
+    for (const ColumnItem& item : columnList) titles.push_back(*item.title);
+    rows.setColumnTitles(titles);
+    update();
+}
+
+bool BrkPopUpController::isHiddenTitle(const QString& title) {
+    const auto at =
+        std::find_if(columnList.begin(), columnList.end(), [&](const ColumnItem& item) { return item.title == title; });
+    return at == columnList.end() || !at->isSelected;
+}
+
+void BrkPopUpController::refreshView() { update(); }
+
+// ---- loading
+
+void BrkPopUpController::getExchangeListUserWise(const Num& viewedUserId, std::function<void()> done) {
+    QPointer<BrkPopUpController> self(this);
+    const int askedMode = mode;
+    dropdownFunctions::service().getExchangeListUserWiseCall(
+        viewedUserId, this,
+        [self, done, askedMode](std::optional<AllApiCallService::ExchangeListModel> reply) {
+            if (self && reply && reply->isSuccess()) {
+                std::vector<ExchangeData> list = std::move(reply->data);
+                // Options never sold per symbol.
+                if (askedMode == 1)
+                    std::erase_if(list, [](const ExchangeData& e) { return e.name == QLatin1String("CE/PE"); });
+                self->exchanges = std::move(list);
+                self->update();
+            }
+            if (done) done();
+        },
+        brokerageType());
+}
+
+void BrkPopUpController::startList(Observable<bool>* busy, std::function<void()> done) {
+    if (done) loadDone_.push_back(std::move(done));
+    rows.clear();
+    setIsAllSelected(false);
+    // A new generation: the reply of any list still out (another mode, exchange or Clear) is dropped.
+    reload(busy);
+    update();
+}
+
+void BrkPopUpController::exchangeWiseBrkList(bool isFromClear, std::function<void()> done) {
+    startList(isFromClear ? &isLoading : &quietLoad_, std::move(done));
+}
+
+void BrkPopUpController::symbolWiseBrkList(std::function<void()> done) { startList(&quietLoad_, std::move(done)); }
+
+void BrkPopUpController::requestPage(std::int64_t page, PageDone done) {
+    (void)page;
+    const auto landed = [done](std::optional<AllApiCallService::UserWiseBrokerageListModel> reply) {
+        if (!reply || !reply->isSuccess()) {
+            done(std::nullopt);
+            return;
+        }
+        Page loaded;
+        loaded.rows = brkDataSource::fromRecords(std::move(reply->data));
+        loaded.totalPage = 1;
+        loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
+        done(std::move(loaded));
+    };
+    const std::optional<Num>& picked = selectedExchange().exchangeId;
+    // -1 is "none": the empty text for the exchange-wise list, -1 itself for the symbol-wise one.
+    const Num exchangeId = picked ? *picked : Num::integer(-1);
+    if (mode == 0) {
+        dropdownFunctions::service().exchangeWiseBrokerageListCall(exchangeId, searchText.trimmed(), userId, this,
+                                                                   landed);
+    } else {
+        dropdownFunctions::service().symbolWiseBrokerageListCall(exchangeId, searchText.trimmed(), brokerageType(),
+                                                                 userId, this, landed);
+    }
+}
+
+void BrkPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    (void)ticket;
+    (void)firstRow;
+    loadEnded();
+}
+
+void BrkPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
+    (void)ticket;
+    loadEnded();
+}
+
+void BrkPopUpController::loadEnded() {
+    isLoading.set(false);
+    isUpdateLoading.set(false);
+    std::vector<std::function<void()>> waiting = std::move(loadDone_);
+    for (auto& step : waiting)
+        if (step) step();
+    update();
+}
+
+// ---- mode, exchange, Clear
+
+void BrkPopUpController::onMenuClick(int index) {
+    if (index < 0 || index >= menuTitles.size()) return;
+    mode = index;
+    getExchangeListUserWise(userId);
+    // Whatever was loading belongs to the other mode.
+    endLoads();
+    rows.clear();
+    setIsAllSelected(false);
+    selectedExchange.set({});
+    buildColumnList();
+    if (mode == 0) exchangeWiseBrkList();
+}
+
+void BrkPopUpController::onExchangePicked() {
+    if (mode == 1) {
+        symbolWiseBrkList();
+    } else {
+        exchangeWiseBrkList();
+    }
+}
+
+void BrkPopUpController::onClear() {
+    selectedExchange.set({});
+    if (AppCore::exists()) core().state().dropdownSearch.exchangeEditingController.set(QString());
+    endLoads();
+    rows.clear();
+    setIsAllSelected(false);
+    update();
+    if (mode == 0) exchangeWiseBrkList(true);
+}
+
+// ---- update
+
+std::vector<Num> BrkPopUpController::tickedIds() const {
+    std::vector<Num> picked;
+    for (const BrkRow& row : rows.rows()) {
+        if (!row.record.isRowSelected) continue;
+        // A row without the mode's id cannot be named to the server: it is left out.
+        const std::optional<std::int64_t>& id =
+            mode == 0 ? row.record.userWiseExchangeId : row.record.userWiseBrokerageId;
+        if (id) picked.push_back(Num::integer(*id));
+    }
+    return picked;
+}
+
+QString BrkPopUpController::validateField() const {
+    if (firstPriceController().trimmed().isEmpty()) return priceMissing;
+    if (mode == 0 && secondPriceController().trimmed().isEmpty()) return priceMissing;
+    if (ids.empty()) return selectScript;
+    return {};
+}
+
+void BrkPopUpController::onUpdate() {
+    if (isUpdateLoading()) return;
+    if (mode == 1) {
+        updateSymbolBrk();
+    } else {
+        updateExchangeBrk();
+    }
+}
+
+void BrkPopUpController::updateExchangeBrk() {
+    ids = tickedIds();
+    const QString message = validateField();
+    if (!message.isEmpty()) {
+        utilities::showWarningToast(message);
+        return;
+    }
+    isUpdateLoading.set(true);
+    update();
+    QPointer<BrkPopUpController> self(this);
+    dropdownFunctions::service().updateExchangeWiseBrkCall(
+        ids, secondPriceController().trimmed(), firstPriceController().trimmed(), userId, this,
+        [self](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!self) return;
+            self->updateEnded(reply.has_value(), reply && reply->isSuccess(),
+                              !reply ? QString()
+                              : reply->isSuccess()
+                                  ? (reply->meta ? reply->meta->message.value_or(QString()) : QString())
+                                  : reply->message.value_or(QString()),
+                              true);
+        });
+}
+
+void BrkPopUpController::updateSymbolBrk() {
+    ids = tickedIds();
+    const QString message = validateField();
+    if (!message.isEmpty()) {
+        utilities::showWarningToast(message);
+        return;
+    }
+    isUpdateLoading.set(true);
+    update();
+    QPointer<BrkPopUpController> self(this);
+    dropdownFunctions::service().updateSymbolWiseBrkCall(
+        ids, firstPriceController().trimmed(), QStringLiteral("symbolwise"), userId, this,
+        [self](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!self) return;
+            self->updateEnded(reply.has_value(), reply && reply->isSuccess(),
+                              !reply ? QString()
+                              : reply->isSuccess()
+                                  ? (reply->meta ? reply->meta->message.value_or(QString()) : QString())
+                                  : reply->message.value_or(QString()),
+                              false);
+        });
+}
+
+void BrkPopUpController::updateEnded(bool sent, bool success, const QString& message, bool bothPrices) {
+    isUpdateLoading.set(false);
+    update();
+    ids.clear();
+    setIsAllSelected(false);
+    if (!sent) return;
+    if (!success) {
+        utilities::showErrorToast(message);
+        return;
+    }
+    utilities::showSuccessToast(message);
+    firstPriceController.set(QString());
+    if (bothPrices) secondPriceController.set(QString());
+    if (mode == 1) {
+        symbolWiseBrkList();
+    } else {
+        exchangeWiseBrkList();
+    }
+}
+
+// ---- selection
+
+void BrkPopUpController::handleImageClick(const QString& columnName, qint64 place) {
+    if (columnName != brkDataSource::checkBox) return;
+    if (!rows.updateRow(place, [](BrkRow& row) { row.record.isRowSelected = !row.record.isRowSelected; })) return;
+    const bool every =
+        std::all_of(rows.rows().begin(), rows.rows().end(), [](const BrkRow& row) { return row.record.isRowSelected; });
+    setIsAllSelected(every);
+    update();
+}
+
+void BrkPopUpController::isAllSelectedUpdate(bool selected) {
+    const int count = rows.rowCount();
+    for (int i = 0; i < count; ++i)
+        rows.updateAt(
+            i,
+            [selected](BrkRow& row) {
+                const bool changed = row.record.isRowSelected != selected;
+                row.record.isRowSelected = selected;
+                return changed;
+            },
+            std::array<int, 1>{rows.columnOf(brkDataSource::checkBox)});
+    update();
+}
