@@ -61,6 +61,8 @@ void ReportFilterPanel::addField(const QString& label, QWidget* field) {
     fields_->insertLayout(fields_->count() - 1, row);
 }
 
+void ReportFilterPanel::addWidget(QWidget* widget) { fields_->insertWidget(fields_->count() - 1, widget); }
+
 void ReportFilterPanel::addButtons(QWidget* first, QWidget* second) {
     auto* row = new QHBoxLayout;
     row->addStretch();
