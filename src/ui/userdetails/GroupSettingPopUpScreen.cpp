@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "ui/grid/GridStrips.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 
@@ -22,6 +23,8 @@ void GroupSettingPopUpScreen::vBuilder() {
         layout()->addWidget(content_);
         body_ = ReportBody::install(content_, *c, c->rows, nullptr, nullptr, GroupSettingPopUpController::notFoundText,
                                     {.isRecordDisplay = false});
+        // The tab shows its grid alone: no record strip.
+        body_->recordStrip()->hide();
     }
     content_->show();
     body_->show(c->isLoading(), c->rows.rowCount() > 0, c->totalRecord());
