@@ -477,9 +477,11 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
         {2, "", "", true, "Please enter marign amount."},
         {2, "", "abc", true, "Please enter marign amount."},
         {2, "", "12.5", true, ""},
+        {0, "50", "5", true, "Please select margin type."},
     };
     for (const Case& k : cases) {
-        c->marginType.set(AddMaster{QString::number(k.type), k.type});
+        // 0: no margin type, as when the constants list none.
+        c->marginType.set(k.type ? AddMaster{QString::number(k.type), k.type} : AddMaster{});
         c->marginPercent.set(QString::fromLatin1(k.percent));
         c->marginAmount.set(QString::fromLatin1(k.amount));
         c->isAllSelectedUpdate(k.ticked);

@@ -124,7 +124,9 @@ QString TradeMarginPopUpController::validateUpdateMargin() const {
     for (const Row& r : rows.rows())
         if (r.isSelected) any = true;
     if (!any) return QStringLiteral("Please select an item to update.");
-    const std::int64_t type = marginType().id.value_or(0);
+    // The server's constants listed no margin type: nothing to save as.
+    if (!marginType().id) return QStringLiteral("Please select margin type.");
+    const std::int64_t type = *marginType().id;
     if (type == percentType) {
         const QString text = marginPercent().trimmed();
         if (text.isEmpty()) return QStringLiteral("Please enter marign %.");
