@@ -40,17 +40,17 @@ QString exportText(const QString& title, const TradeMarginData& row) {
     return getDecimalText(title, row);
 }
 
-std::optional<QString> rowKey(const TradeMarginData& row) {
-    if (row.userWiseSymbolMarginId) return QStringLiteral("m") + numText::asReceived(*row.userWiseSymbolMarginId);
-    if (row.symbolId) return QStringLiteral("s") + numText::asReceived(*row.symbolId);
+std::optional<qint64> rowKey(const TradeMarginData& row) {
+    if (row.userWiseSymbolMarginId) return row.userWiseSymbolMarginId->toInt();
+    if (row.symbolId) return -1 - row.symbolId->toInt();
     return std::nullopt;
 }
 
-GridColumnSet<TradeMarginData> columns(std::function<void(const QString&)> onTick) {
+GridColumnSet<TradeMarginData> columns(std::function<void(qint64)> onTick) {
     GridColumnSet<TradeMarginData> set;
     set.push_back({BaseController::checkBoxTitle, [onTick](const TradeMarginData& row) {
                        std::function<void()> tap;
-                       const std::optional<QString> key = rowKey(row);
+                       const std::optional<qint64> key = rowKey(row);
                        if (onTick && key) tap = [onTick, id = *key] { onTick(id); };
                        return commonWidgets::gridBodyItemContainer(
                            QString(), std::nullopt, QColor(0xFF000000), Qt::AlignLeft | Qt::AlignVCenter,

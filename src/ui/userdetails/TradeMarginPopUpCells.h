@@ -16,11 +16,12 @@ namespace tradeMarginPopUpCells {
 
 using tradeMarginListModelClass::TradeMarginData;
 
-// A row's record id: its margin setting's id, or its symbol's for a row without a setting yet.
-std::optional<QString> rowKey(const TradeMarginData& row);
+// A row's record id: its margin setting's id, or, for a row without a setting yet, -1 - its symbol's id
+// (ids are never below 0, so the two cannot meet).
+std::optional<qint64> rowKey(const TradeMarginData& row);
 
 // `onTick` gets the id of the row whose check box was tapped.
-GridColumnSet<TradeMarginData> columns(std::function<void(const QString&)> onTick);
+GridColumnSet<TradeMarginData> columns(std::function<void(qint64)> onTick);
 
 // The grid's text: EXCH and SCRIPT as text (empty when absent), EXPIRY DATE local (empty when absent),
 // the margins with 2 decimals.

@@ -12,7 +12,7 @@
 #include "ui/userdetails/TradeMarginPopUpCells.h"
 
 TradeMarginPopUpController::TradeMarginPopUpController()
-    : GridListController(tradeMarginPopUpCells::columns([this](const QString& key) { toggleRow(key); }),
+    : GridListController(tradeMarginPopUpCells::columns([this](qint64 key) { toggleRow(key); }),
                          &tradeMarginPopUpCells::rowKey) {}
 
 void TradeMarginPopUpController::onInit() {
@@ -95,7 +95,7 @@ void TradeMarginPopUpController::isAllSelectedUpdate(bool selected) {
     update();
 }
 
-void TradeMarginPopUpController::toggleRow(const QString& key) {
+void TradeMarginPopUpController::toggleRow(qint64 key) {
     if (!rows.updateRow(key, [](Row& r) { r.isSelected = !r.isSelected; }, {checkBoxTitle})) return;
     if (rows.rowCount() > 0) {
         bool every = true;

@@ -15,7 +15,7 @@
 
 // The user window's Trade Margin tab: the viewed user's margins per symbol of one exchange, paged, and
 // a new margin (a percentage or an amount) for the ticked rows in one request.
-class TradeMarginPopUpController : public GridListController<tradeMarginListModelClass::TradeMarginData, QString> {
+class TradeMarginPopUpController : public GridListController<tradeMarginListModelClass::TradeMarginData, qint64> {
     Q_OBJECT
 public:
     using Row = tradeMarginListModelClass::TradeMarginData;
@@ -52,7 +52,7 @@ public:
     void updateTradeMarginList();
 
     void isAllSelectedUpdate(bool selected) override;
-    void toggleRow(const QString& key);
+    void toggleRow(qint64 key);
 
     QStringList exportHeaders() const;
     QList<QStringList> exportLines() const;
