@@ -197,8 +197,13 @@ TEST_F(UserSettingTabsTest, QuantityListBodiesBusyFlagsAndASupersededReply) {
     // Nothing loads before a group is handed over; Apply then sends the empty group.
     EXPECT_TRUE(server().requests(quantityPath).empty());
     c->searchText.set(QStringLiteral("  gold "));
-    server().queue({{"method", "POST"}, {"path", quantityPath}, {"hold", "apply"},
-                    {"body", {{"meta", {{"totalCount", 1}}}, {"data", json::array({{{"userWiseGroupDataAssociationId", 1}, {"symbolTitle", "OLD"}}})}, {"statusCode", 200}}}});
+    server().queue({{"method", "POST"},
+                    {"path", quantityPath},
+                    {"hold", "apply"},
+                    {"body",
+                     {{"meta", {{"totalCount", 1}}},
+                      {"data", json::array({{{"userWiseGroupDataAssociationId", 1}, {"symbolTitle", "OLD"}}})},
+                      {"statusCode", 200}}}});
     c->onApply();
     EXPECT_TRUE(c->isLoading());
     EXPECT_FALSE(c->isClearLoading());
@@ -305,7 +310,8 @@ TEST_F(UserSettingTabsTest, ARefusedQuantityUpdateKeepsInputsAndSelection) {
     EXPECT_TRUE(c->isAllSelected());
     tick(0);
     EXPECT_FALSE(c->isAllSelected());
-    server().queue({{"method", "POST"}, {"path", quantityUpdatePath},
+    server().queue({{"method", "POST"},
+                    {"path", quantityUpdatePath},
                     {"body", {{"statusCode", 400}, {"message", "Lot max too high"}}}});
     c->lotMax.set(QStringLiteral("9"));
     c->breakupLot.set(QStringLiteral("1"));
@@ -530,7 +536,8 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
     // A refused save: the error toast, fields and selection kept; no reply: nothing, saving ends.
     c->isAllSelectedUpdate(true);
     c->marginPercent.set(QStringLiteral("8"));
-    server().queue({{"method", "POST"}, {"path", marginUpdatePath}, {"body", {{"statusCode", 400}, {"message", "No"}}}});
+    server().queue(
+        {{"method", "POST"}, {"path", marginUpdatePath}, {"body", {{"statusCode", 400}, {"message", "No"}}}});
     c->updateTradeMarginList();
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
     EXPECT_TRUE(toasted(ToastKind::Error, QStringLiteral("No")));

@@ -32,15 +32,15 @@ GridColumnSet<GroupSettingPopUpController::Row> gspColumns(GroupSettingPopUpCont
         set.push_back(std::move(def));
     }
     // The tap acts on the record the cell was drawn from, so a sorted grid opens the group it shows.
-    set.push_back({QStringLiteral("VIEW"), [owner](const Row& row) {
-                       return commonWidgets::gridBodyItemContainer(
-                           QString(), std::nullopt, QColor(0xFF000000), Qt::AlignCenter,
-                           {.isImage = true,
-                            .onClickImage = [owner, id = row.groupId, name = row.groupName.value_or(QString())] {
-                                owner->handleImageClick(id, name);
-                            },
-                            .strImage = assets::viewIcon});
-                   }});
+    set.push_back(
+        {QStringLiteral("VIEW"), [owner](const Row& row) {
+             return commonWidgets::gridBodyItemContainer(
+                 QString(), std::nullopt, QColor(0xFF000000), Qt::AlignCenter,
+                 {.isImage = true,
+                  .onClickImage = [owner, id = row.groupId,
+                                   name = row.groupName.value_or(QString())] { owner->handleImageClick(id, name); },
+                  .strImage = assets::viewIcon});
+         }});
     return set;
 }
 

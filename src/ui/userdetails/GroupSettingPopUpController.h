@@ -11,8 +11,7 @@
 
 // The user window's Group Settings tab: the groups assigned to the viewed user (the first page only);
 // a row's VIEW opens the Quantity Settings tab on that group.
-class GroupSettingPopUpController
-    : public GridListController<groupSettingListModelClass::GroupSettingData, qint64> {
+class GroupSettingPopUpController : public GridListController<groupSettingListModelClass::GroupSettingData, qint64> {
     Q_OBJECT
 public:
     using Row = groupSettingListModelClass::GroupSettingData;

@@ -32,8 +32,8 @@ Qt::Alignment getTextAlignment(const QString& title) {
     if (title == BaseController::checkBoxTitle || title == QLatin1String("SCRIPT") ||
         title == QLatin1String("LAST UPDATED"))
         return Qt::AlignLeft | Qt::AlignVCenter;
-    if (title == QLatin1String("LOT MAX") || title == QLatin1String("QTY MAX") || title == QLatin1String("BREAKUP QTY") ||
-        title == QLatin1String("BREAKUP LOT"))
+    if (title == QLatin1String("LOT MAX") || title == QLatin1String("QTY MAX") ||
+        title == QLatin1String("BREAKUP QTY") || title == QLatin1String("BREAKUP LOT"))
         return Qt::AlignCenter;
     return Qt::AlignRight | Qt::AlignVCenter;
 }
@@ -45,17 +45,17 @@ QString exportText(const QString& title, const QuantitySettingData& row) {
 
 GridColumnSet<QuantitySettingData> columns(std::function<void(qint64)> onTick) {
     GridColumnSet<QuantitySettingData> set;
-    set.push_back({BaseController::checkBoxTitle, [onTick](const QuantitySettingData& row) {
-                       const std::optional<Num>& id = row.userWiseGroupDataAssociationId;
-                       std::function<void()> tap;
-                       if (id && onTick) tap = [onTick, key = id->toInt()] { onTick(key); };
-                       return commonWidgets::gridBodyItemContainer(
-                           QString(), std::nullopt, QColor(0xFF000000), getTextAlignment(BaseController::checkBoxTitle),
-                           {.isImage = true,
-                            .onClickImage = std::move(tap),
-                            .strImage = row.isSelected ? BaseController::checkBoxSelectedAsset
-                                                       : BaseController::checkBoxAsset});
-                   }});
+    set.push_back(
+        {BaseController::checkBoxTitle, [onTick](const QuantitySettingData& row) {
+             const std::optional<Num>& id = row.userWiseGroupDataAssociationId;
+             std::function<void()> tap;
+             if (id && onTick) tap = [onTick, key = id->toInt()] { onTick(key); };
+             return commonWidgets::gridBodyItemContainer(
+                 QString(), std::nullopt, QColor(0xFF000000), getTextAlignment(BaseController::checkBoxTitle),
+                 {.isImage = true,
+                  .onClickImage = std::move(tap),
+                  .strImage = row.isSelected ? BaseController::checkBoxSelectedAsset : BaseController::checkBoxAsset});
+         }});
     static const QStringList titles{"SCRIPT", "LOT MAX", "QTY MAX", "BREAKUP QTY", "BREAKUP LOT", "LAST UPDATED"};
     for (const QString& title : titles) {
         GridColumnDef<QuantitySettingData> def;

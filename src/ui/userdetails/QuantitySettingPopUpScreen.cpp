@@ -53,17 +53,16 @@ QWidget* QuantitySettingPopUpScreen::UpdateQuantityContent(QuantitySettingPopUpC
                          {"Breakup Lot:", "Enter Breakup Lot", &c.breakupLot, "quantityBreakupLot"}};
     for (int i = 0; i < 4; ++i) {
         row->addWidget(qsLabel(QString::fromLatin1(boxes[i].label), panel));
-        auto* field = new CustomTextField(boxes[i].text, true, false, CustomTextField::KeyboardType::number,
-                                          CustomTextField::InputAction::next,
-                                          QuantitySettingPopUpController::limitMaxChars,
-                                          QString::fromLatin1(boxes[i].hint),
-                                          {.borderColor = colors.textFieldBorder,
-                                           .focusBorderColor = colors.primaryBlue,
-                                           .isShowPrefix = false,
-                                           .isShowSufix = false,
-                                           .regex = QStringLiteral("^[0-9]*$"),
-                                           .roundCorner = 4},
-                                          panel);
+        auto* field = new CustomTextField(
+            boxes[i].text, true, false, CustomTextField::KeyboardType::number, CustomTextField::InputAction::next,
+            QuantitySettingPopUpController::limitMaxChars, QString::fromLatin1(boxes[i].hint),
+            {.borderColor = colors.textFieldBorder,
+             .focusBorderColor = colors.primaryBlue,
+             .isShowPrefix = false,
+             .isShowSufix = false,
+             .regex = QStringLiteral("^[0-9]*$"),
+             .roundCorner = 4},
+            panel);
         field->setObjectName(QString::fromLatin1(boxes[i].name));
         field->setFixedSize(150, 30);
         fields_[i] = field;
@@ -71,9 +70,12 @@ QWidget* QuantitySettingPopUpScreen::UpdateQuantityContent(QuantitySettingPopUpC
         row->addSpacing(6);
     }
     QPointer<QuantitySettingPopUpController> owner(&c);
-    update_ = new CustomButton(QColor(0xFF2173FD), false, [owner] {
-        if (owner) owner->updateQuantity();
-    }, QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("Update"), {.buttonHeight = 30, .focusKey = true}, panel);
+    update_ = new CustomButton(
+        QColor(0xFF2173FD), false,
+        [owner] {
+            if (owner) owner->updateQuantity();
+        },
+        QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("Update"), {.buttonHeight = 30, .focusKey = true}, panel);
     update_->setFixedSize(80, 30);
     row->addWidget(update_);
     row->addStretch();

@@ -22,8 +22,9 @@ QuantitySettingSearchBox::QuantitySettingSearchBox(QuantitySettingPopUpControlle
     setFixedSize(180, 48);
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("quantitySearchFrame"));
-    box->setStyleSheet(QStringLiteral("#quantitySearchFrame { border: 1px solid #9B9BAD; background: white; } "
-                                       "QToolButton { border: none; background: transparent; }"));
+    box->setStyleSheet(
+        QStringLiteral("#quantitySearchFrame { border: 1px solid #9B9BAD; background: white; } "
+                       "QToolButton { border: none; background: transparent; }"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(box);

@@ -48,17 +48,17 @@ std::optional<qint64> rowKey(const TradeMarginData& row) {
 
 GridColumnSet<TradeMarginData> columns(std::function<void(qint64)> onTick) {
     GridColumnSet<TradeMarginData> set;
-    set.push_back({BaseController::checkBoxTitle, [onTick](const TradeMarginData& row) {
-                       std::function<void()> tap;
-                       const std::optional<qint64> key = rowKey(row);
-                       if (onTick && key) tap = [onTick, id = *key] { onTick(id); };
-                       return commonWidgets::gridBodyItemContainer(
-                           QString(), std::nullopt, QColor(0xFF000000), Qt::AlignLeft | Qt::AlignVCenter,
-                           {.isImage = true,
-                            .onClickImage = std::move(tap),
-                            .strImage = row.isSelected ? BaseController::checkBoxSelectedAsset
-                                                       : BaseController::checkBoxAsset});
-                   }});
+    set.push_back(
+        {BaseController::checkBoxTitle, [onTick](const TradeMarginData& row) {
+             std::function<void()> tap;
+             const std::optional<qint64> key = rowKey(row);
+             if (onTick && key) tap = [onTick, id = *key] { onTick(id); };
+             return commonWidgets::gridBodyItemContainer(
+                 QString(), std::nullopt, QColor(0xFF000000), Qt::AlignLeft | Qt::AlignVCenter,
+                 {.isImage = true,
+                  .onClickImage = std::move(tap),
+                  .strImage = row.isSelected ? BaseController::checkBoxSelectedAsset : BaseController::checkBoxAsset});
+         }});
     static const QStringList titles{"EXCH", "SCRIPT", "EXPIRY DATE", "MARGIN (%)", "MARGIN (A.)"};
     for (const QString& title : titles) {
         GridColumnDef<TradeMarginData> def;

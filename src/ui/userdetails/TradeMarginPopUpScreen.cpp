@@ -92,9 +92,12 @@ void TradeMarginPopUpScreen::make(TradeMarginPopUpController& c) {
     amountRow_ = tmsRow(QStringLiteral("Margin Amount:"), amount_);
     filter->addWidget(amountRow_);
     QPointer<TradeMarginPopUpController> owner(&c);
-    save_ = new CustomButton(QColor(0xFF2173FD), false, [owner] {
-        if (owner) owner->updateTradeMarginList();
-    }, QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("Save"), {.buttonHeight = 25, .focusKey = true});
+    save_ = new CustomButton(QColor(0xFF2173FD), false,
+                             [owner] {
+                                 if (owner) owner->updateTradeMarginList();
+                             },
+                             QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("Save"),
+                             {.buttonHeight = 25, .focusKey = true});
     save_->setFixedSize(60, 25);
     auto* saveRow = new QWidget;
     auto* saveLayout = new QHBoxLayout(saveRow);
