@@ -23,6 +23,30 @@ struct QuantitySettingData : scriptQuantityModelClass::scriptQuantityData {
 
     bool isSelected = false;  // the row's check box in the grid; never written
 
+    // A list holds up to 100,000 of them: read in one walk over the keys, in wire order.
+    static constexpr json::Keys<22> keys{{"userWiseGroupDataAssociationId",
+                                          "groupId",
+                                          "groupName",
+                                          "exchangeId",
+                                          "exchangeName",
+                                          "symbolId",
+                                          "symbolName",
+                                          "symbolTitle",
+                                          "lotSize",
+                                          "quantityMax",
+                                          "lotMax",
+                                          "breakQuantity",
+                                          "breakUpLot",
+                                          "updatedBy",
+                                          "updatedByName",
+                                          "updatedByUserName",
+                                          "userId",
+                                          "nameOfUser",
+                                          "userName",
+                                          "status",
+                                          "createdAt",
+                                          "updatedAt"}};
+    static QuantitySettingData fromFields(const json::FieldSet& f);
     static QuantitySettingData fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };

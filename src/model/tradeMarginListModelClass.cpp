@@ -5,27 +5,30 @@ namespace tradeMarginListModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-TradeMarginData TradeMarginData::fromJson(const json::Object& o) {
+TradeMarginData TradeMarginData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
+
+TradeMarginData TradeMarginData::fromFields(const json::FieldSet& f) {
+    constexpr const auto& k = keys;
     TradeMarginData m;
-    m.symbolId = o.lenientNumber("symbolId");
-    m.symbolName = o.text("symbolName");
-    m.symbolTitle = o.text("symbolTitle");
-    m.exchangeId = o.lenientNumber("exchangeId");
-    m.exchangeName = o.text("exchangeName");
-    m.expiryDate = o.dateTime("expiryDate");
-    m.description = o.text("description");
-    m.lotSize = o.lenientNumber("lotSize");
-    m.tradeMargin = o.lenientNumber("tradeMargin").value_or(Num::integer(0));
-    m.tradeMarginAmount = o.lenientNumber("tradeMarginAmount").value_or(Num::integer(0));
-    m.tradeTimingBy = o.number("tradeTimingBy");
-    m.tradeTimingByValue = o.text("tradeTimingByValue");
-    m.tradeAttribute = o.text("tradeAttribute");
-    m.allowTrade = o.lenientNumber("allowTrade");
-    m.allowTradeValue = o.text("allowTradeValue");
-    m.modifyStatus = o.boolean("modifyStatus");
-    m.brokerageType = o.text("brokerageType");
-    m.status = o.lenientNumber("status");
-    m.userWiseSymbolMarginId = o.lenientNumber("userWiseSymbolMarginId");
+    m.symbolId = f.lenientNumber(k("symbolId"));
+    m.symbolName = f.text(k("symbolName"));
+    m.symbolTitle = f.text(k("symbolTitle"));
+    m.exchangeId = f.lenientNumber(k("exchangeId"));
+    m.exchangeName = f.recurringText(k("exchangeName"));
+    m.expiryDate = f.dateTime(k("expiryDate"));
+    m.description = f.recurringText(k("description"));
+    m.lotSize = f.lenientNumber(k("lotSize"));
+    m.tradeMargin = f.lenientNumber(k("tradeMargin")).value_or(Num::integer(0));
+    m.tradeMarginAmount = f.lenientNumber(k("tradeMarginAmount")).value_or(Num::integer(0));
+    m.tradeTimingBy = f.number(k("tradeTimingBy"));
+    m.tradeTimingByValue = f.recurringText(k("tradeTimingByValue"));
+    m.tradeAttribute = f.recurringText(k("tradeAttribute"));
+    m.allowTrade = f.lenientNumber(k("allowTrade"));
+    m.allowTradeValue = f.recurringText(k("allowTradeValue"));
+    m.modifyStatus = f.boolean(k("modifyStatus"));
+    m.brokerageType = f.recurringText(k("brokerageType"));
+    m.status = f.lenientNumber(k("status"));
+    m.userWiseSymbolMarginId = f.lenientNumber(k("userWiseSymbolMarginId"));
     return m;
 }
 

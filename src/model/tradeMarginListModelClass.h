@@ -45,6 +45,12 @@ struct TradeMarginData {
     // The user's own setting: what the margin update sends. Read, never written.
     std::optional<Num> userWiseSymbolMarginId;
 
+    // A list holds up to 100,000 of them: read in one walk over the keys, in wire order.
+    static constexpr json::Keys<19> keys{
+        {"symbolId", "symbolName", "symbolTitle", "exchangeId", "exchangeName", "expiryDate", "description", "lotSize",
+         "tradeMargin", "tradeTimingBy", "tradeMarginAmount", "tradeTimingByValue", "tradeAttribute", "allowTrade",
+         "allowTradeValue", "modifyStatus", "status", "brokerageType", "userWiseSymbolMarginId"}};
+    static TradeMarginData fromFields(const json::FieldSet& f);
     static TradeMarginData fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };

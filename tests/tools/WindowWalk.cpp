@@ -31,6 +31,8 @@
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/shell/WindowEntries.h"
+#include "ui/userdetails/GroupSettingPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
@@ -477,8 +479,20 @@ private:
             if (!entry->isVisible() || !userDetailTabs::byLabel(label)) continue;
             entry->click();
             show(name + QStringLiteral(" > ") + label);
+            if (label == GroupSettingPopUpController::tabLabel) viewFirstGroup(name);
             window = userWindow();
         }
+    }
+
+    // Quantity Settings takes no menu room until selected: its way in is a group's VIEW.
+    void viewFirstGroup(const QString& name) {
+        auto* groups = app_.core().registry().find<GroupSettingPopUpController>();
+        if (!groups || groups->rows.rowCount() == 0) return;
+        const GridCell view = groups->rows.cellAt(0, groups->rows.columnOf(QStringLiteral("VIEW")));
+        if (!view.onClickImage) return;
+        view.onClickImage();
+        settle(openTimeoutMs, closedQuietMs);
+        show(name + QStringLiteral(" > ") + QuantitySettingPopUpController::tabLabel);
     }
 
     // A user window opened within a second of the last one's closing waits for its teardown: the next

@@ -71,6 +71,8 @@ void ReportFilterPanel::setTitle(const QString& title) { title_->setText(title);
 
 QString ReportFilterPanel::title() const { return title_->text(); }
 
+void ReportFilterPanel::addWidget(QWidget* widget) { fields_->insertWidget(fields_->count() - 1, widget); }
+
 void ReportFilterPanel::addButtons(QWidget* first, QWidget* second) {
     auto* row = new QHBoxLayout;
     row->addStretch();

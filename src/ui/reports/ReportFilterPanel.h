@@ -29,6 +29,8 @@ public:
     // The header's text ("Filter" unless a window names its panel otherwise).
     void setTitle(const QString& title);
     QString title() const;
+    // A widget of its own under the fields so far (a heading, a row the window shows or hides).
+    void addWidget(QWidget* widget);
     // The right-aligned button row under the fields.
     void addButtons(QWidget* first, QWidget* second);
     // The reports' 60 x 25 Apply and Clear pair, added as the button row; the trade lists name the

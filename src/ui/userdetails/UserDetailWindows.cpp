@@ -6,14 +6,20 @@
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
 #include "ui/shell/ScreenRegistrations.h"
+#include "ui/userdetails/GroupSettingPopUpController.h"
+#include "ui/userdetails/GroupSettingPopUpScreen.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpScreen.h"
 #include "ui/userdetails/ShiftMasterPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpScreen.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpScreen.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
@@ -204,6 +210,48 @@ void installTabs() {
         });
     };
     userDetailTabs::add(std::move(brk));
+
+    userDetailTabs::Tab group = userDetailTabs::tabOf<GroupSettingPopUpController, GroupSettingPopUpScreen>(
+        GroupSettingPopUpController::tabLabel);
+    group.loadStep = 9;
+    group.registerOrder = 3;
+    group.teardownOrder = 4;
+    group.buttons = userDetailTabs::Buttons::Hide;
+    group.filter = nullptr;
+    group.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<GroupSettingPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.groupSettingList(std::move(done));
+    };
+    userDetailTabs::add(std::move(group));
+
+    userDetailTabs::Tab quantity = userDetailTabs::tabOf<QuantitySettingPopUpController, QuantitySettingPopUpScreen>(
+        QuantitySettingPopUpController::tabLabel);
+    quantity.loadStep = 10;
+    quantity.registerOrder = 9;
+    quantity.teardownOrder = 5;
+    quantity.buttons = userDetailTabs::Buttons::Show;
+    quantity.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        static_cast<QuantitySettingPopUpController&>(c).userId = args.userId;
+        done();
+    };
+    quantity.pdf = [](BaseController& c) { static_cast<QuantitySettingPopUpController&>(c).onClickPDF(); };
+    quantity.excel = [](BaseController& c) { static_cast<QuantitySettingPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(quantity));
+
+    userDetailTabs::Tab margin = userDetailTabs::tabOf<TradeMarginPopUpController, TradeMarginPopUpScreen>(
+        TradeMarginPopUpController::tabLabel);
+    margin.loadStep = 15;
+    margin.registerOrder = 11;
+    margin.teardownOrder = 12;
+    margin.buttons = userDetailTabs::Buttons::Show;
+    margin.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        static_cast<TradeMarginPopUpController&>(c).userId.set(args.userId);
+        done();
+    };
+    margin.pdf = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickPDF(); };
+    margin.excel = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(margin));
 }
 
 }  // namespace userDetailWindows
