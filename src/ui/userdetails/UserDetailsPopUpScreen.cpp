@@ -148,7 +148,7 @@ void UserDetailsPopUpScreen::vBuilder() {
         };
         QWidget* fresh = popUpFunctions::headerViewContent(title, std::move(options));
         if (header_) {
-            column_->replaceWidget(header_, fresh);
+            delete column_->replaceWidget(header_, fresh);  // the old item is ours to delete
             header_->deleteLater();
         } else {
             column_->insertWidget(0, fresh);
