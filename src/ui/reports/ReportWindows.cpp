@@ -20,4 +20,7 @@ void registerReportWindows() {
     rwAdd<TradeLogController, TradeLogScreen>(reportWindows::tradeLogs());
     rwAdd<LoginHistoryController, LoginHistoryScreen>(reportWindows::loginHistory());
     rwAdd<Billsummarycontroller, BillSummaryScreen>(reportWindows::billSummary());
+    rwAdd<HistoryOfCreditController, HistoryOfCreditScreen>(reportWindows::creditHistory());
+    rwAdd<Backofficeactivityreportcontroller, BackofficeactivityreportScreen>(reportWindows::backOfficeActivityReport());
+    rwAdd<LogHistoryController, LogHistoryScreen>(reportWindows::activityReport());
 }
