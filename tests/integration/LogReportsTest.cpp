@@ -316,7 +316,8 @@ TEST_F(LogReportsTest, BackOfficeClearDropsTheSubmitStillOut) {
                200, "late");
     c->getUserLogList();
     ASSERT_TRUE(c->isViewLoading());
-    const std::size_t asked = bodies(lrBackOffice).size();
+    // The held Submit has reached the stand-in: any later request would be Clear's.
+    ASSERT_TRUE(waitUntil([&] { return bodies(lrBackOffice).size() == 3; }));
     c->onClear();
     EXPECT_FALSE(c->isViewLoading());
     EXPECT_FALSE(c->isLoadRunning());
@@ -326,7 +327,7 @@ TEST_F(LogReportsTest, BackOfficeClearDropsTheSubmitStillOut) {
     EXPECT_EQ(c->startDateText(), "");
     server().release("late");
     ASSERT_TRUE(waitForReplies());
-    EXPECT_EQ(bodies(lrBackOffice).size(), asked);
+    EXPECT_EQ(bodies(lrBackOffice).size(), 3u) << "Clear asks for nothing";
     EXPECT_FALSE(c->hasRows()) << "the dropped reply shows nothing";
 }
 
