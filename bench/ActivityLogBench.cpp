@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QTableView>
 #include <QString>
+#include <QTableView>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -147,7 +147,8 @@ struct Window {
     WindowController controller;
     GridFrame* frame;
     Window() {
-        controller.selectedLogType.set(changeLogs::Type{QStringLiteral("Symbol Activity"), QStringLiteral("symbol_activity")});
+        controller.selectedLogType.set(
+            changeLogs::Type{QStringLiteral("Symbol Activity"), QStringLiteral("symbol_activity")});
         frame = commonWidgets::customGridTable(controller, controller.rows, {.isSortingAvailable = true});
         frame->resize(1300, 700);
         frame->show();

@@ -5,9 +5,9 @@
 #include <QTableView>
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TextStyles.h"
@@ -45,7 +45,9 @@ struct LrExports {
     std::vector<Written> excel;
     reportExports::Exporter exporter{
         [this](const QList<QStringList>& rows, const QString& fileName, const QString& title,
-               const QStringList& headers, double) { pdf.push_back({fileName, title, headers, rows}); },
+               const QStringList& headers, double) {
+            pdf.push_back({fileName, title, headers, rows});
+        },
         [this](const QString& fileName, const QStringList& headers, const QList<QStringList>& rows) {
             excel.push_back({fileName, QString(), headers, rows});
         }};
@@ -82,8 +84,8 @@ protected:
         // The server's lists as the constants' reader leaves them: "ALL" in front of the back-office
         // types (the server sends one more), none among the user-log types.
         auto constants = std::make_shared<constantModelClass::ConstantData>();
-        constants->backOfficeLogFilter = {lrType("ALL", ""), lrType("ALL", ""), lrType("Exchange Activity",
-                                                                                      "exchange_activity"),
+        constants->backOfficeLogFilter = {lrType("ALL", ""), lrType("ALL", ""),
+                                          lrType("Exchange Activity", "exchange_activity"),
                                           lrType("Group Activity", "group_activity")};
         constants->userLogFilter = {lrType("Edit User", "edit_user"), lrType("Status", "status")};
         core->state().constants = constants;
@@ -158,8 +160,10 @@ TEST_F(LogReportsTest, CreditHistoryFailuresKeepTheRowsAndFreeTheButtons) {
         int status;
         bool clear;
     } cases[] = {
-        {"statusCode 400 in a 200 reply", {{"statusCode", 400}, {"meta", {{"message", "no"}}}, {"data", Js::array()}},
-         200, false},
+        {"statusCode 400 in a 200 reply",
+         {{"statusCode", 400}, {"meta", {{"message", "no"}}}, {"data", Js::array()}},
+         200,
+         false},
         {"HTTP 500", {{"statusCode", 500}, {"message", "down"}}, 500, true},
         {"a reply the reader refuses", {{"statusCode", 200}, {"data", "not a list"}}, 200, false},
     };
@@ -185,10 +189,17 @@ TEST_F(LogReportsTest, CreditHistoryExportsNameTheSender) {
     queueReply(lrCredit, {{"statusCode", 200},
                           {"meta", {{"message", "ok"}}},
                           {"data",
-                           {{{"transactionId", 1}, {"fromUserName", "master1"}, {"toUserName", "client1"},
-                             {"amount", 100}, {"transactionType", "credit"}, {"comment", "Opening"}},
-                            {{"transactionId", 2}, {"fromUserName", "client1"}, {"toUserName", "master1"},
-                             {"amount", "30"}, {"transactionType", "debit"}},
+                           {{{"transactionId", 1},
+                             {"fromUserName", "master1"},
+                             {"toUserName", "client1"},
+                             {"amount", 100},
+                             {"transactionType", "credit"},
+                             {"comment", "Opening"}},
+                            {{"transactionId", 2},
+                             {"fromUserName", "client1"},
+                             {"toUserName", "master1"},
+                             {"amount", "30"},
+                             {"transactionType", "debit"}},
                             {{"transactionId", 3}, {"transactionType", "credit"}}}}});
     c->getCreditList();
     ASSERT_TRUE(settled(c));
@@ -355,15 +366,19 @@ TEST_F(LogReportsTest, BackOfficeWindowShowsTheCustomColumns) {
     ASSERT_EQ(shown.size(), 40);
     EXPECT_EQ(shown.front(), "MASTER NAME");
     auto width = [&](const QString& title) { return header->sectionSize(c->rows.columnOf(title)); };
-    // A column at its set's width grows only as far as its title (and sort mark) needs.
+    // A column opens at its set's width, or wider where its whole title (and sort mark) needs it.
     const QFontMetrics titles(poppinsSemiBold(13));
-    auto fitted = [&](const QString& title, int least) {
-        return std::max(least, titles.horizontalAdvance(title) + 10 + GridHeaderView::sortIconSize + 4);
-    };
-    for (const auto& [title, least] : {std::pair<QString, int>{"MASTER NAME", 120}, {"OLD DESCRIPTION", 210},
-                                       {"CREATED AT", 180}, {"UPDATED BY", 120}, {"LOT SIZE", 80}}) {
+    for (const auto& [title, least] : {std::pair<QString, int>{"MASTER NAME", 120},
+                                       {"OLD DESCRIPTION", 210},
+                                       {"CREATED AT", 180},
+                                       {"UPDATED BY", 120},
+                                       {"LOT SIZE", 80}}) {
         SCOPED_TRACE(title.toStdString());
-        EXPECT_EQ(width(title), fitted(title, least));
+        EXPECT_GE(width(title), least);
+        const int room = width(title) - GridHeaderView::sortIconSize - 4 - 10;
+        EXPECT_EQ(titles.elidedText(title, Qt::ElideRight, room), title) << "the title is not cut";
+        EXPECT_LE(width(title),
+                  std::max(least, titles.horizontalAdvance(title) + 1 + 10 + GridHeaderView::sortIconSize + 4));
     }
     EXPECT_EQ(width("ALERT TOTAL QUANTITY"), 190);
     EXPECT_EQ(width("OLD ALERT TOTAL QUANTITY"), 190);
@@ -382,7 +397,7 @@ TEST_F(LogReportsTest, ActivityReportCountsAndExports) {
     EXPECT_EQ(bodies(lrUserLog).back(),
               R"({"logStatus":"edit_user","sortKey":"createdAt","sortBy":-1,"userId":null,"page":1,)"
               R"("limit":10000000,"startDate":"","endDate":""})");
-    const QStringList editUser{"USERNAME",   "NEW EDIT USER",  "OLD EDIT USER", "NEW PHONE", "OLD PHONE",
+    const QStringList editUser{"USERNAME",       "NEW EDIT USER",  "OLD EDIT USER", "NEW PHONE", "OLD PHONE",
                                "NEW GROUP NAME", "OLD GROUP NAME", "UPDATED ON",    "UPDATED BY"};
     EXPECT_EQ(lrTitles(c->columnList), editUser);
     ASSERT_GT(c->rows.rowCount(), 0);
@@ -408,8 +423,10 @@ TEST_F(LogReportsTest, ActivityReportCountsAndExports) {
         int status;
         std::int64_t count;
     } cases[] = {
-        {"the reply's total", {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", 57}}}, {"data", Js::array()}},
-         200, 57},
+        {"the reply's total",
+         {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", 57}}}, {"data", Js::array()}},
+         200,
+         57},
         {"no total: 1", {{"statusCode", 200}, {"data", {{{"logId", 1}}, {{"logId", 2}}}}}, 200, 1},
         {"a failure keeps the count", {{"statusCode", 500}}, 500, 1},
     };

@@ -45,7 +45,8 @@ QString lrcText(const changeLogs::ColumnSet<Row>& set, const char* title, const 
 }
 
 QStringList lrcWith(QStringList columns, double updatedBy = 120) {
-    columns << "CREATED AT 180" << "UPDATED BY " + QString::number(updatedBy);
+    columns << "CREATED AT 180"
+            << "UPDATED BY " + QString::number(updatedBy);
     return columns;
 }
 
@@ -63,8 +64,12 @@ TEST(LogReportColumnsTest, CreditBalancesRunInListOrder) {
          {lrcEntry("credit", 100), lrcEntry("debit", 30), lrcEntry("credit", 50)},
          {100, 70, 120}},
         {"a first debit", {lrcEntry("debit", 30), lrcEntry("credit", 50)}, {-30, 20}},
-        {"no amount", {lrcEntry("credit", 100), lrcEntry("credit", std::nullopt), lrcEntry("debit", 40)}, {100, 100, 60}},
-        {"another type is taken away", {lrcEntry("credit", 10), lrcEntry("refund", 4), lrcEntry("Credit", 1)}, {10, 6, 5}},
+        {"no amount",
+         {lrcEntry("credit", 100), lrcEntry("credit", std::nullopt), lrcEntry("debit", 40)},
+         {100, 100, 60}},
+        {"another type is taken away",
+         {lrcEntry("credit", 10), lrcEntry("refund", 4), lrcEntry("Credit", 1)},
+         {10, 6, 5}},
         {"none", {}, {}},
     };
     for (auto c : cases) {
@@ -86,8 +91,7 @@ TEST(LogReportColumnsTest, BackOfficeColumnSetsByType) {
         QStringList columns;
     } cases[] = {
         {"cut_date", "Cut Date", lrcWith(dated)},
-        {"close_date", "Close Date",
-         lrcWith({"EXCH 80", "SYMBOL 150", "NEW CLOSE DATE 180", "OLD CLOSE DATE 180"})},
+        {"close_date", "Close Date", lrcWith({"EXCH 80", "SYMBOL 150", "NEW CLOSE DATE 180", "OLD CLOSE DATE 180"})},
         {"launch_date", "Launch Date",
          lrcWith({"EXCH 80", "SYMBOL 150", "NEW LAUNCH DATE 180", "OLD LAUNCH DATE 180"})},
         {"new_position_square_off_time_limit", "Sq Off Limit",
@@ -170,11 +174,10 @@ TEST(LogReportColumnsTest, BackOfficeColumnSetsByType) {
          lrcWith({"EXCH 80", "SYMBOL 150", "BROKERAGE PRICE 180", "OLD BROKERAGE PRICE 180"})},
         {"symbolwise_brokerage", "x",
          lrcWith({"EXCH 80", "SYMBOL 150", "BROKERAGE PRICE 180", "OLD BROKERAGE PRICE 180"})},
-        {"leverage_activity", "x",
-         lrcWith({"NAME 150", "OLD NAME 150", "LEVERAGE ID 180", "OLD LEVERAGE ID 180"})},
+        {"leverage_activity", "x", lrcWith({"NAME 150", "OLD NAME 150", "LEVERAGE ID 180", "OLD LEVERAGE ID 180"})},
         {"trade_margin_activity", "x",
-         lrcWith({"EXCH 80", "SYMBOL 170", "TRADE MARGIN AMOUNT 180", "OLD TRADE MARGIN AMOUNT 220",
-                  "TRADE MARGIN 150", "OLD TRADE MARGIN 150"},
+         lrcWith({"EXCH 80", "SYMBOL 170", "TRADE MARGIN AMOUNT 180", "OLD TRADE MARGIN AMOUNT 220", "TRADE MARGIN 150",
+                  "OLD TRADE MARGIN 150"},
                  100)},
         {"no_such_type", "x", lrcWith({"EXCH 80", "SYMBOL 150", "CUT DATE 150", "OLD CUT DATE 150"}, 100)},
         {"", "", lrcWith({"EXCH 80", "SYMBOL 150", "CUT DATE 150", "OLD CUT DATE 150"}, 100)},
@@ -198,9 +201,12 @@ TEST(LogReportColumnsTest, BackOfficeCellTexts) {
         json::AnyValue value;
         const char* shown;
     } defaults[] = {
-        {json::AnyValue(Num::integer(1)), "YES"}, {json::AnyValue(Num::real(1.0)), "YES"},
-        {json::AnyValue(Num::integer(0)), "NO"},  {json::AnyValue("1"), "NO"},
-        {json::AnyValue(), "NO"},                 {json::AnyValue(true), "NO"},
+        {json::AnyValue(Num::integer(1)), "YES"},
+        {json::AnyValue(Num::real(1.0)), "YES"},
+        {json::AnyValue(Num::integer(0)), "NO"},
+        {json::AnyValue("1"), "NO"},
+        {json::AnyValue(), "NO"},
+        {json::AnyValue(true), "NO"},
     };
     for (const auto& c : defaults) {
         D row;
@@ -287,8 +293,8 @@ TEST(LogReportColumnsTest, ActivityReportValuesByType) {
         const char* now;
         const char* old;
     } cases[] = {
-        {"fifteenDays", "Yes", "Yes"},   {"status", "Active", "Inactive"}, {"leverage", "500", "100"},
-        {"turnoverwise", "0.0003", ""},  {"shift_user", "master2", "master1"}, {"view_only", "", ""},
+        {"fifteenDays", "Yes", "Yes"},  {"status", "Active", "Inactive"},     {"leverage", "500", "100"},
+        {"turnoverwise", "0.0003", ""}, {"shift_user", "master2", "master1"}, {"view_only", "", ""},
         {"no_such_type", "", ""},
     };
     for (const auto& c : cases) {

@@ -160,7 +160,8 @@ public:
     void setColumns(GridColumnSet<Row> columns) {
         columns_ = std::move(columns);
         columnTitlesChanged();
-        if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 
     void clear() { setRows({}); }

@@ -32,7 +32,9 @@ Cell any(json::AnyValue D::*m) {
     return {{}, [m](const D& r) { return changeLogs::anyText(r.*m); }};
 }
 Cell date(std::optional<DateTime> D::*m) {
-    return {{}, [m](const D& r) { return reportWindows::dateTime(r.*m); }, false,
+    return {{},
+            [m](const D& r) { return reportWindows::dateTime(r.*m); },
+            false,
             [m](const D& r) { return reportWindows::byTime(r.*m); }};
 }
 Cell flag(std::optional<bool> D::*m) {

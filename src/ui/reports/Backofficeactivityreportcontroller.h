@@ -36,5 +36,5 @@ namespace backOfficeLogColumns {
 // The columns of a log type id, with `typeName` in the titles that carry it; the fallback set for an
 // id of no set.
 changeLogs::ColumnSet<backOfficeActivityReportListModelClass::BackOfficeActivityData> of(const QString& id,
-                                                                                      const QString& typeName);
+                                                                                         const QString& typeName);
 }  // namespace backOfficeLogColumns

@@ -33,12 +33,18 @@ reportWindows::Cells<creditData> HistoryOfCreditController::creditCells() {
     auto balance = [](R r) { return numText::fixed2(r.runningBalance); };
     return {
         // The grid names the receiving user, the exports the sending one.
-        {QStringLiteral("U. NAME"), [](R r) { return text(r.toUserName); }, false, {},
+        {QStringLiteral("U. NAME"),
+         [](R r) { return text(r.toUserName); },
+         false,
+         {},
          [](R r) { return text(r.fromUserName); }},
         {QStringLiteral("DATE TIME"), [](R r) { return dateTime(r.createdAt); }, false,
          [](R r) { return byTime(r.createdAt); }},
         {QStringLiteral("TYPE"), [](R r) { return text(r.transactionType); }},
-        {QStringLiteral("AMOUNT"), [](R r) { return fixed2(r.amount); }, true, [](R r) { return byNumber(r.amount); },
+        {QStringLiteral("AMOUNT"),
+         [](R r) { return fixed2(r.amount); },
+         true,
+         [](R r) { return byNumber(r.amount); },
          {},
          [](R r) { return QColor::fromRgba(r.transactionType == QStringLiteral("debit") ? debitColor : otherColor); }},
         {QStringLiteral("BALANCE"), balance, true, [](R r) { return QVariant(r.runningBalance); }},
@@ -54,17 +60,17 @@ void HistoryOfCreditController::requestPage(std::int64_t page, PageDone done) {
         done(std::nullopt);
         return;
     }
-    dropdownFunctions::service().getCreditListCall(
-        *user, this, [done](std::optional<AllApiCallService::CreditListModel> reply) {
-            if (!reply || !reply->isSuccess()) {
-                done(std::nullopt);
-                return;
-            }
-            creditListModelClass::runningBalances(reply->data);
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            done(std::move(loaded));
-        });
+    dropdownFunctions::service().getCreditListCall(*user, this,
+                                                   [done](std::optional<AllApiCallService::CreditListModel> reply) {
+                                                       if (!reply || !reply->isSuccess()) {
+                                                           done(std::nullopt);
+                                                           return;
+                                                       }
+                                                       creditListModelClass::runningBalances(reply->data);
+                                                       Page loaded;
+                                                       loaded.rows = std::move(reply->data);
+                                                       done(std::move(loaded));
+                                                   });
 }
 
 void HistoryOfCreditController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

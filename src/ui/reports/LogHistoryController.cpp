@@ -87,7 +87,9 @@ LogHistoryController::Set LogHistoryController::columnsFor(const Type& type) con
         }
     }
     set.add(QStringLiteral("UPDATED ON"), 180,
-            Cell{{}, [](R r) { return reportWindows::dateTime(r.createdAt); }, false,
+            Cell{{},
+                 [](R r) { return reportWindows::dateTime(r.createdAt); },
+                 false,
                  [](R r) { return reportWindows::byTime(r.createdAt); }});
     set.add(QStringLiteral("UPDATED BY"), 100, textOf(&UserLogData::updatedByName));
     return set;
@@ -95,8 +97,7 @@ LogHistoryController::Set LogHistoryController::columnsFor(const Type& type) con
 
 void LogHistoryController::requestLog(std::int64_t page, const QString& logStatus, const std::optional<Num>& userId,
                                       PageDone done) {
-    dropdownFunctions::service().userLogsListCall(page, requestStartDate(), requestEndDate(), logStatus, userId, this,
-                                                  [done](std::optional<AllApiCallService::UserLogListModel> reply) {
-                                                      done(pageOf(std::move(reply)));
-                                                  });
+    dropdownFunctions::service().userLogsListCall(
+        page, requestStartDate(), requestEndDate(), logStatus, userId, this,
+        [done](std::optional<AllApiCallService::UserLogListModel> reply) { done(pageOf(std::move(reply))); });
 }

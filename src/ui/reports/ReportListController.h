@@ -89,8 +89,8 @@ GridColumnSet<Row> columnSet(const Cells<Row>& cells) {
         const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         set.push_back({c.title,
                        [text = c.text, color = c.textColor, align](const Row& row) {
-                           return commonWidgets::gridBodyItemContainer(
-                               text(row), std::nullopt, color ? color(row) : QColor(Qt::black), align);
+                           return commonWidgets::gridBodyItemContainer(text(row), std::nullopt,
+                                                                       color ? color(row) : QColor(Qt::black), align);
                        },
                        c.sortValue});
     }

@@ -21,6 +21,7 @@ void registerReportWindows() {
     rwAdd<LoginHistoryController, LoginHistoryScreen>(reportWindows::loginHistory());
     rwAdd<Billsummarycontroller, BillSummaryScreen>(reportWindows::billSummary());
     rwAdd<HistoryOfCreditController, HistoryOfCreditScreen>(reportWindows::creditHistory());
-    rwAdd<Backofficeactivityreportcontroller, BackofficeactivityreportScreen>(reportWindows::backOfficeActivityReport());
+    rwAdd<Backofficeactivityreportcontroller, BackofficeactivityreportScreen>(
+        reportWindows::backOfficeActivityReport());
     rwAdd<LogHistoryController, LogHistoryScreen>(reportWindows::activityReport());
 }
