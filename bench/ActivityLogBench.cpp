@@ -1,10 +1,13 @@
-// Reading a large back-office change log, against the bare parse of it.
+// Reading a large back-office change log, and the report window's share of showing it, against the
+// bare parse of it.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QTableView>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,8 @@
 #include "BenchSupport.h"
 #include "model/Json.h"
 #include "model/backOfficeActivityReportListModelClass.h"
+#include "ui/grid/GridFrame.h"
+#include "ui/reports/Backofficeactivityreportcontroller.h"
 
 namespace activity_log_bench {
 
@@ -77,18 +82,19 @@ ordered_json entry(int row) {
     return out;
 }
 
-// A "back-office-log/list" reply of 5,000 entries.
+// A "back-office-log/list" reply of `rows` entries.
+QByteArray makeReply(int rows) {
+    ordered_json data = ordered_json::array();
+    for (int row = 0; row < rows; ++row) data.push_back(entry(row));
+    const ordered_json out = {
+        {"meta", {{"message", "ok"}, {"totalCount", rows}, {"currentPage", 1}, {"limit", 10000000}, {"totalPage", 1}}},
+        {"data", data},
+        {"statusCode", 200}};
+    return QByteArray::fromStdString(out.dump());
+}
+
 const QByteArray& activityLogReply() {
-    static const QByteArray reply = [] {
-        ordered_json data = ordered_json::array();
-        for (int row = 0; row < rowCount; ++row) data.push_back(entry(row));
-        const ordered_json out = {
-            {"meta",
-             {{"message", "ok"}, {"totalCount", rowCount}, {"currentPage", 1}, {"limit", 10000000}, {"totalPage", 1}}},
-            {"data", data},
-            {"statusCode", 200}};
-        return QByteArray::fromStdString(out.dump());
-    }();
+    static const QByteArray reply = makeReply(rowCount);
     return reply;
 }
 
@@ -102,6 +108,110 @@ void BM_activity_log_parse_records(benchmark::State& state) {
     benchSupport::readReply<BackOfficeActivityReportListModel>(state, activityLogReply(), rowCount);
 }
 BENCHMARK(BM_activity_log_parse_records)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// ---- The window's share of a large log
+
+constexpr int windowRows = 20000;
+
+const QByteArray& windowReply() {
+    static const QByteArray reply = makeReply(windowRows);
+    return reply;
+}
+
+// The records of the 20,000-entry reply, read once, as the REST layer hands them over.
+const std::vector<BackOfficeActivityData>& windowRecords() {
+    static const std::vector<BackOfficeActivityData> records = [] {
+        json::Parser parser;
+        std::optional<json::Object> root = parser.parseObject(windowReply());
+        return root ? BackOfficeActivityReportListModel::fromJson(*root).data : std::vector<BackOfficeActivityData>();
+    }();
+    return records;
+}
+
+// The window with its request answered at once by the next records given.
+class WindowController : public Backofficeactivityreportcontroller {
+public:
+    std::vector<BackOfficeActivityData> next;
+
+protected:
+    void requestLog(std::int64_t, const QString&, const std::optional<Num>&, PageDone done) override {
+        Page page;
+        page.rows = std::move(next);
+        page.totalPage = 1;
+        done(std::move(page));
+    }
+};
+
+// The window on the (offscreen) screen, its widest log type chosen.
+struct Window {
+    WindowController controller;
+    GridFrame* frame;
+    Window() {
+        controller.selectedLogType.set(
+            changeLogs::Type{QStringLiteral("Symbol Activity"), QStringLiteral("symbol_activity")});
+        frame = commonWidgets::customGridTable(controller, controller.rows, {.isSortingAvailable = true});
+        frame->resize(1300, 700);
+        frame->show();
+        settle();
+    }
+    ~Window() { delete frame; }
+    // A Submit whose reply holds `records`, until the first screenful is painted. False when no row landed.
+    bool load(std::vector<BackOfficeActivityData> records) {
+        controller.next = std::move(records);
+        controller.getUserLogList();
+        // A list this long is indexed off the UI thread; it lands on a later turn of the loop.
+        while (controller.isViewLoading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        frame->view()->viewport()->repaint();
+        return controller.rows.rowCount() == windowRows;
+    }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+};
+
+// The baseline for the window: the bare parse of the 20,000-entry reply.
+void BM_activity_log_window_parse_bare(benchmark::State& state) { benchSupport::bareParse(state, windowReply()); }
+BENCHMARK(BM_activity_log_window_parse_bare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// From the read records to the first screenful of laid-out cells: the new list lands (its index made
+// off the UI thread), the type's columns are built and the grid paints what it shows.
+void BM_activity_log_window_first_screen(benchmark::State& state) {
+    Window window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<BackOfficeActivityData> records = windowRecords();
+        state.ResumeTiming();
+        if (!window.load(std::move(records))) {
+            state.SkipWithError("the rows did not land");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_activity_log_window_first_screen)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// A column resized with 20,000 rows loaded: the layout and the shown rows' cells, no row mapped again.
+void BM_activity_log_window_resize(benchmark::State& state) {
+    Window window;
+    if (!window.load(windowRecords())) {
+        state.SkipWithError("the rows did not land");
+        return;
+    }
+    auto& layout = window.controller.columnList;
+    auto column = std::find_if(layout.begin(), layout.end(),
+                               [](const auto& item) { return item.title == QStringLiteral("DESCRIPTION"); });
+    if (column == layout.end()) {
+        state.SkipWithError("no DESCRIPTION column");
+        return;
+    }
+    double width = 200;
+    for (auto _ : state) {
+        width = width == 200 ? 240 : 200;
+        column->updatedWidth = width;
+        window.controller.refreshView();
+        window.frame->view()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_activity_log_window_resize)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace
 

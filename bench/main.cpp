@@ -43,6 +43,8 @@ const std::vector<Budget> budgets = {
     {"BM_dispatch_twelve_receivers_from_text", 0},
     {"BM_PositionsParseRecords", 4, "BM_PositionsParseBare"},
     {"BM_activity_log_parse_records", 4, "BM_activity_log_parse_bare"},
+    {"BM_activity_log_window_first_screen", 1, "BM_activity_log_window_parse_bare"},
+    {"BM_activity_log_window_resize", 1, "BM_activity_log_window_parse_bare"},
     {"BM_profit_loss_parse_records", 4, "BM_profit_loss_parse_bare"},
     {"BM_trade_event_parse_and_apply", 3, "BM_trade_event_parse_bare"},
     {"BM_pl_quote_profit_and_loss", 6, "BM_pl_quote_bare_parse"},

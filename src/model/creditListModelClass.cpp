@@ -55,4 +55,15 @@ ordered_json creditData::toJson() const {
     return out;
 }
 
+void runningBalances(std::span<creditData> rows) {
+    double balance = 0.0;
+    for (creditData& row : rows) {
+        if (row.amount) {
+            const double amount = row.amount->toDouble();
+            balance += row.transactionType == QStringLiteral("credit") ? amount : -amount;
+        }
+        row.runningBalance = balance;
+    }
+}
+
 }  // namespace creditListModelClass

@@ -3,6 +3,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 
 #include "model/DateTime.h"
 #include "model/Envelope.h"
@@ -45,5 +46,9 @@ struct creditData {
 };
 
 using CreditListModel = envelope::ListReply<Meta, creditData>;
+
+// Each entry's runningBalance in list order, from 0: a "credit" adds its amount, any other type takes
+// it away (the first entry too); an entry without an amount changes nothing.
+void runningBalances(std::span<creditData> rows);
 
 }  // namespace creditListModelClass

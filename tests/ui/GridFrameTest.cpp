@@ -1,9 +1,11 @@
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 
 #include "core/TextStyles.h"
 #include "core/UserDatabase.h"
@@ -97,13 +99,14 @@ TEST_F(GridFrameTest, ShowsTheLayoutInItsOrderWithItsWidthsAndHeaderCells) {
         bool sortable;
     };
     // Sized to fit the title (and the sort mark), never below the default width.
-    const QFontMetrics titles(poppinsSemiBold(13));
+    const QFontMetricsF titles(poppinsSemiBold(13));
     for (const Case& c : {Case{"EDIT", 65, false}, Case{"ACTION", 65, false}, Case{"USERNAME", 100, true},
                           Case{"CREATED DATE", 180, true}, Case{"TY. OFF DEVICE", 250, true}}) {
         SCOPED_TRACE(c.title);
         const int logical = logicalOf(c.title);
         ASSERT_GE(logical, 0);
-        const int fit = titles.horizontalAdvance(c.title) + 10 + (c.sortable ? GridHeaderView::sortIconSize + 4 : 0);
+        const int fit = static_cast<int>(std::ceil(titles.horizontalAdvance(c.title))) + 10 +
+                        (c.sortable ? GridHeaderView::sortIconSize + 4 : 0);
         EXPECT_EQ(header()->sectionSize(logical), std::max(fit, c.defaultWidth));
         ASSERT_NE(header()->sectionAt(logical), nullptr);
         EXPECT_EQ(header()->sectionAt(logical)->sortable, c.sortable);

@@ -88,6 +88,22 @@ function addBackOfficeLog(state, actor, user, values, at = new Date()) {
   return stored;
 }
 
+// The demo's earlier changes (fixtures/activityLog.json): entries {user, by, daysAgo, values} by user
+// name, dated that many days before now at the same time of day.
+function seedActivityLog(state, findByName) {
+  const seed = state.fixtures.activityLog || {};
+  const add = (list, fn) => {
+    for (const e of Array.isArray(list) ? list : []) {
+      const user = findByName(state, e.user);
+      const actor = findByName(state, e.by);
+      if (!user || !actor) continue;
+      fn(state, actor, user, e.values || {}, new Date(Date.now() - (e.daysAgo || 0) * 24 * 3600 * 1000));
+    }
+  };
+  add(seed.userLogs, addUserLog);
+  add(seed.backOfficeLogs, addBackOfficeLog);
+}
+
 module.exports = {
-  USER_LOG_KEYS, BACK_OFFICE_LOG_KEYS, createActivityLog, addUserLog, addBackOfficeLog,
+  USER_LOG_KEYS, BACK_OFFICE_LOG_KEYS, createActivityLog, addUserLog, addBackOfficeLog, seedActivityLog,
 };

@@ -5,7 +5,8 @@ const path = require('path');
 const { createBook } = require('./orders');
 const { createMessaging } = require('./messaging');
 const { createUserSettings } = require('./userSettings');
-const { createActivityLog } = require('./activityLog');
+const { createActivityLog, seedActivityLog } = require('./activityLog');
+const { findByName } = require('./users');
 const { withOptionChains } = require('./optionChains');
 const { addLoadFixtures, seedLoadBook } = require('./load');
 
@@ -56,6 +57,7 @@ function createState(fixturesDir, options = {}) {
     load: options.load ? addLoadFixtures(fixtures, options.load.symbols) : null,
   };
   state.userSettings = createUserSettings(state);
+  seedActivityLog(state, findByName);
   state.book = createBook(state);
   if (state.load) seedLoadBook(state);
   state.messaging = createMessaging(state);

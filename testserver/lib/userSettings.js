@@ -47,6 +47,9 @@ class UserSettings {
       (Array.isArray(settingsFixture.brokerage) ? settingsFixture.brokerage : []).map((b) => [b.exchangeId, b]),
     );
     this.ledgerPattern = Array.isArray(settingsFixture.ledger) ? settingsFixture.ledger : [];
+    // A user's own pattern by user name ("ledgers"), in place of the shared one.
+    this.ledgerPatterns = settingsFixture.ledgers && typeof settingsFixture.ledgers === 'object'
+      ? settingsFixture.ledgers : {};
     this.nextIds = new Map();
     this.groupRows = [];
     this.quantities = [];
@@ -161,12 +164,14 @@ class UserSettings {
   // Entries of the ledger pattern dated from the user's creation, the last one making up the rest.
   seedLedger(user) {
     const credit = typeof user.credit === 'number' ? user.credit : 0;
-    if (!(credit > 0) || this.ledgerPattern.length === 0) return;
+    const pattern = Array.isArray(this.ledgerPatterns[user.userName])
+      ? this.ledgerPatterns[user.userName] : this.ledgerPattern;
+    if (!(credit > 0) || pattern.length === 0) return;
     const parent = findUser(this.state, user.parentId) || user;
     const start = Date.parse(user.createdAt) || Date.now();
     let sum = 0;
-    this.ledgerPattern.forEach((p, index) => {
-      const last = index === this.ledgerPattern.length - 1;
+    pattern.forEach((p, index) => {
+      const last = index === pattern.length - 1;
       const sign = p.transactionType === 'debit' ? -1 : 1;
       const signed = last ? credit - sum : Math.round(credit * (p.share || 0)) * sign;
       sum += signed;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -56,7 +57,8 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     // Ahead of the view's own handlers: while the rows the view shows change, what it does with its
     // selection (a single-selection view selects the next row when the selected one goes) is not the
     // user's choice. The view shows the model, or the proxy while it sorts.
-    for (QAbstractItemModel* shown : {static_cast<QAbstractItemModel*>(&model_), static_cast<QAbstractItemModel*>(proxy_)}) {
+    for (QAbstractItemModel* shown :
+         {static_cast<QAbstractItemModel*>(&model_), static_cast<QAbstractItemModel*>(proxy_)}) {
         if (!shown) continue;
         const auto rowsChanging = [this, shown] {
             if (view_->model() == shown) ++rowsChanging_;
@@ -70,7 +72,8 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
     view_->setModel(&model_);
     followShown();
     header_->setSortIndicator(sortColumn_, sortOrder_);
-    delegate_ = new GridCellDelegate(model_, [this](const QModelIndex& index) { return toSource(index); }, view_);
+    delegate_ = new GridCellDelegate(
+        model_, [this](const QModelIndex& index) { return toSource(index); }, view_);
     view_->setItemDelegate(delegate_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -210,7 +213,8 @@ QStringList GridFrame::layoutTitles() const {
 int GridFrame::titleAdvance(const QString& title) const {
     const auto known = titleAdvances_.constFind(title);
     if (known != titleAdvances_.cend()) return *known;
-    const int advance = QFontMetrics(poppinsSemiBold(13)).horizontalAdvance(title);
+    // Rounded up: a title whose advance is rounded down is cut by the header's elision.
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(poppinsSemiBold(13)).horizontalAdvance(title)));
     titleAdvances_.insert(title, advance);
     return advance;
 }

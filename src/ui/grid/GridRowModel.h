@@ -155,6 +155,15 @@ public:
     }
     const KeyOf& keyOf() const { return keyOf_; }
 
+    // Another column set for the same rows (a list whose columns follow what was loaded): the cells
+    // are drawn from it from now on.
+    void setColumns(GridColumnSet<Row> columns) {
+        columns_ = std::move(columns);
+        columnTitlesChanged();
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+
     void clear() { setRows({}); }
 
     // The next page, after the rows already shown.

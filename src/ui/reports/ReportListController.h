@@ -63,6 +63,8 @@ struct Cell {
     bool number = false;
     std::function<QVariant(const Row&)> sortValue;
     std::function<QString(const Row&)> exportText;
+    // A text colour of its own (black when absent).
+    std::function<QColor(const Row&)> textColor;
 };
 
 template <class Row>
@@ -88,9 +90,9 @@ GridColumnSet<Row> columnSet(const Cells<Row>& cells) {
     for (const Cell<Row>& c : cells) {
         const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         set.push_back({c.title,
-                       [text = c.text, align](const Row& row) {
-                           return commonWidgets::gridBodyItemContainer(text(row), std::nullopt, QColor(Qt::black),
-                                                                       align);
+                       [text = c.text, color = c.textColor, align](const Row& row) {
+                           return commonWidgets::gridBodyItemContainer(text(row), std::nullopt,
+                                                                       color ? color(row) : QColor(Qt::black), align);
                        },
                        c.sortValue});
     }

@@ -24,4 +24,8 @@ void registerReportWindows() {
     rwAdd<Intradayhistorycontroller, IntradayhistoryScreen>(reportWindows::intradayHistory());
     windowEntries::add(TotalVolumeScreen::title, {[](const QString&, bool) { popUpFunctions::showTotalVolumePopup(); },
                                                   typeid(TotalVolumeController)});
+    rwAdd<HistoryOfCreditController, HistoryOfCreditScreen>(reportWindows::creditHistory());
+    rwAdd<Backofficeactivityreportcontroller, BackofficeactivityreportScreen>(
+        reportWindows::backOfficeActivityReport());
+    rwAdd<LogHistoryController, LogHistoryScreen>(reportWindows::activityReport());
 }
