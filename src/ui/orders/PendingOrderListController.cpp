@@ -65,14 +65,18 @@ void PendingOrderListController::refresh() {
 
 // ---- live prices
 
-void PendingOrderListController::takeQuote(const Message& message) {
+template <class MakeQuote>
+void PendingOrderListController::applyQuote(const Message& message, MakeQuote makeQuote) {
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& data = *message.data;
     ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
+    // Rows set outside a load (a test, an edit) are indexed at their first quote.
+    symbols_.rebuildIfStale();
     const std::vector<int>& places = symbols_.find(data.symbol);
     if (places.empty()) return;
-    // The rows keep their own copy, made only for a quote that reaches one.
-    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
+    // The rows share one record of the quote, made only for a quote that reaches one (`data` may be
+    // moved from after this).
+    const LiveQuote::Quote quote = makeQuote();
     const std::optional<qint64> selected = rows.selectedKey();
     bool selectedTouched = false;
     for (const int slot : places) {
@@ -89,6 +93,15 @@ void PendingOrderListController::takeQuote(const Message& message) {
             cmpColumn_.all());
     }
     if (selectedTouched) emit selectedOrderChanged();
+}
+
+void PendingOrderListController::takeQuote(const Message& message) {
+    applyQuote(message, [&] { return std::make_shared<getScriptFromSocket::ScriptData>(*message.data); });
+}
+
+void PendingOrderListController::takeQuote(Message&& message) {
+    applyQuote(message,
+               [&] { return std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data)); });
 }
 
 // ---- row menu

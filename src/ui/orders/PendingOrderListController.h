@@ -104,6 +104,8 @@ protected:
     // A quote: the last-price log, then CMP of the rows of its symbol (the ask for a buy, the bid
     // otherwise), announcing only the CMP cells that changed.
     void takeQuote(const Message& message);
+    // The same for a message of the caller's own: the rows keep its quote without a copy.
+    void takeQuote(Message&& message);
     // An order went to the market (`executed`) or was modified, with a 200 reply.
     virtual void orderChanged(bool executed) = 0;
     // Whether a cancel the server refused shows its message (no reply shows nothing either way).
@@ -114,6 +116,9 @@ protected:
     tradeRows::TradeSymbols symbols_{rows, this};
 
 private:
+    template <class MakeQuote>
+    void applyQuote(const Message& message, MakeQuote makeQuote);
+
     // The modify window's order: the one it was opened for.
     const TradeData* modifyRow() const;
     void afterOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,

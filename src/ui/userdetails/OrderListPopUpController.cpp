@@ -122,7 +122,9 @@ void OrderListPopUpController::orderChanged(bool executed) {
 
 // ---- live prices
 
-void OrderListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) { takeQuote(message); }
+void OrderListPopUpController::listenTradePopUpScriptFromSocket(Message message) {
+    takeQuote(std::move(message));
+}
 
 // ---- exports
 

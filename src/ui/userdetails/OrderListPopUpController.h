@@ -49,7 +49,8 @@ public:
     // Exchange and symbol go; the order type stays.
     void onClear();
 
-    void listenTradePopUpScriptFromSocket(const Message& message);
+    // Takes its own copy of the message: the rows keep the quote without copying it again.
+    void listenTradePopUpScriptFromSocket(Message message);
 
     void onClickPDF();
     void onClickExcel();

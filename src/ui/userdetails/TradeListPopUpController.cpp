@@ -118,6 +118,7 @@ void TradeListPopUpController::loadEnded() {
 void TradeListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) {
     if (!message.isLive() || !message.data) return;
     const getScriptFromSocket::ScriptData& quote = *message.data;
+    symbols_.rebuildIfStale();
     // No cell shows the current price: the rows change, the grid has nothing to repaint.
     for (const int slot : symbols_.find(quote.symbol)) {
         rows.updateAtSlot(
