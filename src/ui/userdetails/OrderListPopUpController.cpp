@@ -122,9 +122,7 @@ void OrderListPopUpController::orderChanged(bool executed) {
 
 // ---- live prices
 
-void OrderListPopUpController::listenTradePopUpScriptFromSocket(Message message) {
-    takeQuote(std::move(message));
-}
+void OrderListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) { takeQuote(message); }
 
 // ---- exports
 

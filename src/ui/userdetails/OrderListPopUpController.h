@@ -49,8 +49,9 @@ public:
     // Exchange and symbol go; the order type stays.
     void onClear();
 
-    // Takes its own copy of the message: the rows keep the quote without copying it again.
-    void listenTradePopUpScriptFromSocket(Message message);
+    // Reads the message in place: most quotes reach no order of one user, and only those that do
+    // are copied, once, for the rows to share.
+    void listenTradePopUpScriptFromSocket(const Message& message);
 
     void onClickPDF();
     void onClickExcel();
