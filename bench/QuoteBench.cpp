@@ -34,6 +34,9 @@
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/TradeListPopUpController.h"
 #include "ui/reports/ClientAccountReportController.h"
 #include "ui/reports/ProfitAndLossController.h"
 #include "ui/reports/SymbolWisePLController.h"
@@ -219,6 +222,19 @@ private:
     QuoteBook book_;
 };
 
+// 1,000 trades, one a symbol, the quoted symbol's at the book's quote row, buys and sells by turns.
+std::vector<myTradeListModelClass::TradeData> qbPopUpTrades() {
+    std::vector<myTradeListModelClass::TradeData> trades;
+    for (int i = 0; i < bench::bookRows; ++i) {
+        trades.push_back({.tradeId = Num::integer(i + 1),
+                          .symbolName = i == bench::quoteRow ? bench::quoteSymbol()
+                                                             : QStringLiteral("SYM%1FUT").arg(i, 4, 10, QLatin1Char('0')),
+                          .price = Num::real(100.5),
+                          .tradeType = i % 2 == 0 ? QStringLiteral("buy") : QStringLiteral("sell")});
+    }
+    return trades;
+}
+
 // A run of the core with the quote stream service; no channel is ever opened.
 class StreamRun {
 public:
@@ -329,6 +345,43 @@ public:
             report->takeRows(bench::userWiseRows());
             service_.attachReceiver(Slot, &userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
             countChangedCells(report->dataSource);
+        } else if constexpr (Slot == QuoteReceiver::PositionPopUp) {
+            // The user window's Position tab: 1,000 positions, one a symbol, the quoted one at the
+            // book's quote row.
+            auto* tab = open(std::make_unique<PositionPopUpController>());
+            std::vector<positionModelClass::positionListData> rows;
+            for (int i = 0; i < bench::bookRows; ++i) {
+                rows.push_back({.symbolId = Num::integer(i + 1),
+                                .symbolName = i == bench::quoteRow
+                                                  ? bench::quoteSymbol()
+                                                  : QStringLiteral("SYM%1FUT").arg(i, 4, 10, QLatin1Char('0')),
+                                .price = Num::real(100.5),
+                                .totalQuantity = Num::integer(i % 2 == 0 ? 100 : -100),
+                                .ask = Num::real(101),
+                                .bid = Num::real(100)});
+            }
+            tab->takeRows(std::move(rows));
+            service_.attachReceiver(Slot, &PositionPopUpController::listenPositionPopUpScriptFromSocket);
+            countChangedCells(tab->rows);
+        } else if constexpr (Slot == QuoteReceiver::TradeListPopUp) {
+            // The user window's Trades tab: 1,000 trades, one a symbol; as in the Trades window, a quote
+            // only sets the current price, so the receiver counts once the quoted row holds it.
+            auto* tab = open(std::make_unique<TradeListPopUpController>());
+            tab->rows.setRows(qbPopUpTrades());
+            service_.attachReceiver(Slot, &TradeListPopUpController::listenTradePopUpScriptFromSocket);
+            json::Parser parser;
+            const Message quote = Message::fromJson(*parser.parseObject(bench::quoteMessage()));
+            const bool buys = bench::quoteRow % 2 == 0;
+            const double price = (buys ? quote.data->bid : quote.data->ask).toDouble();
+            counters_.push_back([tab, price] {
+                return tab->arrTradeList()[bench::quoteRow].currentPrice == price ? SIZE_MAX : std::size_t(0);
+            });
+        } else if constexpr (Slot == QuoteReceiver::OrderListPopUp) {
+            // The user window's Pending Orders tab: 1,000 orders, one a symbol; a quote moves CMP.
+            auto* tab = open(std::make_unique<OrderListPopUpController>(bench::benchClock()));
+            tab->rows.setRows(qbPopUpTrades());
+            service_.attachReceiver(Slot, &OrderListPopUpController::listenTradePopUpScriptFromSocket);
+            countChangedCells(tab->rows);
         } else {
             auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
             service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);

@@ -52,6 +52,8 @@ const std::vector<Budget> budgets = {
     {"BM_account_report_quote", 6, "BM_account_report_bare_parse"},
     {"BM_popup_position_quote", 2, "BM_popup_position_bare_parse"},
     {"BM_brk_list_reply", 5, "BM_brk_list_bare_parse"},
+    {"BM_popup_orders_quote", 2, "BM_popup_orders_bare_parse"},
+    {"BM_popup_trades_quote", 2, "BM_popup_trades_bare_parse"},
 };
 
 // The console table as usual, keeping each benchmark's median and fastest repetition (or its single

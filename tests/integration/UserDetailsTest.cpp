@@ -424,9 +424,10 @@ TEST_F(UserDetailsTest, TitleBarButtonsAnswerAndRouteByTheSelectedTab) {
         const char* select;  // a menu label, or the fake tab
         bool buttons;
     };
-    // Trades has no tab yet: the last answer stays.
-    const Case cases[] = {{"Position", true}, {"Share Details", false}, {"Trades", false},
-                          {"Position", true}, {"Trades", true},         {"Fake Tab", true}};
+    // Group Settings has no tab yet: the last answer stays.
+    const Case cases[] = {{"Position", true},       {"Share Details", false}, {"Group Settings", false},
+                          {"Position", true},       {"Group Settings", true}, {"Trades", true},
+                          {"Pending Orders", true}, {"Fake Tab", true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.select);
         const int at = static_cast<int>(c->menu().indexOf(k.select));
@@ -447,7 +448,7 @@ TEST_F(UserDetailsTest, TitleBarButtonsAnswerAndRouteByTheSelectedTab) {
     const bool open = positionTab()->isFilterOpen();
     c->giveClickEvent();
     EXPECT_NE(positionTab()->isFilterOpen(), open);
-    c->onMenuItemClecked(1);
+    c->onMenuItemClecked(static_cast<int>(c->menu().indexOf("Group Settings")));
     log.clear();
     c->giveClickEvent();
     c->givePDFClickEvent();
@@ -625,13 +626,17 @@ TEST_F(UserDetailsTest, ThePositionRequestAndItsSubscription) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front()["body"],
               R"({"page":1,"limit":200000,"search":"","userId":8,"exchangeId":"","symbolId":""})");
+    // The Trades and Pending Orders tabs load after it and put their own names in front.
     const QStringList names = state().arrSymbolNames.names();
     ASSERT_GE(names.size(), 2);
-    EXPECT_EQ(names.mid(0, 2), QStringList({"BBBX", "AAAX"}));
+    ASSERT_TRUE(names.contains("AAAX") && names.contains("BBBX"));
+    EXPECT_LT(names.indexOf("BBBX"), names.indexOf("AAAX"));
     EXPECT_EQ(names.count("AAAX"), 1);
-    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == sentBefore + 1; }));
+    // The whole list once for the positions, then once for each of the two order tabs.
+    const std::size_t loads = 3;
+    ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == sentBefore + loads; }));
     flushEvents();
-    EXPECT_EQ(server().quoteMessages().size(), sentBefore + 1) << "the whole list, once";
+    EXPECT_EQ(server().quoteMessages().size(), sentBefore + loads);
 
     // A reply without rows sends nothing.
     queuePositions(json::array());
@@ -639,7 +644,7 @@ TEST_F(UserDetailsTest, ThePositionRequestAndItsSubscription) {
     positionTab()->getPositionList(true, false, [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     flushEvents();
-    EXPECT_EQ(server().quoteMessages().size(), sentBefore + 1);
+    EXPECT_EQ(server().quoteMessages().size(), sentBefore + loads);
     EXPECT_EQ(positionTab()->totalM2m(), 0.0);
 }
 

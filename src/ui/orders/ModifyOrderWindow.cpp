@@ -9,7 +9,7 @@
 
 #include "core/TextStyles.h"
 #include "ui/orders/OrderForm.h"
-#include "ui/orders/TradeListController.h"
+#include "ui/orders/PendingOrderListController.h"
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
@@ -50,7 +50,7 @@ QColor ModifyOrderWindow::captionColor(bool isBuy, bool isValidQty) {
     return sideColor(!isBuy);
 }
 
-ModifyOrderWindow::ModifyOrderWindow(TradeListController& c, bool isBuy, QWidget* parent)
+ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, QWidget* parent)
     : QWidget(parent), controller_(&c), isBuy_(isBuy) {
     setFixedWidth(windowWidth);
     const QColor side = sideColor(isBuy);
@@ -212,9 +212,9 @@ void ModifyOrderWindow::closeWindow() {
 
 namespace modifyOrderWindow {
 
-QWidget* show(TradeListController& controller, bool isBuy) {
+QWidget* show(PendingOrderListController& controller, bool isBuy) {
     popUpFunctions::Popup popup{.name = ModifyOrderWindow::title(isBuy), .tapOutsideCloses = true};
-    if (controller.openedByPopup) popup.controller = typeid(TradeListController);
+    if (controller.openedByPopup) popup.controller = typeid(controller);
     return popUpFunctions::showPopup(new ModifyOrderWindow(controller, isBuy), std::move(popup));
 }
 

@@ -9,7 +9,7 @@ class CustomButton;
 class CustomTextField;
 class NumberInputWithIncrementDecrementOwn;
 class QLabel;
-class TradeListController;
+class PendingOrderListController;
 
 // The modify window of a pending order: the order's values read-only, the Quantity box and the Lot and
 // Price steppers coupled through the controller, Submit and Cancel. 890 wide, closed by a tap outside.
@@ -25,7 +25,7 @@ public:
     static inline const QString quantityCaption = QStringLiteral("Quantity");
     static inline const QString invalidCaption = QStringLiteral("Invalid Qty");
 
-    ModifyOrderWindow(TradeListController& controller, bool isBuy, QWidget* parent = nullptr);
+    ModifyOrderWindow(PendingOrderListController& controller, bool isBuy, QWidget* parent = nullptr);
 
     static QString title(bool isBuy);
     // The side colour of the window (blue for a buy) and the caption's colour for a quantity that is
@@ -49,7 +49,7 @@ protected:
 private:
     void closeWindow();
 
-    QPointer<TradeListController> controller_;
+    QPointer<PendingOrderListController> controller_;
     bool isBuy_;
     QLabel* title_ = nullptr;
     QLabel* qtyLabel_ = nullptr;
@@ -63,6 +63,6 @@ private:
 namespace modifyOrderWindow {
 
 // Shows the modify window for the controller's order being modified.
-QWidget* show(TradeListController& controller, bool isBuy);
+QWidget* show(PendingOrderListController& controller, bool isBuy);
 
 }  // namespace modifyOrderWindow

@@ -13,6 +13,7 @@
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/PopUpFunctions.h"
+#include "ui/orders/TradeListController.h"
 #include "ui/widgets/WindowStack.h"
 
 using myTradeListModelClass::TradeData;
@@ -65,7 +66,10 @@ Buttons buttons(const myUserListModelClass::UserData* profile) {
 
 }  // namespace tradeInfo
 
-TradeInfoPopUpScreen::TradeInfoPopUpScreen(QWidget* parent) : BaseView<TradeListController>(parent) {}
+TradeInfoPopUpScreen::TradeInfoPopUpScreen(PendingOrderListController& controller, QWidget* parent)
+    : QWidget(parent), controller_(&controller) {
+    connect(&controller, &BaseController::rebuildRequested, this, [this] { build(); });
+}
 
 QWidget* TradeInfoPopUpScreen::headerViewContent() {
     auto* header = new QWidget(this);
@@ -103,7 +107,7 @@ QWidget* TradeInfoPopUpScreen::headerViewContent() {
     return header;
 }
 
-void TradeInfoPopUpScreen::make(TradeListController& c) {
+void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -142,7 +146,7 @@ void TradeInfoPopUpScreen::make(TradeListController& c) {
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
 
-    QPointer<TradeListController> owner(&c);
+    QPointer<PendingOrderListController> owner(&c);
     QPointer<TradeInfoPopUpScreen> self(this);
     modify_ = new CustomButton(
         tipBlue, false,
@@ -175,13 +179,13 @@ void TradeInfoPopUpScreen::make(TradeListController& c) {
     buttons->addWidget(pendingToSuccess_);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    connect(&c, &TradeListController::selectedOrderChanged, this, [self] {
+    connect(&c, &PendingOrderListController::selectedOrderChanged, this, [self] {
         if (self) self->showValues();
     });
 }
 
 void TradeInfoPopUpScreen::showValues() {
-    TradeListController* c = controller();
+    PendingOrderListController* c = controller();
     if (!c) return;
     const TradeData* order = c->selectedTrade();
     const auto shown = tradeInfo::rows(order);
@@ -195,8 +199,9 @@ void TradeInfoPopUpScreen::showValues() {
     pendingToSuccess_->setLoading(c->isClearLoading());
 }
 
-void TradeInfoPopUpScreen::vBuilder() {
-    TradeListController* c = controller();
+void TradeInfoPopUpScreen::build() {
+    PendingOrderListController* c = controller();
+    if (!c) return;
     if (modify_ == nullptr) make(*c);
     showValues();
 }
@@ -208,7 +213,11 @@ QWidget* showPendingTradeInfoPopup() {
     const bool registeredBefore = AppCore::current().registry().isRegistered<TradeListController>();
     TradeListController* controller = registerController<TradeListController>();
     if (!registeredBefore) controller->openedByPopup = true;
-    auto* screen = new TradeInfoPopUpScreen;
+    return showPendingTradeInfoPopup(*controller);
+}
+
+QWidget* showPendingTradeInfoPopup(PendingOrderListController& list) {
+    auto* screen = new TradeInfoPopUpScreen(list);
     screen->build();
     Popup popup{.name = tradeInfo::title,
                 .width = Length::px(TradeInfoPopUpScreen::windowWidth),
@@ -218,7 +227,7 @@ QWidget* showPendingTradeInfoPopup() {
                 .tapOutsideCloses = true,
                 .kind = MainState::WindowKind::TradeInfo};
     // A controller registered for this window goes with it (and with the modify window it opens).
-    if (controller->openedByPopup) popup.controller = typeid(TradeListController);
+    if (list.openedByPopup) popup.controller = typeid(list);
     return showPopup(screen, std::move(popup));
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <utility>
 #include <vector>
 
 #include "model/myTradeListModelClass.h"
 #include "model/myUserListModelClass.h"
-#include "ui/orders/TradeListController.h"
-#include "ui/widgets/BaseView.h"
+#include "ui/orders/PendingOrderListController.h"
 
 class CustomButton;
 class QLabel;
 class QVBoxLayout;
 
-// The "Update Trade" window: the selected pending order read-only, with "Modify Order" and "Pending
-// To Success". It follows the controller's selection live; with no order selected its values are
-// empty and its buttons disabled.
+// The "Update Trade" window: the selected pending order of the list that opened it, read-only, with
+// "Modify Order" and "Pending To Success" acting through that list. It follows the list's selection
+// live; with no order selected its values are empty and its buttons disabled.
 namespace tradeInfo {
 
 inline const QString title = QStringLiteral("Update Trade");
@@ -33,14 +33,18 @@ Buttons buttons(const myUserListModelClass::UserData* profile);
 
 }  // namespace tradeInfo
 
-class TradeInfoPopUpScreen : public BaseView<TradeListController> {
+class TradeInfoPopUpScreen : public QWidget {
 public:
     static constexpr int windowWidth = 500;
     static constexpr double heightPercent = 71;
     static constexpr int buttonWidth = 180;
     static constexpr int buttonHeight = 40;
 
-    explicit TradeInfoPopUpScreen(QWidget* parent = nullptr);
+    explicit TradeInfoPopUpScreen(PendingOrderListController& controller, QWidget* parent = nullptr);
+
+    // The list whose order this window shows; nullptr once it is gone.
+    PendingOrderListController* controller() const { return controller_; }
+    void build();
 
     CustomButton* modifyButton() const { return modify_; }
     CustomButton* pendingToSuccessButton() const { return pendingToSuccess_; }
@@ -48,11 +52,8 @@ public:
     QLabel* labelAt(int row) const { return labels_.at(static_cast<std::size_t>(row)); }
     QWidget* closeIcon() const { return closeIcon_; }
 
-protected:
-    void vBuilder() override;
-
 private:
-    void make(TradeListController& c);
+    void make(PendingOrderListController& c);
     QWidget* headerViewContent();
     void showValues();
 
@@ -61,6 +62,7 @@ private:
     CustomButton* modify_ = nullptr;
     CustomButton* pendingToSuccess_ = nullptr;
     QWidget* closeIcon_ = nullptr;
+    QPointer<PendingOrderListController> controller_;
 };
 
 namespace popUpFunctions {
@@ -68,6 +70,8 @@ namespace popUpFunctions {
 // Shows the trade info window over the registered TradeListController, registering one when none
 // is; a controller registered here goes when the last window showing it closes.
 QWidget* showPendingTradeInfoPopup();
+// Shows the trade info window over `list`: its selected order, its last-price log and its actions.
+QWidget* showPendingTradeInfoPopup(PendingOrderListController& list);
 // Closes the open trade info windows.
 void closePendingTradeInfoPopup();
 

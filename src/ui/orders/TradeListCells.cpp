@@ -59,6 +59,25 @@ const QHash<QString, Text>& tlcExportTexts() {
     return texts;
 }
 
+const QHash<QString, Text>& tlcPopUpTexts() {
+    static const QHash<QString, Text> texts = [] {
+        QHash<QString, Text> t = tlcGridTexts();
+        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return fixedAmount(r.price); });
+        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::fixed2(r.currentPrice); });
+        return t;
+    }();
+    return texts;
+}
+
+const QHash<QString, Text>& tlcPopUpExportTexts() {
+    static const QHash<QString, Text> texts = [] {
+        QHash<QString, Text> t = tlcPopUpTexts();
+        t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return receivedAmount(r.totalQuantity); });
+        return t;
+    }();
+    return texts;
+}
+
 bool tlcIsSideColoured(const QString& title) {
     return title == QLatin1String("B/S") || title == QLatin1String("PRICE") || title == QLatin1String("ORDER D/T") ||
            title == QLatin1String("M. PRICE");
@@ -116,11 +135,13 @@ Qt::Alignment alignment(const QString& title) {
     return (tlcIsNumber(title) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-GridColumnSet<TradeData> columns() {
+namespace {
+
+GridColumnSet<TradeData> tlcColumns(QString (*cellText)(const QString&, const TradeData&)) {
     GridColumnSet<TradeData> set;
     for (auto it = tlcGridTexts().constBegin(); it != tlcGridTexts().constEnd(); ++it) {
         const QString title = it.key();
-        GridColumnDef<TradeData> def = column(title, text, color, alignment);
+        GridColumnDef<TradeData> def = column(title, cellText, color, alignment);
         // Numbers sort as numbers.
         if (title == QLatin1String("QTY"))
             def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.totalQuantity)); };
@@ -140,6 +161,26 @@ GridColumnSet<TradeData> columns() {
         set.push_back(std::move(def));
     }
     return set;
+}
+
+}  // namespace
+
+GridColumnSet<TradeData> columns() { return tlcColumns(text); }
+
+QString popUpText(const QString& title, const TradeData& row) {
+    const auto at = tlcPopUpTexts().constFind(title);
+    return at == tlcPopUpTexts().constEnd() ? QString() : (*at)(row);
+}
+
+GridColumnSet<TradeData> popUpColumns() { return tlcColumns(popUpText); }
+
+QString popUpExportText(const QString& title, const TradeData& row) {
+    const auto at = tlcPopUpExportTexts().constFind(title);
+    return at == tlcPopUpExportTexts().constEnd() ? QString() : (*at)(row);
+}
+
+QList<QStringList> popUpExportLines(const QStringList& headers, const std::vector<TradeData>& rows) {
+    return utilities::exportLines(headers, rows, popUpExportText);
 }
 
 QString exportText(const QString& title, const TradeData& row) {

@@ -59,4 +59,11 @@ QStringList exportHeaders(const std::vector<tableColumnsModelClass::ColumnItem>&
 // One line per order, in list order.
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<TradeData>& rows);
 
+// The user window's Pending Orders tab: the same cells but PRICE and CMP (the row's current price)
+// with 2 decimals, and its own export texts (B/S as received, LOT QTY as the grid shows it).
+QString popUpText(const QString& title, const TradeData& row);
+GridColumnSet<TradeData> popUpColumns();
+QString popUpExportText(const QString& title, const TradeData& row);
+QList<QStringList> popUpExportLines(const QStringList& headers, const std::vector<TradeData>& rows);
+
 }  // namespace tradeListCells

@@ -17,11 +17,9 @@
 using myTradeListModelClass::TradeData;
 
 TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
-    : GridListController(tradeListCells::columns(), &TradeListController::tradeKey), clock_(std::move(clock)) {}
+    : PendingOrderListController(tradeListCells::columns(), std::move(clock)) {}
 
 TradeListController::~TradeListController() = default;
-
-std::optional<qint64> TradeListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
 
 void TradeListController::onInit() {
     BaseController::onInit();
@@ -36,20 +34,10 @@ void TradeListController::onInit() {
     auto& exchanges = core().state().dropdownLists.arrExchange;
     std::erase_if(exchanges, [](const auto& e) { return e.name == QLatin1String("ALL"); });
     getTradeList(true);
-    lotController.listen(this, [this](const QString&) { lotTextChanged(); });
+    watchLots();
 }
 
 void TradeListController::onClose() { BaseController::onClose(); }
-
-const TradeData* TradeListController::selectedTrade() const {
-    const std::optional<qint64> key = rows.selectedKey();
-    return key ? rows.find(*key) : nullptr;
-}
-
-void TradeListController::selectTrade(std::optional<qint64> tradeId) {
-    rows.select(tradeId);
-    emit selectedOrderChanged();
-}
 
 // ---- loading
 
@@ -87,7 +75,7 @@ void TradeListController::requestPage(std::int64_t page, PageDone done) {
     // An "ALL" entry's -1 counts as a filter, as the server receives it.
     isFilterApplied =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
-    const DateTime now = clock_->now();
+    const DateTime now = clock().now();
     const DateTime from = DateTime::fromEpochMicros(now.epochMicros() - listSpanSeconds * 1'000'000, false);
     dropdownFunctions::service().getMyTradeListCall(
         utilities::shortDateForBackend(now), selectedExchange().exchangeId, page, utilities::shortDateForBackend(from),
@@ -121,30 +109,13 @@ void TradeListController::pageFailed(const GridPaging::Ticket& ticket) {
 
 // ---- live prices
 
-void TradeListController::listenTradeScriptFromSocket(const Message& message) {
-    if (!message.isLive() || !message.data) return;
-    const getScriptFromSocket::ScriptData& data = *message.data;
-    ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
-    const std::vector<int>& places = symbols_.find(data.symbol);
-    if (places.empty()) return;
-    // The rows keep their own copy, made only for a quote that reaches one.
-    const LiveQuote::Quote quote = std::make_shared<getScriptFromSocket::ScriptData>(data);
-    const std::optional<qint64> selected = rows.selectedKey();
-    bool selectedTouched = false;
-    for (const int slot : places) {
-        rows.updateAtSlot(
-            slot,
-            [&](TradeData& row) {
-                const double before = row.currentPrice;
-                const bool wasBlue = row.scriptData.value().close.toDouble() < before;
-                row.scriptData.set(quote);
-                row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote->ask : quote->bid).toDouble();
-                if (selected && tradeKey(row) == selected) selectedTouched = true;
-                return row.currentPrice != before || (quote->close.toDouble() < row.currentPrice) != wasBlue;
-            },
-            cmpColumn_.all());
-    }
-    if (selectedTouched) emit selectedOrderChanged();
+void TradeListController::listenTradeScriptFromSocket(const Message& message) { takeQuote(message); }
+
+void TradeListController::orderChanged(bool executed) {
+    if (!executed) return;
+    rows.clear();
+    symbols_.rebuild();
+    getTradeList();
 }
 
 void TradeListController::addSymbolInSocket(const QString& symbolName) {
@@ -163,11 +134,7 @@ void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId)
 
 void TradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
 
-void TradeListController::refresh() {
-    symbols_.rebuildIfStale();
-    update();
-    emit selectedOrderChanged();
-}
+void TradeListController::refresh() { PendingOrderListController::refresh(); }
 
 // ---- exports
 

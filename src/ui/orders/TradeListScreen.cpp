@@ -8,6 +8,7 @@
 
 #include "core/AppCore.h"
 #include "ui/grid/GridFrame.h"
+#include "ui/orders/PendingOrderRowMenu.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
@@ -48,37 +49,7 @@ void TradeListScreen::make(TradeListController& c) {
 }
 
 QWidget* TradeListScreen::rowMenu(QWidget* window, QPoint position) {
-    TradeListController* c = controller();
-    if (!c) return nullptr;
-    const TradeListController::MenuRules rules = c->menuRules();
-    if (!rules.modify && !rules.cancel) return nullptr;
-    auto* menu = new QWidget(window);
-    menu->setObjectName(QStringLiteral("TradeListRowMenu"));
-    menu->setAttribute(Qt::WA_StyledBackground);
-    menu->setStyleSheet(
-        QStringLiteral("#TradeListRowMenu { background: white; border: 1px solid #9B9BAD; }"
-                       "QPushButton { text-align: left; border: none; padding: 6px 12px; }"
-                       "QPushButton:hover { background: #EBECED; }"));
-    auto* list = new QVBoxLayout(menu);
-    list->setContentsMargins(0, 4, 0, 4);
-    list->setSpacing(0);
-    QPointer<TradeListController> owner(c);
-    const auto entry = [&](const QString& text, void (TradeListController::*action)()) {
-        auto* button = new QPushButton(text, menu);
-        button->setObjectName(text);
-        QObject::connect(button, &QPushButton::clicked, button, [owner, action] {
-            if (owner) (owner.data()->*action)();
-        });
-        list->addWidget(button);
-    };
-    if (rules.modify) entry(QStringLiteral("Modify Order"), &TradeListController::onModifyOrderMenu);
-    if (rules.cancel) {
-        entry(QStringLiteral("Cancel Order"), &TradeListController::onCancelOrderMenu);
-        entry(QStringLiteral("Cancel All Order"), &TradeListController::onCancelAllOrderMenu);
-    }
-    menu->adjustSize();
-    menu->move(position);
-    return menu;
+    return pendingOrderRowMenu::make(controller(), window, position);
 }
 
 void TradeListScreen::showRowMenu(QPoint windowPosition) {

@@ -20,6 +20,10 @@
 #include "ui/userdetails/ShiftMasterPopUpScreen.h"
 #include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/TradeMarginPopUpScreen.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/OrderListPopUpScreen.h"
+#include "ui/userdetails/TradeListPopUpController.h"
+#include "ui/userdetails/TradeListPopUpScreen.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
@@ -252,6 +256,36 @@ void installTabs() {
     margin.pdf = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickPDF(); };
     margin.excel = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(margin));
+
+    userDetailTabs::Tab trades = userDetailTabs::tabOf<TradeListPopUpController, TradeListPopUpScreen>(
+        TradeListPopUpController::tabLabel);
+    trades.loadStep = 5;
+    trades.registerOrder = 1;
+    trades.teardownOrder = 2;
+    trades.buttons = userDetailTabs::Buttons::Show;
+    trades.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<TradeListPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.getTradeList(false, false, false, std::move(done));
+    };
+    trades.pdf = [](BaseController& c) { static_cast<TradeListPopUpController&>(c).onClickPDF(); };
+    trades.excel = [](BaseController& c) { static_cast<TradeListPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(trades));
+
+    userDetailTabs::Tab orders = userDetailTabs::tabOf<OrderListPopUpController, OrderListPopUpScreen>(
+        OrderListPopUpController::tabLabel);
+    orders.loadStep = 6;
+    orders.registerOrder = 2;
+    orders.teardownOrder = 3;
+    orders.buttons = userDetailTabs::Buttons::Show;
+    orders.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
+        auto& tab = static_cast<OrderListPopUpController&>(c);
+        tab.userId = args.userId;
+        tab.getTradeList(false, false, false, std::move(done));
+    };
+    orders.pdf = [](BaseController& c) { static_cast<OrderListPopUpController&>(c).onClickPDF(); };
+    orders.excel = [](BaseController& c) { static_cast<OrderListPopUpController&>(c).onClickExcel(); };
+    userDetailTabs::add(std::move(orders));
 }
 
 }  // namespace userDetailWindows

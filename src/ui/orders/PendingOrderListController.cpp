@@ -1,7 +1,7 @@
-// The row menu and the four actions on pending orders: cancel, cancel all, modify and pending to
-// success.
+#include "ui/orders/PendingOrderListController.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "core/AppCore.h"
 #include "model/NumText.h"
@@ -12,7 +12,6 @@
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListCells.h"
-#include "ui/orders/TradeListController.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/Dialogs.h"
 
@@ -36,43 +35,112 @@ bool tlaOddLots(const TradeData& row) { return row.oddLotTrade && row.oddLotTrad
 
 }  // namespace
 
+PendingOrderListController::PendingOrderListController(GridColumnSet<TradeData> columns,
+                                                       std::shared_ptr<TimeSource> clock)
+    : GridListController(std::move(columns), &PendingOrderListController::tradeKey), clock_(std::move(clock)) {}
+
+PendingOrderListController::~PendingOrderListController() = default;
+
+std::optional<qint64> PendingOrderListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
+
+void PendingOrderListController::watchLots() {
+    lotController.listen(this, [this](const QString&) { lotTextChanged(); });
+}
+
+const TradeData* PendingOrderListController::selectedTrade() const {
+    const std::optional<qint64> key = rows.selectedKey();
+    return key ? rows.find(*key) : nullptr;
+}
+
+void PendingOrderListController::selectTrade(std::optional<qint64> tradeId) {
+    rows.select(tradeId);
+    emit selectedOrderChanged();
+}
+
+void PendingOrderListController::refresh() {
+    symbols_.rebuildIfStale();
+    update();
+    emit selectedOrderChanged();
+}
+
+// ---- live prices
+
+template <class MakeQuote>
+void PendingOrderListController::applyQuote(const Message& message, MakeQuote makeQuote) {
+    if (!message.isLive() || !message.data) return;
+    const getScriptFromSocket::ScriptData& data = *message.data;
+    ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
+    // Rows set outside a load (a test, an edit) are indexed at their first quote.
+    symbols_.rebuildIfStale();
+    const std::vector<int>& places = symbols_.find(data.symbol);
+    if (places.empty()) return;
+    // The rows share one record of the quote, made only for a quote that reaches one (`data` may be
+    // moved from after this).
+    const LiveQuote::Quote quote = makeQuote();
+    const std::optional<qint64> selected = rows.selectedKey();
+    bool selectedTouched = false;
+    for (const int slot : places) {
+        rows.updateAtSlot(
+            slot,
+            [&](TradeData& row) {
+                const double before = row.currentPrice;
+                const bool wasBlue = row.scriptData.value().close.toDouble() < before;
+                row.scriptData.set(quote);
+                row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote->ask : quote->bid).toDouble();
+                if (selected && tradeKey(row) == selected) selectedTouched = true;
+                return row.currentPrice != before || (quote->close.toDouble() < row.currentPrice) != wasBlue;
+            },
+            cmpColumn_.all());
+    }
+    if (selectedTouched) emit selectedOrderChanged();
+}
+
+void PendingOrderListController::takeQuote(const Message& message) {
+    applyQuote(message, [&] { return std::make_shared<getScriptFromSocket::ScriptData>(*message.data); });
+}
+
+void PendingOrderListController::takeQuote(Message&& message) {
+    applyQuote(message,
+               [&] { return std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data)); });
+}
+
 // ---- row menu
 
-TradeListController::MenuRules TradeListController::menuRules(const myUserListModelClass::UserData* profile) {
+PendingOrderListController::MenuRules PendingOrderListController::menuRules(const myUserListModelClass::UserData* profile) {
     if (!profile) return {};
     const std::int64_t role = profile->role ? profile->role->toInt() : 0;
     return {.modify = role == 4 || role == 2 || role == 1,
             .cancel = role != 2 || profile->cancelTrade.value_or(0) == 1};
 }
 
-TradeListController::MenuRules TradeListController::menuRules() const {
+PendingOrderListController::MenuRules PendingOrderListController::menuRules() const {
     return menuRules(core().state().ownProfile.get());
 }
 
-void TradeListController::onModifyOrderMenu() {
+void PendingOrderListController::onModifyOrderMenu() {
     ContextMenuController::removeAny();
     if (!selectedTrade()) {
         utilities::showWarningToast(selectToModify);
         return;
     }
-    popUpFunctions::showPendingTradeInfoPopup();
+    popUpFunctions::showPendingTradeInfoPopup(*this);
 }
 
-void TradeListController::onCancelOrderMenu() {
+void PendingOrderListController::onCancelOrderMenu() {
     ContextMenuController::removeAny();
     if (!selectedTrade()) {
         utilities::showWarningToast(selectToCancel);
         return;
     }
-    QPointer<TradeListController> self(this);
+    QPointer<PendingOrderListController> self(this);
     utilities::showPermissionDialog(cancelQuestion, {}, [self] {
         if (self) self->cancelTrade();
     });
 }
 
-void TradeListController::onCancelAllOrderMenu() {
+void PendingOrderListController::onCancelAllOrderMenu() {
     ContextMenuController::removeAny();
-    QPointer<TradeListController> self(this);
+    QPointer<PendingOrderListController> self(this);
     utilities::showPermissionDialog(cancelAllQuestion, {}, [self] {
         if (self) self->cancelAllTrade();
     });
@@ -80,7 +148,7 @@ void TradeListController::onCancelAllOrderMenu() {
 
 // ---- cancel
 
-void TradeListController::cancelTrade() {
+void PendingOrderListController::cancelTrade() {
     const TradeData* row = selectedTrade();
     if (!row || !row->tradeId) {
         utilities::showWarningToast(selectOrder);
@@ -89,7 +157,11 @@ void TradeListController::cancelTrade() {
     const qint64 key = *tradeKey(*row);
     dropdownFunctions::service().cancelTradeCall(
         *row->tradeId, this, [this, key](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply || !reply->isSuccess()) return;
+            if (!reply) return;
+            if (!reply->isSuccess()) {
+                if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
+                return;
+            }
             if (rows.removeRow(key)) totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
             selectTrade(std::nullopt);
@@ -97,12 +169,16 @@ void TradeListController::cancelTrade() {
         });
 }
 
-void TradeListController::cancelAllTrade() {
+void PendingOrderListController::cancelAllTrade() {
     QStringList ids;
     for (const TradeData& row : rows.rows()) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
     dropdownFunctions::service().cancelAllTradeCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply || !reply->isSuccess()) return;
+            if (!reply) return;
+            if (!reply->isSuccess()) {
+                if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
+                return;
+            }
             rows.clear();
             totalRecord.set(0);
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
@@ -113,7 +189,7 @@ void TradeListController::cancelAllTrade() {
 
 // ---- pending to success
 
-void TradeListController::pendingToSuccessTrade(bool isBuy) {
+void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectOrder);
@@ -135,18 +211,14 @@ void TradeListController::pendingToSuccessTrade(bool isBuy) {
         });
 }
 
-void TradeListController::afterOrderReply(bool isBuy,
+void PendingOrderListController::afterOrderReply(bool isBuy,
                                           const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
-                                          bool reload) {
+                                          bool executed) {
     if (!reply) return;
     if (reply->isSuccess()) {
         utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString(),
                                     {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
-        if (reload) {
-            rows.clear();
-            symbols_.rebuild();
-            getTradeList();
-        }
+        orderChanged(executed);
     } else {
         utilities::showErrorToast(reply->message.value_or(QString()));
     }
@@ -157,11 +229,11 @@ void TradeListController::afterOrderReply(bool isBuy,
 
 // ---- modify
 
-const TradeData* TradeListController::modifyRow() const {
+const TradeData* PendingOrderListController::modifyRow() const {
     return modifyTradeId_ ? rows.find(*modifyTradeId_) : nullptr;
 }
 
-void TradeListController::openModifyWindow() {
+void PendingOrderListController::openModifyWindow() {
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectToModify);
@@ -180,9 +252,9 @@ void TradeListController::openModifyWindow() {
     popUpFunctions::closePendingTradeInfoPopup();
 }
 
-void TradeListController::modifyBuySellPopupDialog(bool isBuy) { modifyOrderWindow::show(*this, isBuy); }
+void PendingOrderListController::modifyBuySellPopupDialog(bool isBuy) { modifyOrderWindow::show(*this, isBuy); }
 
-void TradeListController::lotTextChanged() {
+void PendingOrderListController::lotTextChanged() {
     const TradeData* row = modifyRow();
     if (!row) return;
     const orderForm::LotOutcome outcome =
@@ -194,7 +266,7 @@ void TradeListController::lotTextChanged() {
     if (outcome.quantity) qtyController.set(*outcome.quantity);
 }
 
-void TradeListController::quantityEdited() {
+void PendingOrderListController::quantityEdited() {
     const TradeData* row = modifyRow();
     if (!row) return;
     const std::optional<orderForm::QuantityOutcome> outcome =
@@ -205,12 +277,12 @@ void TradeListController::quantityEdited() {
     update();
 }
 
-void TradeListController::lotStepped() {
+void PendingOrderListController::lotStepped() {
     isValidQty.set(true);
     update();
 }
 
-QString TradeListController::validateForm() const {
+QString PendingOrderListController::validateForm() const {
     const TradeData* row = modifyRow();
     const bool hasLots = row && orderForm::lotCount(qtyController(), lotController(), row->lotSize, tlaOddLots(*row));
     if (std::optional<QString> error = orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController()))
@@ -220,7 +292,7 @@ QString TradeListController::validateForm() const {
     return {};
 }
 
-bool TradeListController::initiateTrade(bool isBuy) {
+bool PendingOrderListController::initiateTrade(bool isBuy) {
     if (const QString error = validateForm(); !error.isEmpty()) {
         utilities::showWarningToast(error);
         return false;

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/TimeSource.h"
+#include "model/Observable.h"
+#include "model/myTradeListModelClass.h"
+#include "model/myUserListModelClass.h"
+#include "model/tradeExecuteModelClass.h"
+#include "net/SocketService.h"
+#include "ui/grid/GridListController.h"
+#include "ui/orders/TradeRows.h"
+
+// What every list of pending orders does alike (the Pending Orders window and the user window's tab):
+// the live CMP and last-price log, the selection by tradeId, the row menu and its cancels, and the
+// order info and modify windows' actions on the selected order. The info and modify windows work on
+// whichever list opened them.
+class PendingOrderListController : public GridListController<myTradeListModelClass::TradeData, qint64> {
+    Q_OBJECT
+public:
+    using TradeData = myTradeListModelClass::TradeData;
+    using Message = SocketService::Message;
+
+    static inline const QString notFoundText = QStringLiteral("Order not found");
+    static inline const QString selectToModify = QStringLiteral("Please select order to modify.");
+    static inline const QString selectToCancel = QStringLiteral("Please select order to cancel.");
+    static inline const QString selectOrder = QStringLiteral("Please select order.");
+    static inline const QString invalidServerTime = QStringLiteral("INVALID SERVER TIME");
+    static inline const QString cancelQuestion = QStringLiteral("Are you sure you want to cancel order?");
+    static inline const QString cancelAllQuestion = QStringLiteral("Are you sure you want to cancel all order?");
+    // A pending order goes to the market only on a price that moved within this many seconds.
+    static constexpr std::int64_t pendingToSuccessSeconds = 40;
+
+    PendingOrderListController(GridColumnSet<TradeData> columns, std::shared_ptr<TimeSource> clock);
+    ~PendingOrderListController() override;
+
+    // Row menu entries shown for the own profile, in order.
+    struct MenuRules {
+        bool modify = false;
+        bool cancel = false;
+    };
+    static MenuRules menuRules(const myUserListModelClass::UserData* profile);
+    MenuRules menuRules() const;
+    // The row menu's actions (the two cancels ask first).
+    void onModifyOrderMenu();
+    void onCancelOrderMenu();
+    void onCancelAllOrderMenu();
+
+    void cancelTrade();
+    void cancelAllTrade();
+    // Executes the selected order at the market; refused on a stale or missing price.
+    void pendingToSuccessTrade(bool isBuy);
+
+    // The modify window (opened from the trade info window).
+    void openModifyWindow();
+    void modifyBuySellPopupDialog(bool isBuy);
+    // False when a check refused the input (the window stays open).
+    bool initiateTrade(bool isBuy);
+    QString validateForm() const;
+    // The lot watcher and the two edits of the modify window.
+    void lotTextChanged();
+    void quantityEdited();
+    void lotStepped();
+    // Registered by the trade info window's opener, with no list window: it goes with the last of the
+    // pop-ups showing it.
+    bool openedByPopup = false;
+    // Set by the modify window while its Quantity box has the focus.
+    bool qtyFocus = false;
+
+    // The selected order, found by its tradeId now; none when gone.
+    const TradeData* selectedTrade() const;
+    GridRows<const TradeData> arrTradeList() const { return rows.rows(); }
+    std::optional<qint64> selectedTradeId() const { return rows.selectedKey(); }
+    void selectTrade(std::optional<qint64> tradeId);
+    static std::optional<qint64> tradeKey(const TradeData& row);
+
+    const myTradeListModelClass::LtpLog& arrLtpUpdate() const { return ltpLog_; }
+
+    // The busy states of View and Clear.
+    Observable<bool> isViewLoading{false};
+    Observable<bool> isClearLoading{false};
+
+    // The modify window's texts and check, kept between its openings.
+    Observable<QString> qtyController;
+    Observable<QString> lotController;
+    Observable<QString> priceController;
+    Observable<bool> isValidQty{true};
+
+    // The clock the last-price log and the date range read.
+    TimeSource& clock() const { return *clock_; }
+
+    // Rows changed outside a load (a cancel, an event): the symbol index, the view and the info window
+    // follow.
+    virtual void refresh();
+
+signals:
+    // Something the trade info window shows may have changed: the selection, its row or its quote.
+    void selectedOrderChanged();
+
+protected:
+    // A quote: the last-price log, then CMP of the rows of its symbol (the ask for a buy, the bid
+    // otherwise), announcing only the CMP cells that changed.
+    void takeQuote(const Message& message);
+    // The same for a message of the caller's own: the rows keep its quote without a copy.
+    void takeQuote(Message&& message);
+    // An order went to the market (`executed`) or was modified, with a 200 reply.
+    virtual void orderChanged(bool executed) = 0;
+    // Whether a cancel the server refused shows its message (no reply shows nothing either way).
+    virtual bool showsRefusedCancel() const { return false; }
+    // Starts the lot watcher of the modify window; call from onInit.
+    void watchLots();
+
+    tradeRows::TradeSymbols symbols_{rows, this};
+
+private:
+    template <class MakeQuote>
+    void applyQuote(const Message& message, MakeQuote makeQuote);
+
+    // The modify window's order: the one it was opened for.
+    const TradeData* modifyRow() const;
+    void afterOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
+                         bool executed);
+
+    std::shared_ptr<TimeSource> clock_;
+    myTradeListModelClass::LtpLog ltpLog_;
+    // The CMP column a quote changes.
+    LiveColumns cmpColumn_{rows, {QStringLiteral("CMP")}};
+    std::optional<qint64> modifyTradeId_;
+    bool modifyIsBuy_ = true;
+};

@@ -1,0 +1,141 @@
+#include "ui/userdetails/OrderListPopUpController.h"
+
+#include "core/AppCore.h"
+#include "core/ScreenColumnData.h"
+#include "core/ScreenIds.h"
+#include "export/Exports.h"
+#include "model/DateFormats.h"
+#include "net/AllApiCallService.h"
+#include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
+#include "ui/orders/TradeListCells.h"
+
+using myTradeListModelClass::TradeData;
+
+OrderListPopUpController::OrderListPopUpController(std::shared_ptr<TimeSource> clock)
+    : PendingOrderListController(tradeListCells::popUpColumns(), std::move(clock)) {}
+
+OrderListPopUpController::~OrderListPopUpController() = default;
+
+void OrderListPopUpController::onInit() {
+    BaseController::onInit();
+    SocketService::shared().attachReceiver(QuoteReceiver::OrderListPopUp,
+                                           &OrderListPopUpController::listenTradePopUpScriptFromSocket);
+    screenColumnData::getColumnListFromDB(ScreenIds::userPendingOrders, columnList);
+    QStringList titles;
+    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
+    rows.setColumnTitles(titles);
+    MainState& state = core().state();
+    state.dropdownLists.arrTradeStatus =
+        state.constants ? state.constants->tradeStatusFilter : std::vector<constantModelClass::Type>();
+    watchLots();
+    update();
+}
+
+void OrderListPopUpController::onClose() {
+    SocketService::shared().detachReceiver(QuoteReceiver::OrderListPopUp);
+    BaseController::onClose();
+}
+
+void OrderListPopUpController::onCLickFilter() {
+    setIsFilterOpen(!isFilterOpen());
+    update();
+}
+
+// ---- loading
+
+void OrderListPopUpController::getTradeList(bool isFromClear, bool isFromFilter, bool isFromPaging,
+                                            std::function<void()> done) {
+    if (isFromPaging) {
+        loadMore(std::move(done));
+        update();
+        return;
+    }
+    if (done) loadDone_.push_back(std::move(done));
+    if (isFromClear) {
+        reload(&isClearLoading);
+    } else if (isFromFilter) {
+        reload(&isViewLoading);
+    } else {
+        reload();
+    }
+    update();
+}
+
+void OrderListPopUpController::onView() { getTradeList(false, true); }
+
+void OrderListPopUpController::onClear() {
+    selectedExchange.set({});
+    selectedSymbol.set({});
+    getTradeList(true);
+}
+
+QString OrderListPopUpController::requestStartDate() const {
+    const DateTime now = clock().now();
+    return utilities::shortDateForBackend(
+        DateTime::fromEpochMicros(now.epochMicros() - listSpanDays * 86400LL * 1'000'000, false));
+}
+
+QString OrderListPopUpController::requestEndDate() const { return utilities::shortDateForBackend(clock().now()); }
+
+void OrderListPopUpController::requestPage(std::int64_t page, PageDone done) {
+    dropdownFunctions::service().getMyTradeListCall(
+        requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("pending"),
+        selectedSymbol().symbolId, QString(), userId, this,
+        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+            if (loaded) {
+                if (!loaded->totalPage) loaded->totalPage = 0;
+                if (!loaded->totalCount) loaded->totalCount = 0;
+            }
+            done(std::move(loaded));
+        },
+        selectedOrderType().id.value_or(QString()), QString(), QString());
+}
+
+void OrderListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    symbols_.rebuildIfStale();
+    symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+    // A new list drops the selection: the order it named may be gone or elsewhere.
+    if (!ticket.isFromPaging) {
+        selectTrade(std::nullopt);
+        loadEnded();
+    } else {
+        emit selectedOrderChanged();
+    }
+}
+
+void OrderListPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
+    if (!ticket.isFromPaging) loadEnded();
+}
+
+void OrderListPopUpController::loadEnded() {
+    std::vector<std::function<void()>> waiting = std::move(loadDone_);
+    for (auto& step : waiting)
+        if (step) step();
+}
+
+void OrderListPopUpController::orderChanged(bool executed) {
+    (void)executed;
+    getTradeList();
+}
+
+// ---- live prices
+
+void OrderListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) { takeQuote(message); }
+
+// ---- exports
+
+QStringList OrderListPopUpController::exportHeaders() const { return tradeListCells::exportHeaders(columnList); }
+
+void OrderListPopUpController::onClickPDF() {
+    const QStringList headers = exportHeaders();
+    utilities::exportPDFFile(tradeListCells::popUpExportLines(headers, rows.rows()), QStringLiteral("UserTrades"),
+                             QStringLiteral("Trades"), headers, core().state().exportPageWidth);
+}
+
+void OrderListPopUpController::onClickExcel() {
+    const QStringList headers = exportHeaders();
+    utilities::exportExcelFile(QStringLiteral("UserTrades.xlsx"), headers,
+                               tradeListCells::popUpExportLines(headers, rows.rows()));
+}

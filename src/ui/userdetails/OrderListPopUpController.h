@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/Num.h"
+#include "model/Observable.h"
+#include "model/allSymbolListModelClass.h"
+#include "model/constantModelClass.h"
+#include "model/exchangeListModelClass.h"
+#include "ui/orders/PendingOrderListController.h"
+
+// The user window's Pending Orders tab: the viewed user's pending orders of today and the two days
+// before, narrowed by order type, exchange and symbol, priced live, with the Pending Orders window's
+// row menu, cancels and order info window acting on this tab's own orders and last-price log.
+class OrderListPopUpController : public PendingOrderListController {
+    Q_OBJECT
+public:
+    static inline const QString tabLabel = QStringLiteral("Pending Orders");
+    static constexpr int filterWidth = 270;
+    // The list covers today and the two days before.
+    static constexpr std::int64_t listSpanDays = 2;
+
+    explicit OrderListPopUpController(std::shared_ptr<TimeSource> clock = TimeSource::system());
+    ~OrderListPopUpController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    Num userId = Num::integer(-1);
+    Observable<constantModelClass::Type> selectedOrderType;
+    Observable<exchangeListModelClass::ExchangeData> selectedExchange;
+    Observable<allSymbolListModelClass::GlobalSymbolData> selectedSymbol;
+
+    // The tab's own filter flag, closed at start; the base toggle and accessors work on it.
+    bool isFilterOpen() const override { return isFilterOpen_; }
+    void setIsFilterOpen(bool open) override { isFilterOpen_ = open; }
+    void onCLickFilter() override;
+
+    // One page, as the Trades tab loads; `done` runs once this load ended, whatever its outcome.
+    void getTradeList(bool isFromClear = false, bool isFromFilter = false, bool isFromPaging = false,
+                      std::function<void()> done = {});
+    void onView();
+    // Exchange and symbol go; the order type stays.
+    void onClear();
+
+    // Reads the message in place: most quotes reach no order of one user, and only those that do
+    // are copied, once, for the rows to share.
+    void listenTradePopUpScriptFromSocket(const Message& message);
+
+    void onClickPDF();
+    void onClickExcel();
+    QStringList exportHeaders() const;
+
+    std::int64_t currentPage() const { return paging.currentPage(); }
+    std::int64_t totalPage() const { return paging.totalPage(); }
+    bool isApiCallRunning() const { return paging.isPageLoading(); }
+    // The request's date range: today minus two days to today, local dates.
+    QString requestStartDate() const;
+    QString requestEndDate() const;
+
+protected:
+    void requestPage(std::int64_t page, PageDone done) override;
+    void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
+    void pageFailed(const GridPaging::Ticket& ticket) override;
+    // A modification or an execution: the orders are reloaded from page 1.
+    void orderChanged(bool executed) override;
+    bool showsRefusedCancel() const override { return true; }
+
+private:
+    void loadEnded();
+
+    bool isFilterOpen_ = false;
+    std::vector<std::function<void()>> loadDone_;
+};
