@@ -25,6 +25,8 @@
 #include "ui/userdetails/SuperAdminTradePopUpController.h"
 #include "ui/userdetails/SuperAdminTradePopUpScreen.h"
 #include "ui/userdetails/TradeAlertWindows.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace trade_alert_windows_test {

@@ -34,7 +34,7 @@ reportWindows::Cells<intradayHistoryData> Intradayhistorycontroller::intradayCel
     using R = const intradayHistoryData&;
     // Numbers show 2 decimals in the grid and their plain value in the exports.
     const auto number = [](const QString& title, std::optional<Num> intradayHistoryData::*field) {
-        return Cell<intradayHistoryData>{title, [field](R r) { return fixed2(r.*field); }, true,
+        return reportWindows::Cell<intradayHistoryData>{title, [field](R r) { return fixed2(r.*field); }, true,
                                          [field](R r) { return byNumber(r.*field); },
                                          [field](R r) { return plain(r.*field); }};
     };
