@@ -307,13 +307,17 @@ TEST_F(ReportWindowsTest, AClearWithoutRequestDropsTheLoadStillOut) {
         list->onView();
         ASSERT_TRUE(settled(list));
         queueReply(rwTradeLogs, rwLogPage(3, 90, {800}), 200, "late");
+        const std::size_t before = bodies(rwTradeLogs).size();
         bool ended = false;
         if (paging) {
             list->handleLoadMoreRows([&] { ended = true; });
         } else {
             list->onView();
         }
-        const std::size_t asked = bodies(rwTradeLogs).size();
+        // The held request must be in the stand-in's log before Clear, or a late arrival would count
+        // as a request Clear sent.
+        ASSERT_TRUE(waitUntil([&] { return bodies(rwTradeLogs).size() == before + 1; }));
+        const std::size_t asked = before + 1;
         list->onClear();
         EXPECT_FALSE(list->isViewLoading());
         EXPECT_FALSE(list->isLoadRunning());

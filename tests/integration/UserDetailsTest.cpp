@@ -424,10 +424,10 @@ TEST_F(UserDetailsTest, TitleBarButtonsAnswerAndRouteByTheSelectedTab) {
         const char* select;  // a menu label, or the fake tab
         bool buttons;
     };
-    // Group Settings has no tab yet: the last answer stays.
-    const Case cases[] = {{"Position", true},       {"Share Details", false}, {"Group Settings", false},
-                          {"Position", true},       {"Group Settings", true}, {"Trades", true},
-                          {"Pending Orders", true}, {"Fake Tab", true}};
+    // A name no tab answers to keeps the last answer.
+    const Case cases[] = {{"Position", true},       {"Share Details", false}, {"No Such Tab", false},
+                          {"Position", true},       {"No Such Tab", true},    {"Group Settings", false},
+                          {"Trades", true},         {"Pending Orders", true}, {"Fake Tab", true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.select);
         const int at = static_cast<int>(c->menu().indexOf(k.select));
