@@ -27,13 +27,14 @@ ReportFilterPanel* panel(Controller& c) {
 }
 
 // "Exchange:", whose pick loads that exchange's symbols into the list's own symbol list, and
-// "Symbols:" over that list.
+// "Symbols:" over that list; with `clearsSymbol` a pick also drops the symbol chosen.
 template <class Controller>
-void addExchangeSymbol(ReportFilterPanel& filter, Controller& c) {
+void addExchangeSymbol(ReportFilterPanel& filter, Controller& c, bool clearsSymbol = false) {
     QPointer<Controller> owner(&c);
     filter.addField(QStringLiteral("Exchange:"), dropdownFunctions::exchangeTypeDropDown(
-                                                     c.selectedExchange, 150, {.onChange = [owner] {
+                                                     c.selectedExchange, 150, {.onChange = [owner, clearsSymbol] {
                                                          if (!owner) return;
+                                                         if (clearsSymbol) owner->selectedSymbol.set({});
                                                          QPointer<Controller> again = owner;
                                                          dropdownFunctions::getScriptList(
                                                              owner,

@@ -49,6 +49,10 @@ struct Differences {
     bool clearLoads = true;
     // The strip under the grid, when the window has its own colours (light, dark).
     std::optional<std::pair<QColor, QColor>> bottomColors;
+    // The grid sorts by a tap on a column title.
+    bool sortable = true;
+    // The first load starts as the window opens; without, the window opens idle until View.
+    bool loadAtOpening = true;
 };
 
 // One column a window can show: its text (what the grid shows and, unless `exportText` differs,
@@ -61,6 +65,11 @@ struct Cell {
     bool number = false;
     std::function<QVariant(const Row&)> sortValue;
     std::function<QString(const Row&)> exportText;
+    // A cell that takes taps: what a tap on this row's cell does, or none (the cell is then plain).
+    // The action is made from the row the grid shows, so a sorted grid acts on the row tapped.
+    std::function<std::function<void()>(const Row&)> click;
+    // A cell of its own kind (a list of user links, say) in place of the text cell.
+    std::function<GridCell(const Row&)> gridCell;
 };
 
 template <class Row>
@@ -85,10 +94,19 @@ GridColumnSet<Row> columnSet(const Cells<Row>& cells) {
     GridColumnSet<Row> set;
     for (const Cell<Row>& c : cells) {
         const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        if (c.gridCell) {
+            set.push_back({c.title, c.gridCell, c.sortValue});
+            continue;
+        }
         set.push_back({c.title,
-                       [text = c.text, align](const Row& row) {
-                           return commonWidgets::gridBodyItemContainer(text(row), std::nullopt, QColor(Qt::black),
-                                                                       align);
+                       [text = c.text, click = c.click, align](const Row& row) {
+                           std::function<void()> action = click ? click(row) : std::function<void()>();
+                           if (!action)
+                               return commonWidgets::gridBodyItemContainer(text(row), std::nullopt,
+                                                                           QColor(Qt::black), align);
+                           return commonWidgets::gridBodyItemContainer(
+                               text(row), std::nullopt, QColor(Qt::black), align,
+                               {.isUnderlined = true, .onClickValue = std::move(action)});
                        },
                        c.sortValue});
     }
@@ -155,7 +173,7 @@ public:
         QStringList titles;
         for (const GridColumn& column : this->updatetitles()) titles.push_back(column.name);
         this->rows.setColumnTitles(titles);
-        load();
+        if (differences_.loadAtOpening) load();
     }
 
     // One load: Clear's page 1 (busy on Clear), the next page when the paging rules allow one, or

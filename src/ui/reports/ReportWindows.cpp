@@ -1,5 +1,7 @@
 #include "ui/reports/ReportWindows.h"
 
+#include "ui/reports/AuditReportScreens.h"
+
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/ReportWindow.h"
@@ -20,4 +22,10 @@ void registerReportWindows() {
     rwAdd<TradeLogController, TradeLogScreen>(reportWindows::tradeLogs());
     rwAdd<LoginHistoryController, LoginHistoryScreen>(reportWindows::loginHistory());
     rwAdd<Billsummarycontroller, BillSummaryScreen>(reportWindows::billSummary());
+    rwAdd<SameIPListController, SameIPListScreen>(reportWindows::sameIpList());
+    rwAdd<BulkTradeController, BulkTradeScreen>(reportWindows::bulkTrades());
+    rwAdd<TradeMarginController, TradeMarginScreen>(reportWindows::tradeMargin());
+    rwAdd<ScriptMasterController, ScriptMasterScreen>(reportWindows::scriptMaster());
+    rwAdd<UserScriptPositionTrackController, UserScriptPositionTrackScreen>(
+        reportWindows::userScriptPositionTracking());
 }
