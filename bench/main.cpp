@@ -49,6 +49,7 @@ const std::vector<Budget> budgets = {
     {"BM_pl_quote_user_wise", 6, "BM_pl_quote_bare_parse"},
     {"BM_account_report_quote", 6, "BM_account_report_bare_parse"},
     {"BM_popup_position_quote", 2, "BM_popup_position_bare_parse"},
+    {"BM_same_ip_records_and_cells", 4, "BM_same_ip_parse_bare"},
 };
 
 // The console table as usual, keeping each benchmark's median and fastest repetition (or its single
