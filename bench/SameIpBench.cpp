@@ -61,9 +61,11 @@ const QByteArray& sameIpReply() {
             std::string csv;
             for (int u = 0; u < usersPerRow; ++u) {
                 const int id = row * usersPerRow + u + 100;
-                names.push_back("client" + std::to_string(id));
+                const std::string name = "client" + std::to_string(id);
+                names.push_back(name);
                 details.push_back(user(id));
-                csv += (u ? "," : "") + names.back().get<std::string>();
+                if (u) csv += ',';
+                csv += name;
             }
             data.push_back({{"userNames", names},
                             {"userCount", std::to_string(usersPerRow)},
