@@ -54,6 +54,7 @@ const std::vector<Budget> budgets = {
     {"BM_brk_list_reply", 5, "BM_brk_list_bare_parse"},
     {"BM_popup_orders_quote", 2, "BM_popup_orders_bare_parse"},
     {"BM_popup_trades_quote", 2, "BM_popup_trades_bare_parse"},
+    {"BM_same_ip_records_and_cells", 4, "BM_same_ip_parse_bare"},
 };
 
 // The console table as usual, keeping each benchmark's median and fastest repetition (or its single

@@ -23,6 +23,7 @@
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/SuccessTradeListScreen.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
+#include "ui/orders/TradesWindows.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/users/AccountLimitController.h"
@@ -417,6 +418,16 @@ private:
             };
             const QString name = list + QStringLiteral(" > ") + title;
             if (!opens(tap, cellTimeoutMs)) {
+                // An address of the same-IP list closes the list and opens Trades a moment later:
+                // that window, then the list again for the next cells.
+                if (isSameIpOpenDue()) {
+                    if (opens([] {}, openTimeoutMs)) show(name);
+                    // Trades stands where the list stood.
+                    closeAbove(layers - 1);
+                    if (!reopen_ || !opens(reopen_)) return;
+                    settle();
+                    continue;
+                }
                 // A cell with a menu of its own (a user's actions): each entry's window.
                 if (ContextMenuController::shownMenu()) {
                     ContextMenuController::removeAny();

@@ -51,6 +51,8 @@ struct Differences {
     bool loadsOnOpen = true;
     // The strip under the grid, when the window has its own colours (light, dark).
     std::optional<std::pair<QColor, QColor>> bottomColors;
+    // The grid sorts by a tap on a column title.
+    bool sortable = true;
 };
 
 // One column a window can show: its text (what the grid shows and, unless `exportText` differs,
@@ -65,6 +67,11 @@ struct Cell {
     std::function<QString(const Row&)> exportText;
     // A text colour of its own (black when absent).
     std::function<QColor(const Row&)> textColor;
+    // A cell that takes taps: what a tap on this row's cell does, or none (the cell is then plain).
+    // The action is made from the row the grid shows, so a sorted grid acts on the row tapped.
+    std::function<std::function<void()>(const Row&)> click;
+    // A cell of its own kind (a list of user links, say) in place of the text cell.
+    std::function<GridCell(const Row&)> gridCell;
 };
 
 template <class Row>
@@ -89,10 +96,18 @@ GridColumnSet<Row> columnSet(const Cells<Row>& cells) {
     GridColumnSet<Row> set;
     for (const Cell<Row>& c : cells) {
         const Qt::Alignment align = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        if (c.gridCell) {
+            set.push_back({c.title, c.gridCell, c.sortValue});
+            continue;
+        }
         set.push_back({c.title,
-                       [text = c.text, color = c.textColor, align](const Row& row) {
-                           return commonWidgets::gridBodyItemContainer(text(row), std::nullopt,
-                                                                       color ? color(row) : QColor(Qt::black), align);
+                       [text = c.text, color = c.textColor, click = c.click, align](const Row& row) {
+                           const QColor ink = color ? color(row) : QColor(Qt::black);
+                           std::function<void()> action = click ? click(row) : std::function<void()>();
+                           if (!action) return commonWidgets::gridBodyItemContainer(text(row), std::nullopt, ink, align);
+                           return commonWidgets::gridBodyItemContainer(
+                               text(row), std::nullopt, ink, align,
+                               {.isUnderlined = true, .onClickValue = std::move(action)});
                        },
                        c.sortValue});
     }

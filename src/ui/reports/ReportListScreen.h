@@ -54,7 +54,7 @@ private:
             filterContent(*filter, c);
             buttons_ = reportFilterRows::addActionClear(*filter, c, &C::onView, d.firstButton);
         }
-        grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = true});
+        grid_ = commonWidgets::customGridTable(c, c.rows, {.isSortingAvailable = d.sortable});
         ReportBody::Options options{.isRecordDisplay = d.recordCount};
         if (d.bottomColors) options.bottomColor = isDarkModeNow() ? d.bottomColors->second : d.bottomColors->first;
         body_ = new ReportBody(filter, nullptr, grid_, d.notFoundText, options);

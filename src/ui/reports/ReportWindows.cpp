@@ -1,6 +1,8 @@
 #include "ui/reports/ReportWindows.h"
 
 #include "ui/reports/TotalVolumeScreen.h"
+#include "ui/reports/AuditReportScreens.h"
+
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/ReportWindow.h"
@@ -28,4 +30,10 @@ void registerReportWindows() {
     rwAdd<Backofficeactivityreportcontroller, BackofficeactivityreportScreen>(
         reportWindows::backOfficeActivityReport());
     rwAdd<LogHistoryController, LogHistoryScreen>(reportWindows::activityReport());
+    rwAdd<SameIPListController, SameIPListScreen>(reportWindows::sameIpList());
+    rwAdd<BulkTradeController, BulkTradeScreen>(reportWindows::bulkTrades());
+    rwAdd<TradeMarginController, TradeMarginScreen>(reportWindows::tradeMargin());
+    rwAdd<ScriptMasterController, ScriptMasterScreen>(reportWindows::scriptMaster());
+    rwAdd<UserScriptPositionTrackController, UserScriptPositionTrackScreen>(
+        reportWindows::userScriptPositionTracking());
 }
