@@ -46,6 +46,8 @@ reportWindows::Cells<creditData> HistoryOfCreditController::creditCells() {
          true,
          [](R r) { return byNumber(r.amount); },
          {},
+         {},
+         {},
          [](R r) { return QColor::fromRgba(r.transactionType == QStringLiteral("debit") ? debitColor : otherColor); }},
         {QStringLiteral("BALANCE"), balance, true, [](R r) { return QVariant(r.runningBalance); }},
         {QStringLiteral("COMMENTS"), [](R r) { return text(r.comment); }},

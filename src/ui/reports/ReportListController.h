@@ -65,13 +65,13 @@ struct Cell {
     bool number = false;
     std::function<QVariant(const Row&)> sortValue;
     std::function<QString(const Row&)> exportText;
-    // A text colour of its own (black when absent).
-    std::function<QColor(const Row&)> textColor;
     // A cell that takes taps: what a tap on this row's cell does, or none (the cell is then plain).
     // The action is made from the row the grid shows, so a sorted grid acts on the row tapped.
     std::function<std::function<void()>(const Row&)> click;
     // A cell of its own kind (a list of user links, say) in place of the text cell.
     std::function<GridCell(const Row&)> gridCell;
+    // A text colour of its own (black when absent).
+    std::function<QColor(const Row&)> textColor;
 };
 
 template <class Row>

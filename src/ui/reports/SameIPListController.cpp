@@ -16,8 +16,8 @@ const Differences& sameIpList() {
         .files = {QStringLiteral("Same IP Address List"), QStringLiteral("SameIPAddressList"),
                   QStringLiteral("SameIPAddressList.xlsx")},
         .firstButton = QStringLiteral("Apply"),
-        .bottomColors = std::pair{QColor(0xFFEBECED), QColor(0xFF111111)},
         .loadsOnOpen = false,
+        .bottomColors = std::pair{QColor(0xFFEBECED), QColor(0xFF111111)},
     };
     return d;
 }

@@ -13,8 +13,8 @@ const Differences& tradeMargin() {
         .notFoundText = QStringLiteral("Trade margin not found"),
         .files = {QStringLiteral("Trade Margin"), QStringLiteral("TradeMargin"), QStringLiteral("TradeMargin.xlsx")},
         .clearLoads = false,
-        .bottomColors = std::pair{QColor(0xFFEBECED), QColor(0xFF111111)},
         .loadsOnOpen = false,
+        .bottomColors = std::pair{QColor(0xFFEBECED), QColor(0xFF111111)},
     };
     return d;
 }
