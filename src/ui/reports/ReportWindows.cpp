@@ -1,5 +1,8 @@
 #include "ui/reports/ReportWindows.h"
 
+#include "ui/reports/BillGenerateScreen.h"
+#include "ui/reports/SettlementScreen.h"
+
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/widgets/ReportWindow.h"
@@ -20,4 +23,13 @@ void registerReportWindows() {
     rwAdd<TradeLogController, TradeLogScreen>(reportWindows::tradeLogs());
     rwAdd<LoginHistoryController, LoginHistoryScreen>(reportWindows::loginHistory());
     rwAdd<Billsummarycontroller, BillSummaryScreen>(reportWindows::billSummary());
+    windowEntries::add(QStringLiteral("Settlement"), {[](const QString& title, bool tools) {
+                                                   popUpFunctions::openReportWindow<SettlementController,
+                                                                                    SettlementScreen>(title, tools);
+                                                 },
+                                                 typeid(SettlementController)});
+    windowEntries::add(QStringLiteral("Bill Generate"), {[](const QString& title, bool tools) {
+                                                             billGenerateWindow::open(title, tools);
+                                                         },
+                                                         typeid(BillGenerateController)});
 }
