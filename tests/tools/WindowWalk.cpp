@@ -532,7 +532,6 @@ const std::vector<Unreachable>& unreachable() {
     static const std::vector<Unreachable> all = {
         {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},
         {"Announcement pop-up", "opened by an announcement the event channel pushes; the walk pushes none"},
-        {"Settlement (one user's)", "opened from the Settlement report's U. NAME cells; that report is not built yet"},
     };
     return all;
 }
