@@ -343,10 +343,12 @@ public:
     // the download flag (set); cleared by Escape meanwhile, the download ends with nothing and no
     // save dialog. `progress` gets the fraction received while the total is known. `dialog`: the
     // progress dialog this download shows, closed when it ends. Every failure clears the handed-over
-    // flag, closes `dialog`, shows "Something Went Wrong." and completes with nothing.
+    // flag, closes `dialog`, shows "Something Went Wrong." and completes with nothing. `saved`, when
+    // given, learns right before `done` whether the file was copied to a path the user chose.
     void downloadFilefromUrl(const QString& address, const QString& extension, QObject* context, Done<QString> done,
                              bool isFileDwonloading = false, std::function<void(double)> progress = {},
-                             downloads::ProgressDialog dialog = {});
+                             downloads::ProgressDialog dialog = {},
+                             std::function<void(downloads::SaveOutcome)> saved = {});
     // Opens the modal progress dialog for `progress` and returns at once; the result closes it.
     downloads::ProgressDialog showDownloadProgress(std::shared_ptr<Observable<double>> progress);
     // Opens the progress dialog, asks for the spreadsheet of executed trades and downloads it.

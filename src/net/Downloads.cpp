@@ -290,16 +290,20 @@ void Downloader::finished(const std::shared_ptr<Running>& run) {
 void Downloader::offerSave(const std::shared_ptr<Running>& run) {
     SaveFileChooser* chooser = saveFileChooser();
     if (!chooser) {
+        tellSaved(*run, SaveOutcome::Cancelled);
         complete(*run, run->file);
         return;
     }
     QPointer<Downloader> self(this);
     chooser->choose(saveDialogTitle, run->suggested, [self, run](std::optional<QString> target) {
         if (!self) return;
-        // A failed copy is ignored: the temporary file is still returned.
-        if (target && !target->isEmpty() && !copyReplacing(run->file, *target)) {
-            qCDebug(downloadLog) << "the copy to the chosen file failed";
+        // The temporary file is returned whatever became of the copy; `saved` tells which.
+        SaveOutcome outcome = SaveOutcome::Cancelled;
+        if (target && !target->isEmpty()) {
+            outcome = copyReplacing(run->file, *target) ? SaveOutcome::Copied : SaveOutcome::CopyFailed;
+            if (outcome == SaveOutcome::CopyFailed) qCDebug(downloadLog) << "the copy to the chosen file failed";
         }
+        self->tellSaved(*run, outcome);
         self->complete(*run, run->file);
     });
 }
@@ -314,6 +318,10 @@ void Downloader::fail(const std::shared_ptr<Running>& run) {
     if (run->job.handsOverFlag) core_.state().isFileDwonloading.set(false);
     utilities::showErrorToast(failureMessage);
     complete(*run, std::nullopt);
+}
+
+void Downloader::tellSaved(const Running& run, SaveOutcome outcome) {
+    if (!sessionEnded(run) && run.job.context && run.job.saved) run.job.saved(outcome);
 }
 
 void Downloader::complete(const Running& run, std::optional<QString> file) {

@@ -62,6 +62,10 @@ QString baseName(const QUrl& address);
 // What the save dialog suggests: base name, ".", extension.
 QString suggestedName(const QUrl& address, const QString& extension);
 
+// How the offered file went to the user's disk: copied to the chosen path, not copied because the
+// user cancelled (or no chooser is installed), or the copy to the chosen path failed.
+enum class SaveOutcome { Copied, Cancelled, CopyFailed };
+
 // One download from start to end; see Downloader::start.
 struct Job {
     QString address;
@@ -71,6 +75,8 @@ struct Job {
     bool handsOverFlag = false;            // the caller handed over isFileDwonloading
     std::function<void(double)> progress;  // the fraction received, when the total is known
     ProgressDialog dialog;                 // closed when the download ends, whatever the outcome
+    // Told, right before `done`, how the save dialog ended; not told when the download failed.
+    std::function<void(SaveOutcome)> saved;
 };
 
 // The downloads of one run, on the run's network manager, into a private temporary directory
@@ -107,6 +113,7 @@ private:
     void offerSave(const std::shared_ptr<Running>& run);
     bool sessionEnded(const Running& run) const;
     void complete(const Running& run, std::optional<QString> file);
+    void tellSaved(const Running& run, SaveOutcome outcome);
     bool prepareFile(Running& run);
 
     AppCore& core_;

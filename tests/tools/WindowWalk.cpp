@@ -557,7 +557,6 @@ const std::vector<Unreachable>& unreachable() {
     static const std::vector<Unreachable> all = {
         {"User Support (a master's)", "opened for a master only from a new-message toast, which the walk does not raise"},
         {"Announcement pop-up", "opened by an announcement the event channel pushes; the walk pushes none"},
-        {"Settlement (one user's)", "opened from the Settlement report's U. NAME cells; that report is not built yet"},
         {"IP Alert Trades", "opened by an IP-trade alert the event channel pushes; the walk pushes none"},
         {"Trade Details", "opened by a bulk-trade alert the event channel pushes; the walk pushes none"},
     };

@@ -243,6 +243,9 @@ private:
     }
 
     void noSidewaysScroll(QScrollArea* area) {
+        // Grid panels side by side (the settlement windows' Profit and Loss) scroll sideways as a grid's
+        // own columns do; it is forms that must fit.
+        if (area->widget() && area->widget()->findChild<QTableView*>()) return;
         if (area->horizontalScrollBar()->isVisible()) {
             fail(area, "scroll", QStringLiteral("shows a horizontal scroll bar"), QString());
             return;

@@ -111,3 +111,7 @@ module.exports = (router) => {
   router.routePrefix('GET', '/downloads/slow/', slowFile);
   router.routePrefix('GET', '/downloads/', file);
 };
+
+// The test file and the content types, for the routes that serve their own files under /downloads/.
+module.exports.file = file;
+module.exports.contentTypeOf = contentTypeOf;

@@ -18,14 +18,16 @@ ordered_json idOrEmpty(const std::optional<Num>& id) { return id ? json::toJson(
 
 void AllApiCallService::downloadFilefromUrl(const QString& address, const QString& extension, QObject* context,
                                             Done<QString> done, bool isFileDwonloading,
-                                            std::function<void(double)> progress, downloads::ProgressDialog dialog) {
+                                            std::function<void(double)> progress, downloads::ProgressDialog dialog,
+                                            std::function<void(downloads::SaveOutcome)> saved) {
     downloads::Downloader::shared().start({.address = address,
                                            .extension = extension,
                                            .context = context,
                                            .done = std::move(done),
                                            .handsOverFlag = isFileDwonloading,
                                            .progress = std::move(progress),
-                                           .dialog = std::move(dialog)});
+                                           .dialog = std::move(dialog),
+                                           .saved = std::move(saved)});
 }
 
 downloads::ProgressDialog AllApiCallService::showDownloadProgress(std::shared_ptr<Observable<double>> progress) {

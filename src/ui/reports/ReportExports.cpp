@@ -200,6 +200,22 @@ void writeExcel(const Table& table, const Files& files) {
     utilities::exportExcelFile(files.excelFileName, table.headers, table.rows);
 }
 
+void writePDFWith2Data(const TwoTables& tables, double pageWidth) {
+    if (rxInstalled && rxInstalled->pdfWith2Data) {
+        rxInstalled->pdfWith2Data(tables.profitRows, tables.lossRows, tables.headers, pageWidth);
+        return;
+    }
+    utilities::exportPDFWith2DataFile(tables.profitRows, tables.lossRows, tables.headers, pageWidth);
+}
+
+void writeExcelWithTwoSheets(const TwoTables& tables, const QString& excelFileName) {
+    if (rxInstalled && rxInstalled->excelWithTwoSheets) {
+        rxInstalled->excelWithTwoSheets(excelFileName, tables.headers, tables.profitRows, tables.lossRows);
+        return;
+    }
+    utilities::exportExcelWithTwoSheetFile(excelFileName, tables.headers, tables.profitRows, tables.lossRows);
+}
+
 void setExporter(const Exporter* exporter) { rxInstalled = exporter; }
 
 }  // namespace reportExports

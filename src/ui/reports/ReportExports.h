@@ -57,6 +57,16 @@ double narrowPageWidth();
 void writePDF(const Table& table, const Files& files, double exportPageWidth);
 void writeExcel(const Table& table, const Files& files);
 
+// The settlement report's two lists under one header: "Profit" beside "Loss" in one PDF, and the two
+// on the two sheets of one workbook named `excelFileName`.
+struct TwoTables {
+    QStringList headers;
+    QList<QStringList> profitRows;
+    QList<QStringList> lossRows;
+};
+void writePDFWith2Data(const TwoTables& tables, double pageWidth);
+void writeExcelWithTwoSheets(const TwoTables& tables, const QString& excelFileName);
+
 // Where the finished tables go: utilities::exportPDFFile and utilities::exportExcelFile unless a test
 // installs its own (nullptr puts the writers back).
 struct Exporter {
@@ -64,6 +74,13 @@ struct Exporter {
                        const QStringList& headers, double pageWidth)>
         pdf;
     std::function<void(const QString& fileName, const QStringList& headers, const QList<QStringList>& rows)> excel;
+    // utilities::exportPDFWith2DataFile and utilities::exportExcelWithTwoSheetFile.
+    std::function<void(const QList<QStringList>& profitRows, const QList<QStringList>& lossRows,
+                       const QStringList& headers, double pageWidth)>
+        pdfWith2Data = {};
+    std::function<void(const QString& fileName, const QStringList& headers, const QList<QStringList>& profitRows,
+                       const QList<QStringList>& lossRows)>
+        excelWithTwoSheets = {};
 };
 void setExporter(const Exporter* exporter);
 

@@ -82,6 +82,13 @@ void ReportFilterPanel::addButtons(QWidget* first, QWidget* second) {
     fields_->insertLayout(fields_->count() - 1, row);
 }
 
+void ReportFilterPanel::addButton(QWidget* button) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    fields_->insertLayout(fields_->count() - 1, row);
+}
+
 void ReportFilterPanel::setOpen(bool open, bool animated) {
     if (open == open_ && animation_->state() != QAbstractAnimation::Running) {
         setMaximumWidth(open ? openWidth_ : 0);

@@ -33,6 +33,8 @@ public:
     void addWidget(QWidget* widget);
     // The right-aligned button row under the fields.
     void addButtons(QWidget* first, QWidget* second);
+    // A right-aligned row of one button under the button row.
+    void addButton(QWidget* button);
     // The reports' 60 x 25 Apply and Clear pair, added as the button row; the trade lists name the
     // first button "View".
     struct ApplyClear {

@@ -2,6 +2,8 @@
 
 #include "ui/reports/TotalVolumeScreen.h"
 #include "ui/reports/AuditReportScreens.h"
+#include "ui/reports/BillGenerateScreen.h"
+#include "ui/reports/SettlementScreen.h"
 
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
@@ -36,4 +38,13 @@ void registerReportWindows() {
     rwAdd<ScriptMasterController, ScriptMasterScreen>(reportWindows::scriptMaster());
     rwAdd<UserScriptPositionTrackController, UserScriptPositionTrackScreen>(
         reportWindows::userScriptPositionTracking());
+    windowEntries::add(QStringLiteral("Settlement"), {[](const QString& title, bool tools) {
+                                                   popUpFunctions::openReportWindow<SettlementController,
+                                                                                    SettlementScreen>(title, tools);
+                                                 },
+                                                 typeid(SettlementController)});
+    windowEntries::add(QStringLiteral("Bill Generate"), {[](const QString& title, bool tools) {
+                                                             billGenerateWindow::open(title, tools);
+                                                         },
+                                                         typeid(BillGenerateController)});
 }

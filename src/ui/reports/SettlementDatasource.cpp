@@ -30,6 +30,11 @@ void SettlementDatasource::updateDataSource(std::vector<Line> lines) { setRows(s
 
 QString SettlementDatasource::text(const QString& title, const Line& line) {
     if (title == QLatin1String("U. NAME")) return line.displayName.value_or(QString());
+    // An absent figure is an empty cell (it still counts 0 in the sums).
+    const std::optional<Num>& figure = title == QLatin1String("P/L")   ? line.profitLoss
+                                       : title == QLatin1String("BRK") ? line.brokerageTotal
+                                                                      : line.total;
+    if (!figure) return {};
     return numText::fixed4(sdAmount(title, line));
 }
 

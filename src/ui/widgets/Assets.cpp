@@ -38,6 +38,7 @@ const std::vector<std::pair<QString, icons::Painter>>& table() {
         {pdf, icons::pdf},
         {spreadsheet, icons::spreadsheet},
         {filter, icons::filter},
+        {download, icons::download},
         {close, icons::close},
         {person, icons::person},
         {eyeOpen, icons::eyeOpen},

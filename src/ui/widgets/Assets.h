@@ -34,6 +34,7 @@ inline const QString appMark = QStringLiteral("app");
 inline const QString pdf = QStringLiteral("pdf");
 inline const QString spreadsheet = QStringLiteral("spreadsheet");
 inline const QString filter = QStringLiteral("filter");
+inline const QString download = QStringLiteral("download");
 inline const QString close = QStringLiteral("close");
 inline const QString person = QStringLiteral("person");
 inline const QString eyeOpen = QStringLiteral("eyeOpen");

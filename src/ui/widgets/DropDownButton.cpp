@@ -188,7 +188,15 @@ void DropDownButton::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(showsHint() ? AppColors().hintGrey : AppColors().mainText);
     QString text = shownText();
-    // A two-line option shows on one line, cut with an ellipsis.
+    // A two-line option (a period with its dates) keeps its lines where the list shows them so; each
+    // line is cut with an ellipsis when it does not fit.
+    if (style_.multiLineItems && text.contains(QLatin1Char('\n'))) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& line : lines) line = QFontMetrics(font).elidedText(line.trimmed(), Qt::ElideRight, textRect.width());
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, lines.join(QLatin1Char('\n')));
+        return;
+    }
+    // Elsewhere a two-line option shows on one line, cut with an ellipsis.
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));

@@ -38,6 +38,10 @@ void FilterDateBox::refresh() { text_->setText(date_()); }
 void FilterDateBox::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    if (onTap_) {
+        onTap_();
+        return;
+    }
     QPointer<FilterDateBox> self(this);
     Observable<QString>* date = &date_;
     dropdownFunctions::showCalenderPopUp(DateTime::now(), [self, date](const DateTime& day) {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 #include "model/Observable.h"
 
@@ -21,6 +22,9 @@ public:
     QString text() const;
     // Shows the bound text again (the view's rebuild).
     void refresh();
+    // A tap runs `onTap` in place of the usual calendar (a window whose calendars open on another day
+    // or end on another last day).
+    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -28,4 +32,5 @@ protected:
 private:
     Observable<QString>& date_;
     QLabel* text_;
+    std::function<void()> onTap_;
 };

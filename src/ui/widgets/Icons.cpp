@@ -107,6 +107,16 @@ void filter(QPainter& p, qreal s, const QColor& tint) {
     p.drawPath(funnel);
 }
 
+// An arrow down into an open tray.
+void download(QPainter& p, qreal s, const QColor& tint) {
+    p.setPen(QPen(or_(tint, AppColors().deepBlue), qMax(1.5, s * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(s * 0.5, s * 0.12), QPointF(s * 0.5, s * 0.62));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.44), QPointF(s * 0.5, s * 0.64), QPointF(s * 0.7, s * 0.44)}));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.15, s * 0.66), QPointF(s * 0.15, s * 0.86), QPointF(s * 0.85, s * 0.86),
+                              QPointF(s * 0.85, s * 0.66)}));
+}
+
 void close(QPainter& p, qreal s, const QColor& tint) {
     p.setPen(QPen(or_(tint, AppColors().red), qMax(1.5, s * 0.14), Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(s * 0.22, s * 0.22), QPointF(s * 0.78, s * 0.78));

@@ -15,6 +15,7 @@ void appMark(QPainter& p, qreal s, const QColor& tint);
 void pdf(QPainter& p, qreal s, const QColor& tint);
 void spreadsheet(QPainter& p, qreal s, const QColor& tint);
 void filter(QPainter& p, qreal s, const QColor& tint);
+void download(QPainter& p, qreal s, const QColor& tint);
 void close(QPainter& p, qreal s, const QColor& tint);
 void checkBox(QPainter& p, qreal s, const QColor& tint);
 void checkBoxTicked(QPainter& p, qreal s, const QColor& tint);
