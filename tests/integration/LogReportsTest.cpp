@@ -186,6 +186,8 @@ TEST_F(LogReportsTest, CreditHistoryFailuresKeepTheRowsAndFreeTheButtons) {
 // The exports write the layout's titles; U. NAME holds the sender while the grid shows the receiver.
 TEST_F(LogReportsTest, CreditHistoryExportsNameTheSender) {
     auto* c = open<HistoryOfCreditController>("client1");
+    // The load the window starts as it opens must not take the reply queued for the next one.
+    ASSERT_TRUE(settled(c));
     queueReply(lrCredit, {{"statusCode", 200},
                           {"meta", {{"message", "ok"}}},
                           {"data",
