@@ -21,11 +21,6 @@ using tradeListCells::receivedAmount;
 using tradeListCells::sortDate;
 using tradeListCells::sortNumber;
 
-// The execution time is shown as the server wrote it, without moving it to local time.
-QString stcAsWritten(const std::optional<DateTime>& value) {
-    return value ? utilities::shortFullDateTimeTrade(*value) : QString();
-}
-
 const QHash<QString, Text>& stcGridTexts() {
     static const QHash<QString, Text> texts{
         {QStringLiteral("ORDER ID"), [](const TradeData& r) { return receivedAmount(r.sequence); }},
@@ -41,7 +36,7 @@ const QHash<QString, Text>& stcGridTexts() {
         {QStringLiteral("T. PRICE"), [](const TradeData& r) { return fixedAmount(r.price); }},
         {QStringLiteral("BRK"), [](const TradeData& r) { return fixedAmount(r.brokerageAmount); }},
         {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
-        {QStringLiteral("EXECUTION D/T"), [](const TradeData& r) { return stcAsWritten(r.executionDateTime); }},
+        {QStringLiteral("EXECUTION D/T"), [](const TradeData& r) { return tradeListCells::asWritten(r.executionDateTime); }},
         {QStringLiteral("R. PRICE"), [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
         {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
         {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},

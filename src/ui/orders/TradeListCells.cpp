@@ -98,6 +98,9 @@ QString receivedAmount(const std::optional<Num>& value) { return value ? numText
 QString localDateTime(const std::optional<DateTime>& value) {
     return value ? utilities::shortFullDateTime(*value) : QString();
 }
+QString asWritten(const std::optional<DateTime>& value) {
+    return value ? utilities::shortFullDateTimeTrade(*value) : QString();
+}
 double sortNumber(const std::optional<Num>& value) { return value ? value->toDouble() : 0.0; }
 QVariant sortDate(const std::optional<DateTime>& value) {
     return QVariant(static_cast<qint64>(value ? value->epochMicros() : 0));

@@ -33,6 +33,8 @@ QString orEmpty(const std::optional<QString>& value);
 QString fixedAmount(const std::optional<Num>& value);
 QString receivedAmount(const std::optional<Num>& value);
 QString localDateTime(const std::optional<DateTime>& value);
+// An execution time as the server wrote it, not moved to local time.
+QString asWritten(const std::optional<DateTime>& value);
 double sortNumber(const std::optional<Num>& value);
 QVariant sortDate(const std::optional<DateTime>& value);
 

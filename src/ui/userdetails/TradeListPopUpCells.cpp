@@ -21,10 +21,6 @@ using tradeListCells::receivedAmount;
 using tradeListCells::sortDate;
 using tradeListCells::sortNumber;
 
-QString tlpAsWritten(const std::optional<DateTime>& value) {
-    return value ? utilities::shortFullDateTimeTrade(*value) : QString();
-}
-
 const QHash<QString, Text>& tlpGridTexts() {
     static const QHash<QString, Text> texts{
         {QStringLiteral("SEQUENCE"), [](const TradeData& r) { return receivedAmount(r.sequence); }},
@@ -42,7 +38,7 @@ const QHash<QString, Text>& tlpGridTexts() {
         {QStringLiteral("BRK"), [](const TradeData& r) { return fixedAmount(r.brokerageAmount); }},
         {QStringLiteral("NET P."), [](const TradeData& r) { return numText::fixed2(netPrice(r)); }},
         {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
-        {QStringLiteral("EXE. D/T"), [](const TradeData& r) { return tlpAsWritten(r.executionDateTime); }},
+        {QStringLiteral("EXE. D/T"), [](const TradeData& r) { return tradeListCells::asWritten(r.executionDateTime); }},
         {QStringLiteral("REF. P."), [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
         {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
         {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
@@ -131,7 +127,7 @@ GridColumnSet<TradeData> columns() {
 
 QString exportText(const QString& title, const TradeData& row, ExportKind kind) {
     if (title == QLatin1String("EXE. D/T"))
-        return kind == ExportKind::Pdf ? localDateTime(row.executionDateTime) : tlpAsWritten(row.executionDateTime);
+        return kind == ExportKind::Pdf ? localDateTime(row.executionDateTime) : tradeListCells::asWritten(row.executionDateTime);
     const auto at = tlpExportTexts().constFind(title);
     return at == tlpExportTexts().constEnd() ? QString() : (*at)(row);
 }
