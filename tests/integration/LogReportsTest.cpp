@@ -118,6 +118,9 @@ protected:
 // one request each, and the balance runs from 0, a first debit taken away like any other.
 TEST_F(LogReportsTest, CreditHistoryAsksForTheChosenUserOrTheOwnOne) {
     auto* c = open<HistoryOfCreditController>("superadmin");
+    // The opening load's request can reach the server late on a slow machine: let it end first.
+    ASSERT_TRUE(settled(c));
+    EXPECT_EQ(bodies(lrCredit), (std::vector<std::string>{R"({"userId":1})"}));
     c->selectedUser.set(lrUser(lrClient4));
     server().clearRequests();
     c->getCreditList();
