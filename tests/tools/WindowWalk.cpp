@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -51,8 +52,12 @@ namespace {
 constexpr int openTimeoutMs = 3000;
 // A tap or a key on a row opens its window at once, when it opens one.
 constexpr int tapTimeoutMs = 1000;
-// A cell opens its window in the tap's own turn of the event loop, when it opens one.
+// A menu comes up in its tap's turn of the event loop or the next.
 constexpr int cellTimeoutMs = 300;
+// A cell opens its window in the tap's own turn of the event loop or the next, when it opens one:
+// a few turns tell, where waiting out a time would cost every cell that opens nothing.
+constexpr int cellTurns = 4;
+constexpr int inTurns = -1;
 static_assert(loadQuietMs > SuccessTradeListController::firstLoadDelayMs, "a window's first call comes in the spell");
 static_assert(shortLoadQuietMs > AccountLimitController::fillDelayMs &&
                   shortLoadQuietMs > LeverageUpdateController::selectDelayMs,
@@ -105,7 +110,8 @@ public:
 
 private:
     // Runs `act` and waits for a window it opens: true when one did (a new layer on the stack, or
-    // another content view in the main window).
+    // another content view in the main window). `inTurns` waits a few turns of the event loop
+    // rather than a time.
     bool opens(const std::function<void()>& act, int timeoutMs = openTimeoutMs) {
         WindowStack* stack = WindowStack::current();
         int opened = 0;
@@ -113,7 +119,17 @@ private:
         if (stack) counting = QObject::connect(stack, &WindowStack::popupOpened, [&opened] { ++opened; });
         const int content = contentIndex();
         act();
-        const bool done = waitUntil([&] { return opened > 0 || contentIndex() != content; }, timeoutMs);
+        const auto isOpen = [&] { return opened > 0 || contentIndex() != content; };
+        bool done = false;
+        if (timeoutMs == inTurns) {
+            for (int turn = 0; turn < cellTurns && !isOpen(); ++turn) {
+                QCoreApplication::processEvents();
+                finishTurn();
+            }
+            done = isOpen();
+        } else {
+            done = waitUntil(isOpen, timeoutMs);
+        }
         QObject::disconnect(counting);
         return done;
     }
@@ -417,7 +433,7 @@ private:
                 QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, cell.center()));
             };
             const QString name = list + QStringLiteral(" > ") + title;
-            if (!opens(tap, cellTimeoutMs)) {
+            if (!opens(tap, inTurns)) {
                 // An address of the same-IP list closes the list and opens Trades a moment later:
                 // that window, then the list again for the next cells.
                 if (isSameIpOpenDue()) {
@@ -480,14 +496,16 @@ private:
         return nullptr;
     }
 
-    // Each built tab of a user window after its first, through its menu entry.
+    // Each built tab of a user window after its first, through its menu entry. A tab looks the same
+    // whichever list opened its window, so each is walked the first time a user window offers it.
     void userWindowTabs(const QString& name) {
         UserDetailsPopUpScreen* window = userWindow();
         if (!window) return;
         for (std::size_t i = 1; window && i < window->menuEntries().size(); ++i) {
             QPushButton* entry = window->menuEntries()[i];
             const QString label = entry->text();
-            if (!entry->isVisible() || !userDetailTabs::byLabel(label)) continue;
+            if (!entry->isVisible() || !userDetailTabs::byLabel(label) || tabsWalked_.contains(label)) continue;
+            tabsWalked_.insert(label);
             entry->click();
             show(name + QStringLiteral(" > ") + label);
             if (label == GroupSettingPopUpController::tabLabel) viewFirstGroup(name);
@@ -547,6 +565,7 @@ private:
     // The layers of the list whose rows are being tried, and how it opens.
     int layersUnder_ = 0;
     std::function<void()> reopen_;
+    QSet<QString> tabsWalked_;
     QStringList notes_;
 };
 
