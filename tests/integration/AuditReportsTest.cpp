@@ -376,9 +376,11 @@ TEST_F(AuditReportsTest, TradeMarginOpensIdleAndClearsWithoutARequest) {
 
     queueReply(arMargins, arPage(2, 41, Js::array({{{"symbolId", 10}}})), "late");
     bool ended = false;
+    const std::size_t asked = bodies(arMargins).size() + 1;
     c->handleLoadMoreRows([&] { ended = true; });
     EXPECT_FALSE(c->isViewLoading()) << "the grid stays during a next page";
-    const std::size_t asked = bodies(arMargins).size();
+    // The page's request must be in before Clear is checked for asking nothing more.
+    ASSERT_TRUE(waitUntil([&] { return bodies(arMargins).size() == asked; }));
     c->onClear();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(c->isLoadRunning());
