@@ -794,10 +794,12 @@ std::vector<T> readItems(std::optional<Array> items, std::string_view key, F rea
     return out;
 }
 
+nlohmann::ordered_json asReceived(const Value& v) { return v.toOrderedJson(); }
+
 }  // namespace
 
 std::vector<nlohmann::ordered_json> Object::rawList(std::string_view key) const {
-    return readItems<nlohmann::ordered_json>(array(key), key, [](const Value& v) { return v.toOrderedJson(); });
+    return readItems<nlohmann::ordered_json>(array(key), key, asReceived);
 }
 
 std::vector<std::int64_t> Object::integerList(std::string_view key) const {
@@ -940,6 +942,17 @@ std::optional<DateTime> FieldSet::dateTime(std::size_t at, EmptyDate empty) cons
 
 std::optional<nlohmann::ordered_json> FieldSet::any(std::size_t at) const {
     return field(at, [](const Value& v) { return v.toOrderedJson(); });
+}
+
+std::optional<std::int64_t> FieldSet::integer(std::size_t at) const {
+    return field(at, [](const Value& v) { return v.asInteger(); });
+}
+
+std::vector<nlohmann::ordered_json> FieldSet::rawList(std::size_t at) const {
+    std::optional<Array> items;
+    Array found;
+    if (arrayAt(at, found)) items = found;
+    return readItems<nlohmann::ordered_json>(items, keys_[at].name, asReceived);
 }
 
 std::optional<QString> FieldSet::text(std::size_t at) const {
