@@ -417,6 +417,8 @@ nlohmann::ordered_json Value::toOrderedJson() const {
             nlohmann::ordered_json out = nlohmann::ordered_json::array();
             // Named, so the array outlives the loop: a range-for over the temporary result reads freed memory.
             const dom::array items = e.get_array().value_unsafe();
+            // Sized once: growing item by item allocates and moves again at every doubling.
+            out.get_ref<nlohmann::ordered_json::array_t&>().reserve(items.size());
             for (dom::element item : items) {
                 Value v;
                 store(v.raw_, item);
@@ -427,6 +429,7 @@ nlohmann::ordered_json Value::toOrderedJson() const {
         case dom::element_type::OBJECT: {
             nlohmann::ordered_json out = nlohmann::ordered_json::object();
             const dom::object fields = e.get_object().value_unsafe();
+            out.get_ref<nlohmann::ordered_json::object_t&>().reserve(fields.size());
             for (dom::key_value_pair field : fields) {
                 Value v;
                 store(v.raw_, field.value);
