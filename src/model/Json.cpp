@@ -417,6 +417,8 @@ nlohmann::ordered_json Value::toOrderedJson() const {
             nlohmann::ordered_json out = nlohmann::ordered_json::array();
             // Named, so the array outlives the loop: a range-for over the temporary result reads freed memory.
             const dom::array items = e.get_array().value_unsafe();
+            // Sized once: growing item by item allocates and moves again at every doubling.
+            out.get_ref<nlohmann::ordered_json::array_t&>().reserve(items.size());
             for (dom::element item : items) {
                 Value v;
                 store(v.raw_, item);
@@ -427,6 +429,7 @@ nlohmann::ordered_json Value::toOrderedJson() const {
         case dom::element_type::OBJECT: {
             nlohmann::ordered_json out = nlohmann::ordered_json::object();
             const dom::object fields = e.get_object().value_unsafe();
+            out.get_ref<nlohmann::ordered_json::object_t&>().reserve(fields.size());
             for (dom::key_value_pair field : fields) {
                 Value v;
                 store(v.raw_, field.value);
@@ -794,10 +797,12 @@ std::vector<T> readItems(std::optional<Array> items, std::string_view key, F rea
     return out;
 }
 
+nlohmann::ordered_json asReceived(const Value& v) { return v.toOrderedJson(); }
+
 }  // namespace
 
 std::vector<nlohmann::ordered_json> Object::rawList(std::string_view key) const {
-    return readItems<nlohmann::ordered_json>(array(key), key, [](const Value& v) { return v.toOrderedJson(); });
+    return readItems<nlohmann::ordered_json>(array(key), key, asReceived);
 }
 
 std::vector<std::int64_t> Object::integerList(std::string_view key) const {
@@ -940,6 +945,17 @@ std::optional<DateTime> FieldSet::dateTime(std::size_t at, EmptyDate empty) cons
 
 std::optional<nlohmann::ordered_json> FieldSet::any(std::size_t at) const {
     return field(at, [](const Value& v) { return v.toOrderedJson(); });
+}
+
+std::optional<std::int64_t> FieldSet::integer(std::size_t at) const {
+    return field(at, [](const Value& v) { return v.asInteger(); });
+}
+
+std::vector<nlohmann::ordered_json> FieldSet::rawList(std::size_t at) const {
+    std::optional<Array> items;
+    Array found;
+    if (arrayAt(at, found)) items = found;
+    return readItems<nlohmann::ordered_json>(items, keys_[at].name, asReceived);
 }
 
 std::optional<QString> FieldSet::text(std::size_t at) const {

@@ -303,6 +303,8 @@ public:
         if (!n) return std::nullopt;
         return n->toDouble();
     }
+    // A JSON integer; a real fails.
+    std::optional<std::int64_t> integer(std::size_t at) const;
     std::optional<QString> text(std::size_t at) const;
     // See Object::recurringText.
     std::optional<QString> recurringText(std::size_t at) const;
@@ -332,6 +334,8 @@ public:
     std::optional<DateTime> dateTime(std::size_t at, EmptyDate empty = EmptyDate::Fails) const;
     // Held exactly as received.
     std::optional<nlohmann::ordered_json> any(std::size_t at) const;
+    // See Object::rawList.
+    std::vector<nlohmann::ordered_json> rawList(std::size_t at) const;
 
     template <class R>
     std::optional<R> record(std::size_t at) const;

@@ -5,49 +5,65 @@ namespace loginModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-SignInData SignInData::fromJson(const json::Object& o) {
-    SignInData s;
-    s.status = o.integer("status");
-    s.userId = o.number("userId");
-    if (!s.userId) s.userId = o.number("id");
-    s.name = o.text("name");
-    s.userName = o.text("userName");
-    s.phone = o.text("phone");
-    s.credit = o.lenientNumber("credit");
-    s.remark = o.text("remark");
-    s.profitAndLossSharing = o.number("profitAndLossSharing");
-    s.profitAndLossSharingDownLine = o.number("profitAndLossSharingDownLine");
-    s.brkSharing = o.number("brkSharing");
-    s.brkSharingDownLine = o.number("brkSharingDownLine");
-    s.exchangeAllow = o.rawList("exchangeAllow");
-    s.highLowBetweenTradeLimit = o.rawList("highLowBetweenTradeLimit");
-    s.firstLogin = o.boolean("firstLogin");
-    s.changePasswordOnFirstLogin = o.boolean("changePasswordOnFirstLogin");
-    s.role = o.number("role");
-    s.roleName = o.text("roleName");
-    s.parentId = o.lenientNumber("parentId");
-    s.bet = o.boolean("bet");
-    s.closeOnly = o.boolean("closeOnly");
-    s.marginSquareOff = o.boolean("marginSquareOff");
-    s.freshStopLoss = o.boolean("freshStopLoss");
-    s.cmpOrder = o.number("cmpOrder");
-    s.cmpOrderValue = o.text("cmpOrderValue");
-    s.manualOrder = o.number("manualOrder");
-    s.manualOrderValue = o.text("manualOrderValue");
-    s.addMaster = o.number("addMaster");
-    s.addMasterValue = o.text("addMasterValue");
-    s.modifyOrder = o.number("modifyOrder");
-    s.modifyOrderValue = o.text("modifyOrderValue");
-    s.autoSquareOff = o.number("autoSquareOff");
-    s.autoSquareOffValue = o.text("autoSquareOffValue");
-    s.noOfLogin = o.number("noOfLogin");
-    s.lastLoginTime = o.text("lastLoginTime");
-    s.lastLogoutTime = o.text("lastLogoutTime");
-    s.leverage = o.any("leverage");
-    s.cutOff = o.lenientNumber("cutOff");
-    s.intraday = o.number("intraday");
-    s.intradayValue = o.text("intradayValue");
-    return s;
+namespace {
+
+// Older servers send the id as "id"; "userId" wins whenever it holds one. Read in its place among the
+// fields, so a record with more than one bad field fails at the same key as ever.
+std::optional<Num> userIdOf(const json::FieldSet& f) {
+    std::optional<Num> id = f.number(SignInData::keys("userId"));
+    if (!id) id = f.number(SignInData::keys("id"));
+    return id;
+}
+
+}  // namespace
+
+SignInData SignInData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
+
+// Each member straight from what reads it, in wire order. The "...Value" texts and the role's name are
+// the same few words in every record, so they share their characters.
+SignInData SignInData::fromFields(const json::FieldSet& f) {
+    constexpr const auto& k = keys;
+    return {
+        .status = f.integer(k("status")),
+        .userId = userIdOf(f),
+        .name = f.text(k("name")),
+        .userName = f.text(k("userName")),
+        .phone = f.text(k("phone")),
+        .credit = f.lenientNumber(k("credit")),
+        .remark = f.text(k("remark")),
+        .profitAndLossSharing = f.number(k("profitAndLossSharing")),
+        .profitAndLossSharingDownLine = f.number(k("profitAndLossSharingDownLine")),
+        .brkSharing = f.number(k("brkSharing")),
+        .brkSharingDownLine = f.number(k("brkSharingDownLine")),
+        .exchangeAllow = f.rawList(k("exchangeAllow")),
+        .highLowBetweenTradeLimit = f.rawList(k("highLowBetweenTradeLimit")),
+        .firstLogin = f.boolean(k("firstLogin")),
+        .changePasswordOnFirstLogin = f.boolean(k("changePasswordOnFirstLogin")),
+        .role = f.number(k("role")),
+        .roleName = f.recurringText(k("roleName")),
+        .parentId = f.lenientNumber(k("parentId")),
+        .bet = f.boolean(k("bet")),
+        .closeOnly = f.boolean(k("closeOnly")),
+        .marginSquareOff = f.boolean(k("marginSquareOff")),
+        .freshStopLoss = f.boolean(k("freshStopLoss")),
+        .cmpOrder = f.number(k("cmpOrder")),
+        .cmpOrderValue = f.recurringText(k("cmpOrderValue")),
+        .manualOrder = f.number(k("manualOrder")),
+        .manualOrderValue = f.recurringText(k("manualOrderValue")),
+        .addMaster = f.number(k("addMaster")),
+        .addMasterValue = f.recurringText(k("addMasterValue")),
+        .modifyOrder = f.number(k("modifyOrder")),
+        .modifyOrderValue = f.recurringText(k("modifyOrderValue")),
+        .autoSquareOff = f.number(k("autoSquareOff")),
+        .autoSquareOffValue = f.recurringText(k("autoSquareOffValue")),
+        .noOfLogin = f.number(k("noOfLogin")),
+        .lastLoginTime = f.text(k("lastLoginTime")),
+        .lastLogoutTime = f.text(k("lastLogoutTime")),
+        .leverage = f.any(k("leverage")),
+        .cutOff = f.lenientNumber(k("cutOff")),
+        .intraday = f.number(k("intraday")),
+        .intradayValue = f.recurringText(k("intradayValue")),
+    };
 }
 
 ordered_json SignInData::toJson() const {

@@ -58,6 +58,50 @@ struct SignInData {
     std::optional<Num> intraday;
     std::optional<QString> intradayValue;
 
+    // A same-IP reply holds tens of thousands: read in one walk over the keys, in wire order. "id",
+    // which only older servers send instead of "userId", comes last so that it costs a current
+    // reply nothing.
+    static constexpr json::Keys<40> keys{{"status",
+                                          "userId",
+                                          "name",
+                                          "userName",
+                                          "phone",
+                                          "credit",
+                                          "remark",
+                                          "profitAndLossSharing",
+                                          "profitAndLossSharingDownLine",
+                                          "brkSharing",
+                                          "brkSharingDownLine",
+                                          "exchangeAllow",
+                                          "highLowBetweenTradeLimit",
+                                          "firstLogin",
+                                          "changePasswordOnFirstLogin",
+                                          "role",
+                                          "roleName",
+                                          "parentId",
+                                          "bet",
+                                          "closeOnly",
+                                          "marginSquareOff",
+                                          "freshStopLoss",
+                                          "cmpOrder",
+                                          "cmpOrderValue",
+                                          "manualOrder",
+                                          "manualOrderValue",
+                                          "addMaster",
+                                          "addMasterValue",
+                                          "modifyOrder",
+                                          "modifyOrderValue",
+                                          "autoSquareOff",
+                                          "autoSquareOffValue",
+                                          "noOfLogin",
+                                          "lastLoginTime",
+                                          "lastLogoutTime",
+                                          "leverage",
+                                          "cutOff",
+                                          "intraday",
+                                          "intradayValue",
+                                          "id"}};
+    static SignInData fromFields(const json::FieldSet& f);
     static SignInData fromJson(const json::Object& o);
     // Always under "userId", whichever key the id came from.
     nlohmann::ordered_json toJson() const;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/changePasswordModelClass.h"
 #include "model/commonModelClass.h"
 #include "model/exchangeAllowModelClass.h"
 #include "model/loginModelClass.h"
+#include "model/sameIpListModelClass.h"
 #include "model/settingsModelClass.h"
 #include "model/shiftMasterModelClass.h"
 #include "model/symbolRequestModelClass.h"
@@ -22,6 +25,8 @@ using commonModelClass::CommonModel;
 using exchangeAllowModelClass::ExchangeAllowforMaster;
 using loginModelClass::LoginModel;
 using loginModelClass::SignInData;
+using nlohmann::ordered_json;
+using sameIpListModelClass::SameIpListModel;
 using settingsModelClass::SetttingsModel;
 using shiftMasterModelClass::ShiftMasterModelModel;
 using symbolRequestModelClass::SymbolRequestData;
@@ -140,6 +145,92 @@ TEST(SessionRecordsTest, SignInLenientNumbers) {
         EXPECT_EQ(reply->data->credit, c.expected);
         EXPECT_EQ(reply->data->parentId, c.expected);
         EXPECT_EQ(reply->data->cutOff, c.expected);
+    }
+}
+
+// The sign-in record alone and as the second user of a same-IP row (read in the list's walk) must
+// read alike: the same values, or a failure at the same key.
+TEST(SessionRecordsTest, SignInReadsKeysInAnyOrderAndPlace) {
+    struct Case {
+        const char* name;
+        const char* user;
+        // Key and value as the record writes them back; a failing case names the key that fails.
+        std::vector<std::pair<const char*, const char*>> written;
+        const char* failsAt = nullptr;
+    };
+    const Case cases[] = {
+        {"id before userId", R"({"id": 17, "userId": 5})", {{"userId", "5"}}},
+        {"id after other keys",
+         R"({"userId": null, "name": "a", "role": 4, "id": 17})",
+         {{"userId", "17"}, {"name", R"("a")"}, {"role", "4"}}},
+        {"no id at all", R"({"userId": null, "id": null})", {{"userId", "null"}}},
+        {"id as real", R"({"id": 17.0})", {{"userId", "17.0"}}},
+        {"id beyond the signed range", R"({"id": 18446744073709551615})", {{"userId", "1.8446744073709552e+19"}}},
+        {"first of repeated keys wins",
+         R"({"role": 4, "name": "a", "role": 5, "name": "b"})",
+         {{"role", "4"}, {"name", R"("a")"}}},
+        {"a repeated key's first null wins",
+         R"({"cmpOrder": null, "cmpOrder": 1, "userId": null, "userId": 3, "id": 9})",
+         {{"cmpOrder", "null"}, {"userId", "9"}}},
+        {"keys backwards",
+         R"({"intradayValue": "Yes", "leverage": "1:5", "roleName": "Client", "credit": "10", "status": 1})",
+         {{"intradayValue", R"("Yes")"},
+          {"leverage", R"("1:5")"},
+          {"roleName", R"("Client")"},
+          {"credit", "10"},
+          {"status", "1"}}},
+        {"unknown keys between known ones",
+         R"({"status": 1, "balance": {"userId": 3, "name": "x"}, "userId": 2, "children": [{"role": 9}], "name": "n",)"
+         R"( "assignGroupData": "bad", "role": 4})",
+         {{"status", "1"}, {"userId", "2"}, {"name", R"("n")"}, {"role", "4"}}},
+        {"null of every kind",
+         R"({"status": null, "credit": null, "name": null, "exchangeAllow": null, "firstLogin": null, "leverage": null,)"
+         R"( "lastLoginTime": null, "role": null})",
+         {{"status", "null"},
+          {"credit", "null"},
+          {"name", "null"},
+          {"exchangeAllow", "[]"},
+          {"firstLogin", "null"},
+          {"leverage", "null"},
+          {"lastLoginTime", "null"},
+          {"role", "null"}}},
+        {"JSON fields as received",
+         R"({"exchangeAllow": [{"exchangeId": 1, "rate": 2.0, "groupId": [11, "x"], "more": {"b": null, "a": true}}],)"
+         R"( "highLowBetweenTradeLimit": [1.5, -3, "x", null, [], {}], "leverage": {"id": [1, 2.5]}})",
+         {{"exchangeAllow", R"([{"exchangeId":1,"rate":2.0,"groupId":[11,"x"],"more":{"b":null,"a":true}}])"},
+          {"highLowBetweenTradeLimit", R"([1.5,-3,"x",null,[],{}])"},
+          {"leverage", R"({"id":[1,2.5]})"}}},
+        {"status as text", R"({"status": "1"})", {}, "status"},
+        {"userId as flag", R"({"userId": true, "id": 3})", {}, "userId"},
+        {"id as text", R"({"userId": null, "id": "3"})", {}, "id"},
+        {"text as number", R"({"intradayValue": 1})", {}, "intradayValue"},
+        {"flag as number", R"({"bet": 1})", {}, "bet"},
+        {"limit list as object", R"({"highLowBetweenTradeLimit": {}})", {}, "highLowBetweenTradeLimit"},
+        {"the first bad key fails", R"({"roleName": 4, "status": "1"})", {}, "status"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::Parser parser;
+        std::string error;
+        const auto alone = parser.read<LoginModel>(
+            QByteArray::fromStdString(R"({"data": )" + std::string(c.user) + R"(, "statusCode": 200})"), &error);
+        std::string rowError;
+        const auto inRow =
+            parser.read<SameIpListModel>(QByteArray::fromStdString(R"({"data": [{"userDetails": [{}, )" +
+                                                                   std::string(c.user) + R"(]}], "statusCode": 200})"),
+                                         &rowError);
+        if (c.failsAt) {
+            EXPECT_FALSE(alone);
+            EXPECT_EQ(error.rfind(std::string("data.") + c.failsAt + ": ", 0), 0u) << error;
+            EXPECT_FALSE(inRow);
+            EXPECT_EQ(rowError.rfind(std::string("data[0].userDetails[1].") + c.failsAt + ": ", 0), 0u) << rowError;
+            continue;
+        }
+        ASSERT_TRUE(alone && alone->data) << error;
+        ASSERT_TRUE(inRow && inRow->data.size() == 1 && inRow->data[0].userDetails.size() == 2) << rowError;
+        const ordered_json written = alone->data->toJson();
+        for (const auto& [key, value] : c.written) EXPECT_EQ(written[key].dump(), value) << key;
+        EXPECT_EQ(inRow->data[0].userDetails[1].toJson().dump(), written.dump());
     }
 }
 
