@@ -13,40 +13,29 @@ namespace successTradeListCells {
 
 namespace {
 
-using Text = std::function<QString(const TradeData&)>;
-using tradeListCells::fixedAmount;
+using tradeListCells::CellNumber;
+using tradeListCells::CellText;
 using tradeListCells::localDateTime;
-using tradeListCells::orEmpty;
 using tradeListCells::receivedAmount;
-using tradeListCells::sortDate;
-using tradeListCells::sortNumber;
 
-const QHash<QString, Text>& stcGridTexts() {
-    static const QHash<QString, Text> texts{
-        {QStringLiteral("ORDER ID"), [](const TradeData& r) { return receivedAmount(r.sequence); }},
-        {QStringLiteral("U.NAME"), [](const TradeData& r) { return orEmpty(r.userName); }},
-        {QStringLiteral("P. USER"), [](const TradeData& r) { return orEmpty(r.parentUserName); }},
-        {QStringLiteral("EXCH"), [](const TradeData& r) { return orEmpty(r.exchangeName); }},
-        {QStringLiteral("SYMBOL"), [](const TradeData& r) { return orEmpty(r.symbolTitle); }},
-        {QStringLiteral("B/S"), [](const TradeData& r) { return orEmpty(r.tradeTypeValue); }},
-        {QStringLiteral("QTY"), [](const TradeData& r) { return fixedAmount(r.totalQuantity); }},
-        {QStringLiteral("LOT"), [](const TradeData& r) { return fixedAmount(r.quantity); }},
-        {QStringLiteral("TYPE"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
-        {QStringLiteral("P/L"), [](const TradeData& r) { return fixedAmount(r.profitLoss); }},
-        {QStringLiteral("T. PRICE"), [](const TradeData& r) { return fixedAmount(r.price); }},
-        {QStringLiteral("BRK"), [](const TradeData& r) { return fixedAmount(r.brokerageAmount); }},
-        {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
-        {QStringLiteral("EXECUTION D/T"), [](const TradeData& r) { return tradeListCells::asWritten(r.executionDateTime); }},
-        {QStringLiteral("R. PRICE"), [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
-        {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
-        {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
-    };
+const tradeListCells::ExecutedTitles& stcTitles() {
+    static const tradeListCells::ExecutedTitles titles{.sequence = QStringLiteral("ORDER ID"),
+                                                       .userName = QStringLiteral("U.NAME"),
+                                                       .productType = QStringLiteral("TYPE"),
+                                                       .price = QStringLiteral("T. PRICE"),
+                                                       .execution = QStringLiteral("EXECUTION D/T"),
+                                                       .reference = QStringLiteral("R. PRICE")};
+    return titles;
+}
+
+const QHash<QString, CellText>& stcGridTexts() {
+    static const QHash<QString, CellText> texts = tradeListCells::executedTexts(stcTitles());
     return texts;
 }
 
-const QHash<QString, Text>& stcExportTexts() {
-    static const QHash<QString, Text> texts = [] {
-        QHash<QString, Text> t = stcGridTexts();
+const QHash<QString, CellText>& stcExportTexts() {
+    static const QHash<QString, CellText> texts = [] {
+        QHash<QString, CellText> t = stcGridTexts();
         t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return receivedAmount(r.totalQuantity); });
         t.insert(QStringLiteral("LOT"), [](const TradeData& r) { return receivedAmount(r.quantity); });
         t.insert(QStringLiteral("EXECUTION D/T"),
@@ -57,31 +46,20 @@ const QHash<QString, Text>& stcExportTexts() {
 }
 
 bool stcIsSideColoured(const QString& title) {
-    static const QStringList titles{
-        QStringLiteral("SYMBOL"),    QStringLiteral("B/S"),           QStringLiteral("T. PRICE"), QStringLiteral("BRK"),
-        QStringLiteral("ORDER D/T"), QStringLiteral("EXECUTION D/T"), QStringLiteral("R. PRICE")};
+    static const QStringList titles = tradeListCells::executedSideColoured(stcTitles());
     return titles.contains(title);
 }
 
 // The numeric columns: right-aligned, sorted by value.
-const QHash<QString, std::function<double(const TradeData&)>>& stcNumbers() {
-    static const QHash<QString, std::function<double(const TradeData&)>> numbers{
-        {QStringLiteral("ORDER ID"), [](const TradeData& r) { return sortNumber(r.sequence); }},
-        {QStringLiteral("QTY"), [](const TradeData& r) { return sortNumber(r.totalQuantity); }},
-        {QStringLiteral("LOT"), [](const TradeData& r) { return sortNumber(r.quantity); }},
-        {QStringLiteral("P/L"), [](const TradeData& r) { return sortNumber(r.profitLoss); }},
-        {QStringLiteral("T. PRICE"), [](const TradeData& r) { return sortNumber(r.price); }},
-        {QStringLiteral("BRK"), [](const TradeData& r) { return sortNumber(r.brokerageAmount); }},
-        {QStringLiteral("R. PRICE"), [](const TradeData& r) { return sortNumber(r.referencePrice); }},
-    };
+const QHash<QString, CellNumber>& stcNumbers() {
+    static const QHash<QString, CellNumber> numbers = tradeListCells::executedNumbers(stcTitles());
     return numbers;
 }
 
 }  // namespace
 
 QString text(const QString& title, const TradeData& row) {
-    const auto at = stcGridTexts().constFind(title);
-    return at == stcGridTexts().constEnd() ? QString() : (*at)(row);
+    return tradeListCells::cellText(stcGridTexts(), title, row);
 }
 
 QColor color(const QString& title, const TradeData& row) {
@@ -105,25 +83,14 @@ GridColumnSet<TradeData> columns(std::function<void(const std::optional<Num>& tr
                             .onClickImage = [onTick, id = row.tradeId] { onTick(id); },
                             .strImage = checkBoxImage(row)});
                    }});
-    for (auto it = stcGridTexts().constBegin(); it != stcGridTexts().constEnd(); ++it) {
-        const QString title = it.key();
-        GridColumnDef<TradeData> def = tradeListCells::column(title, text, color, alignment);
-        if (const auto number = stcNumbers().constFind(title); number != stcNumbers().constEnd()) {
-            const auto value = *number;
-            def.sortValue = [value](const TradeData& r) { return QVariant(value(r)); };
-        }
-        if (title == QLatin1String("ORDER D/T"))
-            def.sortValue = [](const TradeData& r) { return sortDate(r.createdAt); };
-        if (title == QLatin1String("EXECUTION D/T"))
-            def.sortValue = [](const TradeData& r) { return sortDate(r.executionDateTime); };
+    for (GridColumnDef<TradeData>& def :
+         tradeListCells::executedColumns(stcGridTexts(), stcNumbers(), stcTitles().execution, text, color, alignment))
         set.push_back(std::move(def));
-    }
     return set;
 }
 
 QString exportText(const QString& title, const TradeData& row) {
-    const auto at = stcExportTexts().constFind(title);
-    return at == stcExportTexts().constEnd() ? QString() : (*at)(row);
+    return tradeListCells::cellText(stcExportTexts(), title, row);
 }
 
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<TradeData>& rows) {

@@ -115,6 +115,71 @@ GridColumnDef<TradeData> column(const QString& title, QString (*text)(const QStr
             }};
 }
 
+QHash<QString, CellText> executedTexts(const ExecutedTitles& titles) {
+    return {
+        {titles.sequence, [](const TradeData& r) { return receivedAmount(r.sequence); }},
+        {titles.userName, [](const TradeData& r) { return orEmpty(r.userName); }},
+        {QStringLiteral("P. USER"), [](const TradeData& r) { return orEmpty(r.parentUserName); }},
+        {QStringLiteral("EXCH"), [](const TradeData& r) { return orEmpty(r.exchangeName); }},
+        {QStringLiteral("SYMBOL"), [](const TradeData& r) { return orEmpty(r.symbolTitle); }},
+        {QStringLiteral("B/S"), [](const TradeData& r) { return orEmpty(r.tradeTypeValue); }},
+        {QStringLiteral("LOT"), [](const TradeData& r) { return fixedAmount(r.quantity); }},
+        {QStringLiteral("QTY"), [](const TradeData& r) { return fixedAmount(r.totalQuantity); }},
+        {titles.productType, [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
+        {QStringLiteral("P/L"), [](const TradeData& r) { return fixedAmount(r.profitLoss); }},
+        {titles.price, [](const TradeData& r) { return fixedAmount(r.price); }},
+        {QStringLiteral("BRK"), [](const TradeData& r) { return fixedAmount(r.brokerageAmount); }},
+        {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
+        {titles.execution, [](const TradeData& r) { return asWritten(r.executionDateTime); }},
+        {titles.reference, [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
+        {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
+        {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
+    };
+}
+
+QHash<QString, CellNumber> executedNumbers(const ExecutedTitles& titles) {
+    return {
+        {titles.sequence, [](const TradeData& r) { return sortNumber(r.sequence); }},
+        {QStringLiteral("LOT"), [](const TradeData& r) { return sortNumber(r.quantity); }},
+        {QStringLiteral("QTY"), [](const TradeData& r) { return sortNumber(r.totalQuantity); }},
+        {QStringLiteral("P/L"), [](const TradeData& r) { return sortNumber(r.profitLoss); }},
+        {titles.price, [](const TradeData& r) { return sortNumber(r.price); }},
+        {QStringLiteral("BRK"), [](const TradeData& r) { return sortNumber(r.brokerageAmount); }},
+        {titles.reference, [](const TradeData& r) { return sortNumber(r.referencePrice); }},
+    };
+}
+
+QStringList executedSideColoured(const ExecutedTitles& titles) {
+    return {QStringLiteral("SYMBOL"),    QStringLiteral("B/S"), titles.price,    QStringLiteral("BRK"),
+            QStringLiteral("ORDER D/T"), titles.execution,      titles.reference};
+}
+
+QString cellText(const QHash<QString, CellText>& texts, const QString& title, const TradeData& row) {
+    const auto at = texts.constFind(title);
+    return at == texts.constEnd() ? QString() : (*at)(row);
+}
+
+GridColumnSet<TradeData> executedColumns(const QHash<QString, CellText>& texts,
+                                         const QHash<QString, CellNumber>& numbers, const QString& executionTitle,
+                                         QString (*text)(const QString&, const TradeData&),
+                                         QColor (*color)(const QString&, const TradeData&),
+                                         Qt::Alignment (*alignment)(const QString&)) {
+    GridColumnSet<TradeData> set;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+        const QString title = it.key();
+        GridColumnDef<TradeData> def = column(title, text, color, alignment);
+        if (const auto number = numbers.constFind(title); number != numbers.constEnd()) {
+            const CellNumber value = *number;
+            def.sortValue = [value](const TradeData& r) { return QVariant(value(r)); };
+        }
+        if (title == QLatin1String("ORDER D/T"))
+            def.sortValue = [](const TradeData& r) { return sortDate(r.createdAt); };
+        if (title == executionTitle) def.sortValue = [](const TradeData& r) { return sortDate(r.executionDateTime); };
+        set.push_back(std::move(def));
+    }
+    return set;
+}
+
 bool countsInLots(const TradeData& row) {
     const QString exchange = row.exchangeName.value_or(QString()).toLower();
     return exchange == QLatin1String("mcx") || exchange == QLatin1String("ce/pe");

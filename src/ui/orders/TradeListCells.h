@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <Qt>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,35 @@ QVariant sortDate(const std::optional<DateTime>& value);
 GridColumnDef<TradeData> column(const QString& title, QString (*text)(const QString&, const TradeData&),
                                 QColor (*color)(const QString&, const TradeData&),
                                 Qt::Alignment (*alignment)(const QString&));
+
+// The executed-trade lists (the Trades window and the user window's Trades tab) draw the same cells,
+// six of them under titles of their own.
+struct ExecutedTitles {
+    QString sequence;
+    QString userName;
+    QString productType;
+    QString price;
+    QString execution;
+    QString reference;
+};
+using CellText = std::function<QString(const TradeData&)>;
+using CellNumber = std::function<double(const TradeData&)>;
+// Their grid texts by title: amounts with 2 decimals, the execution time as the server wrote it.
+QHash<QString, CellText> executedTexts(const ExecutedTitles& titles);
+// Their numeric columns by title: right-aligned, sorted by value.
+QHash<QString, CellNumber> executedNumbers(const ExecutedTitles& titles);
+// Their cells drawn in the side colour.
+QStringList executedSideColoured(const ExecutedTitles& titles);
+// A cell's text from such a table; a title it lacks gives an empty text.
+QString cellText(const QHash<QString, CellText>& texts, const QString& title, const TradeData& row);
+// A column per text, sorted by its number where it has one, and by date for ORDER D/T and the
+// execution time.
+GridColumnSet<TradeData> executedColumns(const QHash<QString, CellText>& texts,
+                                         const QHash<QString, CellNumber>& numbers, const QString& executionTitle,
+                                         QString (*text)(const QString&, const TradeData&),
+                                         QColor (*color)(const QString&, const TradeData&),
+                                         Qt::Alignment (*alignment)(const QString&));
+
 // "mcx" and "ce/pe" exchanges, in any case, count in lots.
 bool countsInLots(const TradeData& row);
 

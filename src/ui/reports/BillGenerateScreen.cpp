@@ -107,34 +107,11 @@ bool BillGenerateScreen::isEmptyShown() const { return area_ && area_->currentWi
 void BillGenerateScreen::make(BillGenerateController& c) {
     QPointer<BillGenerateController> owner(&c);
     ReportFilterPanel* filter = reportFilterRows::panel(c);
-    filter->addField(QStringLiteral("Time:"), dropdownFunctions::timePeriodSelectionDropDown(
-                                                  c.selectedPeriod,
-                                                  [owner] {
-                                                      if (owner) owner->update();
-                                                  },
-                                                  c.clock().now()));
-    const auto dates = reportFilterRows::addDates(*filter, c.startDateText, c.endDateText);
+    const auto dates = reportFilterRows::addPeriodDates(
+        *filter, c, [](BillGenerateController& b) { return b.fromDate; },
+        [](BillGenerateController& b) { return b.clock().now(); });
     from_ = dates.from;
     to_ = dates.to;
-    from_->setOnTap([owner] {
-        if (!owner) return;
-        const DateTime now = owner->clock().now();
-        dropdownFunctions::showCalenderPopUp(
-            now,
-            [owner](const DateTime& day) {
-                if (owner) owner->onFromPicked(day);
-            },
-            now);
-    });
-    to_->setOnTap([owner] {
-        if (!owner) return;
-        dropdownFunctions::showCalenderPopUp(
-            owner->fromDate,
-            [owner](const DateTime& day) {
-                if (owner) owner->onToPicked(day);
-            },
-            owner->clock().now());
-    });
     // A client's bills are its own: no user to pick.
     if (AppCore::current().state().ownRole() != 4) {
         user_ = dropdownFunctions::userListDropDown(
@@ -211,17 +188,7 @@ QWidget* BillGenerateScreen::makeBillArea(BillGenerateController& c) {
 void BillGenerateScreen::vBuilder() {
     BillGenerateController* c = controller();
     if (!body_) make(*c);
-    if (ReportFilterPanel* filter = body_->filterPanel()) {
-        filter->setOpen(c->isFilterOpen());
-        const bool custom = c->selectedPeriod() == CommonCustomDateSelection::customPeriod;
-        for (int i : {1, 2}) {
-            if (QLabel* label = filter->labelAt(i)) label->setVisible(custom);
-        }
-        from_->setVisible(custom);
-        to_->setVisible(custom);
-    }
-    from_->refresh();
-    to_->refresh();
+    reportFilterRows::refreshPeriodDates(body_->filterPanel(), *c, {from_, to_});
     submit_->setLoading(c->isViewLoading());
     bulk_->setLoading(c->isViewLoading());
     body_->show(false, true, 0);

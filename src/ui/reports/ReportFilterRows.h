@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
+#include "model/DateTime.h"
 #include "model/Observable.h"
 #include "net/DropdownFunctions.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/DropDowns.h"
 #include "ui/widgets/FilterDateBox.h"
+#include "ui/widgets/PeriodSelection.h"
 
 // The filter rows the trade and account lists share, for any list controller with the selections
 // `selectedUser`, `selectedExchange` and `selectedSymbol` and the actions `onView` and `onClear`.
@@ -77,6 +81,58 @@ inline DateBoxes addDates(ReportFilterPanel& filter, Observable<QString>& start,
     filter.addField(QStringLiteral("From:"), boxes.from);
     filter.addField(QStringLiteral("To:"), boxes.to);
     return boxes;
+}
+
+// "Time:" (a pick rebuilds the window) over "From:" and "To:", for a controller with `selectedPeriod`,
+// the two date texts and the picks `onFromPicked` and `onToPicked`. From's calendar opens on today and
+// goes no later; To's opens on `toFirst` and goes no later than `toLast`, both asked at the tap.
+template <class Controller, class ToFirst, class ToLast>
+DateBoxes addPeriodDates(ReportFilterPanel& filter, Controller& c, ToFirst toFirst, ToLast toLast) {
+    QPointer<Controller> owner(&c);
+    filter.addField(QStringLiteral("Time:"), dropdownFunctions::timePeriodSelectionDropDown(
+                                                 c.selectedPeriod,
+                                                 [owner] {
+                                                     if (owner) owner->update();
+                                                 },
+                                                 c.clock().now()));
+    const DateBoxes dates = addDates(filter, c.startDateText, c.endDateText);
+    dates.from->setOnTap([owner] {
+        if (!owner) return;
+        const DateTime now = owner->clock().now();
+        dropdownFunctions::showCalenderPopUp(
+            now,
+            [owner](const DateTime& day) {
+                if (owner) owner->onFromPicked(day);
+            },
+            now);
+    });
+    dates.to->setOnTap([owner, toFirst, toLast] {
+        if (!owner) return;
+        dropdownFunctions::showCalenderPopUp(
+            toFirst(*owner),
+            [owner](const DateTime& day) {
+                if (owner) owner->onToPicked(day);
+            },
+            toLast(*owner));
+    });
+    return dates;
+}
+
+// At each build of a panel made with addPeriodDates: open as the controller says, "From:" and "To:"
+// shown only for a custom period, and the boxes' texts brought up to date.
+template <class Controller>
+void refreshPeriodDates(ReportFilterPanel* filter, Controller& c, const DateBoxes& dates) {
+    if (filter) {
+        filter->setOpen(c.isFilterOpen());
+        const bool custom = c.selectedPeriod() == CommonCustomDateSelection::customPeriod;
+        for (int i : {1, 2}) {
+            if (QLabel* label = filter->labelAt(i)) label->setVisible(custom);
+        }
+        dates.from->setVisible(custom);
+        dates.to->setVisible(custom);
+    }
+    dates.from->refresh();
+    dates.to->refresh();
 }
 
 // The 60 x 25 pair of a first button, named `firstText` and running the controller's `first`, and

@@ -56,36 +56,12 @@ QLabel* SettlementScreen::totalContent(int width) {
 }
 
 void SettlementScreen::make(SettlementController& c) {
-    QPointer<SettlementController> owner(&c);
     ReportFilterPanel* filter = reportFilterRows::panel(c);
-    filter->addField(QStringLiteral("Time:"), dropdownFunctions::timePeriodSelectionDropDown(
-                                                  c.selectedPeriod,
-                                                  [owner] {
-                                                      if (owner) owner->update();
-                                                  },
-                                                  c.clock().now()));
-    const auto dates = reportFilterRows::addDates(*filter, c.startDateText, c.endDateText);
+    const auto dates = reportFilterRows::addPeriodDates(
+        *filter, c, [](SettlementController& s) { return s.selectedFromDate(); },
+        [](SettlementController& s) { return s.toMaxDate(); });
     from_ = dates.from;
     to_ = dates.to;
-    from_->setOnTap([owner] {
-        if (!owner) return;
-        const DateTime now = owner->clock().now();
-        dropdownFunctions::showCalenderPopUp(
-            now,
-            [owner](const DateTime& day) {
-                if (owner) owner->onFromPicked(day);
-            },
-            now);
-    });
-    to_->setOnTap([owner] {
-        if (!owner) return;
-        dropdownFunctions::showCalenderPopUp(
-            owner->selectedFromDate(),
-            [owner](const DateTime& day) {
-                if (owner) owner->onToPicked(day);
-            },
-            owner->toMaxDate());
-    });
     const auto buttons = reportFilterRows::addActionClear(*filter, c, &SettlementController::onSubmit,
                                                           QStringLiteral("Submit"));
     submit_ = buttons.apply;
@@ -156,18 +132,7 @@ QWidget* SettlementScreen::makePanel(SettlementController& c, bool profit) {
 void SettlementScreen::vBuilder() {
     SettlementController* c = controller();
     if (!body_) make(*c);
-    if (ReportFilterPanel* filter = body_->filterPanel()) {
-        filter->setOpen(c->isFilterOpen());
-        // "From:" and "To:" only for a custom period.
-        const bool custom = c->selectedPeriod() == CommonCustomDateSelection::customPeriod;
-        for (int i : {1, 2}) {
-            if (QLabel* label = filter->labelAt(i)) label->setVisible(custom);
-        }
-        from_->setVisible(custom);
-        to_->setVisible(custom);
-    }
-    from_->refresh();
-    to_->refresh();
+    reportFilterRows::refreshPeriodDates(body_->filterPanel(), *c, {from_, to_});
     submit_->setLoading(c->isSubmitLoading());
     body_->show(c->isBusy(), true, 0);
     const std::optional<SettlementController::SettelementData>& d = c->settlementData;

@@ -248,19 +248,11 @@ void AdminSupportChatScreen::buildContent(AdminSupportChatController* c) {
     main->addWidget(users_, 2);
     main->addWidget(divider(Qt::Vertical, this));
 
-    auto* panel = new QWidget(this);
-    auto* panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(8, 0, 8, 8);
-    panelColumn->setSpacing(6);
-    loading_ = utilities::displayIndicator(panel);
-    panelColumn->addWidget(loading_, 1);
-    conversation_ = new QWidget(panel);
-    auto* talk = new QVBoxLayout(conversation_);
-    talk->setContentsMargins(0, 0, 0, 0);
-    talk->setSpacing(6);
-    pageLoading_ = utilities::displayIndicator(conversation_);
-    pageLoading_->setFixedHeight(SupportChatMessages::pageLoadingHeight);
-    talk->addWidget(pageLoading_);
+    const ChatArea area = chatArea(this);
+    loading_ = area.loading;
+    conversation_ = area.conversation;
+    pageLoading_ = area.pageLoading;
+    QVBoxLayout* talk = area.talk;
     noChat_ = new QLabel(noChat, conversation_);
     noChat_->setObjectName(QStringLiteral("noChatLabel"));
     noChat_->setTextFormat(Qt::PlainText);
@@ -285,8 +277,7 @@ void AdminSupportChatScreen::buildContent(AdminSupportChatController* c) {
         if (AdminSupportChatController* now = controller()) now->sendMessage();
     }, conversation_);
     talk->addWidget(entry_);
-    panelColumn->addWidget(conversation_, 1);
-    main->addWidget(panel, 5);
+    main->addWidget(area.box, 5);
     column->addLayout(main, 1);
 
     connect(&c->itemScrollController, &ItemScrollController::scrollRequested, messages_,

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "model/DateFormats.h"
 #include "ui/tools/AdminSupportChatScreen.h"
 #include "ui/tools/SupportChatMessages.h"
+#include "ui/widgets/Dialogs.h"
 
 namespace {
 
@@ -277,4 +279,23 @@ void ChatMessageView::reportVisible() {
 void ChatMessageView::fitHeight() {
     // Only as high as the messages need; the layout gives no more than the room there is.
     setMaximumHeight(std::max(1, contentHeight() + 2 * frameWidth()));
+}
+
+ChatArea chatArea(QWidget* parent) {
+    ChatArea area{};
+    area.box = new QWidget(parent);
+    auto* column = new QVBoxLayout(area.box);
+    column->setContentsMargins(8, 0, 8, 8);
+    column->setSpacing(6);
+    area.loading = utilities::displayIndicator(area.box);
+    column->addWidget(area.loading, 1);
+    area.conversation = new QWidget(area.box);
+    area.talk = new QVBoxLayout(area.conversation);
+    area.talk->setContentsMargins(0, 0, 0, 0);
+    area.talk->setSpacing(6);
+    area.pageLoading = utilities::displayIndicator(area.conversation);
+    area.pageLoading->setFixedHeight(SupportChatMessages::pageLoadingHeight);
+    area.talk->addWidget(area.pageLoading);
+    column->addWidget(area.conversation, 1);
+    return area;
 }

@@ -11,6 +11,7 @@
 #include "model/chatMessageListModelClass.h"
 
 class ItemPositionsListener;
+class QVBoxLayout;
 class QVariantAnimation;
 
 // The messages of a support chat in reverse: the controller's list holds the newest first, the model's
@@ -108,3 +109,15 @@ private:
     ItemPositionsListener* listener_;
     QVariantAnimation* scroll_ = nullptr;
 };
+
+// The message area of both support chat windows: a box (8 px in at the sides and bottom) showing the
+// loading sign or the conversation, whose column starts with the sign of an older page loading; each
+// window adds its own list and entry row under it.
+struct ChatArea {
+    QWidget* box;
+    QWidget* loading;
+    QWidget* conversation;
+    QVBoxLayout* talk;
+    QWidget* pageLoading;
+};
+ChatArea chatArea(QWidget* parent);

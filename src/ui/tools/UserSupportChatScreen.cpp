@@ -43,19 +43,11 @@ void UserSupportChatScreen::buildContent(UserSupportChatController* c) {
     title_ = header->findChild<QLabel*>(QStringLiteral("headerTitle"));
     column->addWidget(header);
 
-    auto* body = new QWidget(this);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(8, 0, 8, 8);
-    bodyColumn->setSpacing(6);
-    loading_ = utilities::displayIndicator(body);
-    bodyColumn->addWidget(loading_, 1);
-    conversation_ = new QWidget(body);
-    auto* talk = new QVBoxLayout(conversation_);
-    talk->setContentsMargins(0, 0, 0, 0);
-    talk->setSpacing(6);
-    pageLoading_ = utilities::displayIndicator(conversation_);
-    pageLoading_->setFixedHeight(SupportChatMessages::pageLoadingHeight);
-    talk->addWidget(pageLoading_);
+    const ChatArea area = chatArea(this);
+    loading_ = area.loading;
+    conversation_ = area.conversation;
+    pageLoading_ = area.pageLoading;
+    QVBoxLayout* talk = area.talk;
     // The list takes the room up to its own height; the rest stays above it.
     talk->addStretch(0);
     messages_ = new ChatMessageView(maxBubbleWidth, &c->itemPositionsListener, conversation_);
@@ -65,8 +57,7 @@ void UserSupportChatScreen::buildContent(UserSupportChatController* c) {
         return profile && profile->userId && m.senderId && m.senderId->toInt() == profile->userId->toInt();
     });
     talk->addWidget(messages_, 1);
-    bodyColumn->addWidget(conversation_, 1);
-    column->addWidget(body, 1);
+    column->addWidget(area.box, 1);
     entry_ = new ChatEntryRow(c, true, [this] {
         if (UserSupportChatController* now = controller()) now->sendMessage();
     }, this);

@@ -1,7 +1,6 @@
 #include "ui/userdetails/OrderListPopUpController.h"
 
 #include "core/AppCore.h"
-#include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
 #include "model/DateFormats.h"
@@ -21,13 +20,7 @@ void OrderListPopUpController::onInit() {
     BaseController::onInit();
     SocketService::shared().attachReceiver(QuoteReceiver::OrderListPopUp,
                                            &OrderListPopUpController::listenTradePopUpScriptFromSocket);
-    screenColumnData::getColumnListFromDB(ScreenIds::userPendingOrders, columnList);
-    QStringList titles;
-    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
-    rows.setColumnTitles(titles);
-    MainState& state = core().state();
-    state.dropdownLists.arrTradeStatus =
-        state.constants ? state.constants->tradeStatusFilter : std::vector<constantModelClass::Type>();
+    tradeTabLoads::setUp(*this, ScreenIds::userPendingOrders, core().state());
     watchLots();
     update();
 }
@@ -46,20 +39,7 @@ void OrderListPopUpController::onCLickFilter() {
 
 void OrderListPopUpController::getTradeList(bool isFromClear, bool isFromFilter, bool isFromPaging,
                                             std::function<void()> done) {
-    if (isFromPaging) {
-        loadMore(std::move(done));
-        update();
-        return;
-    }
-    if (done) loadDone_.push_back(std::move(done));
-    if (isFromClear) {
-        reload(&isClearLoading);
-    } else if (isFromFilter) {
-        reload(&isViewLoading);
-    } else {
-        reload();
-    }
-    update();
+    loads_.start(*this, isClearLoading, isViewLoading, isFromClear, isFromFilter, isFromPaging, std::move(done));
 }
 
 void OrderListPopUpController::onView() { getTradeList(false, true); }
@@ -83,12 +63,7 @@ void OrderListPopUpController::requestPage(std::int64_t page, PageDone done) {
         requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("pending"),
         selectedSymbol().symbolId, QString(), userId, this,
         [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded) {
-                if (!loaded->totalPage) loaded->totalPage = 0;
-                if (!loaded->totalCount) loaded->totalCount = 0;
-            }
-            done(std::move(loaded));
+            done(tradeTabLoads::page<Page>(std::move(reply)));
         },
         selectedOrderType().id.value_or(QString()), QString(), QString());
 }
@@ -99,20 +74,14 @@ void OrderListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int 
     // A new list drops the selection: the order it named may be gone or elsewhere.
     if (!ticket.isFromPaging) {
         selectTrade(std::nullopt);
-        loadEnded();
+        loads_.ended();
     } else {
         emit selectedOrderChanged();
     }
 }
 
 void OrderListPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
-    if (!ticket.isFromPaging) loadEnded();
-}
-
-void OrderListPopUpController::loadEnded() {
-    std::vector<std::function<void()>> waiting = std::move(loadDone_);
-    for (auto& step : waiting)
-        if (step) step();
+    if (!ticket.isFromPaging) loads_.ended();
 }
 
 void OrderListPopUpController::orderChanged(bool executed) {

@@ -14,6 +14,7 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "ui/orders/PendingOrderListController.h"
+#include "ui/userdetails/TradeTabLoads.h"
 
 // The user window's Pending Orders tab: the viewed user's pending orders of today and the two days
 // before, narrowed by order type, exchange and symbol, priced live, with the Pending Orders window's
@@ -73,8 +74,6 @@ protected:
     bool showsRefusedCancel() const override { return true; }
 
 private:
-    void loadEnded();
-
     bool isFilterOpen_ = false;
-    std::vector<std::function<void()>> loadDone_;
+    tradeTabLoads::Loads loads_;
 };

@@ -13,44 +13,38 @@ namespace tradeListPopUpCells {
 
 namespace {
 
-using Text = std::function<QString(const TradeData&)>;
+using tradeListCells::CellNumber;
+using tradeListCells::CellText;
 using tradeListCells::fixedAmount;
-using tradeListCells::localDateTime;
 using tradeListCells::orEmpty;
 using tradeListCells::receivedAmount;
-using tradeListCells::sortDate;
 using tradeListCells::sortNumber;
 
-const QHash<QString, Text>& tlpGridTexts() {
-    static const QHash<QString, Text> texts{
-        {QStringLiteral("SEQUENCE"), [](const TradeData& r) { return receivedAmount(r.sequence); }},
-        {QStringLiteral("U. NAME"), [](const TradeData& r) { return orEmpty(r.userName); }},
-        {QStringLiteral("P. USER"), [](const TradeData& r) { return orEmpty(r.parentUserName); }},
-        {QStringLiteral("EXCH"), [](const TradeData& r) { return orEmpty(r.exchangeName); }},
-        {QStringLiteral("SYMBOL"), [](const TradeData& r) { return orEmpty(r.symbolTitle); }},
-        {QStringLiteral("B/S"), [](const TradeData& r) { return orEmpty(r.tradeTypeValue); }},
-        {QStringLiteral("LOT"), [](const TradeData& r) { return fixedAmount(r.quantity); }},
-        {QStringLiteral("QTY"), [](const TradeData& r) { return fixedAmount(r.totalQuantity); }},
-        {QStringLiteral("TRADE TYPE"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
-        {QStringLiteral("P/L"), [](const TradeData& r) { return fixedAmount(r.profitLoss); }},
-        {QStringLiteral("VALIDITY"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
-        {QStringLiteral("TRADE P."), [](const TradeData& r) { return fixedAmount(r.price); }},
-        {QStringLiteral("BRK"), [](const TradeData& r) { return fixedAmount(r.brokerageAmount); }},
-        {QStringLiteral("NET P."), [](const TradeData& r) { return numText::fixed2(netPrice(r)); }},
-        {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
-        {QStringLiteral("EXE. D/T"), [](const TradeData& r) { return tradeListCells::asWritten(r.executionDateTime); }},
-        {QStringLiteral("REF. P."), [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
-        {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
-        {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
-        {QStringLiteral("DEVICE ID"), [](const TradeData& r) { return orEmpty(r.deviceId); }},
-    };
+const tradeListCells::ExecutedTitles& tlpTitles() {
+    static const tradeListCells::ExecutedTitles titles{.sequence = QStringLiteral("SEQUENCE"),
+                                                       .userName = QStringLiteral("U. NAME"),
+                                                       .productType = QStringLiteral("TRADE TYPE"),
+                                                       .price = QStringLiteral("TRADE P."),
+                                                       .execution = QStringLiteral("EXE. D/T"),
+                                                       .reference = QStringLiteral("REF. P.")};
+    return titles;
+}
+
+const QHash<QString, CellText>& tlpGridTexts() {
+    static const QHash<QString, CellText> texts = [] {
+        QHash<QString, CellText> t = tradeListCells::executedTexts(tlpTitles());
+        t.insert(QStringLiteral("VALIDITY"), [](const TradeData& r) { return orEmpty(r.productTypeValue); });
+        t.insert(QStringLiteral("NET P."), [](const TradeData& r) { return numText::fixed2(netPrice(r)); });
+        t.insert(QStringLiteral("DEVICE ID"), [](const TradeData& r) { return orEmpty(r.deviceId); });
+        return t;
+    }();
     return texts;
 }
 
 // The export differs in its plain numbers; EXE. D/T is chosen by the kind.
-const QHash<QString, Text>& tlpExportTexts() {
-    static const QHash<QString, Text> texts = [] {
-        QHash<QString, Text> t = tlpGridTexts();
+const QHash<QString, CellText>& tlpExportTexts() {
+    static const QHash<QString, CellText> texts = [] {
+        QHash<QString, CellText> t = tlpGridTexts();
         t.insert(QStringLiteral("LOT"), [](const TradeData& r) { return receivedAmount(r.quantity); });
         t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return receivedAmount(r.totalQuantity); });
         t.insert(QStringLiteral("P/L"), [](const TradeData& r) { return receivedAmount(r.profitLoss); });
@@ -60,23 +54,16 @@ const QHash<QString, Text>& tlpExportTexts() {
 }
 
 bool tlpIsSideColoured(const QString& title) {
-    static const QStringList titles{QStringLiteral("SYMBOL"),    QStringLiteral("B/S"),      QStringLiteral("TRADE P."),
-                                    QStringLiteral("BRK"),       QStringLiteral("ORDER D/T"), QStringLiteral("EXE. D/T"),
-                                    QStringLiteral("REF. P.")};
+    static const QStringList titles = tradeListCells::executedSideColoured(tlpTitles());
     return titles.contains(title);
 }
 
-const QHash<QString, std::function<double(const TradeData&)>>& tlpNumbers() {
-    static const QHash<QString, std::function<double(const TradeData&)>> numbers{
-        {QStringLiteral("SEQUENCE"), [](const TradeData& r) { return sortNumber(r.sequence); }},
-        {QStringLiteral("LOT"), [](const TradeData& r) { return sortNumber(r.quantity); }},
-        {QStringLiteral("QTY"), [](const TradeData& r) { return sortNumber(r.totalQuantity); }},
-        {QStringLiteral("P/L"), [](const TradeData& r) { return sortNumber(r.profitLoss); }},
-        {QStringLiteral("TRADE P."), [](const TradeData& r) { return sortNumber(r.price); }},
-        {QStringLiteral("BRK"), [](const TradeData& r) { return sortNumber(r.brokerageAmount); }},
-        {QStringLiteral("NET P."), [](const TradeData& r) { return netPrice(r); }},
-        {QStringLiteral("REF. P."), [](const TradeData& r) { return sortNumber(r.referencePrice); }},
-    };
+const QHash<QString, CellNumber>& tlpNumbers() {
+    static const QHash<QString, CellNumber> numbers = [] {
+        QHash<QString, CellNumber> n = tradeListCells::executedNumbers(tlpTitles());
+        n.insert(QStringLiteral("NET P."), [](const TradeData& r) { return netPrice(r); });
+        return n;
+    }();
     return numbers;
 }
 
@@ -94,8 +81,7 @@ double netPrice(const TradeData& row) {
 }
 
 QString text(const QString& title, const TradeData& row) {
-    const auto at = tlpGridTexts().constFind(title);
-    return at == tlpGridTexts().constEnd() ? QString() : (*at)(row);
+    return tradeListCells::cellText(tlpGridTexts(), title, row);
 }
 
 QColor color(const QString& title, const TradeData& row) {
@@ -108,28 +94,14 @@ Qt::Alignment alignment(const QString& title) {
 }
 
 GridColumnSet<TradeData> columns() {
-    GridColumnSet<TradeData> set;
-    for (auto it = tlpGridTexts().constBegin(); it != tlpGridTexts().constEnd(); ++it) {
-        const QString title = it.key();
-        GridColumnDef<TradeData> def = tradeListCells::column(title, text, color, alignment);
-        if (const auto number = tlpNumbers().constFind(title); number != tlpNumbers().constEnd()) {
-            const auto value = *number;
-            def.sortValue = [value](const TradeData& r) { return QVariant(value(r)); };
-        }
-        if (title == QLatin1String("ORDER D/T"))
-            def.sortValue = [](const TradeData& r) { return sortDate(r.createdAt); };
-        if (title == QLatin1String("EXE. D/T"))
-            def.sortValue = [](const TradeData& r) { return sortDate(r.executionDateTime); };
-        set.push_back(std::move(def));
-    }
-    return set;
+    return tradeListCells::executedColumns(tlpGridTexts(), tlpNumbers(), tlpTitles().execution, text, color, alignment);
 }
 
 QString exportText(const QString& title, const TradeData& row, ExportKind kind) {
     if (title == QLatin1String("EXE. D/T"))
-        return kind == ExportKind::Pdf ? localDateTime(row.executionDateTime) : tradeListCells::asWritten(row.executionDateTime);
-    const auto at = tlpExportTexts().constFind(title);
-    return at == tlpExportTexts().constEnd() ? QString() : (*at)(row);
+        return kind == ExportKind::Pdf ? tradeListCells::localDateTime(row.executionDateTime)
+                                       : tradeListCells::asWritten(row.executionDateTime);
+    return tradeListCells::cellText(tlpExportTexts(), title, row);
 }
 
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<TradeData>& rows, ExportKind kind) {

@@ -1,7 +1,6 @@
 #include "ui/userdetails/TradeListPopUpController.h"
 
 #include "core/AppCore.h"
-#include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
@@ -20,14 +19,7 @@ void TradeListPopUpController::onInit() {
     BaseController::onInit();
     SocketService::shared().attachReceiver(QuoteReceiver::TradeListPopUp,
                                            &TradeListPopUpController::listenTradePopUpScriptFromSocket);
-    // The stored layout replaces the defaults when it is read; the list does not wait for it.
-    screenColumnData::getColumnListFromDB(ScreenIds::userTrade, columnList);
-    QStringList titles;
-    for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
-    rows.setColumnTitles(titles);
-    MainState& state = core().state();
-    state.dropdownLists.arrTradeStatus =
-        state.constants ? state.constants->tradeStatusFilter : std::vector<constantModelClass::Type>();
+    tradeTabLoads::setUp(*this, ScreenIds::userTrade, core().state());
     update();
 }
 
@@ -44,20 +36,7 @@ double TradeListPopUpController::getNetPrice(const QString& tradeType, double pr
 
 void TradeListPopUpController::getTradeList(bool isFromClear, bool isFromFilter, bool isFromPaging,
                                             std::function<void()> done) {
-    if (isFromPaging) {
-        loadMore(std::move(done));
-        update();
-        return;
-    }
-    if (done) loadDone_.push_back(std::move(done));
-    if (isFromClear) {
-        reload(&isClearLoading);
-    } else if (isFromFilter) {
-        reload(&isFilterLoading);
-    } else {
-        reload();
-    }
-    update();
+    loads_.start(*this, isClearLoading, isFilterLoading, isFromClear, isFromFilter, isFromPaging, std::move(done));
 }
 
 void TradeListPopUpController::onView() { getTradeList(false, true); }
@@ -83,13 +62,7 @@ void TradeListPopUpController::requestPage(std::int64_t page, PageDone done) {
         requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("executed"),
         selectedSymbol().symbolId, QString(), userId, this,
         [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded) {
-                // A reply without paging numbers allows no further page and counts no records.
-                if (!loaded->totalPage) loaded->totalPage = 0;
-                if (!loaded->totalCount) loaded->totalCount = 0;
-            }
-            done(std::move(loaded));
+            done(tradeTabLoads::page<Page>(std::move(reply)));
         },
         std::nullopt, selectedTradeStatus().id, QString());
 }
@@ -100,17 +73,11 @@ void TradeListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int 
     symbols_.rebuildIfStale();
     // Every load sends the whole list again, also when it brought no new name.
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
-    if (!ticket.isFromPaging) loadEnded();
+    if (!ticket.isFromPaging) loads_.ended();
 }
 
 void TradeListPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
-    if (!ticket.isFromPaging) loadEnded();
-}
-
-void TradeListPopUpController::loadEnded() {
-    std::vector<std::function<void()>> waiting = std::move(loadDone_);
-    for (auto& step : waiting)
-        if (step) step();
+    if (!ticket.isFromPaging) loads_.ended();
 }
 
 // ---- live prices

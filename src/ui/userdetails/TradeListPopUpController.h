@@ -16,6 +16,7 @@
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/orders/TradeRows.h"
+#include "ui/userdetails/TradeTabLoads.h"
 
 // The user window's Trades tab: the viewed user's executed trades, page by page, narrowed by dates,
 // trade status, exchange and symbol. Quotes keep each row's current price (no cell shows it). Rows
@@ -80,8 +81,6 @@ protected:
     void pageFailed(const GridPaging::Ticket& ticket) override;
 
 private:
-    void loadEnded();
-
     tradeRows::TradeSymbols symbols_{rows, this};
-    std::vector<std::function<void()>> loadDone_;
+    tradeTabLoads::Loads loads_;
 };
