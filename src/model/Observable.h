@@ -51,6 +51,8 @@ private:
     };
 
     void notify() {
+        // Most values set on a hot path (a row's quote) are watched by nobody.
+        if (listeners_.empty()) return;
         std::erase_if(listeners_, [](const Entry& e) { return e.bound && e.context.isNull(); });
         // Listeners may add or remove listeners while being called.
         const auto snapshot = listeners_;

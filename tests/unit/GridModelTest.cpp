@@ -112,6 +112,43 @@ TEST(GridModelTest, UpdatesAreAnnouncedOncePerFlushForTheChangedCellsOnly) {
     EXPECT_EQ(layouts.count(), 0);
 }
 
+// A live change names its columns as found once (-1 for a title the grid lacks); only a change that
+// reports itself changed is announced, as the span of the columns it names.
+TEST(GridModelTest, ALiveChangeAnnouncesTheSpanOfTheColumnsItNames) {
+    auto rows = makeRows(6);
+    QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);
+    struct Case {
+        const char* name;
+        std::vector<int> columns;
+        bool changes;
+        std::vector<Range> expected;
+    };
+    const Case cases[] = {
+        {"one column", {2}, true, {{4, 2, 4, 2}}},
+        {"two apart: the span between", {1, 3}, true, {{4, 1, 4, 3}}},
+        {"any order", {3, 1, 2}, true, {{4, 1, 4, 3}}},
+        {"a missing column is skipped", {-1, 2}, true, {{4, 2, 4, 2}}},
+        {"only missing columns", {-1, -1}, true, {}},
+        {"no columns", {}, true, {}},
+        {"unchanged", {1, 3}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changed.clear();
+        const bool reported = rows->updateAt(
+            4,
+            [&](Quote& q) {
+                q.ltp += 1;
+                return c.changes;
+            },
+            c.columns);
+        EXPECT_EQ(reported, c.changes);
+        rows->flushChanges();
+        EXPECT_EQ(ranges(changed), c.expected);
+        EXPECT_EQ(rows->pendingChangeCount(), 0);
+    }
+}
+
 TEST(GridModelTest, TheFlushRunsByItselfOnTheNextTurnOfTheEventLoop) {
     auto rows = makeRows(5);
     QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);

@@ -261,8 +261,7 @@ public:
     bool updateAt(int row, Change&& change, std::span<const int> columns) {
         if (row < 0 || row >= rowCount()) return false;
         if (!change(store_.at(row))) return false;
-        for (const int column : columns)
-            if (column >= 0) markChanged(row, column, column);
+        markColumnsChanged(row, columns);
         return true;
     }
     // The same for the row of a live slot: its row number is found only when a cell changed.
@@ -270,8 +269,7 @@ public:
     bool updateAtSlot(int slot, Change&& change, std::span<const int> columns) {
         if (!change(store_.atSlot(slot))) return false;
         const int row = store_.rowOf(slot);
-        for (const int column : columns)
-            if (column >= 0) markChanged(row, column, column);
+        markColumnsChanged(row, columns);
         return true;
     }
 

@@ -92,6 +92,17 @@ void GridTableModel::markChanged(int row, int firstColumn, int lastColumn) {
     }
 }
 
+void GridTableModel::markColumnsChanged(int row, std::span<const int> columns) {
+    int first = -1;
+    int last = -1;
+    for (const int column : columns) {
+        if (column < 0) continue;
+        first = first < 0 ? column : std::min(first, column);
+        last = std::max(last, column);
+    }
+    if (first >= 0) markChanged(row, first, last);
+}
+
 void GridTableModel::flushChanges() {
     flushTimer_.stop();
     if (dirtyRows_.empty()) return;

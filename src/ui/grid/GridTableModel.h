@@ -71,6 +71,9 @@ public:
     // Notes a change of cells [firstColumn, lastColumn] of `row` (every column when firstColumn < 0),
     // announced at the next flush.
     void markChanged(int row, int firstColumn = -1, int lastColumn = -1);
+    // The same for the cells of `columns` (-1 entries skipped): a row keeps one changed span, so the
+    // span from the least to the greatest is noted at once.
+    void markColumnsChanged(int row, std::span<const int> columns);
     // Announces the noted changes now: one dataChanged per run of neighbouring rows with the same
     // changed columns. Runs by itself on the next turn of the event loop, or, within a screen frame of
     // the last flush, at the frame's end: a grid is painted no more often.

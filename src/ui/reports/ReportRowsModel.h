@@ -33,10 +33,7 @@ public:
         }
     }
     // The same with the columns found once (columnOf), as a quote reaching many rows does.
-    void cellsChanged(int row, std::span<const int> columns) {
-        for (const int column : columns)
-            if (column >= 0) this->markChanged(row, column, column);
-    }
+    void cellsChanged(int row, std::span<const int> columns) { this->markColumnsChanged(row, columns); }
     // Every cell of every row may read a changed setting.
     void allChanged() {
         for (int i = 0; i < this->rowCount(); ++i) this->markChanged(i);

@@ -155,11 +155,23 @@ void PositionPopUpController::showTotal(double total) {
 
 // ---- live prices
 
-void PositionPopUpController::listenPositionPopUpScriptFromSocket(Message message) {
-    if (!message.isLive() || !message.data) return;
+int PositionPopUpController::quotedRow(const Message& message) const {
+    if (!message.isLive() || !message.data) return -1;
     const int row = firstRows_.find(message.data->symbol);
-    if (row < 0 || row >= rows.rowCount()) return;
-    const auto quote = std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data));
+    return row < 0 || row >= rows.rowCount() ? -1 : row;
+}
+
+void PositionPopUpController::listenPositionPopUpScriptFromSocket(const Message& message) {
+    const int row = quotedRow(message);
+    if (row >= 0) takeQuote(row, std::make_shared<getScriptFromSocket::ScriptData>(*message.data));
+}
+
+void PositionPopUpController::listenPositionPopUpScriptFromSocket(Message&& message) {
+    const int row = quotedRow(message);
+    if (row >= 0) takeQuote(row, std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data)));
+}
+
+void PositionPopUpController::takeQuote(int row, std::shared_ptr<getScriptFromSocket::ScriptData> quote) {
     const getScriptFromSocket::ScriptData& data = *quote;
     double before = 0.0;
     double after = 0.0;

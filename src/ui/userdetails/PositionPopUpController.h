@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/Num.h"
@@ -59,8 +60,10 @@ public:
     void onApply();
     void onClear();
 
-    // Takes its own copy of the message: the row keeps the quote without copying it again.
-    void listenPositionPopUpScriptFromSocket(Message message);
+    // Reads the message in place: its quote is copied, once, only when it reaches a row.
+    void listenPositionPopUpScriptFromSocket(const Message& message);
+    // The same for a message of the caller's own: the row keeps its quote without a copy.
+    void listenPositionPopUpScriptFromSocket(Message&& message);
     // Rows in place of the held ones, valued and summed as a load values them.
     void takeRows(std::vector<Row> rows);
 
@@ -83,6 +86,9 @@ protected:
     void pageFailed(const GridPaging::Ticket& ticket) override;
 
 private:
+    // The row a live quote reaches; -1 for none.
+    int quotedRow(const Message& message) const;
+    void takeQuote(int row, std::shared_ptr<getScriptFromSocket::ScriptData> quote);
     void valueLoadedRows();
     void loadEnded();
     void showTotal(double total);
