@@ -11,4 +11,6 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 cmake --preset debug
 cmake --build --preset debug
-ctest --preset debug -j "$(nproc)" --output-on-failure
+# Twice the cores: the tests spend about half their time waiting on the stand-in and on timers (the
+# layout walks most of it), so one test a core leaves the machine half idle.
+ctest --preset debug -j "$((2 * $(nproc)))" --output-on-failure
