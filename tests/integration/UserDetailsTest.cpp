@@ -345,10 +345,11 @@ TEST_F(UserDetailsTest, EveryWayOfClosingClearsTheFlagAndRemovesTheControllers) 
 
 TEST_F(UserDetailsTest, EscClosesAPopUpOverTheWindowFirst) {
     ASSERT_NE(openLoaded(8, "client1"), nullptr);
-    QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+    // Guarded: the closed question is deleted, and asking the stack of a freed widget reads freed memory.
+    const QPointer<QWidget> question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
     ASSERT_NE(question, nullptr);
     esc();
-    EXPECT_FALSE(stack().isOpen(question));
+    EXPECT_TRUE(question.isNull() || !stack().isOpen(question));
     EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
     EXPECT_TRUE(state().isUserDetailPopupOpen);
     EXPECT_TRUE(core().registry().isRegistered<PositionPopUpController>());
