@@ -43,19 +43,10 @@ void OrderListPopUpScreen::showRowMenu(QPoint windowPosition) {
 
 bool OrderListPopUpScreen::eventFilter(QObject* watched, QEvent* event) {
     if (grid_ && watched == grid_->view()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::RightButton) return true;  // the selection stays
-            ContextMenuController::removeAny();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::RightButton) {
-                showRowMenu(grid_->view()->viewport()->mapTo(window(), mouse->position().toPoint()));
-                return true;
-            }
-        } else if (event->type() == QEvent::ContextMenu) {
+        QWidget* viewport = grid_->view()->viewport();
+        if (ContextMenuController::takeRowMenuEvent(
+                event, [&](QPoint at) { showRowMenu(viewport->mapTo(window(), at)); }))
             return true;
-        }
     }
     return BaseView<OrderListPopUpController>::eventFilter(watched, event);
 }

@@ -55,6 +55,26 @@ bool ContextMenuController::isTapOutsideMenu(QObject* watched, QEvent* event, co
     return !onMenu && (widget == area || area->isAncestorOf(widget));
 }
 
+bool ContextMenuController::takeRowMenuEvent(QEvent* event, const std::function<void(QPoint)>& showAt) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;  // the selection stays
+        removeAny();
+        return false;
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        showAt(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ContextMenuRegion::ContextMenuRegion(ContextMenuController::Builder contextMenuBuilder, QWidget* child,
                                      std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), builder_(std::move(contextMenuBuilder)), child_(child), onTap_(std::move(onTap)) {
