@@ -229,7 +229,7 @@ TEST_F(UserSettingTabsTest, QuantityListBodiesBusyFlagsAndASupersededReply) {
     EXPECT_EQ(c->rows.rowCount(), rowsOfClear);
     for (const auto& r : c->rows.rows()) EXPECT_NE(r.symbolTitle.value_or(QString()), QStringLiteral("OLD"));
     EXPECT_EQ(c->groupName, QStringLiteral("MCX STANDARD"));
-    EXPECT_EQ(window()->selectedMenuName, QuantitySettingPopUpController::tabLabel);
+    EXPECT_EQ(window()->selectedMenuName, QStringLiteral("Position")) << "the tab on show keeps its name";
 
     // No reply keeps the rows and ends the busy state.
     server().queue({{"method", "POST"}, {"path", quantityPath}, {"status", 500}});
@@ -601,6 +601,31 @@ TEST_F(UserSettingTabsTest, TheCreditAmountFieldTakesDigitsOnly) {
     QTest::keyClicks(edit, "-12a.5 +0");
     EXPECT_EQ(edit->text(), QStringLiteral("1250"));
     EXPECT_EQ(core().registry().find<CreditPopUpController>()->amountController(), QStringLiteral("1250"));
+}
+
+// A list reply that lands after the user went on to another tab leaves the tab the user chose.
+TEST_F(UserSettingTabsTest, AQuantityReplyAfterTheUserMovedOnKeepsTheChosenTab) {
+    openClient1("master1");
+    ASSERT_GT(group()->rows.rowCount(), 0);
+    server().queue({{"method", "POST"},
+                    {"path", quantityPath},
+                    {"hold", "quantities"},
+                    {"body",
+                     {{"meta", {{"totalCount", 1}}},
+                      {"data", json::array({{{"userWiseGroupDataAssociationId", 1}, {"symbolTitle", "GOLD"}}})},
+                      {"statusCode", 200}}}});
+    const std::size_t before = server().requests(quantityPath).size();
+    group()->rows.cellAt(0, group()->rows.columnOf("VIEW")).onClickImage();
+    ASSERT_TRUE(waitRequests(quantityPath, before + 1));
+    ASSERT_EQ(window()->selectedMenuName, QuantitySettingPopUpController::tabLabel);
+    const QString trades = QStringLiteral("Trades");
+    window()->onMenuItemClecked(static_cast<int>(window()->menu().indexOf(trades)));
+    ASSERT_EQ(window()->selectedMenuName, trades);
+    server().release("quantities");
+    ASSERT_TRUE(waitUntil([&] { return !quantity()->isLoading() && quantity()->rows.rowCount() == 1; }));
+    flushEvents();
+    EXPECT_EQ(window()->selectedMenuName, trades);
+    EXPECT_EQ(window()->tabViews.value(window()->selectedViewIndex), trades);
 }
 
 }  // namespace user_setting_tabs_test
