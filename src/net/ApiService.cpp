@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "core/AppCore.h"
@@ -14,6 +15,9 @@
 Q_LOGGING_CATEGORY(restLog, "zoliq.rest", QtWarningMsg)
 
 namespace {
+
+// The most an announced length reserves at once: a server's word is not memory enough for any size.
+constexpr qint64 reservedAtMostBytes = 64 * 1024 * 1024;
 
 QUrl apiBase(const QUrl& server) {
     QString base = server.toString();
@@ -30,6 +34,8 @@ struct ApiService::ArrivingBody {
     bool taking = false;
     // A take is queued for a later turn.
     bool queued = false;
+    // No room could be had for the body: the call ends as failed.
+    bool failed = false;
     // The reply has finished with bytes still in it: runs once they are all taken.
     std::function<void()> whenWhole;
 };
@@ -145,47 +151,60 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
 }
 
 void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body) {
-    std::size_t sized = body->text.capacity();
-    const auto noteSize = [&] {
-        if (body->watcher && body->text.capacity() != sized)
-            body->watcher(LargeReplyStep::BufferSized, body->text.capacity());
-        sized = body->text.capacity();
-    };
-    if (!body->taking) {
-        bool announced = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if (announced && length >= offThreadReplyBytes) {
-            // The one buffer of the body, made to its size: nothing moves while it fills.
-            body->text.reserve(static_cast<std::size_t>(length));
-            noteSize();
-        } else if (reply->bytesAvailable() < offThreadReplyBytes) {
-            // Small so far: left in the reply, read whole when it ends.
+    if (body->failed) return;
+    try {
+        std::size_t sized = body->text.capacity();
+        const auto noteSize = [&] {
+            if (body->watcher && body->text.capacity() != sized)
+                body->watcher(LargeReplyStep::BufferSized, body->text.capacity());
+            sized = body->text.capacity();
+        };
+        if (!body->taking) {
+            bool announced = false;
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+            if (announced && length >= offThreadReplyBytes) {
+                // The one buffer of the body, made to its size (nothing moves while it fills), but never
+                // more than is sane to hold on a server's word: past that it grows with what arrives.
+                body->text.reserve(static_cast<std::size_t>(std::min(length, reservedAtMostBytes)));
+                noteSize();
+            } else if (reply->bytesAvailable() < offThreadReplyBytes) {
+                // Small so far: left in the reply, read whole when it ends.
+                return;
+            }
+            body->taking = true;
+        }
+        const qint64 piece = std::min(reply->bytesAvailable(), qint64{arrivalPieceBytes});
+        if (piece > 0) {
+            // Past a length that was not announced, or was wrong, the buffer grows.
+            const qint64 taken = reply->read(body->text.room(static_cast<std::size_t>(piece)), piece);
+            body->text.grow(static_cast<std::size_t>(std::max(taken, qint64{0})));
+        }
+        noteSize();
+        if (reply->bytesAvailable() > 0) {
+            // More than one piece came at once: the rest on later turns, so no event copies much of it.
+            if (!body->queued) {
+                body->queued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, reply = QPointer<QNetworkReply>(reply), body] {
+                        body->queued = false;
+                        if (reply) takeArrived(reply, body);
+                    },
+                    Qt::QueuedConnection);
+            }
             return;
         }
-        body->taking = true;
-    }
-    const qint64 piece = std::min(reply->bytesAvailable(), qint64{arrivalPieceBytes});
-    if (piece > 0) {
-        // Past a length that was not announced, or was wrong, the buffer grows.
-        const qint64 taken = reply->read(body->text.room(static_cast<std::size_t>(piece)), piece);
-        body->text.grow(static_cast<std::size_t>(std::max(taken, qint64{0})));
-    }
-    noteSize();
-    if (reply->bytesAvailable() > 0) {
-        // More than one piece came at once: the rest on later turns, so no event copies much of it.
-        if (!body->queued) {
-            body->queued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this, reply = QPointer<QNetworkReply>(reply), body] {
-                    body->queued = false;
-                    if (reply) takeArrived(reply, body);
-                },
-                Qt::QueuedConnection);
+        if (body->whenWhole) std::exchange(body->whenWhole, {})();
+    } catch (const std::bad_alloc&) {
+        // Whatever the server announced or sent, the program goes on: only this call fails.
+        body->failed = true;
+        body->text = json::PaddedText();
+        if (body->whenWhole) {
+            std::exchange(body->whenWhole, {})();
+        } else {
+            reply->abort();
         }
-        return;
     }
-    if (body->whenWhole) std::exchange(body->whenWhole, {})();
 }
 
 void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
@@ -204,6 +223,11 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     qCDebug(restLog) << reply->operation() << reply->url().path() << status;
+    if (arriving && arriving->failed) {
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: no room for the reply";
+        complete(nullptr);
+        return;
+    }
     if (status == 0) {
         // No network, refused, timed out: nothing arrived.
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << reply->errorString();
@@ -218,8 +242,20 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     if (!context) return;
+    // A connection closed short of the announced length ends the reply as if it were whole, and the part
+    // that came may even read as a record. The length of a chunked reply says nothing of its size.
+    bool announced = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    const auto cutShort = [&](qint64 received) {
+        if (!announced || chunked || received >= length) return false;
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply was cut short";
+        complete(nullptr);
+        return true;
+    };
     if (arriving && arriving->taking) {
         json::PaddedText& text = arriving->text;
+        if (cutShort(static_cast<qint64>(text.size()))) return;
         if (options.logReplyBody)
             qCDebug(restLog).noquote() << reply->url().path()
                                        << QByteArray::fromRawData(text.view().data(),
@@ -229,6 +265,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     const QByteArray body = reply->readAll();
+    if (cutShort(body.size())) return;
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     if (completion.read && body.size() >= offThreadReplyBytes) {
         json::PaddedText text;

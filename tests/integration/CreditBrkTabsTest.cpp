@@ -131,6 +131,40 @@ TEST_F(CreditBrkTabsTest, TheAmountCheckAndTheAddCreditBody) {
     EXPECT_EQ(c->transactionType, TransType::Debit) << "the choice is kept";
 }
 
+// An amount is a whole number of digits, trimmed; anything else is refused before a request, for a
+// credit and a debit alike.
+TEST_F(CreditBrkTabsTest, OnlyAnAmountOfDigitsIsSent) {
+    CreditPopUpController* c = credit();
+    struct Case {
+        const char* typed;
+        TransType type;
+        const char* sent;  // the amount in the body; none when refused
+    };
+    const Case cases[] = {
+        {"-500", TransType::Credit, nullptr}, {"12a", TransType::Credit, nullptr},   {"+5", TransType::Credit, nullptr},
+        {"1.5", TransType::Credit, nullptr},  {"1 000", TransType::Credit, nullptr}, {"-20", TransType::Debit, nullptr},
+        {" 0 ", TransType::Credit, "0"},      {" 250 ", TransType::Credit, "250"},   {"40", TransType::Debit, "40"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        toasts.shown.clear();
+        const std::size_t before = server().requests(addCreditPath).size();
+        c->amountController.set(QString::fromLatin1(k.typed));
+        c->setTransType(k.type);
+        c->callForAddAmount();
+        if (!k.sent) {
+            EXPECT_FALSE(c->isSaving());
+            EXPECT_EQ(toastTexts(), std::vector<QString>{"Please Enter Amount"});
+            EXPECT_EQ(server().requests(addCreditPath).size(), before);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(server().requests(addCreditPath).size(), before + 1);
+        EXPECT_EQ(json::parse(lastBody(addCreditPath))["amount"], k.sent);
+    }
+}
+
 TEST_F(CreditBrkTabsTest, RefusedAndUnansweredSubmitsKeepTheInputs) {
     CreditPopUpController* c = credit();
     server().queue(

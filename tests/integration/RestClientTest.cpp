@@ -1,4 +1,6 @@
 #include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -567,6 +569,92 @@ TEST_F(RestClientTest, ALargeReplyIsReadIntoOneBufferSizedFromItsLengthAndFreedA
             {Step::ReadDone, 0},
         };
         EXPECT_EQ(after, expected);
+    }
+}
+
+// A server that answers every request with the bytes it is given, then closes the connection: the
+// replies no well-behaved server sends.
+class RawReplyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
+        QObject::connect(&raw, &QTcpServer::newConnection, &raw, [this] {
+            while (QTcpSocket* socket = raw.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                // Answered at the first bytes of the request; the rest of it does not matter here.
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool()) return;
+                    socket->setProperty("answered", true);
+                    socket->write(answer);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        Settings settings = testSettings(dir);
+        settings.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(raw.serverPort()));
+        core = std::make_unique<AppCore>(settings);
+        core->router().addRoute(routes::signIn, nullptr);
+        core->router().addRoute(routes::dashboard, nullptr);
+        core->router().offAllNamed(routes::dashboard);
+    }
+    void TearDown() override { core.reset(); }
+
+    QTemporaryDir dir;
+    QTcpServer raw;
+    QByteArray answer;
+    std::unique_ptr<AppCore> core;
+    TestCalls calls;
+    QObject context;
+};
+
+// The length a reply announces sizes nothing beyond reason, and a reply is taken as its bytes say:
+// whole, it reaches the caller; cut short or past its length, the call fails. The program lives.
+TEST_F(RawReplyTest, AHostileLengthOrACutBodyEndsTheCallAsItsBytesSay) {
+    std::size_t rowCount = 0;
+    std::string rows = R"({"statusCode":200,"data":[)";
+    while (rows.size() < 2 * static_cast<std::size_t>(ApiService::offThreadReplyBytes)) {
+        rows += (rowCount ? "," : "") + std::string(R"({"name":"row-)") + std::to_string(rowCount) + R"(","count":)" +
+                std::to_string(rowCount) + "}";
+        ++rowCount;
+    }
+    rows += "]}";
+    const std::string small = R"({"statusCode":200,"data":[{"name":"a","count":1}]})";
+    const auto head = [](std::optional<std::size_t> length) {
+        std::string h = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        if (length) h += "Content-Length: " + std::to_string(*length) + "\r\n";
+        return h + "\r\n";
+    };
+    constexpr std::size_t impossible = 1'000'000'000'000'000'000u;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::size_t> rows;  // the rows that reach the caller; none when the call fails
+    };
+    const Case cases[] = {
+        {"a length of 10^18 before a small body", head(impossible) + small, {}},
+        {"a length of 10^18 before a large body", head(impossible) + rows, {}},
+        {"a length short of the body", head(small.size() - 5) + small, {}},
+        {"a length beyond the body", head(small.size() + 100) + small, {}},
+        {"a large body cut off", head(rows.size()) + rows.substr(0, rows.size() / 2), {}},
+        {"a small body of its length", head(small.size()) + small, 1},
+        {"a large body of its length", head(rows.size()) + rows, rowCount},
+        {"a large body without a length, ended by the close", head({}) + rows, rowCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = QByteArray::fromStdString(c.bytes);
+        bool completed = false;
+        std::optional<EchoListModel> reply;
+        calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+            completed = true;
+            reply = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return completed && ApiService::shared().inFlight() == 0; }, 10000));
+        ASSERT_EQ(reply.has_value(), c.rows.has_value());
+        if (reply) {
+            EXPECT_EQ(reply->data.size(), *c.rows);
+        }
     }
 }
 

@@ -315,8 +315,9 @@ TEST_F(SettlementReportTest, ANameTapAfterSortingOpensThatRowsUser) {
     EXPECT_EQ(opened[1].userId, Num::integer(41));
 }
 
-// A load without a reply ends its busy state and changes nothing; a reply overtaken by a later load
-// is dropped, and the later load took the busy state from the one it overtook.
+// A load without a reply ends its busy state and changes nothing, and so does a refused one, which
+// shows its message; a reply overtaken by a later load is dropped, and the later load took the busy
+// state from the one it overtook.
 TEST_F(SettlementReportTest, AFailedOrOvertakenLoadChangesNothing) {
     open(srReply(Js::array({srLine(41, "client1 (Amit)", 10, -1, 9)}), Js::array(), {{"plStatus", 1}, {"myPLTotal", 9}}));
     const QStringList before = totals(true);
@@ -329,11 +330,22 @@ TEST_F(SettlementReportTest, AFailedOrOvertakenLoadChangesNothing) {
     EXPECT_EQ(cell(true, 0, "U. NAME"), "client1 (Amit)");
     EXPECT_TRUE(screen->submitButton()->isEnabled());
 
+    // A refusal keeps the lists and sums and says why.
+    queueReply({{"meta", {{"message", "Week not settled"}}}, {"data", nullptr}, {"statusCode", 400}});
+    c->onSubmit();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(totals(true), before);
+    EXPECT_EQ(cell(true, 0, "U. NAME"), "client1 (Amit)");
+    EXPECT_EQ(c->arrProfit.size(), 1u);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+    EXPECT_EQ(toasts.shown[0].message, "Week not settled");
+
     queueReply(srReply(Js::array({srLine(50, "old", 1, 0, 1)}), Js::array()), "old");
     c->onSubmit();
-    ASSERT_TRUE(waitUntil([&] { return server().requests(srPath).size() == 3u; }));
+    ASSERT_TRUE(waitUntil([&] { return server().requests(srPath).size() == 4u; }));
     c->onSubmit();  // ignored while its own load runs
-    EXPECT_EQ(server().requests(srPath).size(), 3u);
+    EXPECT_EQ(server().requests(srPath).size(), 4u);
     queueReply(srReply(Js::array({srLine(60, "new", 2, 0, 2)}), Js::array()));
     c->onClear();
     EXPECT_FALSE(c->isSubmitLoading()) << "the overtaken load is no longer busy";

@@ -17,6 +17,7 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
@@ -165,6 +166,61 @@ TEST_F(ToolsWindowsTest, TheNotificationAlertEntryShowsThePanelAndItsCloseIconLe
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->choice(0, false)->isChecked()) << "shown as last left";
     EXPECT_EQ(server().requests("/api/v1/notification/get-user-setting").size(), 1u);
+}
+
+// The switches load again when the panel opens without rows: after a failed load, and after a reply
+// that left one out, which shows nothing rather than Off for it, so Submit has nothing to send.
+TEST_F(ToolsWindowsTest, TheNotificationPanelLoadsAgainUntilAWholeReplyCame) {
+    const char* getPath = "/api/v1/notification/get-user-setting";
+    const char* savePath = "/api/v1/notification/create-user-setting";
+    server().queue({{"method", "POST"}, {"path", getPath}, {"status", 500}, {"body", "down"}});
+    server().queue({{"method", "POST"},
+                    {"path", getPath},
+                    {"body",
+                     {{"meta", {{"message", "ok"}}},
+                      {"data",
+                       {{"marketOrder", true},
+                        {"pendingOrder", true},
+                        {"executePendingOrder", true},
+                        {"deletePendingOrder", true}}},
+                      {"statusCode", 200}}}});
+    signIn("client1");
+    auto* settings = core().registry().find<NotificationSettingsController>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(getPath).size() == 1; }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_TRUE(settings->settingList.empty());
+
+    // Opened after the failure: asked again; the reply lacks the trading sound.
+    menu("Tools", "Notification Alert");
+    ASSERT_TRUE(waitUntil([&] { return server().requests(getPath).size() == 2; }));
+    ASSERT_TRUE(waitForReplies());
+    flushEvents();
+    EXPECT_TRUE(settings->settingList.empty()) << "a reply short of a switch is not shown";
+    auto* panel = shown<NotificationSettingsScreen>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->rowCount(), 0);
+    settings->onSubmit();
+    EXPECT_EQ(ApiService::shared().inFlight(), 0) << "nothing to send";
+
+    // Opened again: the whole reply shows, and Submit sends it.
+    QTest::mouseClick(panel->closeIcon(), Qt::LeftButton);
+    menu("Tools", "Notification Alert");
+    ASSERT_TRUE(waitUntil([&] { return settings->settingList.size() == 5; }));
+    EXPECT_EQ(server().requests(getPath).size(), 3u);
+    flushEvents();
+    panel = shown<NotificationSettingsScreen>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->rowCount(), 5);
+    settings->onSubmit();
+    ASSERT_TRUE(waitUntil([&] { return server().requests(savePath).size() == 1; }));
+    ASSERT_TRUE(waitForReplies());
+
+    // With its rows the panel asks nothing when it opens.
+    QTest::mouseClick(panel->closeIcon(), Qt::LeftButton);
+    menu("Tools", "Notification Alert");
+    EXPECT_EQ(ApiService::shared().inFlight(), 0);
+    EXPECT_EQ(server().requests(getPath).size(), 3u);
 }
 
 // Pushed announcements share one pop-up that an outside tap leaves open; the text is plain text and

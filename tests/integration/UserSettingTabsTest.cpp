@@ -22,6 +22,8 @@
 #include "ui/reports/ReportBody.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/userdetails/CreditPopUpController.h"
+#include "ui/userdetails/CreditPopUpScreen.h"
 #include "ui/userdetails/GroupSettingPopUpController.h"
 #include "ui/userdetails/GroupSettingPopUpScreen.h"
 #include "ui/userdetails/QuantitySettingPopUpController.h"
@@ -227,7 +229,7 @@ TEST_F(UserSettingTabsTest, QuantityListBodiesBusyFlagsAndASupersededReply) {
     EXPECT_EQ(c->rows.rowCount(), rowsOfClear);
     for (const auto& r : c->rows.rows()) EXPECT_NE(r.symbolTitle.value_or(QString()), QStringLiteral("OLD"));
     EXPECT_EQ(c->groupName, QStringLiteral("MCX STANDARD"));
-    EXPECT_EQ(window()->selectedMenuName, QuantitySettingPopUpController::tabLabel);
+    EXPECT_EQ(window()->selectedMenuName, QStringLiteral("Position")) << "the tab on show keeps its name";
 
     // No reply keeps the rows and ends the busy state.
     server().queue({{"method", "POST"}, {"path", quantityPath}, {"status", 500}});
@@ -483,6 +485,9 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
         {2, "", "", true, "Please enter marign amount."},
         {2, "", "abc", true, "Please enter marign amount."},
         {2, "", "12.5", true, ""},
+        {2, "", "-5", true, "Please enter marign amount."},
+        {2, "", " -0.01 ", true, "Please enter marign amount."},
+        {2, "", "0", true, ""},
         {0, "50", "5", true, "Please select margin type."},
     };
     for (const Case& k : cases) {
@@ -493,6 +498,15 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
         c->isAllSelectedUpdate(k.ticked);
         EXPECT_EQ(c->validateUpdateMargin(), QString::fromLatin1(k.message)) << k.percent << " " << k.amount;
     }
+
+    // A refused amount sends nothing.
+    c->isAllSelectedUpdate(true);
+    c->marginType.set(AddMaster{QStringLiteral("Amount"), 2});
+    c->marginAmount.set(QStringLiteral("-5"));
+    c->updateTradeMarginList();
+    EXPECT_FALSE(c->isSaving());
+    EXPECT_TRUE(toasted(ToastKind::Warning, QStringLiteral("Please enter marign amount.")));
+    EXPECT_TRUE(server().requests(marginUpdatePath).empty());
 
     // Amount type, the hidden percentage still typed: both go, an integer and a real; -1 for no id.
     c->isAllSelectedUpdate(true);
@@ -571,6 +585,47 @@ TEST_F(UserSettingTabsTest, TheMarginFieldFollowsTheTypeAndTheHiddenOneKeepsItsT
     EXPECT_TRUE(view->amountRow()->isVisibleTo(view));
     EXPECT_EQ(c->marginPercent(), QStringLiteral("12"));
     EXPECT_EQ(view->percentField()->text(), QStringLiteral("12"));
+}
+
+// The credit amount field takes digits only, whatever is typed.
+TEST_F(UserSettingTabsTest, TheCreditAmountFieldTakesDigitsOnly) {
+    openClient1("master1");
+    window()->onMenuItemClecked(static_cast<int>(window()->menu().indexOf(CreditPopUpController::tabLabel)));
+    flushEvents();
+    auto* view = viewOf<CreditPopUpScreen>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->amountField(), nullptr);
+    QLineEdit* edit = view->amountField()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "-12a.5 +0");
+    EXPECT_EQ(edit->text(), QStringLiteral("1250"));
+    EXPECT_EQ(core().registry().find<CreditPopUpController>()->amountController(), QStringLiteral("1250"));
+}
+
+// A list reply that lands after the user went on to another tab leaves the tab the user chose.
+TEST_F(UserSettingTabsTest, AQuantityReplyAfterTheUserMovedOnKeepsTheChosenTab) {
+    openClient1("master1");
+    ASSERT_GT(group()->rows.rowCount(), 0);
+    server().queue({{"method", "POST"},
+                    {"path", quantityPath},
+                    {"hold", "quantities"},
+                    {"body",
+                     {{"meta", {{"totalCount", 1}}},
+                      {"data", json::array({{{"userWiseGroupDataAssociationId", 1}, {"symbolTitle", "GOLD"}}})},
+                      {"statusCode", 200}}}});
+    const std::size_t before = server().requests(quantityPath).size();
+    group()->rows.cellAt(0, group()->rows.columnOf("VIEW")).onClickImage();
+    ASSERT_TRUE(waitRequests(quantityPath, before + 1));
+    ASSERT_EQ(window()->selectedMenuName, QuantitySettingPopUpController::tabLabel);
+    const QString trades = QStringLiteral("Trades");
+    window()->onMenuItemClecked(static_cast<int>(window()->menu().indexOf(trades)));
+    ASSERT_EQ(window()->selectedMenuName, trades);
+    server().release("quantities");
+    ASSERT_TRUE(waitUntil([&] { return !quantity()->isLoading() && quantity()->rows.rowCount() == 1; }));
+    flushEvents();
+    EXPECT_EQ(window()->selectedMenuName, trades);
+    EXPECT_EQ(window()->tabViews.value(window()->selectedViewIndex), trades);
 }
 
 }  // namespace user_setting_tabs_test

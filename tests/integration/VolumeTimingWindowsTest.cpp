@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -429,7 +430,32 @@ TEST_F(VolumeTimingWindowsTest, MarketTimingSearchGuardFailureAndOvertakenHolida
     flushEvents();
     EXPECT_EQ(c->holidayList.size(), mine);
     EXPECT_FALSE(marketTimingDays::holidayOn(QDate(2026, 12, 16), c->holidayList)) << "the old exchange's holiday";
-    EXPECT_FALSE(c->timingList.empty()) << "a pick keeps the schedule until the next Search";
+    EXPECT_TRUE(c->timingList.empty()) << "a pick empties the schedule of the exchange before";
+    EXPECT_FALSE(c->isDateSelected());
+}
+
+// A schedule is shown only under its own exchange: one that lands after another pick is dropped.
+TEST_F(VolumeTimingWindowsTest, MarketTimingDropsTheScheduleOfAnExchangeNoLongerChosen) {
+    auto clock = std::make_shared<FakeTimeSource>();
+    auto* c = open<MarketTimingController>("client1", std::make_unique<MarketTimingController>(clock));
+    c->onExchangePicked({.exchangeId = Num::integer(1), .name = QString("MCX")});
+    queueReply(
+        vtTimings,
+        {{"statusCode", 200}, {"data", {{{"startTime", "09:00"}, {"endTime", "23:30"}, {"weekOff", {1, 2, 3, 4, 5}}}}}},
+        200, "timings");
+    c->onSearch();
+    ASSERT_TRUE(waitUntil([&] { return bodies(vtTimings).size() == 1; }));
+    c->onExchangePicked({.exchangeId = Num::integer(2), .name = QString("NSE")});
+    release("timings");
+    ASSERT_TRUE(waitUntil([&] { return !c->isSearchLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+    EXPECT_TRUE(c->timingList.empty()) << "MCX's hours under NSE";
+    EXPECT_FALSE(c->isDateSelected());
+
+    c->onSearch();
+    ASSERT_TRUE(waitUntil([&] { return !c->isSearchLoading() && !c->timingList.empty(); }));
+    EXPECT_EQ(bodies(vtTimings).back(), R"({"exchangeId":2})");
+    EXPECT_TRUE(c->isDateSelected());
 }
 
 }  // namespace volume_timing_windows_test

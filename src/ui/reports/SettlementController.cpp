@@ -5,6 +5,7 @@
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
+#include "core/Toasts.h"
 #include "export/Exports.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
@@ -107,8 +108,12 @@ void SettlementController::getSettelementList(int isFrom) {
             if (load != generation_) return;
             flag.set(false);
             running_ = nullptr;
-            // Without a reply the lists, sums and grids stay as they were.
-            if (reply) apply(std::move(reply->data));
+            // Without a reply, or with a refusal, the lists, sums and grids stay as they were.
+            if (reply && reply->isSuccess()) {
+                apply(std::move(reply->data));
+            } else if (reply) {
+                utilities::showErrorToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            }
             update();
         });
 }

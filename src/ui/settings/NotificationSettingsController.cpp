@@ -13,13 +13,16 @@ const QStringList& NotificationSettingsController::titles() {
     return list;
 }
 
-std::vector<NotificationSettingsController::Setting> NotificationSettingsController::rowsOf(
+std::optional<std::vector<NotificationSettingsController::Setting>> NotificationSettingsController::rowsOf(
     const NotificationSettingData& data) {
-    // The server sends all five; one it left out shows as Off.
+    // One left out is not known to be Off: shown as Off, a Submit would turn it off on the server.
     const std::optional<bool> values[] = {data.marketOrder, data.pendingOrder, data.executePendingOrder,
                                           data.deletePendingOrder, data.treadingSound};
     std::vector<Setting> rows;
-    for (int i = 0; i < titles().size(); ++i) rows.push_back({titles().at(i), values[i].value_or(false)});
+    for (int i = 0; i < titles().size(); ++i) {
+        if (!values[i]) return std::nullopt;
+        rows.push_back({titles().at(i), *values[i]});
+    }
     return rows;
 }
 
@@ -33,17 +36,26 @@ void NotificationSettingsController::onInit() {
 }
 
 void NotificationSettingsController::getNotificationSettings() {
+    isLoading_ = true;
     update();
     dropdownFunctions::service().getNotificationSettingCall(
         this, [this](std::optional<AllApiCallService::NotificationSettingModel> reply) {
+            isLoading_ = false;
             isSubmitLoading.set(false);
             isResetLoading.set(false);
             update();
             if (!reply || !reply->isSuccess() || !reply->data) return;
+            std::optional<std::vector<Setting>> rows = rowsOf(*reply->data);
+            if (!rows) return;
             notificationSetting = *reply->data;
-            settingList = rowsOf(*reply->data);
+            settingList = std::move(*rows);
             update();
         });
+}
+
+void NotificationSettingsController::onPanelOpened() {
+    // A failed or partial load would otherwise leave the panel empty for the life of the main window.
+    if (settingList.empty() && !isLoading_) getNotificationSettings();
 }
 
 void NotificationSettingsController::onReset() {
@@ -72,8 +84,10 @@ void NotificationSettingsController::updateNotificationSettings(bool isFromReset
             update();
             if (!reply || !reply->isSuccess()) return;
             if (reply->data) {
-                notificationSetting = *reply->data;
-                settingList = rowsOf(*reply->data);
+                if (std::optional<std::vector<Setting>> rows = rowsOf(*reply->data)) {
+                    notificationSetting = *reply->data;
+                    settingList = std::move(*rows);
+                }
             }
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
             update();

@@ -10,8 +10,8 @@
 #include "net/AllApiCallService.h"
 
 // The user's five notification alert switches, kept on the server. Registered with the main window
-// and kept for its life: its switches load once when the main window starts, and the panel (content
-// view 3) shows them as last left, saved or not.
+// and kept for its life: its switches load when the main window starts, and again whenever the panel
+// (content view 3) opens without them; the panel shows them as last left, saved or not.
 class NotificationSettingsController : public BaseController {
     Q_OBJECT
 public:
@@ -32,6 +32,8 @@ public:
     void onInit() override;
 
     void getNotificationSettings();
+    // The panel is shown: loads the switches unless they came or are on their way.
+    void onPanelOpened();
     // Submit (the rows as they are) or Reset (all five On first). Submit does nothing until the five
     // rows came from the server.
     void updateNotificationSettings(bool isFromReset = false);
@@ -40,7 +42,11 @@ public:
     // A choice in a row: local only, nothing is sent.
     void setValue(int index, bool value);
 
-    // The rows in the fixed order, as a record holds them.
-    static std::vector<Setting> rowsOf(const notificationSettingModelClass::NotificationSettingData& data);
+    // The rows in the fixed order, as a record holds them; none unless it holds all five.
+    static std::optional<std::vector<Setting>> rowsOf(
+        const notificationSettingModelClass::NotificationSettingData& data);
     static AllApiCallService::NotificationSwitches switchesOf(const std::vector<Setting>& rows);
+
+private:
+    bool isLoading_ = false;
 };

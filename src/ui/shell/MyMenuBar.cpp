@@ -4,6 +4,7 @@
 
 #include "core/AppCore.h"
 #include "core/TextStyles.h"
+#include "ui/settings/NotificationSettingsController.h"
 #include "ui/shell/DashboardController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/WindowEntries.h"
@@ -144,6 +145,9 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
     tools.children.push_back(window(QStringLiteral("Announcement"), false));
     tools.children.push_back({QStringLiteral("Notification Alert"), {}, guarded([c] {
                                   c->contentIndex.set(MainContainerController::NotificationSettings);
+                                  if (auto* settings =
+                                          AppCore::current().registry().find<NotificationSettingsController>())
+                                      settings->onPanelOpened();
                               }),
                               {}});
     top.push_back(tools);

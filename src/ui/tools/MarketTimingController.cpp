@@ -34,6 +34,9 @@ void MarketTimingController::getExchangeList() {
 
 void MarketTimingController::onExchangePicked(const ExchangeData& exchange) {
     selectedExchange.set(exchange);
+    // The schedule shown belongs to the exchange searched; under another name it would mislead.
+    timingList.clear();
+    isDateSelected.set(false);
     getHolidayList();
     update();
 }
@@ -66,10 +69,10 @@ void MarketTimingController::getTiming() {
     update();
     calendarAnchorDate = now();
     selectedDate = calendarAnchorDate;
-    dropdownFunctions::service().getMarketTimingCall(*exchangeId, this, [this](auto reply) {
+    dropdownFunctions::service().getMarketTimingCall(*exchangeId, this, [this, exchangeId](auto reply) {
         isSearchLoading.set(false);
         update();
-        if (!reply || !reply->isSuccess()) return;
+        if (!reply || !reply->isSuccess() || selectedExchange().exchangeId != exchangeId) return;
         timingList = std::move(reply->data);
         if (!timingList.empty()) {
             const QDate day = now().date();

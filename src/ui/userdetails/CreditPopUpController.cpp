@@ -109,7 +109,9 @@ QString CreditPopUpController::wordsFor(const QString& amount) {
 QString CreditPopUpController::numericToWord() const { return wordsFor(amountController()); }
 
 QString CreditPopUpController::validateField() const {
-    return amountController().trimmed().isEmpty() ? amountMissing : QString();
+    // A sign, a point or a letter would reach the server as part of the amount.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(amountController().trimmed()).hasMatch() ? QString() : amountMissing;
 }
 
 void CreditPopUpController::setTransType(TransType type) {

@@ -95,7 +95,7 @@ QWidget* CreditPopUpScreen::filterContent(CreditPopUpController& c) {
         f->setFixedSize(150, 48);
         return f;
     };
-    amount_ = field(&c.amountController, CreditPopUpController::amountMaxLength, QStringLiteral("[^.]"),
+    amount_ = field(&c.amountController, CreditPopUpController::amountMaxLength, QStringLiteral("[0-9]"),
                     CustomTextField::KeyboardType::number, QStringLiteral("creditAmount"));
     panel->addField(QStringLiteral("Amount :"), amount_);
 

@@ -72,7 +72,9 @@ void QuantitySettingPopUpController::pageLoaded(const GridPaging::Ticket& ticket
     (void)ticket;
     (void)firstRow;
     loadEnded();
-    if (auto* window = core().registry().find<UserDetailsPopUpController>()) window->selectedMenuName = tabLabel;
+    // Only while this tab is still the one shown: the title bar's buttons act on the tab so named.
+    auto* window = core().registry().find<UserDetailsPopUpController>();
+    if (window && window->tabViews.value(window->selectedViewIndex) == tabLabel) window->selectedMenuName = tabLabel;
 }
 
 void QuantitySettingPopUpController::pageFailed(const GridPaging::Ticket& ticket) {

@@ -135,8 +135,10 @@ QString TradeMarginPopUpController::validateUpdateMargin() const {
         // A digit text too long for a whole number is far above 100.
         if (!ok || value > 100) return QStringLiteral("Mardign % can't more 100.");
     } else if (type == amountType) {
-        // An amount that reads as no number would go as 0: refused like an empty one.
-        if (!numberOf(marginAmount())) return QStringLiteral("Please enter marign amount.");
+        // An amount that reads as no number would go as 0, and one below 0 is no margin: refused like
+        // an empty one.
+        const std::optional<Num> amount = numberOf(marginAmount());
+        if (!amount || amount->toDouble() < 0) return QStringLiteral("Please enter marign amount.");
     }
     return QString();
 }
