@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/AppWindow.h"
+#include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/Downloads.h"
@@ -380,6 +382,127 @@ TEST_F(BillGenerateTest, OnlyASavedPdfIsThanked) {
         EXPECT_EQ(c->downloadProgress(), 0.0);
         EXPECT_TRUE(screen->downloadIcon()->isVisible());
     }
+}
+
+// Every successful Submit fetches the PDF again, the same address too: client1 asks for its bill,
+// trades once more, asks again; the second fetch's document, one trade row longer, is the one shown.
+TEST_F(BillGenerateTest, EverySubmitFetchesThePdfAgain) {
+    open("client1");
+    const auto tradeRows = [&] {
+        QPdfDocument* pdf = screen->pdfView()->document();
+        QString text;
+        for (int page = 0; page < pdf->pageCount(); ++page) text += pdf->getAllText(page).text();
+        static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}"));
+        int rows = 0;
+        for (auto it = stamp.globalMatch(text); it.hasNext(); it.next()) ++rows;
+        return rows;
+    };
+    const auto shownAfter = [&](std::size_t fetches) {
+        const QString path = QUrl(c->billPdfUrl).path();
+        return waitUntil([&] {
+            return server().requests(path).size() == fetches &&
+                   screen->pdfView()->document()->status() == QPdfDocument::Status::Ready;
+        });
+    };
+    submit(core->state().ownProfile->userId->toInt(), bgType("PDF", 1), CommonCustomDateSelection::customPeriod);
+    ASSERT_TRUE(idle());
+    const QString address = c->billPdfUrl;
+    ASSERT_TRUE(shownAfter(1));
+    const int before = tradeRows();
+
+    const auto trade = await<AllApiCallService::TradeExecuteModel>([&](auto done) {
+        calls.tradeCall(Num::integer(2), false, 75, "market", "intraday", 0.0, 0.0, 1.0, 0.0, 75.0, Num::integer(2101),
+                        "buy", &context, done);
+    });
+    ASSERT_TRUE(trade && trade->isSuccess());
+
+    submit(core->state().ownProfile->userId->toInt(), bgType("PDF", 1), CommonCustomDateSelection::customPeriod);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(c->billPdfUrl, address) << "the same bill, the same address";
+    ASSERT_TRUE(shownAfter(2));
+    EXPECT_EQ(tradeRows(), before + 1);
+    EXPECT_TRUE(screen->isPdfShown());
+    EXPECT_TRUE(toastsOf(ToastKind::Error).empty());
+}
+
+// A fetch that fails or a file that does not read as a PDF: the error toast, and no document in the
+// bill area (never the one shown before).
+TEST_F(BillGenerateTest, APdfThatDoesNotComeOrReadShowsNoDocument) {
+    open("admin1");
+    struct Case {
+        const char* name;
+        Js reply;
+    };
+    const Case cases[] = {
+        {"a failed fetch", {{"status", 404}, {"body", "gone"}}},
+        {"not a PDF", {{"body", "plain text, no document"}, {"contentType", "application/pdf"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        shown->shown.clear();
+        submit(41, bgType("PDF", 1), thisWeek());
+        ASSERT_TRUE(idle());
+        QPdfDocument* pdf = screen->pdfView()->document();
+        ASSERT_TRUE(waitUntil([&] { return pdf->status() == QPdfDocument::Status::Ready; }));
+        ASSERT_TRUE(screen->isPdfShown());
+
+        Js entry = k.reply;
+        entry["method"] = "GET";
+        entry["path"] = QUrl(c->billPdfUrl).path().toStdString();
+        server().queue(entry);
+        submit(41, bgType("PDF", 1), thisWeek());
+        ASSERT_TRUE(idle());
+        ASSERT_TRUE(waitUntil([&] { return !toastsOf(ToastKind::Error).empty(); }));
+        ASSERT_EQ(toastsOf(ToastKind::Error).size(), 1u);
+        EXPECT_EQ(toastsOf(ToastKind::Error)[0].message, "Something Went Wrong.");
+        EXPECT_TRUE(screen->isEmptyShown());
+        EXPECT_NE(pdf->status(), QPdfDocument::Status::Ready);
+        EXPECT_EQ(pdf->pageCount(), 0);
+    }
+}
+
+// The spreadsheet bill that cannot be copied where the user chose says so, as the PDF's save does.
+TEST_F(BillGenerateTest, ASpreadsheetBillThatCannotBeCopiedShowsTheErrorToast) {
+    open("admin1");
+    QTemporaryDir target;
+    chooser.pick = target.filePath("missing/folder/bill.xlsx");
+    submit(41, bgType("Excel", 2), thisWeek());
+    ASSERT_TRUE(waitUntil([&] { return !chooser.asked.empty(); }));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(toastsOf(ToastKind::Error).size(), 1u);
+    EXPECT_EQ(toastsOf(ToastKind::Error)[0].message, "Something Went Wrong.");
+    EXPECT_TRUE(toastsOf(ToastKind::Success).empty());
+}
+
+// A second tap on the PDF's save while the first download runs starts nothing, also when the file
+// comes without a length (its progress stays 0 all the way).
+TEST_F(BillGenerateTest, ASecondSaveTapDuringTheDownloadStartsNothing) {
+    open("admin1");
+    submit(41, bgType("PDF", 1), thisWeek());
+    ASSERT_TRUE(idle());
+    const QString path = QUrl(c->billPdfUrl).path();
+    ASSERT_TRUE(waitUntil([&] { return server().requests(path).size() == 1; }));
+    server().queue({{"method", "GET"},
+                    {"path", path.toStdString()},
+                    {"chunks", {"%PDF-1.4\n", "%%EOF\n"}},
+                    {"contentType", "application/pdf"},
+                    {"hold", "save"}});
+    chooser.pick = std::nullopt;
+    QSignalSpy ended(&downloads::Downloader::shared(), &downloads::Downloader::ended);
+    c->downloadFile();
+    ASSERT_TRUE(waitUntil([&] { return server().requests(path).size() == 2; }));
+    EXPECT_EQ(c->downloadProgress(), 0.0);
+    c->downloadFile();
+    server().release("save");
+    ASSERT_TRUE(waitUntil([&] { return ended.count() >= 1; }));
+    flushEvents();
+    EXPECT_EQ(server().requests(path).size(), 2u);
+    EXPECT_EQ(chooser.asked.size(), 1u);
+
+    // Once it ended, the next tap downloads again.
+    c->downloadFile();
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 2; }));
+    EXPECT_EQ(server().requests(path).size(), 3u);
 }
 
 // The download helper tells the copy's fate, and still hands back the temporary file every time.

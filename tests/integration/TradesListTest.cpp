@@ -533,6 +533,18 @@ TEST_F(TradesListTest, TheTradesWindowHandsTheOpenScreenBackAndTheGuardedOpeners
     EXPECT_EQ(state.currentOpenedScreen, "Trades");
 }
 
+// Two quick taps on one address while its window is still to come open one Trades window.
+TEST_F(TradesListTest, ASecondSameIpTapWhileTheWindowIsDueOpensNothingMore) {
+    withWindow();
+    signIn("admin1");
+    openTradesForSameIp("203.0.113.5");
+    ASSERT_TRUE(isSameIpOpenDue());
+    openTradesForSameIp("203.0.113.5");
+    ASSERT_TRUE(waitUntil([&] { return !isSameIpOpenDue(); }, 3000));
+    flushEvents();
+    EXPECT_EQ(stack().names(), QStringList{"Trades"});
+}
+
 // The Trades window as the event channel's target while a new list of it loads: the stand-in holds
 // the list's reply back while events come in.
 class TradesListDuringLoadTest

@@ -36,6 +36,9 @@
 #include "ui/userdetails/PositionPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
 #include "ui/userdetails/ShareDetailPopUpScreen.h"
+#include "ui/userdetails/ShiftMasterPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
+#include "ui/userdetails/UserListPopUpController.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailWindows.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
@@ -323,6 +326,22 @@ TEST_F(UserDetailsTest, AnOpeningWithinTheSecondAfterACloseClosesNoOtherWindow) 
     EXPECT_TRUE(stack().isOpen(question));
 }
 
+// Two user rows tapped within the second a closed window takes to go: only the last tap opens a
+// window, over its own controller, for its own user.
+TEST_F(UserDetailsTest, TwoTapsDuringATeardownOpenOnlyTheLastUser) {
+    ASSERT_NE(openLoaded(8, "client1"), nullptr);
+    esc();
+    ASSERT_EQ(stack().count(), 0);
+    popUpFunctions::showUserDetailsPopUp(Num::integer(4), "master1", 3);
+    popUpFunctions::showUserDetailsPopUp(Num::integer(11), "client4", 4);
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    flushEvents();
+    EXPECT_EQ(stack().count(), 1);
+    ASSERT_NE(runLoader(), nullptr);
+    EXPECT_EQ(window()->title(), "User Details [client4] Client");
+    EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, 5) << "client4's parent, master2";
+}
+
 TEST_F(UserDetailsTest, EveryWayOfClosingClearsTheFlagAndRemovesTheControllers) {
     const std::vector<std::pair<const char*, std::function<void()>>> paths{
         {"close button", [&] { screen()->findChild<QToolButton*>(QStringLiteral("closeButton"))->click(); }},
@@ -340,6 +359,81 @@ TEST_F(UserDetailsTest, EveryWayOfClosingClearsTheFlagAndRemovesTheControllers) 
         EXPECT_EQ(state().selectedUserForUserDetailPopupParentID, -1);
         clock->advance(UserDetailsPopUpController::teardownDelayMs);
         EXPECT_EQ(window(), nullptr);
+    }
+}
+
+// The Brk tab moved to its symbol mode while the loader waits on its first exchange-wise load (on
+// the exchange list or on the list itself), with or without a Clear after it: the loader goes on to
+// its last tab, the late mode-0 exchanges are dropped, and no tab ever asks for user -1.
+TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLoad) {
+    const char* const exchangesPath = "/api/v1/exchange/user-wise-list";
+    const char* const brkListPath = "/api/v1/user-wise-exchange/list";
+    const json exchanges = {{"meta", {{"message", "ok"}}},
+                            {"data",
+                             {{{"exchangeId", 1}, {"name", "MCX"}, {"isCallPut", false}},
+                              {{"exchangeId", 3}, {"name", "CE/PE"}, {"isCallPut", true}}}},
+                            {"statusCode", 200}};
+    const json brkRows = {{"meta", {{"message", "ok"}}},
+                          {"data",
+                           {{{"userWiseExchangeId", 31},
+                             {"exchangeName", "MCX"},
+                             {"brokerageTurnoverwise", "1"},
+                             {"brokerageSymbolwiseAmount", "2"}}}},
+                          {"statusCode", 200}};
+    struct Case {
+        const char* held;
+        bool clear;
+    };
+    const Case cases[] = {{exchangesPath, false}, {exchangesPath, true}, {brkListPath, false}, {brkListPath, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.held << (k.clear ? " then Clear" : ""));
+        server().clearRequests();
+        server().queue({{"method", "POST"},
+                        {"path", k.held},
+                        {"body", std::string(k.held) == exchangesPath ? exchanges : brkRows},
+                        {"hold", "brk"}});
+        popUpFunctions::showUserDetailsPopUp(Num::integer(4), "master1", 3);
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        ASSERT_TRUE(waitUntil([&] { return server().requests(k.held).size() == 1; }, 8000));
+        auto* brk = core().registry().find<BrkPopUpController>();
+        ASSERT_NE(brk, nullptr);
+        brk->onMenuClick(1);
+        if (k.clear) brk->onClear();
+        server().release("brk");
+
+        auto* margin = core().registry().find<TradeMarginPopUpController>();
+        ASSERT_NE(margin, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return margin->userId().toInt() == 4 && settled(); }, 8000))
+            << "the loader reached its last tab";
+        flushEvents();
+        auto* shift = core().registry().find<ShiftMasterPopUpController>();
+        ASSERT_NE(shift, nullptr);
+        EXPECT_EQ(shift->userId.toInt(), 4);
+        EXPECT_EQ(core().registry().find<UserListPopUpController>()->userId.toInt(), 4);
+        EXPECT_FALSE(server().requests("/api/v1/user/child-list").empty()) << "User List loaded";
+        EXPECT_EQ(brk->mode, 1);
+        EXPECT_EQ(brk->rows.rowCount(), 0) << "the symbol mode lists nothing before an exchange";
+        for (const auto& e : brk->exchanges) EXPECT_NE(e.name, "CE/PE");
+
+        // The tabs the user opens next ask for the viewed user.
+        exchangeListModelClass::ExchangeData mcx;
+        mcx.exchangeId = Num::integer(1);
+        margin->selectedExchange.set(mcx);
+        margin->tradeMarginList();
+        shift->getUSerInfo();
+        ASSERT_TRUE(waitUntil(
+            [&] { return !server().requests("/api/v1/user/get-user-wise-symbol-margin-list").empty() && settled(); }));
+        for (const json& r : server().requests()) {
+            if (!r.contains("body") || !r["body"].is_string()) continue;
+            const json sent = json::parse(r["body"].get<std::string>(), nullptr, false);
+            if (!sent.is_object() || !sent.contains("userId")) continue;
+            SCOPED_TRACE(r["path"].get<std::string>());
+            EXPECT_NE(sent["userId"], json(-1));
+            EXPECT_NE(sent["userId"], json("-1"));
+        }
+        esc();
+        clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        ASSERT_EQ(window(), nullptr);
     }
 }
 

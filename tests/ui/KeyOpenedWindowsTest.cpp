@@ -248,6 +248,23 @@ TEST_F(KeyOpenedWindowsTest, AWindowOfAFunctionKeyTakesTheFocusIntoItsFirstInput
     }
 }
 
+// A function key pressed again while its window is still to come opens nothing more.
+TEST_F(KeyOpenedWindowsTest, AFunctionKeyAgainWhileItsWindowIsDueOpensOneWindow) {
+    registerScreens();
+    for (const char* name : {"Pending Orders", "Net Position", "Trades", "Notifications"}) {
+        SCOPED_TRACE(name);
+        main.openWithFunctionKey(QString::fromUtf8(name), true);
+        main.openWithFunctionKey(QString::fromUtf8(name), true);
+        clock->advance(1000);  // past the key's delay
+        ASSERT_TRUE(waitUntil([&] { return stack->count() >= 1; }));
+        flushEvents();
+        EXPECT_EQ(stack->count(), 1);
+        stack->closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core->state().currentOpenedScreen = MainState::marketWatchScreen;
+    }
+}
+
 TEST_F(KeyOpenedWindowsTest, TheMarketPictureOfF5TakesTheFocusIntoExchangeAndKeepsItThroughItsRefreshes) {
     // The exchanges, as the main window loads them at sign-in.
     bool loaded = false;

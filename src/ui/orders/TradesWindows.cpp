@@ -69,7 +69,8 @@ bool openTradesFromAlert(const TradesPresets& presets) {
 }
 
 void openTradesForSameIp(const QString& ip) {
-    if (twOrderWindowOpen()) return;
+    // A second tap before the window came opens nothing more.
+    if (twOrderWindowOpen() || isSameIpOpenDue()) return;
     AppCore& app = AppCore::current();
     if (app.state().currentOpenedScreen == ScreenTitles::trades) return;
     if (app.state().isGeneralPopupOpen) popUpFunctions::runCloseRule();

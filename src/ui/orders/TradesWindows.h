@@ -37,8 +37,9 @@ SuccessTradeListController* openTradesWindow(const TradesPresets& presets, bool 
 bool openTradesFromAlert(const TradesPresets& presets);
 
 // The same-IP and same-device list's opener, `ip` being the address or device id: nothing while a
-// market-watch order window is open or "Trades" is the open screen; otherwise the open window closes
-// and the Trades window, with all title-bar buttons, opens 500 ms later.
+// market-watch order window is open, "Trades" is the open screen or an earlier call's window is still
+// to come; otherwise the open window closes and the Trades window, with all title-bar buttons, opens
+// 500 ms later.
 void openTradesForSameIp(const QString& ip);
 // A Trades window that opener asked for has not opened yet.
 bool isSameIpOpenDue();

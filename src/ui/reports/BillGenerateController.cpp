@@ -78,15 +78,22 @@ void BillGenerateController::getBill() {
             const auto& data = reply->data;
             if (type == pdfBill && data) {
                 self->billPdfUrl = data->pdfUrl.value_or(QString());
+                ++self->billPdfFetch;
             } else if (type == htmlBill && data) {
                 self->billHtml = data->html.value_or(QString());
             } else if (type == excelBill && data && !data->excelUrl.value_or(QString()).isEmpty()) {
                 // Submit stays busy until the save dialog closes; the bill area is empty meanwhile.
                 self->update();
+                auto outcome = std::make_shared<downloads::SaveOutcome>(downloads::SaveOutcome::Cancelled);
                 dropdownFunctions::service().downloadFilefromUrl(
-                    *data->excelUrl, QStringLiteral("xlsx"), self, [self](std::optional<QString>) {
-                        if (self) self->finishBill();
-                    });
+                    *data->excelUrl, QStringLiteral("xlsx"), self,
+                    [self, outcome](std::optional<QString> file) {
+                        if (!self) return;
+                        if (file && *outcome == downloads::SaveOutcome::CopyFailed)
+                            utilities::showErrorToast(downloads::failureMessage);
+                        self->finishBill();
+                    },
+                    false, {}, {}, [outcome](downloads::SaveOutcome saved) { *outcome = saved; });
                 return;
             }
             self->finishBill();
@@ -99,13 +106,15 @@ void BillGenerateController::finishBill() {
 }
 
 void BillGenerateController::downloadFile() {
-    if (billPdfUrl.isEmpty() || downloadProgress() != 0.0) return;
+    if (billPdfUrl.isEmpty() || isPdfSaving_ || downloadProgress() != 0.0) return;
+    isPdfSaving_ = true;
     QPointer<BillGenerateController> self(this);
     auto outcome = std::make_shared<downloads::SaveOutcome>(downloads::SaveOutcome::Cancelled);
     dropdownFunctions::service().downloadFilefromUrl(
         billPdfUrl, QStringLiteral("pdf"), this,
         [self, outcome](std::optional<QString> file) {
             if (!self) return;
+            self->isPdfSaving_ = false;
             self->clock().singleShot(1000, self, [self] {
                 if (!self) return;
                 self->downloadProgress.set(0.0);
@@ -127,6 +136,12 @@ void BillGenerateController::downloadFile() {
             self->update();
         },
         {}, [outcome](downloads::SaveOutcome saved) { *outcome = saved; });
+}
+
+void BillGenerateController::onPdfFailed() {
+    billPdfUrl.clear();
+    utilities::showErrorToast(downloads::failureMessage);
+    update();
 }
 
 void BillGenerateController::onClear() {

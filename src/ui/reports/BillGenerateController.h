@@ -34,8 +34,10 @@ public:
     // The Submit checks in order; the first that fails shows its warning.
     bool fieldValidate();
     void getBill();
-    // Saves the PDF on view through the save dialog.
+    // Saves the PDF on view through the save dialog; a tap while its download runs does nothing.
     void downloadFile();
+    // The PDF on view could not be fetched or read: no document, and the error toast.
+    void onPdfFailed();
     // Resets the filters and the bill on view; sends nothing. A client keeps its own id.
     void onClear();
     // The zip of every bill; takes no filter value.
@@ -52,6 +54,8 @@ public:
     Observable<UserData> selectedUser;
     Observable<AddMaster> selectedBillType;
     QString billPdfUrl;
+    // Counts the PDF bills received: each one is fetched afresh, whatever its address.
+    std::uint64_t billPdfFetch = 0;
     QString billHtml;
     Observable<bool> isViewLoading{false};
     // The frame's Clear button flag; Clear sends nothing, so it never rises.
@@ -62,4 +66,6 @@ private:
     void finishBill();
 
     std::shared_ptr<TimeSource> clock_;
+    // The progress stays 0 for a file of no announced length, so it cannot tell a download runs.
+    bool isPdfSaving_ = false;
 };

@@ -53,15 +53,21 @@ BillPdfView::BillPdfView(QWidget* parent)
     layout->addWidget(view_);
 }
 
-BillPdfView::~BillPdfView() {
-    if (reply_) reply_->abort();
+BillPdfView::~BillPdfView() { clear(); }
+
+void BillPdfView::clear() {
+    address_.clear();
+    // Out of reply_ first: an aborted fetch finishes at once and must not report.
+    if (QNetworkReply* old = reply_.data()) {
+        reply_ = nullptr;
+        old->abort();
+    }
+    document_->close();
 }
 
 void BillPdfView::load(const QString& address) {
-    if (address == address_) return;
+    clear();
     address_ = address;
-    if (reply_) reply_->abort();
-    document_->close();
     const QUrl url(address);
     if (!bgIsWeb(url) || !AppCore::exists()) {
         emit loaded(false);
@@ -94,7 +100,9 @@ void BillPdfView::load(const QString& address) {
         buffer_->setData(reply->readAll());
         buffer_->open(QIODevice::ReadOnly);
         document_->load(buffer_);
-        emit loaded(document_->status() == QPdfDocument::Status::Ready);
+        const bool ok = document_->status() == QPdfDocument::Status::Ready;
+        if (!ok) document_->close();
+        emit loaded(ok);
     });
 }
 
@@ -175,6 +183,9 @@ QWidget* BillGenerateScreen::makeBillArea(BillGenerateController& c) {
     row->addWidget(ring_);
     column->addWidget(bar);
     pdf_ = new BillPdfView;
+    QObject::connect(pdf_, &BillPdfView::loaded, this, [owner](bool ok) {
+        if (owner && !ok) owner->onPdfFailed();
+    });
     column->addWidget(pdf_, 1);
     area_->addWidget(pdfPage_);
 
@@ -193,13 +204,17 @@ void BillGenerateScreen::vBuilder() {
     bulk_->setLoading(c->isViewLoading());
     body_->show(false, true, 0);
     if (!c->billPdfUrl.isEmpty()) {
-        pdf_->load(c->billPdfUrl);
         const double progress = c->downloadProgress();
         download_->setVisible(progress == 0.0);
         ring_->setVisible(progress != 0.0);
         ring_->setIndeterminate(progress < 0.0);
         if (progress > 0.0) ring_->setFraction(progress);
         area_->setCurrentWidget(pdfPage_);
+        // Last: an address that cannot be fetched reports at once, and its failure rebuilds this view.
+        if (pdfFetch_ != c->billPdfFetch) {
+            pdfFetch_ = c->billPdfFetch;
+            pdf_->load(c->billPdfUrl);
+        }
     } else if (!c->billHtml.isEmpty()) {
         if (shownHtml_ != c->billHtml) {
             shownHtml_ = c->billHtml;
@@ -207,7 +222,8 @@ void BillGenerateScreen::vBuilder() {
         }
         area_->setCurrentWidget(html_);
     } else {
-        pdf_->load(QString());
+        pdf_->clear();
+        pdfFetch_ = c->billPdfFetch;
         area_->setCurrentWidget(empty_);
     }
 }

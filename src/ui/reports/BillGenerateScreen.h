@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 #include "ui/reports/BillGenerateController.h"
 #include "ui/widgets/BaseView.h"
@@ -29,8 +30,10 @@ public:
     explicit BillPdfView(QWidget* parent = nullptr);
     ~BillPdfView() override;
 
-    // Shows the document at `address`; the same address again asks for nothing.
+    // Fetches the document at `address` and shows it; the one shown goes at once.
     void load(const QString& address);
+    // Shows no document and drops any fetch still out; tells nothing.
+    void clear();
     QString address() const { return address_; }
     QPdfDocument* document() const { return document_; }
     QPdfView* view() const { return view_; }
@@ -90,6 +93,8 @@ private:
     QToolButton* download_ = nullptr;
     ProgressRing* ring_ = nullptr;
     QString shownHtml_;
+    // The controller's PDF fetch this view last asked for.
+    std::uint64_t pdfFetch_ = 0;
 };
 
 namespace billGenerateWindow {

@@ -251,9 +251,11 @@ void MainContainerController::openWindow(const QString& name, bool tools) {
 void MainContainerController::openWithFunctionKey(const QString& name, bool tools) {
     if (!noOrderWindowOpen()) return;
     MainState& state = core().state();
-    if (state.currentOpenedScreen == name) return;
+    if (state.currentOpenedScreen == name || functionKeysDue_.contains(name)) return;
     if (state.isGeneralPopupOpen) onKeyHite();
+    functionKeysDue_.push_back(name);
     clock_->singleShot(functionKeyDelayMs, this, [this, name, tools] {
+        functionKeysDue_.removeOne(name);
         WindowStack* stack = WindowStack::current();
         QWidget* before = stack ? stack->topMost() : nullptr;
         openWindow(name, tools);

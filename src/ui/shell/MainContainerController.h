@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -50,8 +51,8 @@ public:
 
     // Opens a named screen as the menus and the tool bar do.
     void openWindow(const QString& name, bool tools);
-    // The function-key entries: nothing when that window is open; else close the open one and
-    // open this one 500 ms later.
+    // The function-key entries: nothing when that window is open or still to come from an earlier
+    // press; else close the open one and open this one 500 ms later.
     void openWithFunctionKey(const QString& name, bool tools);
     // Whether an entry outside File may act (no buy or sell window open in the market watch).
     bool noOrderWindowOpen() const;
@@ -82,5 +83,7 @@ private:
     bool listening_ = false;
     int streamListener_ = 0;
     bool swallowEscapeRelease_ = false;
+    // The windows function keys asked for that have not opened yet.
+    QStringList functionKeysDue_;
     std::shared_ptr<TimeSource> clock_ = TimeSource::system();
 };

@@ -84,7 +84,8 @@ void BrkPopUpController::getExchangeListUserWise(const Num& viewedUserId, std::f
     dropdownFunctions::service().getExchangeListUserWiseCall(
         viewedUserId, this,
         [self, done, askedMode](std::optional<AllApiCallService::ExchangeListModel> reply) {
-            if (self && reply && reply->isSuccess()) {
+            // A reply for the other mode would offer its exchanges here ("CE/PE" in symbol mode).
+            if (self && reply && reply->isSuccess() && self->mode == askedMode) {
                 std::vector<ExchangeData> list = std::move(reply->data);
                 // Options never sold per symbol.
                 if (askedMode == 1)
@@ -151,10 +152,15 @@ void BrkPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
 void BrkPopUpController::loadEnded() {
     isLoading.set(false);
     isUpdateLoading.set(false);
+    runLoadDone();
+    update();
+}
+
+void BrkPopUpController::runLoadDone() {
     std::vector<std::function<void()>> waiting = std::move(loadDone_);
+    loadDone_.clear();
     for (auto& step : waiting)
         if (step) step();
-    update();
 }
 
 // ---- mode, exchange, Clear
@@ -170,6 +176,8 @@ void BrkPopUpController::onMenuClick(int index) {
     selectedExchange.set({});
     buildColumnList();
     if (mode == 0) exchangeWiseBrkList();
+    // The steps that waited on the ended load (the window's loader) go on.
+    runLoadDone();
 }
 
 void BrkPopUpController::onExchangePicked() {
@@ -188,6 +196,8 @@ void BrkPopUpController::onClear() {
     setIsAllSelected(false);
     update();
     if (mode == 0) exchangeWiseBrkList(true);
+    // The steps that waited on the ended load (the window's loader) go on.
+    runLoadDone();
 }
 
 // ---- update

@@ -62,7 +62,8 @@ public:
     // Moves and widths last until the next mode switch: nothing is stored.
     void refreshView() override;
 
-    // The drop-down's exchanges for the mode; a failure keeps them. `done` runs once it ended.
+    // The drop-down's exchanges for the mode; a failure, or a reply landing in the other mode, keeps
+    // them. `done` runs once it ended.
     void getExchangeListUserWise(const Num& viewedUserId, std::function<void()> done = {});
     // The mode's list for the selected exchange. A load started meanwhile (a mode switch, a pick, a
     // Clear) supersedes it; a failure ends the busy flags. `done` runs once this load ended.
@@ -94,6 +95,8 @@ protected:
 private:
     void startList(Observable<bool>* busy, std::function<void()> done);
     void loadEnded();
+    // Runs and forgets the steps waiting on the list load.
+    void runLoadDone();
     // The ids of the ticked rows that carry the mode's id, in row order.
     std::vector<Num> tickedIds() const;
     // After a sent update: busy ended, ids emptied, select-all cleared; a 200 empties `prices` and

@@ -1,5 +1,7 @@
 #include "ui/userdetails/UserDetailWindows.h"
 
+#include <cstdint>
+
 #include "core/AppCore.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/BrkPopUpScreen.h"
@@ -44,6 +46,12 @@ std::shared_ptr<TimeSource>& udwClock() {
 QPointer<QWidget>& udwFrame() {
     static QPointer<QWidget> frame;
     return frame;
+}
+
+// Counts the openings asked for while a window was still there; only the last one opens.
+std::uint64_t& udwLastOpening() {
+    static std::uint64_t opening = 0;
+    return opening;
 }
 
 void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::function<void()>& shown) {
@@ -99,7 +107,11 @@ void open(const popUpFunctions::UserDetailsArgs& args, std::function<void()> sho
     // Only the user window itself closes, and only while it is shown; a teardown already running
     // (the second after a close) is only waited for.
     if (QWidget* frame = shownWindow()) WindowStack::current()->close(frame);
-    old->deleteAllController([args, shown] { udwOpenFresh(args, shown); });
+    // Two taps within the teardown: the later user is the one wanted, over a controller of its own.
+    const std::uint64_t opening = ++udwLastOpening();
+    old->deleteAllController([args, shown, opening] {
+        if (opening == udwLastOpening()) udwOpenFresh(args, shown);
+    });
 }
 
 void installTabs() {
@@ -205,8 +217,10 @@ void installTabs() {
         auto& tab = static_cast<BrkPopUpController&>(c);
         tab.userId = args.userId;
         QPointer<BrkPopUpController> owner(&tab);
-        tab.getExchangeListUserWise(args.userId, [owner, done = std::move(done)]() mutable {
-            if (!owner) {
+        const int askedMode = tab.mode;
+        tab.getExchangeListUserWise(args.userId, [owner, askedMode, done = std::move(done)]() mutable {
+            // After a mode switch the list is the user's to ask for (the symbol mode needs an exchange).
+            if (!owner || owner->mode != askedMode) {
                 done();
                 return;
             }
