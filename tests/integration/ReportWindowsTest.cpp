@@ -81,12 +81,14 @@ public:
           }) {}
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override {
-        dropdownFunctions::service().tradeLogsListCall(page, QString(), std::nullopt, QString(), std::nullopt,
-                                                       std::nullopt, this,
-                                                       [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
-                                                           done(reportWindows::pageOf(std::move(reply)));
-                                                       });
+    PageRequest listRequest() override {
+        return [this](std::int64_t page, PageDone done) {
+            dropdownFunctions::service().tradeLogsListCall(
+                page, QString(), std::nullopt, QString(), std::nullopt, std::nullopt, this,
+                [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
+                    done(reportWindows::pageOf(std::move(reply)));
+                });
+        };
     }
 };
 
@@ -96,9 +98,9 @@ public:
     std::vector<std::size_t> columnsAtRequest;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override {
+    PageRequest listRequest() override {
         columnsAtRequest.push_back(columnList.size());
-        LoginHistoryController::requestPage(page, std::move(done));
+        return LoginHistoryController::listRequest();
     }
 };
 

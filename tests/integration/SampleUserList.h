@@ -81,11 +81,13 @@ public:
     AllApiCallService service;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override {
-        service.getChildUserListCall(QString(), page, QString(), QString(), search, this,
-                                     [done](std::optional<AllApiCallService::UserListModel> reply) {
-                                         done(listPages::fromReply(std::move(reply)));
-                                     });
+    PageRequest listRequest() override {
+        return [this, search = search](std::int64_t page, PageDone done) {
+            service.getChildUserListCall(QString(), page, QString(), QString(), search, this,
+                                         [done](std::optional<AllApiCallService::UserListModel> reply) {
+                                             done(listPages::fromReply(std::move(reply)));
+                                         });
+        };
     }
 };
 

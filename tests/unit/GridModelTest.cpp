@@ -346,7 +346,9 @@ protected:
         int rows;
         QThread* thread;
     };
-    void requestPage(std::int64_t, PageDone done) override { asked.push_back(std::move(done)); }
+    PageRequest listRequest() override {
+        return [this](std::int64_t, PageDone done) { asked.push_back(std::move(done)); };
+    }
     void pageLoaded(const GridPaging::Ticket&, int firstRow) override {
         const auto* seen = static_cast<const Seen*>(listDigest().get());
         landed.push_back({firstRow, seen ? seen->rows : -1, seen && seen->thread != QThread::currentThread()});

@@ -49,13 +49,15 @@ auto fromReply(std::optional<Reply> reply) -> std::optional<ListPage<typename de
 }  // namespace listPages
 
 // The controller of a list screen: its rows (the grid's data source), the paging rules and the
-// selection by record id. A screen derives from it, names its column set and row id, and asks for a
-// page in requestPage; the grid frame (commonWidgets::customGridTable) does the rest.
+// selection by record id. A screen derives from it, names its column set and row id, and gives the
+// request of a new list in listRequest; the grid frame (commonWidgets::customGridTable) does the rest.
 //
 //   class UserListController : public GridListController<UserData, qint64> { ...
-//       void requestPage(std::int64_t page, PageDone done) override {
-//           service.getChildUserListCall("", page, roleId, status, search, this,
-//               [done](auto reply) { done(listPages::fromReply(std::move(reply))); });
+//       PageRequest listRequest() override {
+//           return [this, search = searchText()](std::int64_t page, PageDone done) {
+//               service.getChildUserListCall("", page, roleId, status, search, this,
+//                   [done](auto reply) { done(listPages::fromReply(std::move(reply))); });
+//           };
 //       }
 //   };
 template <class Row, class Key>
@@ -64,6 +66,9 @@ public:
     using Rows = GridRowModel<Row, Key>;
     using Page = ListPage<Row>;
     using PageDone = std::function<void(std::optional<Page>)>;
+    // Asks for one page of a list (with the screen as the call's context); `done` gets the page, or
+    // nothing on any failure.
+    using PageRequest = std::function<void(std::int64_t page, PageDone done)>;
 
     GridListController(GridColumnSet<Row> columns, typename Rows::KeyOf keyOf, QObject* parent = nullptr)
         : BaseController(parent), rows(std::move(columns), std::move(keyOf)) {
@@ -118,9 +123,10 @@ public:
     }
 
 protected:
-    // Asks for `page` with the screen's current filters (with `this` as the call's context); `done`
-    // gets the page, or nothing on any failure.
-    virtual void requestPage(std::int64_t page, PageDone done) = 0;
+    // The request of a new list, holding the screen's filters as they stand now. Every page of that
+    // list goes through it, so one list never mixes two queries: a filter changed after page 1 waits
+    // for the next list, and a new list that fails leaves the one shown paging as it did.
+    virtual PageRequest listRequest() = 0;
     // The page of `ticket` is in: rows [firstRow, rows.rowCount()) are new.
     virtual void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
         (void)ticket;
@@ -147,20 +153,24 @@ private:
         GridPaging::Ticket ticket;
         Observable<bool>* busy = nullptr;
         std::function<void()> finished;
+        PageRequest request;
     };
 
     void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished) {
+        // A next page is of the list shown (the paging rules ask for one only after its page 1 came).
+        PageRequest request = shownRequest_;
         if (!ticket.isFromPaging) {
             // A new generation supersedes every load still running: their busy states and load-more
             // steps end now, and their replies will be ignored.
             for (const std::shared_ptr<Pending>& old : pending_) end(*old, busy);
             pending_.clear();
             listRequested();
+            request = listRequest();
         }
-        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished)});
+        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished), request});
         pending_.push_back(load);
         if (busy) busy->set(true);
-        requestPage(ticket.page, [this, load](std::optional<Page> page) {
+        request(ticket.page, [this, load](std::optional<Page> page) {
             if (std::find(pending_.begin(), pending_.end(), load) == pending_.end()) return;
             if (!page || load->ticket.isFromPaging || page->rows.size() < largeListRows) {
                 land(load, std::move(page), nullptr);
@@ -197,6 +207,7 @@ private:
         paging.finish(loaded, page.has_value(), page ? page->totalPage : std::nullopt,
                       page ? page->totalCount : std::nullopt);
         if (page) {
+            if (!loaded.isFromPaging) shownRequest_ = std::move(load->request);
             const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
             if (loaded.isFromPaging) {
                 rows.appendRows(std::move(page->rows));
@@ -229,5 +240,7 @@ private:
     }
 
     std::vector<std::shared_ptr<Pending>> pending_;
+    // The request of the list on screen, which its next pages go through.
+    PageRequest shownRequest_;
     Digest digest_;
 };

@@ -125,38 +125,39 @@ void AuditTradeListController::onEndDatePicked(const DateTime& day) {
     update();
 }
 
-void AuditTradeListController::requestPage(std::int64_t page, PageDone done) {
-    // A reply counts whatever its statusCode, as long as it says how many pages there are.
-    auto taken = [done](std::optional<AllApiCallService::RejectLogListModel> reply) {
-        if (!reply || !reply->meta || !reply->meta->totalPage) {
-            done(std::nullopt);
-            return;
-        }
-        Page loaded;
-        loaded.rows = std::move(reply->data);
-        loaded.totalPage = listPages::count(reply->meta->totalPage);
-        loaded.totalCount = listPages::count(reply->meta->totalCount);
-        done(std::move(loaded));
-    };
-    AllApiCallService& service = dropdownFunctions::service();
+AuditTradeListController::PageRequest AuditTradeListController::listRequest() {
     // An id not chosen goes as the "ALL" entry, which the calls send as "": a server that filters on a
     // null id would list nothing on the first load and after Clear.
     const auto orAll = [](const std::optional<Num>& id) { return id ? *id : Num::integer(-1); };
-    const std::optional<Num> user = orAll(selectedUser().userId);
-    const std::optional<Num> symbol = orAll(selectedSymbol().symbolId);
-    const std::optional<Num> exchange = orAll(selectedExchange().exchangeId);
-    switch (differences_.request) {
-        case auditTradeLists::Request::manualTrades:
-            service.getManualTradesListByStatusCall(exchange, page, symbol, user, this, std::move(taken));
-            return;
-        case auditTradeLists::Request::deletedTrades:
-            service.getTradesListByStatusCall(exchange, page, symbol, user, this, std::move(taken));
-            return;
-        case auditTradeLists::Request::rejectLog:
-            service.getRejectLogListCall(dateForRequest(endDate()), exchange, page, dateForRequest(startDate()), symbol,
-                                         user, this, std::move(taken), selectedStatus().id);
-            return;
-    }
+    return [this, user = std::optional<Num>(orAll(selectedUser().userId)),
+            symbol = std::optional<Num>(orAll(selectedSymbol().symbolId)),
+            exchange = std::optional<Num>(orAll(selectedExchange().exchangeId)), start = dateForRequest(startDate()),
+            end = dateForRequest(endDate()), status = selectedStatus().id](std::int64_t page, PageDone done) {
+        // A reply counts whatever its statusCode, as long as it says how many pages there are.
+        auto taken = [done](std::optional<AllApiCallService::RejectLogListModel> reply) {
+            if (!reply || !reply->meta || !reply->meta->totalPage) {
+                done(std::nullopt);
+                return;
+            }
+            Page loaded;
+            loaded.rows = std::move(reply->data);
+            loaded.totalPage = listPages::count(reply->meta->totalPage);
+            loaded.totalCount = listPages::count(reply->meta->totalCount);
+            done(std::move(loaded));
+        };
+        AllApiCallService& service = dropdownFunctions::service();
+        switch (differences_.request) {
+            case auditTradeLists::Request::manualTrades:
+                service.getManualTradesListByStatusCall(exchange, page, symbol, user, this, std::move(taken));
+                return;
+            case auditTradeLists::Request::deletedTrades:
+                service.getTradesListByStatusCall(exchange, page, symbol, user, this, std::move(taken));
+                return;
+            case auditTradeLists::Request::rejectLog:
+                service.getRejectLogListCall(end, exchange, page, start, symbol, user, this, std::move(taken), status);
+                return;
+        }
+    };
 }
 
 QStringList AuditTradeListController::exportHeaders() const { return auditTradeListCells::exportHeaders(columnList); }

@@ -105,7 +105,7 @@ public:
     Observable<bool> isClearLoading{false};
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
 
 private:
     const auditTradeLists::Differences& differences_;

@@ -118,21 +118,25 @@ QString SuccessTradeListController::requestEndDate() const {
     return stlDateOrEmpty(endDate(), endDatePlaceholder);
 }
 
-void SuccessTradeListController::requestPage(std::int64_t page, PageDone done) {
+SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
     isFilterApplied = anyFilter();
-    dropdownFunctions::service().getMyTradeListCall(
-        requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("executed"),
-        selectedSymbol().symbolId, searchText, selectedUser().userId, this,
-        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded) {
-                // A reply without paging numbers allows no further page and counts no records.
-                if (!loaded->totalPage) loaded->totalPage = 0;
-                if (!loaded->totalCount) loaded->totalCount = 0;
-            }
-            done(std::move(loaded));
-        },
-        std::nullopt, selectedTradeStatus().id, selectedTradeType().id.value_or(QString()));
+    return [this, end = requestEndDate(), exchange = selectedExchange().exchangeId, start = requestStartDate(),
+            symbol = selectedSymbol().symbolId, search = searchText, user = selectedUser().userId,
+            status = selectedTradeStatus().id,
+            type = selectedTradeType().id.value_or(QString())](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getMyTradeListCall(
+            end, exchange, page, start, QStringLiteral("executed"), symbol, search, user, this,
+            [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                if (loaded) {
+                    // A reply without paging numbers allows no further page and counts no records.
+                    if (!loaded->totalPage) loaded->totalPage = 0;
+                    if (!loaded->totalCount) loaded->totalCount = 0;
+                }
+                done(std::move(loaded));
+            },
+            std::nullopt, status, type);
+    };
 }
 
 void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }
@@ -174,11 +178,12 @@ void SuccessTradeListController::listenSuccessTradeScriptFromSocket(const Messag
     // No cell shows the current price: the rows change, the grid has nothing to repaint.
     for (const int slot : symbols_.find(quote.symbol)) {
         rows.updateAtSlot(slot,
-                      [&](TradeData& row) {
-                          row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
-                          return false;
-                      },
-                      {});
+                          [&](TradeData& row) {
+                              row.currentPrice =
+                                  (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
+                              return false;
+                          },
+                          {});
     }
 }
 

@@ -114,7 +114,7 @@ public:
     TimeSource& clock() const { return *clock_; }
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
     void listRequested() override;

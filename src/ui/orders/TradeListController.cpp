@@ -71,25 +71,28 @@ void TradeListController::onClear() {
     getTradeList(true);
 }
 
-void TradeListController::requestPage(std::int64_t page, PageDone done) {
+TradeListController::PageRequest TradeListController::listRequest() {
     // An "ALL" entry's -1 counts as a filter, as the server receives it.
     isFilterApplied =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
     const DateTime now = clock().now();
     const DateTime from = DateTime::fromEpochMicros(now.epochMicros() - listSpanSeconds * 1'000'000, false);
-    dropdownFunctions::service().getMyTradeListCall(
-        utilities::shortDateForBackend(now), selectedExchange().exchangeId, page, utilities::shortDateForBackend(from),
-        QStringLiteral("pending"), selectedSymbol().symbolId, QString(), selectedUser().userId, this,
-        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded) {
-                // A reply without paging numbers allows no further page and counts no records.
-                if (!loaded->totalPage) loaded->totalPage = 0;
-                if (!loaded->totalCount) loaded->totalCount = 0;
-            }
-            done(std::move(loaded));
-        },
-        selectedOrderType().id.value_or(QString()), QString(), QString());
+    return [this, end = utilities::shortDateForBackend(now), start = utilities::shortDateForBackend(from),
+            exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, user = selectedUser().userId,
+            orderType = selectedOrderType().id.value_or(QString())](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getMyTradeListCall(
+            end, exchange, page, start, QStringLiteral("pending"), symbol, QString(), user, this,
+            [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                if (loaded) {
+                    // A reply without paging numbers allows no further page and counts no records.
+                    if (!loaded->totalPage) loaded->totalPage = 0;
+                    if (!loaded->totalCount) loaded->totalCount = 0;
+                }
+                done(std::move(loaded));
+            },
+            orderType, QString(), QString());
+    };
 }
 
 void TradeListController::listRequested() { editsDuringLoad_.open(); }

@@ -255,9 +255,9 @@ QString Backofficeactivityreportcontroller::getnewValue(const BackOfficeActivity
 }
 
 void Backofficeactivityreportcontroller::requestLog(std::int64_t page, const QString& logStatus,
-                                                    const std::optional<Num>& userId, PageDone done) {
+                                                    const LogFilters& filters, PageDone done) {
     dropdownFunctions::service().backOfficeActivityReportListCall(
-        page, requestStartDate(), requestEndDate(), logStatus, userId, this,
+        page, filters.startDate, filters.endDate, logStatus, filters.userId, this,
         [done](std::optional<AllApiCallService::BackOfficeActivityReportListModel> reply) {
             done(pageOf(std::move(reply)));
         });

@@ -27,8 +27,7 @@ protected:
     std::vector<Type> constantModelClass::ConstantData::*typeList() const override {
         return &constantModelClass::ConstantData::backOfficeLogFilter;
     }
-    void requestLog(std::int64_t page, const QString& logStatus, const std::optional<Num>& userId,
-                    PageDone done) override;
+    void requestLog(std::int64_t page, const QString& logStatus, const LogFilters& filters, PageDone done) override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
 };
 

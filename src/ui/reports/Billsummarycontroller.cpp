@@ -37,17 +37,19 @@ reportWindows::Cells<BillSummaryData> Billsummarycontroller::billCells() {
     };
 }
 
-void Billsummarycontroller::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
-    // The rows count whatever the statusCode; the reply has no pages, so the grid never asks for more.
-    dropdownFunctions::service().billSummaryListCall(
-        this, [done](std::optional<AllApiCallService::BillSummaryListModel> reply) {
-            if (!reply) {
-                done(std::nullopt);
-                return;
-            }
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            done(std::move(loaded));
-        });
+Billsummarycontroller::PageRequest Billsummarycontroller::listRequest() {
+    return [this](std::int64_t page, PageDone done) {
+        (void)page;
+        // The rows count whatever the statusCode; the reply has no pages, so the grid never asks for more.
+        dropdownFunctions::service().billSummaryListCall(
+            this, [done](std::optional<AllApiCallService::BillSummaryListModel> reply) {
+                if (!reply) {
+                    done(std::nullopt);
+                    return;
+                }
+                Page loaded;
+                loaded.rows = std::move(reply->data);
+                done(std::move(loaded));
+            });
+    };
 }

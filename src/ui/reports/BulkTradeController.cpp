@@ -34,7 +34,11 @@ reportWindows::Cells<BulkTradeData> BulkTradeController::bulkTradeCells() {
     using R = const BulkTradeData&;
     return {
         {QStringLiteral("EXCHANGE"), [](R r) { return text(r.exchangeName); }},
-        {QStringLiteral("SYMBOL"), [](R r) { return text(r.symbolTitle); }, false, {}, {},
+        {QStringLiteral("SYMBOL"),
+         [](R r) { return text(r.symbolTitle); },
+         false,
+         {},
+         {},
          [](R r) -> std::function<void()> { return [row = r] { redirectTradeScreen(row); }; }},
         {QStringLiteral("BUY TOTAL QTY"), [](R r) { return fixed2(r.buyTotalQuantity); }, true,
          [](R r) { return byNumber(r.buyTotalQuantity); }, [](R r) { return plain(r.buyTotalQuantity); }},
@@ -50,19 +54,21 @@ reportWindows::Cells<BulkTradeData> BulkTradeController::bulkTradeCells() {
 bool BulkTradeController::redirectTradeScreen(const BulkTradeData& row) {
     // Checked before the opener so that such a row leaves no open-screen name or controller behind.
     if (!row.exchangeId || !row.exchangeName || !row.symbolId || !row.symbolName || !row.symbolTitle) return false;
-    return openTradesFromAlert({.exchange = exchangeListModelClass::ExchangeData{.exchangeId = row.exchangeId,
-                                                                                 .name = row.exchangeName},
-                                .symbol = allSymbolListModelClass::GlobalSymbolData{
-                                    .symbolId = row.symbolId,
-                                    .symbolName = row.symbolName,
-                                    .symbolTitle = row.symbolTitle,
-                                }});
+    return openTradesFromAlert(
+        {.exchange = exchangeListModelClass::ExchangeData{.exchangeId = row.exchangeId, .name = row.exchangeName},
+         .symbol = allSymbolListModelClass::GlobalSymbolData{
+             .symbolId = row.symbolId,
+             .symbolName = row.symbolName,
+             .symbolTitle = row.symbolTitle,
+         }});
 }
 
-void BulkTradeController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().bulkTradeListCall(page, idOrAll(selectedExchange().exchangeId),
-                                                   idOrAll(selectedSymbol().symbolId), selectedUser().userId, this,
-                                                   [done](std::optional<AllApiCallService::BulkTradeModel> reply) {
-                                                       done(reportWindows::pageOf(std::move(reply)));
-                                                   });
+BulkTradeController::PageRequest BulkTradeController::listRequest() {
+    return [this, exchange = idOrAll(selectedExchange().exchangeId), symbol = idOrAll(selectedSymbol().symbolId),
+            user = selectedUser().userId](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().bulkTradeListCall(page, exchange, symbol, user, this,
+                                                       [done](std::optional<AllApiCallService::BulkTradeModel> reply) {
+                                                           done(reportWindows::pageOf(std::move(reply)));
+                                                       });
+    };
 }

@@ -24,5 +24,5 @@ public:
     GridRows<const BulkTradeData> arrBulkTrade() const { return rows.rows(); }
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
 };

@@ -55,6 +55,7 @@ public:
     using Set = changeLogs::ColumnSet<Row>;
     using typename Base::Page;
     using typename Base::PageDone;
+    using typename Base::PageRequest;
 
     // The page size that asks for the whole log.
     static constexpr std::int64_t wholeLog = 10000000;
@@ -91,14 +92,21 @@ public:
 
 protected:
     virtual std::vector<Type> constantModelClass::ConstantData::*typeList() const = 0;
+    // The dates and user a log is asked with.
+    struct LogFilters {
+        QString startDate;
+        QString endDate;
+        std::optional<Num> userId;
+    };
     // Asks for the log of `logStatus` with the dates and user given.
-    virtual void requestLog(std::int64_t page, const QString& logStatus, const std::optional<Num>& userId,
-                            PageDone done) = 0;
+    virtual void requestLog(std::int64_t page, const QString& logStatus, const LogFilters& filters, PageDone done) = 0;
 
     void listRequested() override { requested_ = selectedLogType(); }
 
-    void requestPage(std::int64_t page, PageDone done) override {
-        requestLog(page, requested_.id.value_or(QString()), this->selectedUser().userId, std::move(done));
+    PageRequest listRequest() override {
+        return [this, status = requested_.id.value_or(QString()),
+                filters = LogFilters{this->requestStartDate(), this->requestEndDate(), this->selectedUser().userId}](
+                   std::int64_t page, PageDone done) { requestLog(page, status, filters, std::move(done)); };
     }
 
     // A new list brings the columns of the type it was asked for; a failed one changes nothing.

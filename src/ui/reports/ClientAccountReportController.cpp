@@ -86,23 +86,26 @@ void ClientAccountReportController::emptyRows() {
     sumTotals();
 }
 
-void ClientAccountReportController::requestPage(std::int64_t page, PageDone done) {
+ClientAccountReportController::PageRequest ClientAccountReportController::listRequest() {
     // Nothing chosen goes as the "ALL" entry does: the empty text.
     const auto idOrAll = [](const std::optional<Num>& id) { return id ? *id : Num::integer(-1); };
-    const std::uint64_t epoch = clearEpoch_;
-    dropdownFunctions::service().accountSummaryNewListCall(
-        page, startDate(), endDate(), idOrAll(selectedExchange().exchangeId), idOrAll(selectedSymbol().symbolId),
-        selectedProductType().id.value_or(QString()), selectedUser().userId, this,
-        [this, epoch, done](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
-            if (epoch != clearEpoch_) {
-                done(std::nullopt);
-                return;
-            }
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            // Without its page count a reply cannot be paged on: no rows from it.
-            if (loaded && !loaded->totalPage) loaded.reset();
-            done(std::move(loaded));
-        });
+    return [this, start = startDate(), end = endDate(), exchange = idOrAll(selectedExchange().exchangeId),
+            symbol = idOrAll(selectedSymbol().symbolId), product = selectedProductType().id.value_or(QString()),
+            user = selectedUser().userId](std::int64_t page, PageDone done) {
+        const std::uint64_t epoch = clearEpoch_;
+        dropdownFunctions::service().accountSummaryNewListCall(
+            page, start, end, exchange, symbol, product, user, this,
+            [this, epoch, done](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
+                if (epoch != clearEpoch_) {
+                    done(std::nullopt);
+                    return;
+                }
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                // Without its page count a reply cannot be paged on: no rows from it.
+                if (loaded && !loaded->totalPage) loaded.reset();
+                done(std::move(loaded));
+            });
+    };
 }
 
 void ClientAccountReportController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

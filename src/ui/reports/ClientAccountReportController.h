@@ -93,7 +93,7 @@ signals:
     void totalsChanged();
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
 
 private:

@@ -54,25 +54,24 @@ reportWindows::Cells<creditData> HistoryOfCreditController::creditCells() {
     };
 }
 
-void HistoryOfCreditController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
+HistoryOfCreditController::PageRequest HistoryOfCreditController::listRequest() {
     std::optional<Num> user = selectedUser().userId;
     if (!user && core().state().ownProfile) user = core().state().ownProfile->userId;
-    if (!user) {
-        done(std::nullopt);
-        return;
-    }
-    dropdownFunctions::service().getCreditListCall(*user, this,
-                                                   [done](std::optional<AllApiCallService::CreditListModel> reply) {
-                                                       if (!reply || !reply->isSuccess()) {
-                                                           done(std::nullopt);
-                                                           return;
-                                                       }
-                                                       creditListModelClass::runningBalances(reply->data);
-                                                       Page loaded;
-                                                       loaded.rows = std::move(reply->data);
-                                                       done(std::move(loaded));
-                                                   });
+    if (!user) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    return [this, user = *user](std::int64_t page, PageDone done) {
+        (void)page;
+        dropdownFunctions::service().getCreditListCall(user, this,
+                                                       [done](std::optional<AllApiCallService::CreditListModel> reply) {
+                                                           if (!reply || !reply->isSuccess()) {
+                                                               done(std::nullopt);
+                                                               return;
+                                                           }
+                                                           creditListModelClass::runningBalances(reply->data);
+                                                           Page loaded;
+                                                           loaded.rows = std::move(reply->data);
+                                                           done(std::move(loaded));
+                                                       });
+    };
 }
 
 void HistoryOfCreditController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

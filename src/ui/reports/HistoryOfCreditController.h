@@ -26,7 +26,7 @@ public:
     GridRows<const creditData> arrCreditHistory() const { return rows.rows(); }
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     // The record strip counts the rows held, not a total from the server.
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
 };

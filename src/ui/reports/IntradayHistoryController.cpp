@@ -35,8 +35,8 @@ reportWindows::Cells<intradayHistoryData> Intradayhistorycontroller::intradayCel
     // Numbers show 2 decimals in the grid and their plain value in the exports.
     const auto number = [](const QString& title, std::optional<Num> intradayHistoryData::*field) {
         return reportWindows::Cell<intradayHistoryData>{title, [field](R r) { return fixed2(r.*field); }, true,
-                                         [field](R r) { return byNumber(r.*field); },
-                                         [field](R r) { return plain(r.*field); }};
+                                                        [field](R r) { return byNumber(r.*field); },
+                                                        [field](R r) { return plain(r.*field); }};
     };
     return {
         {QStringLiteral("TIME STAMP "), [](R r) { return text(r.date); }},
@@ -73,25 +73,24 @@ void Intradayhistorycontroller::onView() {
     load();
 }
 
-void Intradayhistorycontroller::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
+Intradayhistorycontroller::PageRequest Intradayhistorycontroller::listRequest() {
     const std::optional<Num> symbolId = selectedSymbol().symbolId;
-    if (!symbolId) {
-        done(std::nullopt);
-        return;
-    }
-    // A statusCode 200 reply replaces the bars (an empty one empties them); anything else keeps them.
-    dropdownFunctions::service().intradayHistoryListCall(
-        selectedTiming().id.value_or(QString()), *symbolId, this,
-        [done](std::optional<AllApiCallService::IntradayHistoryListModel> reply) {
-            if (!reply || !reply->isSuccess()) {
-                done(std::nullopt);
-                return;
-            }
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            done(std::move(loaded));
-        });
+    if (!symbolId) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    return
+        [this, timing = selectedTiming().id.value_or(QString()), symbol = *symbolId](std::int64_t page, PageDone done) {
+            (void)page;
+            // A statusCode 200 reply replaces the bars (an empty one empties them); anything else keeps them.
+            dropdownFunctions::service().intradayHistoryListCall(
+                timing, symbol, this, [done](std::optional<AllApiCallService::IntradayHistoryListModel> reply) {
+                    if (!reply || !reply->isSuccess()) {
+                        done(std::nullopt);
+                        return;
+                    }
+                    Page loaded;
+                    loaded.rows = std::move(reply->data);
+                    done(std::move(loaded));
+                });
+        };
 }
 
 void Intradayhistorycontroller::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

@@ -30,7 +30,7 @@ public:
     Observable<Type> selectedTiming;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void clearFilters() override;
 };

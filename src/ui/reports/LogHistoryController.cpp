@@ -95,9 +95,9 @@ LogHistoryController::Set LogHistoryController::columnsFor(const Type& type) con
     return set;
 }
 
-void LogHistoryController::requestLog(std::int64_t page, const QString& logStatus, const std::optional<Num>& userId,
+void LogHistoryController::requestLog(std::int64_t page, const QString& logStatus, const LogFilters& filters,
                                       PageDone done) {
     dropdownFunctions::service().userLogsListCall(
-        page, requestStartDate(), requestEndDate(), logStatus, userId, this,
+        page, filters.startDate, filters.endDate, logStatus, filters.userId, this,
         [done](std::optional<AllApiCallService::UserLogListModel> reply) { done(pageOf(std::move(reply))); });
 }

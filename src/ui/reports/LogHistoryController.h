@@ -28,6 +28,5 @@ protected:
     std::vector<Type> constantModelClass::ConstantData::*typeList() const override {
         return &constantModelClass::ConstantData::userLogFilter;
     }
-    void requestLog(std::int64_t page, const QString& logStatus, const std::optional<Num>& userId,
-                    PageDone done) override;
+    void requestLog(std::int64_t page, const QString& logStatus, const LogFilters& filters, PageDone done) override;
 };

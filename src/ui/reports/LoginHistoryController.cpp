@@ -43,15 +43,14 @@ reportWindows::Cells<LoginHistoryData> LoginHistoryController::loginCells() {
     };
 }
 
-void LoginHistoryController::requestPage(std::int64_t page, PageDone done) {
+LoginHistoryController::PageRequest LoginHistoryController::listRequest() {
     std::optional<Num> user = selectedUser().userId;
     if (!user && core().state().ownProfile) user = core().state().ownProfile->userId;
-    if (!user) {
-        done(std::nullopt);
-        return;
-    }
-    dropdownFunctions::service().loginHistoryListCall(
-        page, *user, this, [done](std::optional<AllApiCallService::LoginHistoryModel> reply) {
-            done(reportWindows::pageOf(std::move(reply)));
-        });
+    if (!user) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    return [this, user = *user](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().loginHistoryListCall(
+            page, user, this, [done](std::optional<AllApiCallService::LoginHistoryModel> reply) {
+                done(reportWindows::pageOf(std::move(reply)));
+            });
+    };
 }

@@ -22,5 +22,5 @@ public:
     GridRows<const LoginHistoryData> arrLoginHistory() const { return rows.rows(); }
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
 };

@@ -53,11 +53,13 @@ reportWindows::Cells<SameIPData> SameIPListController::sameIpCells(SameIPListCon
              for (const auto& user : r.userDetails) names << user.userName.value_or(QString());
              return names.join(QStringLiteral(", "));
          },
-         false, {}, [](R r) { return text(r.userNamesCSV); }, {},
+         false,
+         {},
+         [](R r) { return text(r.userNamesCSV); },
+         {},
          [](R r) {
              return commonWidgets::gridBodyUserNameRow(
-                 r.userDetails, std::nullopt, Qt::AlignLeft | Qt::AlignVCenter, true, {},
-                 [](const GridUserName& user) {
+                 r.userDetails, std::nullopt, Qt::AlignLeft | Qt::AlignVCenter, true, {}, [](const GridUserName& user) {
                      popUpFunctions::showUserDetailsPopUp(user.userId, user.userName,
                                                           user.role ? static_cast<int>(user.role->toInt()) : -1);
                  });
@@ -87,32 +89,33 @@ void SameIPListController::clearFilters() {
 
 void SameIPListController::listRequested() { requested_ = {isSearchByIP(), isSearchByTrade()}; }
 
-void SameIPListController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
-    const QString search = searchController().trimmed();
-    const std::optional<Num> user = selectedUser().userId;
-    auto landed = [done](std::optional<AllApiCallService::SameIpListModel> reply) {
-        if (!reply) {
-            done(std::nullopt);
-            return;
+SameIPListController::PageRequest SameIPListController::listRequest() {
+    return [this, choice = requested_, search = searchController().trimmed(), user = selectedUser().userId](
+               std::int64_t page, PageDone done) {
+        (void)page;
+        auto landed = [done](std::optional<AllApiCallService::SameIpListModel> reply) {
+            if (!reply) {
+                done(std::nullopt);
+                return;
+            }
+            Page whole;
+            whole.rows = std::move(reply->data);
+            whole.totalPage = 1;
+            whole.totalCount = static_cast<std::int64_t>(whole.rows.size());
+            done(std::move(whole));
+        };
+        AllApiCallService& api = dropdownFunctions::service();
+        if (choice.byIp) {
+            if (choice.byTrade)
+                api.sameIPByTradeListCall(search, user, this, landed);
+            else
+                api.sameIPListCall(search, user, this, landed);
+        } else if (choice.byTrade) {
+            api.sameDeviceIdByTradeListCall(search, user, this, landed);
+        } else {
+            api.sameDeviceIdListCall(search, user, this, landed);
         }
-        Page whole;
-        whole.rows = std::move(reply->data);
-        whole.totalPage = 1;
-        whole.totalCount = static_cast<std::int64_t>(whole.rows.size());
-        done(std::move(whole));
     };
-    AllApiCallService& api = dropdownFunctions::service();
-    if (requested_.byIp) {
-        if (requested_.byTrade)
-            api.sameIPByTradeListCall(search, user, this, landed);
-        else
-            api.sameIPListCall(search, user, this, landed);
-    } else if (requested_.byTrade) {
-        api.sameDeviceIdByTradeListCall(search, user, this, landed);
-    } else {
-        api.sameDeviceIdListCall(search, user, this, landed);
-    }
 }
 
 void SameIPListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

@@ -33,7 +33,7 @@ public:
     Observable<QString> searchController;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void listRequested() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     // The user and the Trade choice go back; the IP / Device choice and the Username field's text stay.

@@ -78,24 +78,27 @@ void SymbolWiseReportController::onExchangeChosen() {
     update();
 }
 
-void SymbolWiseReportController::requestPage(std::int64_t page, PageDone done) {
-    const std::uint64_t clears = clears_;
-    dropdownFunctions::service().symbolWisePositionListCall(
-        page, startDate(), endDate(), swIdOrAll(selectedExchange().exchangeId), swIdOrAll(selectedSymbol().symbolId),
-        selectedProductType().id.value_or(QString()), selectedUser().userId, this,
-        [this, clears, done = std::move(done)](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
-            // A page whose reply lacks its page count adds nothing, like a failure.
-            if (clears != clears_ || !reply || !reply->isSuccess() || !reply->meta || !reply->meta->totalPage) {
-                done(std::nullopt);
-                return;
-            }
-            Page out;
-            out.totalPage = reply->meta->totalPage->toInt();
-            if (reply->meta->totalCount) out.totalCount = reply->meta->totalCount->toInt();
-            out.rows.reserve(reply->data.size());
-            for (Data& record : reply->data) out.rows.push_back({std::move(record), nextPlace_++});
-            done(std::move(out));
-        });
+SymbolWiseReportController::PageRequest SymbolWiseReportController::listRequest() {
+    return [this, start = startDate(), end = endDate(), exchange = swIdOrAll(selectedExchange().exchangeId),
+            symbol = swIdOrAll(selectedSymbol().symbolId), product = selectedProductType().id.value_or(QString()),
+            user = selectedUser().userId](std::int64_t page, PageDone done) {
+        const std::uint64_t clears = clears_;
+        dropdownFunctions::service().symbolWisePositionListCall(
+            page, start, end, exchange, symbol, product, user, this,
+            [this, clears, done = std::move(done)](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
+                // A page whose reply lacks its page count adds nothing, like a failure.
+                if (clears != clears_ || !reply || !reply->isSuccess() || !reply->meta || !reply->meta->totalPage) {
+                    done(std::nullopt);
+                    return;
+                }
+                Page out;
+                out.totalPage = reply->meta->totalPage->toInt();
+                if (reply->meta->totalCount) out.totalCount = reply->meta->totalCount->toInt();
+                out.rows.reserve(reply->data.size());
+                for (Data& record : reply->data) out.rows.push_back({std::move(record), nextPlace_++});
+                done(std::move(out));
+            });
+    };
 }
 
 void SymbolWiseReportController::takeRows(std::vector<SymbolWiseRow> held) {

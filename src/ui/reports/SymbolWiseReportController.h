@@ -85,7 +85,7 @@ protected:
     virtual reportExports::Table exportTable(const std::vector<Data>& records) const = 0;
     virtual const reportExports::Files& exportFiles() const = 0;
 
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
 

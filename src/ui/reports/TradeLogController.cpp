@@ -49,12 +49,14 @@ reportWindows::Cells<TradeLogData> TradeLogController::tradeLogCells() {
     };
 }
 
-void TradeLogController::requestPage(std::int64_t page, PageDone done) {
+TradeLogController::PageRequest TradeLogController::listRequest() {
     // A client has no Username field: its requests never name a user.
     const std::optional<Num> user = core().state().ownRole() == 4 ? std::nullopt : selectedUser().userId;
-    dropdownFunctions::service().tradeLogsListCall(page, requestEndDate(), idOrAll(selectedExchange().exchangeId),
-                                                   requestStartDate(), idOrAll(selectedSymbol().symbolId), user, this,
-                                                   [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
-                                                       done(reportWindows::pageOf(std::move(reply)));
-                                                   });
+    return [this, user, end = requestEndDate(), exchange = idOrAll(selectedExchange().exchangeId),
+            start = requestStartDate(), symbol = idOrAll(selectedSymbol().symbolId)](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().tradeLogsListCall(page, end, exchange, start, symbol, user, this,
+                                                       [done](std::optional<AllApiCallService::TradeLogsModel> reply) {
+                                                           done(reportWindows::pageOf(std::move(reply)));
+                                                       });
+    };
 }

@@ -39,13 +39,15 @@ TradeMarginListController::TradeMarginListController(const reportWindows::Differ
           return row.symbolId ? std::optional<qint64>(row.symbolId->toInt()) : std::nullopt;
       }) {}
 
-void TradeMarginListController::requestPage(std::int64_t page, PageDone done) {
+TradeMarginListController::PageRequest TradeMarginListController::listRequest() {
     // The search goes as typed; "ALL" and no exchange both go as -1.
-    dropdownFunctions::service().tradeMarginListCall(idOrAll(selectedExchange().exchangeId), page,
-                                                     searchController(), this,
-                                                     [done](std::optional<AllApiCallService::TradeMarginListModel> reply) {
-                                                         done(reportWindows::pageOf(std::move(reply)));
-                                                     });
+    return [this, exchange = idOrAll(selectedExchange().exchangeId), search = searchController()](std::int64_t page,
+                                                                                                  PageDone done) {
+        dropdownFunctions::service().tradeMarginListCall(
+            exchange, page, search, this, [done](std::optional<AllApiCallService::TradeMarginListModel> reply) {
+                done(reportWindows::pageOf(std::move(reply)));
+            });
+    };
 }
 
 void TradeMarginListController::clearFilters() {

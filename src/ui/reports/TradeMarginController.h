@@ -10,8 +10,7 @@ const Differences& scriptMaster();
 
 // The symbols with their margins and trading attributes, narrowed by exchange and a free search
 // text: the base of "Trade Margin" and "Script Master", which read the same list.
-class TradeMarginListController
-    : public ReportListController<tradeMarginListModelClass::TradeMarginData, qint64> {
+class TradeMarginListController : public ReportListController<tradeMarginListModelClass::TradeMarginData, qint64> {
     Q_OBJECT
 public:
     using TradeMarginData = tradeMarginListModelClass::TradeMarginData;
@@ -24,7 +23,7 @@ protected:
     TradeMarginListController(const reportWindows::Differences& differences,
                               reportWindows::Cells<TradeMarginData> cells);
 
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void clearFilters() override;
 };
 

@@ -23,23 +23,33 @@ const Differences& userScriptPositionTracking() {
 using positionTrackListModelClass::PositionTrackData;
 
 UserScriptPositionTrackController::UserScriptPositionTrackController()
-    : ReportListController(reportWindows::userScriptPositionTracking(), trackCells(this), [](const PositionTrackData& row) {
-          return row.positionId ? std::optional<qint64>(row.positionId->toInt()) : std::nullopt;
-      }) {}
+    : ReportListController(reportWindows::userScriptPositionTracking(), trackCells(this),
+                           [](const PositionTrackData& row) {
+                               return row.positionId ? std::optional<qint64>(row.positionId->toInt()) : std::nullopt;
+                           }) {}
 
-reportWindows::Cells<PositionTrackData> UserScriptPositionTrackController::trackCells(UserScriptPositionTrackController* self) {
+reportWindows::Cells<PositionTrackData> UserScriptPositionTrackController::trackCells(
+    UserScriptPositionTrackController* self) {
     using namespace reportWindows;
     using R = const PositionTrackData&;
     return {
         {QStringLiteral("POSITION DATE"), [](R r) { return dateTime(r.createdAt); }, false,
          [](R r) { return byTime(r.createdAt); }},
-        {QStringLiteral("USERNAME"), [](R r) { return text(r.userName); }, false, {}, {},
+        {QStringLiteral("USERNAME"),
+         [](R r) { return text(r.userName); },
+         false,
+         {},
+         {},
          [](R r) -> std::function<void()> {
              // A row that does not name its user opens nobody.
              if (!r.userId || !r.userName) return {};
              return [id = r.userId, name = *r.userName] { popUpFunctions::showUserDetailsPopUp(id, name); };
          }},
-        {QStringLiteral("SYMBOL"), [](R r) { return text(r.symbolTitle); }, false, {}, {},
+        {QStringLiteral("SYMBOL"),
+         [](R r) { return text(r.symbolTitle); },
+         false,
+         {},
+         {},
          [self](R r) -> std::function<void()> {
              // The filter's user, not the row's; the exchange is left to the symbol.
              return [self, symbol = r.symbolId] {
@@ -59,10 +69,14 @@ void UserScriptPositionTrackController::clearFilters() {
     endDateText.set(endDatePlaceholder);
 }
 
-void UserScriptPositionTrackController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().positionTrackingListCall(
-        page, requestEndDate(), idOrAll(selectedExchange().exchangeId), idOrAll(selectedSymbol().symbolId),
-        selectedUser().userId, this, [done](std::optional<AllApiCallService::PositionTrackListModel> reply) {
-            done(reportWindows::pageOf(std::move(reply)));
-        });
+UserScriptPositionTrackController::PageRequest UserScriptPositionTrackController::listRequest() {
+    return
+        [this, end = requestEndDate(), exchange = idOrAll(selectedExchange().exchangeId),
+         symbol = idOrAll(selectedSymbol().symbolId), user = selectedUser().userId](std::int64_t page, PageDone done) {
+            dropdownFunctions::service().positionTrackingListCall(
+                page, end, exchange, symbol, user, this,
+                [done](std::optional<AllApiCallService::PositionTrackListModel> reply) {
+                    done(reportWindows::pageOf(std::move(reply)));
+                });
+        };
 }

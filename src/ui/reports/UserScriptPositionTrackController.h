@@ -21,7 +21,7 @@ public:
     GridRows<const PositionTrackData> arrTrackList() const { return rows.rows(); }
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     // As the frame's, but the To box shows its placeholder again.
     void clearFilters() override;
 

@@ -57,20 +57,22 @@ protected:
     // Asks the server for `page`; `done` gets it, or nothing on any failure.
     virtual void requestRecords(std::int64_t page, DataDone done) = 0;
 
-    void requestPage(std::int64_t page, typename Base::PageDone done) override {
-        requestRecords(page, [this, page, done = std::move(done)](std::optional<DataPage> loaded) {
-            if (!loaded) {
-                done(std::nullopt);
-                return;
-            }
-            // Only one load runs at a time: a next page lands right after the rows there are now.
-            const std::int64_t before = page == 1 ? 0 : this->rows.rowCount();
-            typename Base::Page numbered;
-            numbered.rows = Row::numbered(std::move(loaded->rows), before);
-            numbered.totalPage = loaded->totalPage;
-            numbered.totalCount = loaded->totalCount;
-            done(std::move(numbered));
-        });
+    typename Base::PageRequest listRequest() override {
+        return [this](std::int64_t page, typename Base::PageDone done) {
+            requestRecords(page, [this, page, done = std::move(done)](std::optional<DataPage> loaded) {
+                if (!loaded) {
+                    done(std::nullopt);
+                    return;
+                }
+                // Only one load runs at a time: a next page lands right after the rows there are now.
+                const std::int64_t before = page == 1 ? 0 : this->rows.rowCount();
+                typename Base::Page numbered;
+                numbered.rows = Row::numbered(std::move(loaded->rows), before);
+                numbered.totalPage = loaded->totalPage;
+                numbered.totalCount = loaded->totalCount;
+                done(std::move(numbered));
+            });
+        };
     }
 
 private:

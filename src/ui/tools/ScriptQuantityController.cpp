@@ -96,17 +96,16 @@ void ScriptQuantityController::onView() {
     load();
 }
 
-void ScriptQuantityController::requestPage(std::int64_t page, PageDone done) {
+ScriptQuantityController::PageRequest ScriptQuantityController::listRequest() {
     const groupListModelData group = selectedGroup();
-    if (isNoGroup(group)) {
-        done(std::nullopt);
-        return;
-    }
-    dropdownFunctions::service().getScriptQuantityListCall(
-        numText::asReceived(*group.groupId), page, selectedUser().userId, this,
-        [done](std::optional<AllApiCallService::ScriptQuantityModel> reply) {
-            done(listPages::fromReply(std::move(reply)));
-        });
+    if (isNoGroup(group)) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    return [this, groupId = numText::asReceived(*group.groupId), user = selectedUser().userId](std::int64_t page,
+                                                                                               PageDone done) {
+        dropdownFunctions::service().getScriptQuantityListCall(
+            groupId, page, user, this, [done](std::optional<AllApiCallService::ScriptQuantityModel> reply) {
+                done(listPages::fromReply(std::move(reply)));
+            });
+    };
 }
 
 void ScriptQuantityController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

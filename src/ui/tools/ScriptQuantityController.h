@@ -38,7 +38,7 @@ public:
     std::vector<ColumnItem> allColumnList;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void clearFilters() override;
 

@@ -113,29 +113,29 @@ void BrkPopUpController::exchangeWiseBrkList(bool isFromClear, std::function<voi
 
 void BrkPopUpController::symbolWiseBrkList(std::function<void()> done) { startList(&quietLoad_, std::move(done)); }
 
-void BrkPopUpController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
-    const auto landed = [done](std::optional<AllApiCallService::UserWiseBrokerageListModel> reply) {
-        if (!reply || !reply->isSuccess()) {
-            done(std::nullopt);
-            return;
-        }
-        Page loaded;
-        loaded.rows = brkDataSource::fromRecords(std::move(reply->data));
-        loaded.totalPage = 1;
-        loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
-        done(std::move(loaded));
-    };
+BrkPopUpController::PageRequest BrkPopUpController::listRequest() {
     const std::optional<Num>& picked = selectedExchange().exchangeId;
     // -1 is "none": the empty text for the exchange-wise list, -1 itself for the symbol-wise one.
-    const Num exchangeId = picked ? *picked : Num::integer(-1);
-    if (mode == 0) {
-        dropdownFunctions::service().exchangeWiseBrokerageListCall(exchangeId, searchText.trimmed(), userId, this,
-                                                                   landed);
-    } else {
-        dropdownFunctions::service().symbolWiseBrokerageListCall(exchangeId, searchText.trimmed(), brokerageType(),
-                                                                 userId, this, landed);
-    }
+    return [this, exchangeId = picked ? *picked : Num::integer(-1), search = searchText.trimmed(), user = userId,
+            bySymbol = mode != 0, type = brokerageType()](std::int64_t page, PageDone done) {
+        (void)page;
+        const auto landed = [done](std::optional<AllApiCallService::UserWiseBrokerageListModel> reply) {
+            if (!reply || !reply->isSuccess()) {
+                done(std::nullopt);
+                return;
+            }
+            Page loaded;
+            loaded.rows = brkDataSource::fromRecords(std::move(reply->data));
+            loaded.totalPage = 1;
+            loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
+            done(std::move(loaded));
+        };
+        if (!bySymbol) {
+            dropdownFunctions::service().exchangeWiseBrokerageListCall(exchangeId, search, user, this, landed);
+        } else {
+            dropdownFunctions::service().symbolWiseBrokerageListCall(exchangeId, search, type, user, this, landed);
+        }
+    };
 }
 
 void BrkPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

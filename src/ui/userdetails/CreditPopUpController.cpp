@@ -61,22 +61,24 @@ void CreditPopUpController::getCreditList(std::function<void()> done) {
     update();
 }
 
-void CreditPopUpController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
-    dropdownFunctions::service().getCreditListCall(
-        userId, this, [done](std::optional<AllApiCallService::CreditListModel> reply) {
-            if (!reply || !reply->isSuccess()) {
-                done(std::nullopt);
-                return;
-            }
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            creditDataSource::computeRunningBalances(loaded.rows);
-            // The whole history comes in one reply.
-            loaded.totalPage = 1;
-            loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
-            done(std::move(loaded));
-        });
+CreditPopUpController::PageRequest CreditPopUpController::listRequest() {
+    return [this, user = userId](std::int64_t page, PageDone done) {
+        (void)page;
+        dropdownFunctions::service().getCreditListCall(
+            user, this, [done](std::optional<AllApiCallService::CreditListModel> reply) {
+                if (!reply || !reply->isSuccess()) {
+                    done(std::nullopt);
+                    return;
+                }
+                Page loaded;
+                loaded.rows = std::move(reply->data);
+                creditDataSource::computeRunningBalances(loaded.rows);
+                // The whole history comes in one reply.
+                loaded.totalPage = 1;
+                loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
+                done(std::move(loaded));
+            });
+    };
 }
 
 void CreditPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

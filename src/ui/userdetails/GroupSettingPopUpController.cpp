@@ -76,15 +76,17 @@ void GroupSettingPopUpController::groupSettingList(std::function<void()> done) {
     update();
 }
 
-void GroupSettingPopUpController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
-    dropdownFunctions::service().groupSettingListCall(
-        userId, this, [done](std::optional<AllApiCallService::GroupSettingListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            // Only the first page is shown: the grid never asks for more.
-            if (loaded) loaded->totalPage = 1;
-            done(std::move(loaded));
-        });
+GroupSettingPopUpController::PageRequest GroupSettingPopUpController::listRequest() {
+    return [this, user = userId](std::int64_t page, PageDone done) {
+        (void)page;
+        dropdownFunctions::service().groupSettingListCall(
+            user, this, [done](std::optional<AllApiCallService::GroupSettingListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                // Only the first page is shown: the grid never asks for more.
+                if (loaded) loaded->totalPage = 1;
+                done(std::move(loaded));
+            });
+    };
 }
 
 void GroupSettingPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

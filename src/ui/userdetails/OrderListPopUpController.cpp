@@ -58,14 +58,17 @@ QString OrderListPopUpController::requestStartDate() const {
 
 QString OrderListPopUpController::requestEndDate() const { return utilities::shortDateForBackend(clock().now()); }
 
-void OrderListPopUpController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().getMyTradeListCall(
-        requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("pending"),
-        selectedSymbol().symbolId, QString(), userId, this,
-        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-            done(tradeTabLoads::page<Page>(std::move(reply)));
-        },
-        selectedOrderType().id.value_or(QString()), QString(), QString());
+OrderListPopUpController::PageRequest OrderListPopUpController::listRequest() {
+    return [this, end = requestEndDate(), exchange = selectedExchange().exchangeId, start = requestStartDate(),
+            symbol = selectedSymbol().symbolId, user = userId,
+            orderType = selectedOrderType().id.value_or(QString())](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getMyTradeListCall(
+            end, exchange, page, start, QStringLiteral("pending"), symbol, QString(), user, this,
+            [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+                done(tradeTabLoads::page<Page>(std::move(reply)));
+            },
+            orderType, QString(), QString());
+    };
 }
 
 void OrderListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

@@ -66,7 +66,7 @@ public:
     QString requestEndDate() const;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
     // A modification or an execution: the orders are reloaded from page 1.

@@ -72,24 +72,26 @@ void PositionPopUpController::onClear() {
 
 void PositionPopUpController::listRequested() { isRequestRunning = true; }
 
-void PositionPopUpController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
+PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
     // Nothing chosen goes as the "ALL" entry does: the empty text.
     const auto idOrAll = [](const std::optional<Num>& id) { return id ? *id : Num::integer(-1); };
-    dropdownFunctions::service().positionListCall(
-        1, idOrAll(selectedExchange().exchangeId), idOrAll(selectedSymbol().symbolId), userId, this,
-        [done](std::optional<positionModelClass::PositionModel> reply) {
-            if (!reply || !reply->isSuccess()) {
-                done(std::nullopt);
-                return;
-            }
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            // One page holds every position.
-            loaded.totalPage = 1;
-            loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
-            done(std::move(loaded));
-        });
+    return [this, exchange = idOrAll(selectedExchange().exchangeId), symbol = idOrAll(selectedSymbol().symbolId),
+            user = userId](std::int64_t page, PageDone done) {
+        (void)page;
+        dropdownFunctions::service().positionListCall(
+            1, exchange, symbol, user, this, [done](std::optional<positionModelClass::PositionModel> reply) {
+                if (!reply || !reply->isSuccess()) {
+                    done(std::nullopt);
+                    return;
+                }
+                Page loaded;
+                loaded.rows = std::move(reply->data);
+                // One page holds every position.
+                loaded.totalPage = 1;
+                loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
+                done(std::move(loaded));
+            });
+    };
 }
 
 void PositionPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
@@ -116,15 +118,15 @@ void PositionPopUpController::valueLoadedRows() {
     double total = 0.0;
     const int count = rows.rowCount();
     for (int i = 0; i < count; ++i) {
-        rows.updateAt(
-            i,
-            [&](Row& row) {
-                row.m2m = Num::real(positionValuation::m2m(row.totalQuantity, row.price, row.ask, row.bid).value_or(0.0));
-                total += row.m2m.toDouble();
-                firstRows_.noteIfFirst(row.symbolName.value_or(QString()), i);
-                return true;
-            },
-            {});
+        rows.updateAt(i,
+                      [&](Row& row) {
+                          row.m2m = Num::real(
+                              positionValuation::m2m(row.totalQuantity, row.price, row.ask, row.bid).value_or(0.0));
+                          total += row.m2m.toDouble();
+                          firstRows_.noteIfFirst(row.symbolName.value_or(QString()), i);
+                          return true;
+                      },
+                      {});
     }
     // Quotes move the sum from here on; each load sums it afresh.
     running_.reset(total);
@@ -176,35 +178,35 @@ void PositionPopUpController::takeQuote(int row, std::shared_ptr<getScriptFromSo
     double before = 0.0;
     double after = 0.0;
     bool cmpChanged = false;
-    rows.updateAt(
-        row,
-        [&](Row& held) {
-            const bool isShort = held.totalQuantity && held.totalQuantity->toDouble() < 0;
-            const auto cmpOf = [isShort](const Row& r) {
-                const std::optional<Num>& side = isShort ? r.ask : r.bid;
-                return side ? side->toDouble() : std::numeric_limits<double>::quiet_NaN();
-            };
-            const auto isBlue = [](const Row& r) {
-                return r.scriptData.value().close.toDouble() < r.scriptData.value().ltp.toDouble();
-            };
-            const double cmpBefore = cmpOf(held);
-            const bool blueBefore = isBlue(held);
-            before = held.m2m.toDouble();
-            held.scriptData.set(quote);
-            held.bid = data.bid;
-            held.ask = data.ask;
-            held.ltp = data.ltp;
-            // Live prices count as they come: nothing is rounded.
-            if (held.totalQuantity && held.price) {
-                const double q = held.totalQuantity->toDouble();
-                after = ((isShort ? data.ask : data.bid).toDouble() - held.price->toDouble()) * q;
-            }
-            held.m2m = Num::real(after);
-            cmpChanged = cmpOf(held) != cmpBefore || isBlue(held) != blueBefore;
-            return true;
-        },
-        {});
-    if (cmpChanged && liveColumns_[cmpColumn] >= 0) rows.markChanged(row, liveColumns_[cmpColumn], liveColumns_[cmpColumn]);
+    rows.updateAt(row,
+                  [&](Row& held) {
+                      const bool isShort = held.totalQuantity && held.totalQuantity->toDouble() < 0;
+                      const auto cmpOf = [isShort](const Row& r) {
+                          const std::optional<Num>& side = isShort ? r.ask : r.bid;
+                          return side ? side->toDouble() : std::numeric_limits<double>::quiet_NaN();
+                      };
+                      const auto isBlue = [](const Row& r) {
+                          return r.scriptData.value().close.toDouble() < r.scriptData.value().ltp.toDouble();
+                      };
+                      const double cmpBefore = cmpOf(held);
+                      const bool blueBefore = isBlue(held);
+                      before = held.m2m.toDouble();
+                      held.scriptData.set(quote);
+                      held.bid = data.bid;
+                      held.ask = data.ask;
+                      held.ltp = data.ltp;
+                      // Live prices count as they come: nothing is rounded.
+                      if (held.totalQuantity && held.price) {
+                          const double q = held.totalQuantity->toDouble();
+                          after = ((isShort ? data.ask : data.bid).toDouble() - held.price->toDouble()) * q;
+                      }
+                      held.m2m = Num::real(after);
+                      cmpChanged = cmpOf(held) != cmpBefore || isBlue(held) != blueBefore;
+                      return true;
+                  },
+                  {});
+    if (cmpChanged && liveColumns_[cmpColumn] >= 0)
+        rows.markChanged(row, liveColumns_[cmpColumn], liveColumns_[cmpColumn]);
     if (after != before && liveColumns_[m2mColumn] >= 0)
         rows.markChanged(row, liveColumns_[m2mColumn], liveColumns_[m2mColumn]);
     if (!std::isfinite(before) || !std::isfinite(after) || !std::isfinite(running_.value())) {

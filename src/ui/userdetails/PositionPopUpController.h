@@ -23,8 +23,7 @@
 // The user window's Position tab: the viewed user's net positions in one page, valued from the quote
 // stream; the sum of their M2M is the window's M2M. Rows are held by symbolId; a quote values the
 // first row of its symbol.
-class PositionPopUpController
-    : public GridListController<positionModelClass::positionListData, qint64> {
+class PositionPopUpController : public GridListController<positionModelClass::positionListData, qint64> {
     Q_OBJECT
 public:
     using Row = positionModelClass::positionListData;
@@ -80,7 +79,7 @@ public:
     static std::optional<qint64> rowKey(const Row& row);
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void listRequested() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;

@@ -55,17 +55,18 @@ void QuantitySettingPopUpController::onClear() {
     quantitySettingList(true);
 }
 
-void QuantitySettingPopUpController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
-    dropdownFunctions::service().quantitySettingListCall(
-        groupId, searchText().trimmed(), userId, this,
-        [done](std::optional<AllApiCallService::QuantitySettingListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            // One request holds the whole list.
-            if (loaded) loaded->totalPage = 1;
-            if (loaded && !loaded->totalCount) loaded->totalCount = 0;
-            done(std::move(loaded));
-        });
+QuantitySettingPopUpController::PageRequest QuantitySettingPopUpController::listRequest() {
+    return [this, group = groupId, search = searchText().trimmed(), user = userId](std::int64_t page, PageDone done) {
+        (void)page;
+        dropdownFunctions::service().quantitySettingListCall(
+            group, search, user, this, [done](std::optional<AllApiCallService::QuantitySettingListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                // One request holds the whole list.
+                if (loaded) loaded->totalPage = 1;
+                if (loaded && !loaded->totalCount) loaded->totalCount = 0;
+                done(std::move(loaded));
+            });
+    };
 }
 
 void QuantitySettingPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

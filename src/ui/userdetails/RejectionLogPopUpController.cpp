@@ -42,25 +42,30 @@ void RejectionLogPopUpController::onClear() {
     rejectLogList();
 }
 
-void RejectionLogPopUpController::requestPage(std::int64_t page, PageDone done) {
-    (void)page;
+RejectionLogPopUpController::PageRequest RejectionLogPopUpController::listRequest() {
     // Nothing chosen goes as the "ALL" entry does: the empty text.
     const auto orAll = [](const std::optional<Num>& id) { return id ? *id : Num::integer(-1); };
-    // The call fills in the status by the signed-in role; the reply counts whatever its statusCode.
-    dropdownFunctions::service().getRejectLogListCall(
-        AuditTradeListController::dateForRequest(toDate()), orAll(selectedExchange().exchangeId), 1,
-        AuditTradeListController::dateForRequest(fromDate()), orAll(selectedSymbol().symbolId), userId, this,
-        [done](std::optional<AllApiCallService::RejectLogListModel> reply) {
-            if (!reply) {
-                done(std::nullopt);
-                return;
-            }
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            loaded.totalPage = 1;
-            loaded.totalCount = reply->meta ? listPages::count(reply->meta->totalCount).value_or(0) : 0;
-            done(std::move(loaded));
-        });
+    return [this, end = AuditTradeListController::dateForRequest(toDate()),
+            exchange = std::optional<Num>(orAll(selectedExchange().exchangeId)),
+            start = AuditTradeListController::dateForRequest(fromDate()),
+            symbol = std::optional<Num>(orAll(selectedSymbol().symbolId)),
+            user = userId](std::int64_t page, PageDone done) {
+        (void)page;
+        // The call fills in the status by the signed-in role; the reply counts whatever its statusCode.
+        dropdownFunctions::service().getRejectLogListCall(
+            end, exchange, 1, start, symbol, user, this,
+            [done](std::optional<AllApiCallService::RejectLogListModel> reply) {
+                if (!reply) {
+                    done(std::nullopt);
+                    return;
+                }
+                Page loaded;
+                loaded.rows = std::move(reply->data);
+                loaded.totalPage = 1;
+                loaded.totalCount = reply->meta ? listPages::count(reply->meta->totalCount).value_or(0) : 0;
+                done(std::move(loaded));
+            });
+    };
 }
 
 void RejectionLogPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

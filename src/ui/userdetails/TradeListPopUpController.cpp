@@ -57,14 +57,17 @@ QString TradeListPopUpController::requestEndDate() const {
     return toDate() == endDatePlaceholder ? QString() : toDate();
 }
 
-void TradeListPopUpController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().getMyTradeListCall(
-        requestEndDate(), selectedExchange().exchangeId, page, requestStartDate(), QStringLiteral("executed"),
-        selectedSymbol().symbolId, QString(), userId, this,
-        [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-            done(tradeTabLoads::page<Page>(std::move(reply)));
-        },
-        std::nullopt, selectedTradeStatus().id, QString());
+TradeListPopUpController::PageRequest TradeListPopUpController::listRequest() {
+    return [this, end = requestEndDate(), exchange = selectedExchange().exchangeId, start = requestStartDate(),
+            symbol = selectedSymbol().symbolId, user = userId,
+            status = selectedTradeStatus().id](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getMyTradeListCall(
+            end, exchange, page, start, QStringLiteral("executed"), symbol, QString(), user, this,
+            [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
+                done(tradeTabLoads::page<Page>(std::move(reply)));
+            },
+            std::nullopt, status, QString());
+    };
 }
 
 void TradeListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
@@ -88,13 +91,13 @@ void TradeListPopUpController::listenTradePopUpScriptFromSocket(const Message& m
     symbols_.rebuildIfStale();
     // No cell shows the current price: the rows change, the grid has nothing to repaint.
     for (const int slot : symbols_.find(quote.symbol)) {
-        rows.updateAtSlot(
-            slot,
-            [&](TradeData& row) {
-                row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
-                return false;
-            },
-            {});
+        rows.updateAtSlot(slot,
+                          [&](TradeData& row) {
+                              row.currentPrice =
+                                  (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
+                              return false;
+                          },
+                          {});
     }
 }
 
@@ -108,9 +111,9 @@ QStringList TradeListPopUpController::exportHeaders() const {
 
 void TradeListPopUpController::onClickPDF() {
     const QStringList headers = exportHeaders();
-    utilities::exportPDFFile(tradeListPopUpCells::exportLines(headers, rows.rows(), tradeListPopUpCells::ExportKind::Pdf),
-                             QStringLiteral("UserTrades"), QStringLiteral("Trades"), headers,
-                             core().state().exportPageWidth);
+    utilities::exportPDFFile(
+        tradeListPopUpCells::exportLines(headers, rows.rows(), tradeListPopUpCells::ExportKind::Pdf),
+        QStringLiteral("UserTrades"), QStringLiteral("Trades"), headers, core().state().exportPageWidth);
 }
 
 void TradeListPopUpController::onClickExcel() {

@@ -47,23 +47,25 @@ void TradeMarginPopUpController::onClear() {
     update();
 }
 
-void TradeMarginPopUpController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().userTradeMarginListCall(
-        selectedExchange().exchangeId, page, searchText(), userId(), this,
-        [done](std::optional<AllApiCallService::TradeMarginListModel> reply) {
-            if (!reply) {
-                done(std::nullopt);
-                return;
-            }
-            // The rows count whatever the reply's status.
-            Page loaded;
-            loaded.rows = std::move(reply->data);
-            if (reply->meta) {
-                loaded.totalPage = listPages::count(reply->meta->totalPage);
-                loaded.totalCount = listPages::count(reply->meta->totalCount);
-            }
-            done(std::move(loaded));
-        });
+TradeMarginPopUpController::PageRequest TradeMarginPopUpController::listRequest() {
+    return [this, exchange = selectedExchange().exchangeId, search = searchText(), user = userId()](std::int64_t page,
+                                                                                                    PageDone done) {
+        dropdownFunctions::service().userTradeMarginListCall(
+            exchange, page, search, user, this, [done](std::optional<AllApiCallService::TradeMarginListModel> reply) {
+                if (!reply) {
+                    done(std::nullopt);
+                    return;
+                }
+                // The rows count whatever the reply's status.
+                Page loaded;
+                loaded.rows = std::move(reply->data);
+                if (reply->meta) {
+                    loaded.totalPage = listPages::count(reply->meta->totalPage);
+                    loaded.totalCount = listPages::count(reply->meta->totalCount);
+                }
+                done(std::move(loaded));
+            });
+    };
 }
 
 void TradeMarginPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

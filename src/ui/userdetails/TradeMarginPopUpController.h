@@ -64,7 +64,7 @@ public:
     static std::optional<Num> numberOf(const QString& text);
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
 };

@@ -157,18 +157,20 @@ void UserListPopUpController::getUserList(bool isFromPaging, std::function<void(
     reload();
 }
 
-void UserListPopUpController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().getChildUserListCall(
-        QString(), page, QString(), QString(), QString(), this,
-        [done](std::optional<AllApiCallService::UserListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded) {
-                if (!loaded->totalPage) loaded->totalPage = 0;
-                if (!loaded->totalCount) loaded->totalCount = 0;
-            }
-            done(std::move(loaded));
-        },
-        userId);
+UserListPopUpController::PageRequest UserListPopUpController::listRequest() {
+    return [this, user = userId](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getChildUserListCall(
+            QString(), page, QString(), QString(), QString(), this,
+            [done](std::optional<AllApiCallService::UserListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                if (loaded) {
+                    if (!loaded->totalPage) loaded->totalPage = 0;
+                    if (!loaded->totalCount) loaded->totalCount = 0;
+                }
+                done(std::move(loaded));
+            },
+            user);
+    };
 }
 
 void UserListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {

@@ -23,12 +23,14 @@ void InActiveUserListController::getUserList(bool isFromPaging) {
     update();
 }
 
-void InActiveUserListController::requestPage(std::int64_t page, PageDone done) {
-    dropdownFunctions::service().getChildUserListCall(
-        QString(), page, QString(), QString::number(inActiveStatus), QString(), this,
-        [done](std::optional<AllApiCallService::UserListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded && !loaded->totalPage) loaded->totalPage = 0;
-            done(std::move(loaded));
-        });
+InActiveUserListController::PageRequest InActiveUserListController::listRequest() {
+    return [this](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getChildUserListCall(
+            QString(), page, QString(), QString::number(inActiveStatus), QString(), this,
+            [done](std::optional<AllApiCallService::UserListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                if (loaded && !loaded->totalPage) loaded->totalPage = 0;
+                done(std::move(loaded));
+            });
+    };
 }

@@ -25,5 +25,5 @@ public:
     bool isPageLoading() const { return paging.isPageLoading(); }
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
 };

@@ -65,21 +65,23 @@ void UserListController::updateUser() {
     getUserList(false, true);
 }
 
-void UserListController::requestPage(std::int64_t page, PageDone done) {
+UserListController::PageRequest UserListController::listRequest() {
     const auto& roleId = selectedUserType().roleId;
     const auto& status = selectedStatus().id;
-    dropdownFunctions::service().getChildUserListCall(
-        QString(), page, roleId ? userListCells::plainText(*roleId) : QString(),
-        status ? QString::number(*status) : QString(), searchController().trimmed(), this,
-        [done](std::optional<AllApiCallService::UserListModel> reply) {
-            std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-            if (loaded) {
-                // A reply without paging numbers allows no further page and counts no records.
-                if (!loaded->totalPage) loaded->totalPage = 0;
-                if (!loaded->totalCount) loaded->totalCount = 0;
-            }
-            done(std::move(loaded));
-        });
+    return [this, role = roleId ? userListCells::plainText(*roleId) : QString(),
+            status = status ? QString::number(*status) : QString(),
+            search = searchController().trimmed()](std::int64_t page, PageDone done) {
+        dropdownFunctions::service().getChildUserListCall(
+            QString(), page, role, status, search, this, [done](std::optional<AllApiCallService::UserListModel> reply) {
+                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                if (loaded) {
+                    // A reply without paging numbers allows no further page and counts no records.
+                    if (!loaded->totalPage) loaded->totalPage = 0;
+                    if (!loaded->totalCount) loaded->totalCount = 0;
+                }
+                done(std::move(loaded));
+            });
+    };
 }
 
 bool UserListController::patchUserRow(const std::optional<Num>& userId,

@@ -68,7 +68,7 @@ public:
     std::function<void()> closeWindowKeepingController;
 
 protected:
-    void requestPage(std::int64_t page, PageDone done) override;
+    PageRequest listRequest() override;
 
 private:
     // Removes this controller when the form was left and no window shows it.
