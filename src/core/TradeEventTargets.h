@@ -53,7 +53,8 @@ struct RowKeyHash {
     std::size_t operator()(const RowKey& key) const { return key.hash(); }
 };
 
-// The edits events make to a window's rows while a new list for it loads (View, Clear, Apply). The
+// The edits events make to a window's rows while a new list for it loads (View, Clear, Apply) or, for
+// the order and trade lists, a next page. The
 // server makes its reply at some moment of the load, with or without those changes; each edit is made
 // again on the reply's rows, so they show what the server said plus what happened since.
 template <class Target>
@@ -103,9 +104,10 @@ public:
     // The single-name subscription of the quote stream.
     virtual void addSymbolInSocket(const QString& symbolName) = 0;
 
-    // A new list was asked for and has not come in; a window that never loads one is never loading.
+    // A new list (or a next page) was asked for and has not come in; a window that never loads one is
+    // never loading.
     virtual bool isLoadingList() const { return false; }
-    // An event's edit, made while the new list loads, to be made again on the rows it brings.
+    // An event's edit, made while the list loads, to be made again on the rows it brings.
     virtual void keepForNewList(std::function<void(TradeRowsTarget&)> edit) { (void)edit; }
 };
 

@@ -115,10 +115,15 @@ void newMessageToast(const QString& text) {
     utilities::showWarningToast(text, {.isFromTop = false, .onTap = openSupportChat, .fromEventChannel = true});
 }
 
-// Puts the new message at the top; a list that held messages before scrolls to it.
+// Puts the new message at the top, unless a page brought it already; a list that held messages before
+// scrolls to it.
 template <class Chat>
 void insertMessage(Chat& chat, BaseController* controller, chatMessageData message) {
     std::vector<chatMessageData>& messages = chat.messages();
+    if (message.chatSupportId && std::any_of(messages.begin(), messages.end(), [&](const chatMessageData& shown) {
+            return sameId(shown.chatSupportId, message.chatSupportId);
+        }))
+        return;
     const bool hadMessages = !messages.empty();
     messages.insert(messages.begin(), std::move(message));
     if (hadMessages) chat.scrollToFirstItem(TradeEventDispatcher::chatScrollMs);

@@ -629,6 +629,64 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
     }
 }
 
+// The server pages by offset, so an order an event put at the top pushes page 2 back onto a row page 1
+// showed, and page 2 may be made before an event that came while it loaded: each order shows once, as
+// the events left it.
+TEST_F(PendingOrdersDuringLoadTest, ANextPageShowsEachOrderOnceAsTheEventsLeftIt) {
+    TradeListController* c = open("client1");
+    ASSERT_TRUE(channel->start(server()));
+    struct Case {
+        const char* name;
+        std::vector<Js> before;  // events before page 2 is asked for
+        std::vector<Js> during;  // events while page 2's reply is held
+        Js page2;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"an order placed, then page 2 holds page 1's last row",
+         {{{"trade", order(990009, 100)}}},
+         {},
+         Js::array({order(990003, 100), order(990004, 100)}),
+         {"990009@100", "990001@100", "990002@100", "990003@100", "990004@100"}},
+        {"an order placed while page 2 loads, page 2 holding it",
+         {},
+         {{{"trade", order(990009, 100)}}},
+         Js::array({order(990009, 100), order(990004, 100)}),
+         {"990009@100", "990001@100", "990002@100", "990003@100", "990004@100"}},
+        {"an order modified while page 2 loads, page 2 holding it as it was",
+         {},
+         {{{"trade", order(990004, 95)}, {"tradeStatus", 0}}},
+         Js::array({order(990004, 100), order(990005, 100)}),
+         {"990004@95", "990001@100", "990002@100", "990003@100", "990005@100"}},
+        {"an order executed while page 2 loads, page 2 holding it",
+         {},
+         {{{"trade", order(990004, 100, "BANKNIFTY26DECFUT", "executed")}, {"tradeStatus", 1}}},
+         Js::array({order(990004, 100), order(990005, 100)}),
+         {"990001@100", "990002@100", "990003@100", "990005@100"}},
+    };
+    const Js meta = {{"totalPage", 2}, {"totalCount", 6}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        queueReply("trade/list", {{"statusCode", 200},
+                                  {"meta", meta},
+                                  {"data", Js::array({order(990001, 100), order(990002, 100), order(990003, 100)})}});
+        c->onView();
+        ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+        if (!k.before.empty()) {
+            ASSERT_TRUE(channel->push(server(), "client1", k.before, toasts));
+        }
+        queueHeldList("trade/list", {{"statusCode", 200}, {"meta", meta}, {"data", k.page2}});
+        c->loadMore();
+        if (!k.during.empty()) {
+            ASSERT_TRUE(channel->push(server(), "client1", k.during, toasts));
+        }
+        ASSERT_TRUE(c->paging.isPageLoading()) << "the events came while page 2 loaded";
+        releaseList();
+        ASSERT_TRUE(waitUntil([&] { return !c->paging.isPageLoading(); }, LiveEventChannel::waitMs));
+        EXPECT_EQ(shown(*c, c->arrTradeList().size()), k.expected);
+    }
+}
+
 // A client modifies an order from its Pending Orders window, and the event of that change replaces
 // the order's row while it is selected. Cancel Order then acts on that order, whatever the event did
 // to the rows: it cancels it while it is pending, and warns when the modify executed it.

@@ -202,7 +202,8 @@ TEST_F(SupportChatTest, OlderPagesLoadWhileTheLastWasFullAndTheUserNearsTheOldes
 
 TEST_F(SupportChatTest, APageWithoutReplyOrPagingKeepsTheListAndIsAskedForAgain) {
     signIn("client1");
-    server().queue({{"method", "POST"}, {"path", listPath}, {"body", page(20, 2, 1)}});
+    // Ids of its own, so none of the stand-in's page 2 is shown already.
+    server().queue({{"method", "POST"}, {"path", listPath}, {"body", page(20, 2, 1000)}});
     auto* c = registered<UserSupportChatController>();
     server().queue({{"method", "POST"}, {"path", listPath}, {"status", 500}, {"body", "down"}});
     c->olderPageRule({19});
@@ -295,20 +296,140 @@ TEST_F(SupportChatTest, AdminSendsOnceThe300MsPassWithTheTextThenAndIgnoresPress
     EXPECT_NE(c->messageList.front().message, QStringLiteral("second"));
 }
 
-TEST_F(SupportChatTest, TheUserSideSendsEveryPressAtOnce) {
+// A press sends at once; a press while a send is on its way sends nothing more.
+TEST_F(SupportChatTest, TheUserSideSendsAtOnceAndOnceWhileASendIsOnItsWay) {
     signIn("client1");
     auto* c = registered<UserSupportChatController>();
-    server().queue({{"method", "POST"}, {"path", sendPath}, {"status", 400}, {"body", {{"statusCode", 400}}}});
+    server().queue(
+        {{"method", "POST"}, {"path", sendPath}, {"status", 400}, {"body", {{"statusCode", 400}}}, {"hold", "send"}});
     c->messageController.set(QStringLiteral(" hello "));
     c->sendMessage();
     ASSERT_TRUE(waitUntil([&] { return bodies(sendPath).size() == 1u; }));
-    QCoreApplication::processEvents();
+    c->sendMessage();
+    server().release("send");
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(bodies(sendPath).size(), 1u);
+    // The failed send keeps the text and lets the next press send.
     EXPECT_EQ(c->messageController(), QStringLiteral(" hello "));
     c->sendMessage();
     c->sendMessage();
-    ASSERT_TRUE(waitUntil([&] { return bodies(sendPath).size() == 3u; }));
-    EXPECT_EQ(bodies(sendPath)[2], (Js{{"recipientId", "1"}, {"message", "hello"}, {"isRead", 0}}));
-    EXPECT_TRUE(waitUntil([&] { return c->messageController().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return c->messageController().isEmpty(); }));
+    ASSERT_TRUE(waitForReplies());
+    const std::vector<Js> sent = bodies(sendPath);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (Js{{"recipientId", "1"}, {"message", "hello"}, {"isRead", 0}}));
+}
+
+// A message shows once per chatSupportId, whichever of the event channel and a page brought it first:
+// the server pages by offset, so after a new message the older page starts with one shown already.
+TEST_F(SupportChatTest, EachMessageShowsOnceWhicheverOfPushAndPageBroughtIt) {
+    const auto idsOf = [](const std::vector<chatMessageListModelClass::chatMessageData>& list) {
+        std::vector<std::int64_t> out;
+        for (const auto& m : list) out.push_back(m.chatSupportId ? m.chatSupportId->toInt() : -1);
+        return out;
+    };
+    {
+        SCOPED_TRACE("a push, then the older page");
+        signIn("client1");
+        server().queue({{"method", "POST"}, {"path", listPath}, {"body", page(20, 2, 1)}});
+        auto* c = registered<UserSupportChatController>();
+        push({{"chatStatus", 1}, {"chatSupportData", messageJson(100, client1Id, superAdminId, 4, "new")}});
+        // The new message moved the others one place down: the older page starts with the oldest shown.
+        Js older = page(20, 3, 20);
+        older["data"].push_back(messageJson(0, client1Id, superAdminId, 4, "no id"));
+        older["data"].back().erase("chatSupportId");
+        server().queue({{"method", "POST"}, {"path", listPath}, {"body", older}});
+        c->olderPageRule({19});
+        ASSERT_TRUE(waitUntil([&] { return !c->isMessageLoading; }));
+        std::vector<std::int64_t> expected{100};
+        for (std::int64_t id = 1; id <= 39; ++id) expected.push_back(id);
+        expected.push_back(-1);  // a message without an id is always added
+        EXPECT_EQ(idsOf(c->messageList), expected);
+        core->registry().remove<UserSupportChatController>();
+    }
+    {
+        SCOPED_TRACE("a push while page 1 of a freshly selected conversation loads, and one after it");
+        signIn("superadmin");
+        auto* c = registered<AdminSupportChatController>();
+        ASSERT_GE(c->chatList.size(), 2u);
+        const std::int64_t other = c->chatList[1].senderId->toInt();
+        Js first = {{"meta", {{"totalPage", 1}}}, {"data", Js::array()}, {"statusCode", 200}};
+        for (int id : {952, 951, 950}) first["data"].push_back(messageJson(id, other, superAdminId, 3, "old"));
+        server().queue({{"method", "POST"}, {"path", listPath}, {"body", first}, {"hold", "first"}});
+        c->selectChat(1);
+        push({{"chatStatus", 1}, {"chatSupportData", messageJson(952, other, superAdminId, 3, "old")}});
+        server().release("first");
+        ASSERT_TRUE(waitUntil([&] { return !c->isMessageLoading; }));
+        EXPECT_EQ(idsOf(c->messageList), (std::vector<std::int64_t>{952, 951, 950}));
+        // The event of a message the page brought comes late.
+        push({{"chatStatus", 1}, {"chatSupportData", messageJson(951, other, superAdminId, 3, "old")}});
+        EXPECT_EQ(idsOf(c->messageList), (std::vector<std::int64_t>{952, 951, 950}));
+    }
+}
+
+// A conversation row pushed while the conversation list loads: each conversation once (by senderId and
+// recipientId), the open one marked by those ids, whatever a search has hidden meanwhile.
+TEST_F(SupportChatTest, AConversationPushedWhileTheListLoadsShowsOnceAndOpens) {
+    const auto row = [](std::int64_t sender, const char* name, int unread) {
+        return Js{
+            {"senderId", sender}, {"recipientId", superAdminId}, {"unreadCount", unread}, {"senderUserName", name}};
+    };
+    struct Case {
+        const char* name;
+        QString search;  // typed after the push, before the reply
+        Js reply;
+        std::vector<QString> all;
+        std::vector<QString> shown;
+    };
+    const std::vector<Case> cases = {
+        {"the reply holds the pushed conversation",
+         {},
+         Js::array({row(8, "client1", 2), row(4, "master1", 1)}),
+         {"client1", "master1"},
+         {"client1", "master1"}},
+        {"a search hides it, the reply holds it",
+         QStringLiteral("master"),
+         Js::array({row(8, "client1", 2), row(4, "master1", 1)}),
+         {"client1", "master1"},
+         {"master1"}},
+        {"a search hides it, an empty reply", QStringLiteral("master"), Js::array(), {"client1"}, {}},
+        {"a search hides it, the reply holds others",
+         QStringLiteral("master"),
+         Js::array({row(4, "master1", 1), row(6, "master3", 0)}),
+         {"client1", "master1", "master3"},
+         {"master1", "master3"}},
+    };
+    const auto names = [](const std::vector<chatUserListModelClass::chatChannelData>& list) {
+        std::vector<QString> out;
+        for (const auto& r : list) out.push_back(r.senderUserName.value_or(QString()));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        signIn("superadmin");
+        server().queue({{"method", "POST"},
+                        {"path", usersPath},
+                        {"body", {{"meta", {{"totalPage", 1}}}, {"data", k.reply}, {"statusCode", 200}}},
+                        {"hold", "users"}});
+        auto* c = core->registry().put<AdminSupportChatController>(std::make_unique<AdminSupportChatController>());
+        ASSERT_TRUE(c->isUserListLoading);
+        push({{"updatedUsersChatListStatus", 1}, {"updatedUsersChatListData", {row(8, "client1", 5)}}});
+        if (!k.search.isEmpty()) {
+            c->searchController.set(k.search);
+            c->searchChat();
+        }
+        server().release("users");
+        ASSERT_TRUE(waitUntil([&] { return !c->isUserListLoading && !c->isLoading() && !c->isMessageLoading; }));
+        EXPECT_EQ(names(c->allChatList), k.all);
+        EXPECT_EQ(names(c->chatList), k.shown);
+        // The pushed conversation, at the top, is the open one, and only its rows carry the mark.
+        ASSERT_TRUE(c->selectedChat);
+        EXPECT_EQ(c->selectedChat->senderId->toInt(), 8);
+        for (const auto& r : c->allChatList) EXPECT_EQ(r.isSelected, r.senderId->toInt() == 8);
+        for (const auto& r : c->chatList) EXPECT_EQ(r.isSelected, r.senderId->toInt() == 8);
+        EXPECT_EQ(bodies(listPath).back()["recipientId"], "8");
+        core->registry().remove<AdminSupportChatController>();
+    }
 }
 
 // The event channel's chat parts through the real dispatcher and controllers.

@@ -601,6 +601,58 @@ TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsRepl
     }
 }
 
+// The server pages by offset, so a trade an event put at the top pushes page 2 back onto a row page 1
+// showed, and page 2 may be made before an event that came while it loaded: each trade shows once, as
+// the events left it.
+TEST_F(TradesListDuringLoadTest, ANextPageShowsEachTradeOnceAsTheEventsLeftIt) {
+    SuccessTradeListController* c = openLoaded("client1");
+    ASSERT_TRUE(channel->start(server()));
+    struct Case {
+        const char* name;
+        std::vector<Js> before;  // events before page 2 is asked for
+        std::vector<Js> during;  // events while page 2's reply is held
+        Js page2;
+        std::vector<qint64> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a trade executed, then page 2 holds page 1's last row",
+         {{{"trade", trade(990009)}}},
+         {},
+         Js::array({trade(990003), trade(990004)}),
+         {990009, 990001, 990002, 990003, 990004}},
+        {"a trade executed while page 2 loads, page 2 holding it",
+         {},
+         {{{"trade", trade(990009)}}},
+         Js::array({trade(990009), trade(990004)}),
+         {990009, 990001, 990002, 990003, 990004}},
+        {"a trade deleted while page 2 loads, page 2 holding it",
+         {},
+         {{{"trade", trade(990004, "deleted")}}},
+         Js::array({trade(990004), trade(990005)}),
+         {990001, 990002, 990003, 990005}},
+    };
+    const Js meta = {{"totalPage", 2}, {"totalCount", 6}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        queueReply(
+            "trade/list",
+            {{"statusCode", 200}, {"meta", meta}, {"data", Js::array({trade(990001), trade(990002), trade(990003)})}});
+        view(c);
+        if (!k.before.empty()) {
+            ASSERT_TRUE(channel->push(server(), "client1", k.before, toasts));
+        }
+        queueHeldList("trade/list", {{"statusCode", 200}, {"meta", meta}, {"data", k.page2}});
+        c->getTradeList(false, false, true);
+        if (!k.during.empty()) {
+            ASSERT_TRUE(channel->push(server(), "client1", k.during, toasts));
+        }
+        ASSERT_TRUE(c->isApiCallRunning()) << "the events came while page 2 loaded";
+        releaseList();
+        ASSERT_TRUE(waitUntil([&] { return !c->isApiCallRunning(); }, LiveEventChannel::waitMs));
+        EXPECT_EQ(ids(*c), k.expected);
+    }
+}
+
 // The Trades window on screen over the super admin's trades; "trade" events reach it through the
 // event channel's handler, as the channel hands them over.
 class TradesGridTest : public TradesListTest {

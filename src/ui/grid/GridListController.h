@@ -137,6 +137,8 @@ protected:
     // A new list (page 1 of a new load generation) is about to be asked for; its reply or failure
     // comes to pageLoaded or pageFailed unless a newer list is asked for first.
     virtual void listRequested() {}
+    // A next page is in, its rows not yet shown: a screen leaves out here what it must not show twice.
+    virtual void trimNextPage(std::vector<Row>& pageRows) { (void)pageRows; }
 
     // What a screen derives from a new list (page 1 of a load) by reading its rows alone, such as an
     // index of its own; made with the rows' index, off the UI thread for a large list. While
@@ -210,6 +212,7 @@ private:
             if (!loaded.isFromPaging) shownRequest_ = std::move(load->request);
             const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
             if (loaded.isFromPaging) {
+                trimNextPage(page->rows);
                 rows.appendRows(std::move(page->rows));
             } else if (prepared) {
                 digest_ = std::move(prepared->digest);

@@ -153,13 +153,22 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
         symbols_.rebuildIfStale();
         symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     }
-    // What events changed while the new list loaded, made again on its rows (the index follows them).
-    if (!ticket.isFromPaging) editsDuringLoad_.replay(*this);
+    // What events changed while the page loaded, made again on its rows (on the whole list for a new one;
+    // the index follows them).
+    if (ticket.isFromPaging) {
+        tradeRows::PageRows page(rows, firstRow, *this);
+        editsDuringLoad_.replay(page);
+    } else {
+        editsDuringLoad_.replay(*this);
+    }
 }
 
-void SuccessTradeListController::pageFailed(const GridPaging::Ticket& ticket) {
-    if (!ticket.isFromPaging) editsDuringLoad_.close();
+void SuccessTradeListController::pageFailed(const GridPaging::Ticket&) {
+    // The edits stay where they were made.
+    editsDuringLoad_.close();
 }
+
+void SuccessTradeListController::trimNextPage(std::vector<TradeData>& pageRows) { tradeRows::dropHeld(rows, pageRows); }
 
 SuccessTradeListController::Digester SuccessTradeListController::listDigester() const {
     return [](const std::vector<TradeData>& rows) -> Digest {

@@ -91,8 +91,11 @@ public:
     void insertTradeAtTop(TradeData&& trade) override;
     void refresh() override;
     void addSymbolInSocket(const QString& symbolName) override;
-    bool isLoadingList() const override { return editsDuringLoad_.isOpen(); }
+    // A next page's load counts too: its page is made by offset at some moment of the load.
+    bool isLoadingList() const override { return editsDuringLoad_.isOpen() || paging.isPageLoading(); }
     void keepForNewList(std::function<void(tradeEventTargets::TradeRowsTarget&)> edit) override {
+        // A new list opened the record when it was asked for; a next page opens it at its first event.
+        if (!editsDuringLoad_.isOpen()) editsDuringLoad_.open();
         editsDuringLoad_.keep(std::move(edit));
     }
 
@@ -118,6 +121,7 @@ protected:
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
     void listRequested() override;
+    void trimNextPage(std::vector<TradeData>& pageRows) override;
     Digester listDigester() const override;
 
 private:

@@ -101,14 +101,22 @@ void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int first
     // A new list leaves the index stale; a page's rows went into it as they came.
     symbols_.rebuildIfStale();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
-    // What events changed while the new list loaded, made again on its rows.
-    if (!ticket.isFromPaging) editsDuringLoad_.replay(*this);
+    // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
+    if (ticket.isFromPaging) {
+        tradeRows::PageRows page(rows, firstRow, *this);
+        editsDuringLoad_.replay(page);
+    } else {
+        editsDuringLoad_.replay(*this);
+    }
     emit selectedOrderChanged();
 }
 
-void TradeListController::pageFailed(const GridPaging::Ticket& ticket) {
-    if (!ticket.isFromPaging) editsDuringLoad_.close();
+void TradeListController::pageFailed(const GridPaging::Ticket&) {
+    // The edits stay where they were made.
+    editsDuringLoad_.close();
 }
+
+void TradeListController::trimNextPage(std::vector<TradeData>& pageRows) { tradeRows::dropHeld(rows, pageRows); }
 
 // ---- live prices
 

@@ -48,4 +48,32 @@ void removeTrades(Rows& rows, const RowKey& tradeId) {
     rows.removeRows(tradeId.asInteger());
 }
 
+void dropHeld(const Rows& rows, std::vector<TradeData>& page) {
+    std::erase_if(page, [&](const TradeData& row) {
+        const RowKey id(row.tradeId);
+        return !id.isAbsent() && hasTrade(rows, id);
+    });
+}
+
+int PageRows::slotOf(const RowKey& tradeId) const {
+    const auto onPage = [&](int slot) { return rows_.rowOfSlot(slot) >= firstRow_; };
+    if (tradeId.isAbsent()) {
+        for (const int slot : rows_.slotsWithoutKey())
+            if (onPage(slot)) return slot;
+        return Rows::noSlot;
+    }
+    int found = Rows::noSlot;
+    rows_.anySlotOf(tradeId.asInteger(), [&](int slot) {
+        if (!onPage(slot) || RowKey(rows_.atSlot(slot).tradeId) != tradeId) return false;
+        found = slot;
+        return true;
+    });
+    return found;
+}
+
+void PageRows::removeTrades(const RowKey& tradeId) {
+    // A removal may number the slots anew: each is looked up again.
+    for (int slot = slotOf(tradeId); slot != Rows::noSlot; slot = slotOf(tradeId)) rows_.removeAtSlot(slot);
+}
+
 }  // namespace tradeRows

@@ -50,4 +50,32 @@ bool hasTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id), one removal each, top first.
 void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
 
+// Leaves out of a next page each row whose id the list holds already: the server pages by offset, so
+// a row an event put at the top pushes the next page back onto rows shown. Rows without an id stay.
+void dropHeld(const Rows& rows, std::vector<TradeData>& page);
+
+// The rows a next page brought, [firstRow, end), for the event edits made while it loaded: made again
+// here, they take out what the page brought from before the event. What an event put in stands at
+// the top already, so nothing is put in here.
+class PageRows : public tradeEventTargets::TradeRowsTarget {
+public:
+    PageRows(Rows& rows, int firstRow, tradeEventTargets::TradeRowsTarget& list)
+        : rows_(rows), firstRow_(firstRow), list_(list) {}
+
+    bool isFiltered() const override { return list_.isFiltered(); }
+    bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override { return slotOf(tradeId) != Rows::noSlot; }
+    void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
+    void insertTradeAtTop(TradeData&& trade) override { (void)trade; }
+    void refresh() override { list_.refresh(); }
+    void addSymbolInSocket(const QString& symbolName) override { (void)symbolName; }
+
+private:
+    // The slot of the page's first row of that id; noSlot when the page holds none.
+    int slotOf(const tradeEventTargets::RowKey& tradeId) const;
+
+    Rows& rows_;
+    int firstRow_;
+    tradeEventTargets::TradeRowsTarget& list_;
+};
+
 }  // namespace tradeRows

@@ -1,10 +1,22 @@
 #include "ui/tools/AdminSupportChatController.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/AppCore.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+
+namespace {
+
+// One conversation: the same sender and recipient, as the event channel matches its rows.
+bool sameConversation(const AdminSupportChatController::chatChannelData& a,
+                      const AdminSupportChatController::chatChannelData& b) {
+    using tradeEventTargets::RowKey;
+    return RowKey(a.senderId) == RowKey(b.senderId) && RowKey(a.recipientId) == RowKey(b.recipientId);
+}
+
+}  // namespace
 
 AdminSupportChatController::AdminSupportChatController(std::shared_ptr<TimeSource> clock, QObject* parent)
     : SupportChatMessages(parent) {
@@ -43,18 +55,28 @@ void AdminSupportChatController::chatUserList() {
                 return;
             }
             for (const chatChannelData& row : reply->data) {
+                // A conversation the event channel brought while the list loaded stays as it came.
+                const bool held = std::any_of(allChatList.begin(), allChatList.end(),
+                                              [&](const chatChannelData& all) { return sameConversation(all, row); });
+                if (held) continue;
                 chatList.push_back(row);
                 allChatList.push_back(row);
             }
             if (allChatList.empty()) {
                 isLoading.set(false);
             } else {
-                for (chatChannelData& row : chatList) row.isSelected = false;
-                allChatList.front().isSelected = true;
-                allChatList.front().unreadCount = 0;
-                // The rows were appended to both lists alike: the first of one is the first of the other.
-                chatList.front() = allChatList.front();
-                selectedChat = allChatList.front();
+                chatChannelData& open = allChatList.front();
+                open.isSelected = true;
+                open.unreadCount = 0;
+                // A search may have hidden the row since it was pushed: it is found by its ids.
+                for (chatChannelData& row : chatList) {
+                    if (sameConversation(row, open)) {
+                        row = open;
+                    } else {
+                        row.isSelected = false;
+                    }
+                }
+                selectedChat = open;
                 chatMessageList(SupportChatMessages::idText(selectedChat->senderId));
             }
             userListTotalPage = *reply->meta->totalPage;
@@ -109,9 +131,7 @@ void AdminSupportChatController::selectChat(int index) {
     row.unreadCount = 0;
     // allChatList holds the same conversation as a row of its own.
     for (chatChannelData& all : allChatList) {
-        const bool same = all.senderId && row.senderId && all.senderId->toInt() == row.senderId->toInt() &&
-                          all.recipientId.has_value() == row.recipientId.has_value() &&
-                          (!all.recipientId || all.recipientId->toInt() == row.recipientId->toInt());
+        const bool same = sameConversation(all, row);
         all.isSelected = same;
         if (same) all.unreadCount = 0;
     }

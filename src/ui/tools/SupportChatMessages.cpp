@@ -1,5 +1,8 @@
 #include "ui/tools/SupportChatMessages.h"
 
+#include <algorithm>
+
+#include "core/TradeEventTargets.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 
@@ -38,13 +41,22 @@ void SupportChatMessages::loadMessagePage(const QString& recipientId, const QStr
             // Without its paging the page cannot be placed: it is asked for again on the next scroll.
             if (reply && reply->meta && reply->meta->totalPage) {
                 isLastPageFull = reply->data.size() >= std::size_t(pageSize);
-                messageList.insert(messageList.end(), std::make_move_iterator(reply->data.begin()),
-                                   std::make_move_iterator(reply->data.end()));
+                // The server pages by offset: a message pushed meanwhile moves the page onto one shown.
+                for (chatMessageData& message : reply->data)
+                    if (!holdsMessage(message.chatSupportId)) messageList.push_back(std::move(message));
                 messageTotalPage = *reply->meta->totalPage;
                 if (messageTotalPage >= messagePage) ++messagePage;
             }
             update();
         });
+}
+
+bool SupportChatMessages::holdsMessage(const std::optional<Num>& chatSupportId) const {
+    if (!chatSupportId) return false;
+    const tradeEventTargets::RowKey id(chatSupportId);
+    return std::any_of(messageList.begin(), messageList.end(), [&](const chatMessageData& message) {
+        return tradeEventTargets::RowKey(message.chatSupportId) == id;
+    });
 }
 
 void SupportChatMessages::messageSent() {

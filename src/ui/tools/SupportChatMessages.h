@@ -69,6 +69,8 @@ public:
 
     // The older-page rule, over the visible items the list reports (its top row first).
     void olderPageRule(const std::vector<int>& visible);
+    // Whether a message of that id is shown; never for a message without one.
+    bool holdsMessage(const std::optional<Num>& chatSupportId) const;
 
 protected:
     // Loads `messagePage` of the conversation between the two sides. A reply for a conversation

@@ -34,10 +34,13 @@ void UserSupportChatController::chatMessageList() {
 }
 
 void UserSupportChatController::sendMessage() {
+    if (isSending) return;
     const QString text = messageController().trimmed();
     if (text.isEmpty()) return;
+    isSending = true;
     dropdownFunctions::service().sendChatMessageCall(
         text, partnerId(), this, [this](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
+            isSending = false;
             // A failed send keeps the text, so the user can press send again.
             if (reply && reply->isSuccess()) messageSent();
         });

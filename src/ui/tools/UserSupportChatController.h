@@ -16,12 +16,13 @@ public:
 
     // parentPartner or superAdminPartner.
     Observable<std::int64_t> chatWith{parentPartner};
+    bool isSending = false;
 
     void onInit() override;
 
     // The next message page of the conversation.
     void chatMessageList();
-    // Sends the field's text to the partner at once.
+    // Sends the field's text to the partner at once; a press while a send is on its way sends nothing.
     void sendMessage();
     // The partner's user name, empty when unknown.
     QString partnerName() const;
