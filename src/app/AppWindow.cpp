@@ -45,12 +45,20 @@ void AppWindow::useFreeSize(QSize minimum, QSize initial) {
 
 void AppWindow::useMainWindowSize() {
     const QSize minimum(1280, 800);
+    QScreen* display = QWidget::screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
+    useMainWindowSize(display ? display->availableGeometry() : QRect(QPoint(0, 0), minimum));
+}
+
+void AppWindow::useMainWindowSize(QRect area) {
+    // The frame the window system draws around the window (known once it is shown) stays on the
+    // screen as well.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = area.size() - frame;
+    const QSize minimum = QSize(1280, 800).boundedTo(room);
     setMinimumSize(minimum);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QScreen* display = QWidget::screen() ? QWidget::screen() : QGuiApplication::primaryScreen();
-    const QRect frame = display ? display->availableGeometry() : QRect(QPoint(0, 0), minimum);
-    resize(QSize(frame.width(), frame.height() - 50).expandedTo(minimum));
-    move(frame.left() + (frame.width() - width()) / 2, frame.top());
+    resize(QSize(room.width(), room.height() - 50).expandedTo(minimum));
+    move(area.left() + (area.width() - width() - frame.width()) / 2, area.top());
 }
 
 void AppWindow::centreOnScreen() {

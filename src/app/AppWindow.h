@@ -22,9 +22,12 @@ public:
     // The fixed sign-in size, or a free, resizable window.
     void useFixedSize(QSize size);
     void useFreeSize(QSize minimum, QSize initial);
-    // The main window: at least 1280 x 800, as wide as the screen and 50 less than its height,
-    // at the top centre.
+    // The main window: as wide as the screen's free area and 50 less than its height, at the top
+    // centre; at least 1280 x 800, but never more than that area, frame included, so a small screen
+    // shows all of it.
     void useMainWindowSize();
+    // The same within `area`, a screen's available geometry.
+    void useMainWindowSize(QRect area);
 
     void centreOnScreen();
     // Centres the window once the window system has placed it after a change of size.

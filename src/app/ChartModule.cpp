@@ -106,4 +106,12 @@ void install(const QStringList& dirs) {
 
 void install() { install(searchDirs(QCoreApplication::applicationDirPath())); }
 
+bool prepareWebEngine(unsigned effectiveUserId) {
+    constexpr const char* sandboxOff = "QTWEBENGINE_DISABLE_SANDBOX";
+    if (effectiveUserId != 0 || qgetenv(sandboxOff) == "1") return false;
+    qputenv(sandboxOff, "1");
+    qCWarning(chartModuleLog) << "running as root: the chart's web engine runs without its sandbox";
+    return true;
+}
+
 }  // namespace chartModule

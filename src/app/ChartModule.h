@@ -18,4 +18,10 @@ void install(const QStringList& dirs);
 // The same with the program's own search folders.
 void install();
 
+// Readies the web engine for its first use; the program calls it at start with its effective user id.
+// Chromium will not run its sandbox as root and takes the whole process down instead, so as root
+// (0) the sandbox is switched off, with one warning in the log. Returns whether this call switched it
+// off: not for another user, nor when it was off already.
+bool prepareWebEngine(unsigned effectiveUserId);
+
 }  // namespace chartModule

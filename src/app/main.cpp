@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -8,6 +10,8 @@
 #include "ui/widgets/Fonts.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything can load the web engine, which reads the switch once.
+    chartModule::prepareWebEngine(geteuid());
     // The web engine, loaded with the chart module at the first chart, draws through a GL context
     // shared with the widgets; without this the first chart crashes on X11. Only an attribute set
     // before the application exists has the application make that context.

@@ -255,6 +255,8 @@ TEST_F(CreditBrkTabsTest, TheFourListAndUpdateBodies) {
     ASSERT_FALSE(c->exchanges.empty());
 
     tickAll(*c);
+    // The grid marks the row last tapped as chosen.
+    c->rows.selection().setKey(c->rows.keyAt(0));
     std::vector<qint64> ids;
     for (const BrkRow& r : c->rows.rows()) ids.push_back(*r.record.userWiseExchangeId);
     c->firstPriceController.set(" 3 ");
@@ -275,6 +277,7 @@ TEST_F(CreditBrkTabsTest, TheFourListAndUpdateBodies) {
     EXPECT_FALSE(c->isAllSelected());
     EXPECT_TRUE(c->ids.empty());
     for (const BrkRow& r : c->rows.rows()) EXPECT_FALSE(r.record.isRowSelected) << "the list reloaded";
+    EXPECT_FALSE(c->rows.selection().hasKey()) << "no row is left marked chosen";
     EXPECT_EQ(c->rows.rows().front().record.brokerageTurnoverwise, "3");
 
     // Symbol wise, for the first exchange offered.

@@ -673,6 +673,37 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheUserAndTheBanMessage) {
     EXPECT_EQ(mainScreen()->banner()->speed(), 30);
 }
 
+TEST_F(MainWindowTest, TheMainWindowKeepsInsideTheScreensFreeAreaWithItsBannerInSight) {
+    signIn("master1");
+    AppWindow& window = app->window();
+    // The frame the window system puts around the window.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    struct Case {
+        QRect area;     // a screen's available geometry
+        QSize shown;    // the window with its frame
+        QSize minimum;  // 1280 x 800, or less where the screen has less room
+    };
+    const Case cases[] = {
+        {{0, 0, 1366, 768}, {1366, 768}, {1280, 768 - frame.height()}},
+        {{0, 0, 1280, 720}, {1280, 720}, {1280 - frame.width(), 720 - frame.height()}},
+        {{0, 0, 1920, 1080}, {1920, 1030}, {1280, 800}},
+        {{200, 40, 1600, 860}, {1600, 810}, {1280, 800}},  // a screen right of another, a panel above
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height());
+        window.useMainWindowSize(c.area);
+        flushEvents();
+        const QRect shown = window.frameGeometry();
+        EXPECT_EQ(shown, QRect(c.area.topLeft(), c.shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_EQ(window.minimumSize(), c.minimum);
+        // The status bar's ban message, the lowest line of the window, is on the screen.
+        QWidget* banner = mainScreen()->banner();
+        const QRect line(banner->mapTo(&window, QPoint(0, 0)), banner->size());
+        EXPECT_LE(window.geometry().top() + line.bottom(), c.area.bottom());
+    }
+}
+
 class UserListLike : public BaseController {};
 
 TEST_F(MainWindowTest, SearchUserGoesByTheUserListsNameSoClosingItRemovesThatController) {

@@ -282,6 +282,8 @@ TEST_F(UserSettingTabsTest, AQuantityUpdateValidatesInOrderAndSendsEachTickedIdO
     c->breakupQty.set(QStringLiteral("30"));
     c->breakupLot.set(QStringLiteral("3"));
     toasts->shown.clear();
+    // The grid marks the row last tapped as chosen.
+    c->rows.selection().setKey(c->rows.keyAt(2));
     const std::size_t lists = server().requests(quantityPath).size();
     c->updateQuantity();
     ASSERT_TRUE(waitRequests(quantityUpdatePath, 1));
@@ -296,6 +298,7 @@ TEST_F(UserSettingTabsTest, AQuantityUpdateValidatesInOrderAndSendsEachTickedIdO
     EXPECT_TRUE(c->lotMax().isEmpty() && c->breakupLot().isEmpty() && c->breakupQty().isEmpty());
     EXPECT_FALSE(c->isAllSelected());
     for (const auto& r : c->rows.rows()) EXPECT_FALSE(r.isSelected);
+    EXPECT_FALSE(c->rows.selection().hasKey()) << "no row is left marked chosen";
     // The stand-in took the new limit.
     const auto* updated = c->rows.find(std::stoll(idAt(0)));
     ASSERT_NE(updated, nullptr);
@@ -536,6 +539,8 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
     for (int i = 0; i < c->rows.rowCount(); ++i)
         c->rows.cellAt(i, c->rows.columnOf(BaseController::checkBoxTitle)).onClickImage();
     EXPECT_TRUE(c->isAllSelected());
+    // The grid marks the row last tapped as chosen.
+    c->rows.selection().setKey(c->rows.keyAt(c->rows.rowCount() - 1));
     c->marginType.set(AddMaster{QStringLiteral("Percentage"), 1});
     c->marginPercent.set(QStringLiteral("7"));
     c->updateTradeMarginList();
@@ -543,6 +548,7 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
     EXPECT_EQ(json::parse(lastBody(marginPath))["page"], 1);
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading() && !c->isSaving(); }));
     EXPECT_FALSE(c->isAllSelected());
+    EXPECT_FALSE(c->rows.selection().hasKey()) << "no row is left marked chosen";
     ASSERT_GT(c->rows.rowCount(), 0);
     EXPECT_EQ(c->rows.rowAt(0)->tradeMargin->toInt(), 7);
     EXPECT_EQ(c->rows.cellAt(0, c->rows.columnOf("MARGIN (%)")).text, QStringLiteral("7.00"));

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -87,15 +86,8 @@ int runOne(int argc, char** argv, const QString& user, const QString& folder, QS
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    // The whole screen and no more, even where the window's content asks for more: a window taller
-    // than the screen is told about, and the pictures show what fits.
+    // The whole screen, which the main window's own size never exceeds.
     AppWindow& window = app.window();
-    const QSize wanted = window.layout() ? window.layout()->totalMinimumSize().expandedTo(window.minimumSize())
-                                         : window.minimumSize();
-    if (wanted.width() > size.width() || wanted.height() > size.height())
-        say(QStringLiteral("note: the main window needs at least %1, more than the screen").arg(sizeText(wanted)));
-    if (window.layout()) window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    window.setMinimumSize(QSize(0, 0));
     window.setFixedSize(size);
     window.move(0, 0);
     windowWalk::settle();

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -191,9 +192,8 @@ int main(int argc, char** argv) {
     setenv("TZ", "Asia/Kolkata", 1);
     tzset();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Chromium's sandbox refuses to start as root and finds no namespaces in a container; the page
-    // is the stand-in's own.
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // As the program starts: as root, the web engine's sandbox is switched off.
+    chartModule::prepareWebEngine(geteuid());
     // As the program sets it: the web engine, loaded late, shares its GL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QStandardPaths::setTestModeEnabled(true);

@@ -12,6 +12,7 @@
 #include "integration/SampleUserList.h"
 #include "support/UiFixture.h"
 #include "support/Wait.h"
+#include "ui/grid/GridCellDelegate.h"
 #include "ui/grid/GridHeaderView.h"
 #include "ui/grid/GridSortModel.h"
 
@@ -308,6 +309,31 @@ TEST_F(GridFrameTest, UnderlinedTextsAndImagesTakeTapsAndPlainTextsSelectTheRow)
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellCentre(4, "EDIT"));
     ASSERT_TRUE(waitUntil([&] { return !controller->taps.edits.empty(); }));
     EXPECT_EQ(controller->taps.edits, (std::vector<qint64>{104}));
+}
+
+TEST_F(GridFrameTest, TheSelectedRowIsPaintedInTheBlueAtThirtyPercentOverItsStripe) {
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellCentre(2, "NAME"));
+    flushEvents();
+    ASSERT_EQ(controller->rows.selectedKey(), std::optional<qint64>(102));
+    const QImage drawn = view()->viewport()->grab().toImage();
+    const auto blend = [](QColor under, QColor over, double opacity) {
+        return QColor(qRound(under.red() * (1 - opacity) + over.red() * opacity),
+                      qRound(under.green() * (1 - opacity) + over.green() * opacity),
+                      qRound(under.blue() * (1 - opacity) + over.blue() * opacity));
+    };
+    // Rows 2 and 3 show both stripes; row 2 is the selected one.
+    for (const int row : {2, 3}) {
+        SCOPED_TRACE(row);
+        const QRect cell = view()->visualRect(view()->model()->index(row, logicalOf("EDIT")));
+        const QPoint corner = (cell.topLeft() + QPoint(3, 3)) * drawn.devicePixelRatio();
+        const QColor expected =
+            row == 2 ? blend(GridCellDelegate::stripe(row), QColor(0xFF2173FD), 0.3) : GridCellDelegate::stripe(row);
+        const QColor seen = drawn.pixelColor(corner);
+        EXPECT_NEAR(seen.red(), expected.red(), 2)
+            << seen.name().toStdString() << " for " << expected.name().toStdString();
+        EXPECT_NEAR(seen.green(), expected.green(), 2) << seen.name().toStdString();
+        EXPECT_NEAR(seen.blue(), expected.blue(), 2) << seen.name().toStdString();
+    }
 }
 
 TEST_F(GridFrameTest, TheEndOfTheRowsAsksForMoreWithTheStripShownUntilTheStepEnds) {

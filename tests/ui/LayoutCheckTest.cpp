@@ -457,6 +457,16 @@ TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes
     holdWindowAt(window, smallScreen);
     ASSERT_EQ(windowWalk::signIn(app, QString::fromLatin1(role.user)), QString());
     windowWalk::settle();
+    // The main window the program makes for a screen of either size keeps inside that screen.
+    for (const QSize size : {smallScreen, largeScreen}) {
+        window.useMainWindowSize(QRect(QPoint(0, 0), size));
+        windowWalk::settle();
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(window.frameGeometry()))
+            << role.name << ": the main window is " << sizeText(window.frameGeometry().size()).toStdString() << " on a "
+            << sizeText(size).toStdString() << " screen";
+    }
+    window.setMinimumSize(QSize(0, 0));
+    holdWindowAt(window, smallScreen);
 
     LayoutChecker small(QString::fromLatin1(role.name), sizeText(smallScreen));
     LayoutChecker large(QString::fromLatin1(role.name), sizeText(largeScreen));

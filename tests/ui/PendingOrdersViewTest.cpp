@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -234,6 +235,15 @@ TEST_F(PendingOrdersViewTest, ModifyWindowKeepsEveryBoxAtItsSizeInsideItsWidthAn
             if (box.size.height() > 0) {
                 EXPECT_EQ(box.widget->height(), box.size.height());
             }
+        }
+        // Quantity stands level with Lot and Price: one height, one top, and captions on one line.
+        const auto top = [&](const QWidget* w) { return w->mapTo(modify, QPoint(0, 0)).y(); };
+        const auto caption = [](const QWidget* box) { return box->parentWidget()->layout()->itemAt(0)->widget(); };
+        for (const Box& box : {boxes[0], boxes[2]}) {
+            SCOPED_TRACE(box.name);
+            EXPECT_EQ(box.widget->height(), modify->lotStepper()->height());
+            EXPECT_EQ(top(box.widget), top(modify->lotStepper()));
+            EXPECT_EQ(top(caption(box.widget)), top(caption(modify->lotStepper())));
         }
         // The read-only values, 210 wide, 10 apart.
         std::vector<QRect> values;

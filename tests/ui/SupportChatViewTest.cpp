@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QtTest/QTest>
-
 #include <memory>
 #include <vector>
 
 #include "core/AppColors.h"
+#include "core/TextStyles.h"
 #include "core/TradeEventTargets.h"
 #include "model/DateFormats.h"
 #include "model/constantModelClass.h"
@@ -36,9 +37,56 @@ TEST(SupportChatInitialsTest, InitialsAreTheFirstLettersOfTheFirstTwoWords) {
         {QStringLiteral("Ravi Kumar"), QStringLiteral("RK")},
         {QStringLiteral("  ravi   Kumar  Shah "), QStringLiteral("rK")},
         {QStringLiteral("a\tb"), QStringLiteral("ab")},
+        // A whole character, never half of one: outside the basic plane, or with a mark after it.
+        {QStringLiteral("\U0001F600 Smile"), QStringLiteral("\U0001F600S")},
+        {QStringLiteral("\U0001D49C\U0001D49C"), QStringLiteral("\U0001D49C")},
+        {QStringLiteral("e\u0301cole Zola"), QStringLiteral("e\u0301Z")},
+        {QStringLiteral("Ravi \U0001F44D\U0001F3FD"), QStringLiteral("R\U0001F44D\U0001F3FD")},
     };
     for (const auto& [name, initials] : cases)
         EXPECT_EQ(AdminSupportChatController::getInitials(name), initials) << name.toStdString();
+}
+
+// A bubble breaks its text between words; only a word wider than the bubble is broken inside.
+TEST(SupportChatWrapTest, BubblesBreakBetweenWordsAndOnlyAnOverlongWordInside) {
+    const QFontMetrics metrics(poppinsRegular(13));
+    const QString sentence = QStringLiteral("Please check the order window once more");
+    const QString longWord = QStringLiteral("Supercalifragilisticexpialidocious");
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+        bool wordBroken;  // whether a line may end inside a word
+    };
+    const Case cases[] = {
+        {"a sentence", sentence, metrics.horizontalAdvance(QStringLiteral("Please check the ord")), false},
+        {"a sentence in a wide bubble", sentence, metrics.horizontalAdvance(sentence) + 4, false},
+        {"a word longer than the bubble", QStringLiteral("see ") + longWord + QStringLiteral(" now"),
+         metrics.horizontalAdvance(longWord) / 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = ChatBubbleDelegate::textLines(c.text, c.width);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.join(QString()), c.text) << "nothing lost or added";
+        bool inside = false;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const bool atSpace = lines[i].endsWith(QLatin1Char(' '));
+            inside |= !atSpace;
+            if (!c.wordBroken) {
+                EXPECT_TRUE(atSpace) << "\"" << lines[i].toStdString() << "\" ends inside a word";
+            }
+        }
+        if (c.wordBroken) {
+            EXPECT_TRUE(inside) << "the long word had to be broken";
+            // Only the long word: the short ones stay whole on their lines.
+            EXPECT_EQ(lines.front(), QStringLiteral("see "));
+            EXPECT_TRUE(lines.back().endsWith(QStringLiteral(" now")) || lines.back() == QStringLiteral("now"));
+        }
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), c.width) << line.toStdString();
+    }
+    EXPECT_EQ(ChatBubbleDelegate::textLines(sentence, metrics.horizontalAdvance(sentence) + 4).size(), 1);
 }
 
 TEST(SupportChatDayLabelTest, DayLabelsFollowTheUtcCalendarDay) {

@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <nlohmann/json.hpp>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -20,8 +21,11 @@
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/users/CreateUserController.h"
 #include "ui/users/CreateUserFormRules.h"
+#include "ui/users/CreateUserScreen.h"
 #include "ui/users/InActiveUserListController.h"
 #include "ui/users/InActiveUserListScreen.h"
 #include "ui/users/SearchUserScreen.h"
@@ -29,6 +33,7 @@
 #include "ui/users/UserListScreen.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace user_list_view_test {
@@ -294,5 +299,79 @@ TEST_F(UserListViewTest, InActiveListShowsItsRowsAndGoesWithEsc) {
     escape();
     EXPECT_FALSE(core().registry().isRegistered<InActiveUserListController>());
 }
+
+// Edit User, from the User List's pencil and from the user window's Edit User entry: the user type
+// shows the role the user has, and a Submit that leaves it alone sends that role.
+struct EditCase {
+    const char* editor;
+    const char* edited;
+    const char* roleName;
+    std::int64_t roleId;
+    const char* roleField;  // a field only that role's edit request has
+    bool fromUserWindow;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.editor << " edits " << c.edited << (c.fromUserWindow ? " from the user window" : " from the User List");
+}
+
+class EditUserRole : public UserListViewTest, public testing::WithParamInterface<EditCase> {
+protected:
+    CreateUserScreen* formScreen() {
+        for (QWidget* w : mainScreen()->findChildren<QWidget*>())
+            if (auto* screen = dynamic_cast<CreateUserScreen*>(w); screen && screen->isVisible()) return screen;
+        return nullptr;
+    }
+};
+
+TEST_P(EditUserRole, TheUserTypeShowsTheUsersRoleAndAnUntouchedSubmitSendsIt) {
+    const EditCase k = GetParam();
+    signIn(k.editor);
+    UserListController* c = openList();
+    ASSERT_NE(c, nullptr);
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    const int row = rowOf(*c, k.edited);
+    ASSERT_GE(row, 0) << k.edited << " is not in " << k.editor << "'s User List";
+    const UserData user = c->userList()[row];
+    if (k.fromUserWindow) {
+        escape();
+        popUpFunctions::showUserDetailsPopUp(user.userId, user.userName.value_or(QString()),
+                                             user.role ? static_cast<int>(user.role->toInt()) : -1);
+        UserDetailsPopUpController* window = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            window = core().registry().find<UserDetailsPopUpController>();
+            return window && window->profile && window->menu().contains(UserDetailsPopUpController::editUserLabel);
+        }));
+        const int entry = static_cast<int>(window->menu().indexOf(UserDetailsPopUpController::editUserLabel));
+        ASSERT_GE(entry, 0);
+        window->onMenuItemClecked(entry);
+    } else {
+        c->rows.cellAt(row, c->rows.columnOf("EDIT")).onClickImage();
+    }
+    ASSERT_TRUE(waitUntil([&] { return form->isDataLoaded() && form->userNameController() == k.edited; }));
+    ASSERT_TRUE(waitForReplies());
+    CreateUserScreen* screen = formScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->roleDropDown()->shownText(), k.roleName);
+
+    // An untouched Submit edits the user as the role it has: that role's request, with its own fields.
+    EXPECT_EQ(form->selectedUserType().roleId, Num::integer(k.roleId));
+    server().clearRequests();
+    form->onSavePressed();
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/user/edit").empty(); }));
+    const auto body = nlohmann::json::parse(server().requests("/api/v1/user/edit").front().value("body", "{}"));
+    EXPECT_EQ(body.value("userId", -1), user.userId->toInt()) << body.dump();
+    EXPECT_TRUE(body.contains(k.roleField)) << body.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorAndEdited, EditUserRole,
+                         // The user window offers Edit User for a client, to an admin or the super admin.
+                         testing::Values(EditCase{"superadmin", "admin1", "Admin", 2, "cmpOrder", false},
+                                         EditCase{"admin1", "master1", "Master", 3, "addMaster", false},
+                                         EditCase{"admin1", "client1", "Client", 4, "cutOff", false},
+                                         EditCase{"master1", "client1", "Client", 4, "cutOff", false},
+                                         EditCase{"admin1", "client1", "Client", 4, "cutOff", true},
+                                         EditCase{"superadmin", "client1", "Client", 4, "cutOff", true}));
 
 }  // namespace user_list_view_test

@@ -139,6 +139,22 @@ TEST(AssetsTest, TheTwoStatesOfAMarkLookDifferent) {
             << pair.off.toStdString() << " / " << pair.on.toStdString();
 }
 
+// The tool bar's six entries (watch, pending orders, trades, net position, create user, user list)
+// each show a picture of their own, none of them the program's mark.
+TEST(AssetsTest, TheToolBarHasSixPicturesOfItsOwn) {
+    const QStringList& bar = assets::toolBar;
+    ASSERT_EQ(bar.size(), 6);
+    const QImage mark = assets::pixmap(assets::appMark, 20).toImage();
+    for (int i = 0; i < bar.size(); ++i) {
+        SCOPED_TRACE(bar.at(i).toStdString());
+        ASSERT_TRUE(assets::contains(bar.at(i)));
+        const QImage image = assets::pixmap(bar.at(i), 20).toImage();
+        EXPECT_NE(image, mark);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(image, assets::pixmap(bar.at(j), 20).toImage()) << bar.at(j).toStdString();
+    }
+}
+
 // The box and ring a check box or radio button shows, with and without a style sheet above it (which
 // wraps the widget's style): the ticked one holds white inside its blue, so the tick shows.
 TEST(AssetsTest, TheMarkStyleDrawsATickAndADot) {

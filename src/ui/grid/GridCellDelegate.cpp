@@ -65,7 +65,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const GridCell cell = model_.cellAt(source.row(), source.column());
     const QRect rect = option.rect;
     painter->fillRect(rect, cell.background.value_or(stripe(index.row())));
-    if (option.state & QStyle::State_Selected) painter->fillRect(rect, QColor(33, 115, 253, 48));
+    if (option.state & QStyle::State_Selected) {
+        // The chosen row: the primary blue at 30 % over the stripe.
+        QColor chosen(0xFF2173FD);
+        chosen.setAlphaF(0.3f);
+        painter->fillRect(rect, chosen);
+    }
 
     if (cell.isImage()) {
         const QRect target(rect.center().x() - imageSize / 2 + 1, rect.center().y() - imageSize / 2 + 1, imageSize,

@@ -147,6 +147,8 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
         &c.lotController, 1, orderForm::numberIn(c.lotController()).value_or(0), true, {}, 16, 16, {},
         {.color = Qt::white}, {.min = 1, .onDecrement = stepped, .onIncrement = stepped});
     captioned(first, mowLabel(QStringLiteral("Lot"), body), lot_, narrowWidth);
+    // As high as the steppers beside it, so the three boxes and their captions stand level.
+    qty_->setFixedHeight(lot_->sizeHint().height());
 
     price_ = new NumberInputWithIncrementDecrementOwn(
         &c.priceController, 0.05, orderForm::numberIn(c.priceController()).value_or(0), false, {}, 16, 16, {},

@@ -179,7 +179,7 @@ void MainContainerScreen::buildToolBar() {
         item->setFixedSize(45, 40);
         item->setAutoRaise(true);
         item->setToolTip(toolbarWindow(position) ? QString::fromLatin1(toolbarWindow(position)) : QString());
-        item->setIcon(assets::pixmap(position == 2 ? assets::close : assets::appMark, 20));
+        item->setIcon(assets::pixmap(assets::toolBar.value(position), 20));
         connect(item, &QToolButton::clicked, this, [c, position] {
             c->contentIndex.set(MainContainerController::MarketWatch);
             if (position == 4) {

@@ -1,6 +1,7 @@
 #include "ui/tools/AdminSupportChatController.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "core/AppCore.h"
@@ -119,7 +120,13 @@ QString AdminSupportChatController::getInitials(const QString& name) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
     QString initials;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i) initials += words[i].front();
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        // The first whole character as the reader sees it: an emoji is two code units, an accent
+        // may follow its letter.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, words[i]);
+        const qsizetype end = characters.toNextBoundary();
+        initials += words[i].left(end > 0 ? end : 1);
+    }
     return initials;
 }
 

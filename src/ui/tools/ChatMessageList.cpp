@@ -4,10 +4,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
@@ -27,6 +29,21 @@ constexpr int minBubbleWidth = 30;
 constexpr int radius = 10;
 
 QFont textFont() { return poppinsRegular(13); }
+
+// Breaks `layout`'s text into lines of `width`, between words where it can.
+void wrapText(QTextLayout& layout, int width) {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
 QFont timeFont() { return poppinsRegular(10); }
 QFont labelFont() { return poppinsMedium(12); }
 
@@ -130,8 +147,15 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const QRect& rowRect, cons
     const int room = std::max(minBubbleWidth, std::min(maxBubbleWidth_, rowRect.width() - 2 * rowMarginX));
     const int textRoom = room - 2 * padding;
     const QString text = index.data(ChatMessageModel::TextRole).toString();
-    const QRect textBox = QFontMetrics(textFont()).boundingRect(QRect(0, 0, textRoom, 100000),
-                                                                Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    QTextLayout lines(text, textFont());
+    wrapText(lines, textRoom);
+    qreal textWidth = 0;
+    qreal textLinesHeight = 0;
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        textWidth = std::max(textWidth, lines.lineAt(i).naturalTextWidth());
+        textLinesHeight += lines.lineAt(i).height();
+    }
+    const QSize textBox(static_cast<int>(std::ceil(textWidth)), static_cast<int>(std::ceil(textLinesHeight)));
     const QFontMetrics timeMetrics(timeFont());
     const QString time = index.data(ChatMessageModel::TimeRole).toString();
     const int inner = std::min(textRoom, std::max(textBox.width(), timeMetrics.horizontalAdvance(time)));
@@ -143,11 +167,23 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const QRect& rowRect, cons
     l.bubble = QRect(left, top, width, height);
     l.text = QRect(left + padding, top + padding, width - 2 * padding, textHeight);
     l.time = QRect(left + padding, l.text.bottom() + 1 + timeGap, width - 2 * padding, timeMetrics.height());
+    l.wrapWidth = textRoom;
     return l;
 }
 
 QRect ChatBubbleDelegate::bubbleRect(const QRect& rowRect, const QModelIndex& index) const {
     return layout(rowRect, index).bubble;
+}
+
+QStringList ChatBubbleDelegate::textLines(const QString& text, int width) {
+    QTextLayout layout(text, textFont());
+    wrapText(layout, width);
+    QStringList out;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        out << text.mid(line.textStart(), line.textLength());
+    }
+    return out;
 }
 
 QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -177,8 +213,9 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // Drawn as plain text: a message is never read as markup.
     painter->setFont(textFont());
     painter->setPen(colors.darkGrey);
-    painter->drawText(l.text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                      index.data(ChatMessageModel::TextRole).toString());
+    QTextLayout lines(index.data(ChatMessageModel::TextRole).toString(), textFont());
+    wrapText(lines, l.wrapWidth);
+    lines.draw(painter, l.text.topLeft());
     painter->setFont(timeFont());
     painter->setPen(colors.hintGrey);
     painter->drawText(l.time, Qt::AlignRight | Qt::AlignVCenter, index.data(ChatMessageModel::TimeRole).toString());

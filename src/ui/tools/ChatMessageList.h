@@ -65,12 +65,17 @@ public:
     // Where the bubble of `index` stands within `rowRect`.
     QRect bubbleRect(const QRect& rowRect, const QModelIndex& index) const;
 
+    // A message's lines in a bubble whose text has `width`: broken between words, inside a word only
+    // where the word alone is wider than that.
+    static QStringList textLines(const QString& text, int width);
+
 private:
     struct Layout {
         QRect label;
         QRect bubble;
         QRect text;
         QRect time;
+        int wrapWidth = 0;  // the width the text's lines were broken for
     };
     Layout layout(const QRect& rowRect, const QModelIndex& index) const;
 

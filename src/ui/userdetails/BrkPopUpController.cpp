@@ -101,6 +101,8 @@ void BrkPopUpController::getExchangeListUserWise(const Num& viewedUserId, std::f
 void BrkPopUpController::startList(Observable<bool>* busy, std::function<void()> done) {
     if (done) loadDone_.push_back(std::move(done));
     rows.clear();
+    // The new rows come unticked: no row may stay marked as chosen.
+    rows.selection().clear();
     setIsAllSelected(false);
     // A new generation: the reply of any list still out (another mode, exchange or Clear) is dropped.
     reload(busy);

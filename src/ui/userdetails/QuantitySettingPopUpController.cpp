@@ -44,6 +44,8 @@ void QuantitySettingPopUpController::refreshView() { update(); }
 // ---- the list
 
 void QuantitySettingPopUpController::quantitySettingList(bool isFromClear) {
+    // The new rows come unticked: no row may stay marked as chosen.
+    rows.selection().clear();
     reload(isFromClear ? &isClearLoading : &isLoading);
     update();
 }

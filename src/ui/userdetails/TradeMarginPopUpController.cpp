@@ -34,6 +34,8 @@ void TradeMarginPopUpController::tradeMarginList() {
         utilities::showWarningToast(QStringLiteral("Please seclect a excahnge."));
         return;
     }
+    // The new rows come unticked: no row may stay marked as chosen.
+    rows.selection().clear();
     reload();
     update();
 }
@@ -43,6 +45,7 @@ void TradeMarginPopUpController::onClear() {
     selectedExchange.set({});
     searchText.set(QString());
     rows.clear();
+    rows.selection().clear();
     totalRecord.set(0);
     update();
 }

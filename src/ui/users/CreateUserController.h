@@ -159,6 +159,8 @@ private:
     void succeed(Operation operation, const createUserModelClass::CreateUserModel& reply);
     // The saved user's window; `afterEdit`: an edit begun with the window's "Edit User".
     void showReplyUser(const createUserModelClass::CreateUserModel& reply, bool afterEdit = false);
+    // The user type of the user edited: the role list's entry of that role, so the drop-down names it.
+    void takeRoleOf(const UserData& user);
     void fillMaster(const UserData& user);
     void fillClient(const UserData& user);
     void fillAdmin(const UserData& user);

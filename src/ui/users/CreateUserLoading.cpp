@@ -167,6 +167,15 @@ void CreateUserController::fillUserDataForEdit(std::optional<Num> ParentID, bool
     getExchangeList(*exchangesOf, fill);
 }
 
+void CreateUserController::takeRoleOf(const UserData& user) {
+    Role role;
+    role.roleId = user.role;
+    const auto& roles = AppCore::current().state().dropdownLists.arrUserTypeList;
+    // Not offered to this editor: the id alone, which a save still sends.
+    const auto listed = std::find(roles.begin(), roles.end(), role);
+    selectedUserType.set(listed != roles.end() ? *listed : role);
+}
+
 void CreateUserController::fillMaster(const UserData& user) {
     nameController.set(loadingText(user.name));
     userNameController.set(loadingText(user.userName));
@@ -175,9 +184,7 @@ void CreateUserController::fillMaster(const UserData& user) {
     remarkController.set(loadingText(user.remark));
     isAutoSquareOffOrAddMaster = user.addMaster == 1;
     isChangePasswordOnFirstLogin = user.changePasswordOnFirstLogin.value_or(false);
-    Role role = selectedUserType();
-    role.roleId = user.role;
-    selectedUserType.set(role);
+    takeRoleOf(user);
     isCloseOnlyOrMarketOrder = user.marketOrder == 1;
     profitAndLossSharingController.set(user.profitAndLossSharing ? numText::asReceived(*user.profitAndLossSharing)
                                                                  : QString());
@@ -194,9 +201,7 @@ void CreateUserController::fillMaster(const UserData& user) {
 }
 
 void CreateUserController::fillClient(const UserData& user) {
-    Role role = selectedUserType();
-    role.roleId = user.role;
-    selectedUserType.set(role);
+    takeRoleOf(user);
     nameController.set(loadingText(user.name));
     isFifteenDays.set(user.fifteenDays.value().value_or(false));
     isFreshLimitSL.set(user.freshLimitSL.value().value_or(false));
@@ -219,9 +224,7 @@ void CreateUserController::fillClient(const UserData& user) {
 }
 
 void CreateUserController::fillAdmin(const UserData& user) {
-    Role role = selectedUserType();
-    role.roleId = user.role;
-    selectedUserType.set(role);
+    takeRoleOf(user);
     isCmpOrder = user.cmpOrder == 1;
     isCancelTrade = user.cancelTrade != 0;  // also yes when absent
     isManualOrder = user.manualOrder == 1;

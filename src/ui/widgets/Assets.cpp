@@ -46,6 +46,12 @@ const std::vector<std::pair<QString, icons::Painter>>& table() {
         {bellPlus, icons::bellPlus},
         {triangleUp, icons::triangleUp},
         {triangleDown, icons::triangleDown},
+        {toolWatch, icons::toolWatch},
+        {toolPendingOrders, icons::toolPendingOrders},
+        {toolTrades, icons::toolTrades},
+        {toolNetPosition, icons::toolNetPosition},
+        {toolCreateUser, icons::toolCreateUser},
+        {toolUserList, icons::toolUserList},
     };
     return entries;
 }

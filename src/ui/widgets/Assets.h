@@ -43,6 +43,17 @@ inline const QString bellPlus = QStringLiteral("bellPlus");
 inline const QString triangleUp = QStringLiteral("triangleUp");
 inline const QString triangleDown = QStringLiteral("triangleDown");
 
+// The tool bar's pictures by position: watch, pending orders, trades, net position, create user,
+// user list.
+inline const QString toolWatch = QStringLiteral("toolWatch");
+inline const QString toolPendingOrders = QStringLiteral("toolPendingOrders");
+inline const QString toolTrades = QStringLiteral("toolTrades");
+inline const QString toolNetPosition = QStringLiteral("toolNetPosition");
+inline const QString toolCreateUser = QStringLiteral("toolCreateUser");
+inline const QString toolUserList = QStringLiteral("toolUserList");
+inline const QStringList toolBar{toolWatch,       toolPendingOrders, toolTrades,
+                                 toolNetPosition, toolCreateUser,    toolUserList};
+
 // Every name the registry draws.
 QStringList names();
 bool contains(const QString& name);

@@ -260,4 +260,72 @@ void triangleDown(QPainter& p, qreal s, const QColor& tint) {
     triangle(p, s, false, or_(tint, AppColors().red), 0.3, 0.8, 0.15);
 }
 
+// ---- the tool bar's entries
+
+// Market watch: a rising price line over its axis.
+void toolWatch(QPainter& p, qreal s, const QColor& tint) {
+    const QColor ink = or_(tint, AppColors().primaryBlue);
+    const qreal w = qMax(1.2, s * 0.09);
+    p.setPen(roundPen(ink, w));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(s * 0.1, s * 0.1), QPointF(s * 0.1, s * 0.9), QPointF(s * 0.9, s * 0.9)}));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.22, s * 0.7), QPointF(s * 0.42, s * 0.48), QPointF(s * 0.58, s * 0.6),
+                              QPointF(s * 0.86, s * 0.22)}));
+}
+
+// Pending orders: a clock face.
+void toolPendingOrders(QPainter& p, qreal s, const QColor& tint) {
+    const QColor ink = or_(tint, QColor(0xFFF39C12));
+    p.setPen(roundPen(ink, qMax(1.2, s * 0.09)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.5, s * 0.26), QPointF(s * 0.5, s * 0.5), QPointF(s * 0.68, s * 0.62)}));
+}
+
+// Trades: two arrows passing each other, one bought, one sold.
+void toolTrades(QPainter& p, qreal s, const QColor& tint) {
+    const qreal w = qMax(1.2, s * 0.09);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(or_(tint, QColor(0xFF1DB954)), w));
+    p.drawLine(QPointF(s * 0.12, s * 0.32), QPointF(s * 0.84, s * 0.32));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.66, s * 0.14), QPointF(s * 0.86, s * 0.32), QPointF(s * 0.66, s * 0.5)}));
+    p.setPen(roundPen(or_(tint, AppColors().red), w));
+    p.drawLine(QPointF(s * 0.16, s * 0.7), QPointF(s * 0.88, s * 0.7));
+    p.drawPolyline(QPolygonF({QPointF(s * 0.34, s * 0.52), QPointF(s * 0.14, s * 0.7), QPointF(s * 0.34, s * 0.88)}));
+}
+
+// Net position: three bars of a balance.
+void toolNetPosition(QPainter& p, qreal s, const QColor& tint) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(or_(tint, AppColors().deepBlue));
+    p.drawRect(QRectF(s * 0.12, s * 0.5, s * 0.18, s * 0.4));
+    p.drawRect(QRectF(s * 0.41, s * 0.18, s * 0.18, s * 0.72));
+    p.drawRect(QRectF(s * 0.7, s * 0.36, s * 0.18, s * 0.54));
+}
+
+// Create user: a person with a plus.
+void toolCreateUser(QPainter& p, qreal s, const QColor& tint) {
+    const QColor ink = or_(tint, AppColors().primaryBlue);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawEllipse(QRectF(s * 0.14, s * 0.1, s * 0.34, s * 0.34));
+    p.drawRoundedRect(QRectF(s * 0.04, s * 0.52, s * 0.54, s * 0.4), s * 0.16, s * 0.16);
+    p.setPen(roundPen(ink, qMax(1.2, s * 0.1)));
+    p.drawLine(QPointF(s * 0.79, s * 0.33), QPointF(s * 0.79, s * 0.67));
+    p.drawLine(QPointF(s * 0.62, s * 0.5), QPointF(s * 0.96, s * 0.5));
+}
+
+// User list: rows, each with its person's dot.
+void toolUserList(QPainter& p, qreal s, const QColor& tint) {
+    const QColor ink = or_(tint, AppColors().darkGrey2);
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = s * (0.2 + 0.3 * i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(s * 0.16, y), s * 0.08, s * 0.08);
+        p.setPen(roundPen(ink, qMax(1.2, s * 0.09)));
+        p.drawLine(QPointF(s * 0.36, y), QPointF(s * 0.9, y));
+    }
+}
+
 }  // namespace icons

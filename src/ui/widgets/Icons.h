@@ -37,4 +37,12 @@ void bellPlus(QPainter& p, qreal s, const QColor& tint);
 void triangleUp(QPainter& p, qreal s, const QColor& tint);
 void triangleDown(QPainter& p, qreal s, const QColor& tint);
 
+// The tool bar's entries.
+void toolWatch(QPainter& p, qreal s, const QColor& tint);
+void toolPendingOrders(QPainter& p, qreal s, const QColor& tint);
+void toolTrades(QPainter& p, qreal s, const QColor& tint);
+void toolNetPosition(QPainter& p, qreal s, const QColor& tint);
+void toolCreateUser(QPainter& p, qreal s, const QColor& tint);
+void toolUserList(QPainter& p, qreal s, const QColor& tint);
+
 }  // namespace icons
