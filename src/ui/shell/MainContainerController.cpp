@@ -7,6 +7,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/TextStyles.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
@@ -253,7 +254,7 @@ void MainContainerController::openWithFunctionKey(const QString& name, bool tool
     MainState& state = core().state();
     if (state.currentOpenedScreen == name) return;
     if (state.isGeneralPopupOpen) onKeyHite();
-    clock_->singleShot(functionKeyDelayMs, this, [this, name, tools] {
+    openingSteps::schedule(*clock_, functionKeyDelayMs, this, [this, name, tools] {
         WindowStack* stack = WindowStack::current();
         QWidget* before = stack ? stack->topMost() : nullptr;
         openWindow(name, tools);
