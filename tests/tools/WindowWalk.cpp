@@ -1,15 +1,16 @@
 #include "tools/WindowWalk.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QToolButton>
+#include <QWebSocket>
 #include <QtTest/QTest>
 
 #include <map>
@@ -17,18 +18,16 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "net/ApiService.h"
+#include "net/SocketService.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
-#include "ui/orders/SuccessTradeListController.h"
-#include "ui/orders/SuccessTradeListScreen.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradesWindows.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/shell/MainContainerController.h"
-#include "ui/users/AccountLimitController.h"
-#include "ui/users/LeverageUpdateController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
@@ -41,29 +40,19 @@
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/FramePacer.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace windowWalk {
 
 namespace {
 
-// How long a window may take to appear after its menu entry, key or tap (the function keys wait
-// half a second by design).
-constexpr int openTimeoutMs = 3000;
-// A tap or a key on a row opens its window at once, when it opens one.
-constexpr int tapTimeoutMs = 1000;
-// A menu comes up in its tap's turn of the event loop or the next.
-constexpr int cellTimeoutMs = 300;
-// A cell opens its window in the tap's own turn of the event loop or the next, when it opens one:
-// a few turns tell, where waiting out a time would cost every cell that opens nothing.
-constexpr int cellTurns = 4;
-constexpr int inTurns = -1;
-static_assert(loadQuietMs > SuccessTradeListController::firstLoadDelayMs, "a window's first call comes in the spell");
-static_assert(shortLoadQuietMs > AccountLimitController::fillDelayMs &&
-                  shortLoadQuietMs > LeverageUpdateController::selectDelayMs,
-              "a form's first call comes in the spell");
-// After closing: no call in flight for this long.
-constexpr int closedQuietMs = 200;
+// How long a window may take to appear after its menu entry, key or tap, at most: the wait ends as
+// soon as it is there, or as soon as nothing is left that could open it.
+constexpr int openTimeoutMs = 5000;
+// Turns of the event loop in a row with nothing out (see settle) after which nothing more comes: what
+// a tap or a reply posts runs within a turn or two, what waits longer is counted as out.
+constexpr int idleTurns = 3;
 
 // Menu entries that switch something rather than open a window.
 const QStringList notWindows = {QStringLiteral("Reconnect"), QStringLiteral("Logout"), QStringLiteral("Status Bar"),
@@ -88,6 +77,41 @@ int contentIndex() {
 
 int stackCount() { return WindowStack::current() ? WindowStack::current()->count() : 0; }
 
+// Nothing is out that would change what is shown: see settle.
+bool idle() {
+    if (ApiService::shared().inFlight() > 0 || openingSteps::pending() > 0 || isSameIpOpenDue()) return false;
+    if (const MainContainerController* main = mainController(); main && main->keyDebouncer.isPending()) return false;
+    // A user window asked for while the last one tears down opens once the teardown is over.
+    AppCore& core = AppCore::current();
+    if (core.registry().isRegistered<UserDetailsPopUpController>() &&
+        core.registry().find<UserDetailsPopUpController>()->isTearingDown())
+        return false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QObject* child : top->children()) {
+            if (const auto* pacer = dynamic_cast<const FramePacer*>(child); pacer && !pacer->isIdle()) return false;
+        }
+        // A panel sliding open, a list scrolling to its end; a spinner turns for as long as it is shown.
+        for (const QAbstractAnimation* motion : top->findChildren<QAbstractAnimation*>()) {
+            if (motion->state() == QAbstractAnimation::Running && motion->loopCount() == 1) return false;
+        }
+    }
+    return true;
+}
+
+// Spins the event loop until `done` holds, or until nothing is left that could make it hold (idle for
+// a few turns in a row); false when neither came before the time-out.
+bool doneOrIdle(const std::function<bool()>& done, int timeoutMs) {
+    int stillTurns = 0;
+    return waitUntil(
+        [&] {
+            if (done()) return true;
+            flushEvents();
+            stillTurns = idle() ? stillTurns + 1 : 0;
+            return stillTurns >= idleTurns;
+        },
+        timeoutMs);
+}
+
 // What the walk is looking at now: the top-most window, else the main window's content.
 QWidget* shownWindow(MyApp& app) {
     WindowStack* stack = WindowStack::current();
@@ -110,9 +134,8 @@ public:
 
 private:
     // Runs `act` and waits for a window it opens: true when one did (a new layer on the stack, or
-    // another content view in the main window). `inTurns` waits a few turns of the event loop
-    // rather than a time.
-    bool opens(const std::function<void()>& act, int timeoutMs = openTimeoutMs) {
+    // another content view in the main window).
+    bool opens(const std::function<void()>& act) {
         WindowStack* stack = WindowStack::current();
         int opened = 0;
         QMetaObject::Connection counting;
@@ -120,23 +143,13 @@ private:
         const int content = contentIndex();
         act();
         const auto isOpen = [&] { return opened > 0 || contentIndex() != content; };
-        bool done = false;
-        if (timeoutMs == inTurns) {
-            for (int turn = 0; turn < cellTurns && !isOpen(); ++turn) {
-                QCoreApplication::processEvents();
-                finishTurn();
-            }
-            done = isOpen();
-        } else {
-            done = waitUntil(isOpen, timeoutMs);
-        }
+        doneOrIdle(isOpen, openTimeoutMs);
         QObject::disconnect(counting);
-        return done;
+        return isOpen();
     }
 
     void show(const QString& name) {
-        // Only the trade list waits long before its first call; the other windows are done sooner.
-        const bool loaded = settle(10000, showsTradeList() ? loadQuietMs : shortLoadQuietMs);
+        const bool loaded = settle();
         // The status bar's scrolling line starts over, so it stands in the same place in every picture.
         for (Marquee* line : app_.window().findChildren<Marquee*>()) {
             const QString text = line->text();
@@ -158,8 +171,7 @@ private:
             main && main->contentIndex() != MainContainerController::MarketWatch)
             main->contentIndex.set(MainContainerController::MarketWatch);
         AppCore::current().state().currentOpenedScreen = MainState::marketWatchScreen;
-        finishTurn();
-        settle(openTimeoutMs, closedQuietMs);
+        settle();
     }
 
     // Closes the windows above `keep` layers, as their own close steps would.
@@ -218,13 +230,17 @@ private:
     void addAlertWindow(const QString& from) {
         auto* bell = shownWindow(app_)->findChild<QToolButton*>(QStringLiteral("scriptDetailAddAlert"));
         if (!bell || !bell->isVisible()) return;
-        if (opens([&] { bell->click(); }, tapTimeoutMs)) show(from + QStringLiteral(" > Add Alert"));
+        if (opens([&] { bell->click(); })) show(from + QStringLiteral(" > Add Alert"));
     }
 
     // Opens a row menu with `openMenu` and each of its window entries in turn.
     void rowMenu(const QString& from, const std::function<void()>& openMenu, int layers) {
         // Some menus come up a turn of the event loop after their tap.
-        const auto menuShown = [] { return waitUntil([] { return ContextMenuController::shownMenu() != nullptr; }, cellTimeoutMs); };
+        const auto menuShown = [] {
+            const auto shown = [] { return ContextMenuController::shownMenu() != nullptr; };
+            doneOrIdle(shown, openTimeoutMs);
+            return shown();
+        };
         openMenu();
         if (!menuShown()) return;
         QWidget* menu = ContextMenuController::shownMenu();
@@ -235,6 +251,7 @@ private:
             const bool skip = std::any_of(changesData.begin(), changesData.end(),
                                           [&](const QString& word) { return entry.startsWith(word); });
             if (skip) continue;
+            if (!listShown(layers)) return;
             openMenu();
             menuShown();
             QWidget* shown = ContextMenuController::shownMenu();
@@ -246,20 +263,13 @@ private:
             }
             if (!button) continue;
             const QString name = from + QStringLiteral(" > ") + entry.simplified();
-            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, tapTimeoutMs)) {
+            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); })) {
                 show(name);
                 tradeInfoWindows(name, layers);
             }
             closeAbove(layers);
-            settle(openTimeoutMs, closedQuietMs);
+            settle();
         }
-    }
-
-    // The screens have no meta-object of their own, so a cast by meta-object would take any screen for one.
-    bool showsTradeList() {
-        const auto children = shownWindow(app_)->findChildren<QWidget*>();
-        return std::any_of(children.begin(), children.end(),
-                           [](QWidget* child) { return dynamic_cast<SuccessTradeListScreen*>(child) != nullptr; });
     }
 
     TradeInfoPopUpScreen* tradeInfoShown() {
@@ -279,7 +289,7 @@ private:
             const bool modify = qstrcmp(which, "Modify Order") == 0;
             CustomButton* button = modify ? info->modifyButton() : info->pendingToSuccessButton();
             if (!button || !button->isVisible()) continue;
-            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, tapTimeoutMs))
+            if (opens([&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }))
                 show(from + QStringLiteral(" > ") + QString::fromLatin1(which) + QStringLiteral(" button"));
             closeAbove(layers + 1);
             if (!tradeInfoShown()) return;
@@ -298,7 +308,7 @@ private:
             const QString what = button->toolTip().isEmpty() ? button->objectName().mid(8) : button->toolTip();
             const QString name = QStringLiteral("Tool Bar > ") + what;
             if (button->objectName() == QStringLiteral("toolbar_watch")) continue;  // the watch itself
-            if (opens([&] { button->click(); }, tapTimeoutMs)) {
+            if (opens([&] { button->click(); })) {
                 show(name);
             } else {
                 notes_ << name + QStringLiteral(": opened nothing");
@@ -417,33 +427,42 @@ private:
         QTableView* view = firstRows();
         const int columns = view ? view->model()->columnCount() : 0;
         for (int column = 0; column < columns; ++column) {
+            if (!listShown(layers)) return;
             view = firstRows();
-            if (!view || stackCount() < layers || view->isColumnHidden(column)) continue;
+            if (!view || view->isColumnHidden(column)) continue;
             const QRect cell = view->visualRect(view->model()->index(0, column));
             if (!view->viewport()->rect().contains(cell.center())) continue;
             QString title = view->model()->headerData(column, Qt::Horizontal).toString().simplified();
             if (title.isEmpty()) title = QStringLiteral("column %1").arg(column + 1);
-            const QPointer<QTableView> guard(view);
-            // Delivered to the widget under the point, as a real tap would be (cells may hold their own).
-            const auto tap = [guard, cell] {
-                if (!guard) return;
-                QWidget* viewport = guard->viewport();
-                QWidget* target = viewport->childAt(cell.center());
+            // Delivered to the widget under the point, as a real tap would be (cells may hold their own),
+            // on the list as it is now (it may have been opened again meanwhile).
+            const auto tap = [this, column] {
+                QTableView* rows = firstRows();
+                if (!rows) return;
+                const QPoint at = rows->visualRect(rows->model()->index(0, column)).center();
+                QWidget* viewport = rows->viewport();
+                QWidget* target = viewport->childAt(at);
                 if (!target) target = viewport;
-                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, cell.center()));
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, at));
             };
             const QString name = list + QStringLiteral(" > ") + title;
-            if (!opens(tap, inTurns)) {
+            WindowStack* stack = WindowStack::current();
+            const QPointer<QWidget> listWindow = stack ? stack->topMost() : nullptr;
+            const bool inPopUp = listWindow != nullptr;
+            const bool opened = opens(tap);
+            const bool listGone = inPopUp && (!listWindow || !stack->isOpen(listWindow));
+            if (opened && listGone && contentIndex() == MainContainerController::MarketWatch) {
                 // An address of the same-IP list closes the list and opens Trades a moment later:
                 // that window, then the list again for the next cells.
-                if (isSameIpOpenDue()) {
-                    if (opens([] {}, openTimeoutMs)) show(name);
-                    // Trades stands where the list stood.
-                    closeAbove(layers - 1);
-                    if (!reopen_ || !opens(reopen_)) return;
-                    settle();
-                    continue;
-                }
+                show(name);
+                // Trades stands where the list stood.
+                closeAbove(layers - 1);
+                if (!reopen_ || !opens(reopen_)) return;
+                settle();
+                listWindow_ = stackCount() > 0 ? WindowStack::current()->topMost() : nullptr;
+                continue;
+            }
+            if (!opened) {
                 // A cell with a menu of its own (a user's actions): each entry's window.
                 if (ContextMenuController::shownMenu()) {
                     ContextMenuController::removeAny();
@@ -465,26 +484,42 @@ private:
                 }
             }
             closeAbove(layers);
-            userWindowGone();
+            settle();
             if (content) {
                 // The list gave way to a form in the main window: open it again for the next cells.
                 resetToWatch();
                 if (!reopen_ || !opens(reopen_)) return;
                 settle();
+                listWindow_ = stackCount() > 0 ? WindowStack::current()->topMost() : nullptr;
                 continue;
             }
             // More than one button: a menu of windows rather than a window of its own.
             if (entries.size() < 2) continue;
             for (const QString& entry : entries) {
-                if (!opens(tap, cellTimeoutMs)) break;
+                if (!opens(tap)) break;
                 const auto buttons = shownWindow(app_)->findChildren<QPushButton*>();
                 const auto found = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->text() == entry; });
-                if (found != buttons.end() && opens([&] { (*found)->click(); }, tapTimeoutMs))
+                if (found != buttons.end() && opens([&] { (*found)->click(); }))
                     show(name + QStringLiteral(" > ") + entry.simplified());
                 closeAbove(layers);
-                settle(openTimeoutMs, closedQuietMs);
+                settle();
             }
         }
+    }
+
+    // Some windows close the list beneath them as they go (Update Leverage, the first time): the list
+    // again, for what is left of it. False when it is not there and cannot be opened again.
+    bool listShown(int layers) {
+        WindowStack* stack = WindowStack::current();
+        if (layers != layersUnder_) return stackCount() >= layers;
+        // A list in the main window stays; a list in a pop-up is there while that pop-up is open.
+        if (layers == 0 || (listWindow_ && stack && stack->isOpen(listWindow_))) return true;
+        if (!reopen_) return false;
+        resetToWatch();
+        if (!opens(reopen_)) return false;
+        settle();
+        listWindow_ = stack ? stack->topMost() : nullptr;
+        return stackCount() >= layers;
     }
 
     // The user window on top, when it is.
@@ -504,7 +539,18 @@ private:
         for (std::size_t i = 1; window && i < window->menuEntries().size(); ++i) {
             QPushButton* entry = window->menuEntries()[i];
             const QString label = entry->text();
-            if (!entry->isVisible() || !userDetailTabs::byLabel(label) || tabsWalked_.contains(label)) continue;
+            if (!entry->isVisible() || !userDetailTabs::byLabel(label)) continue;
+            if (tabsWalked_.contains(label)) {
+                // Quantity Settings opens from a group: a later user may have one where the first had none.
+                if (label == GroupSettingPopUpController::tabLabel &&
+                    !tabsWalked_.contains(QuantitySettingPopUpController::tabLabel)) {
+                    entry->click();
+                    settle();
+                    viewFirstGroup(name);
+                    window = userWindow();
+                }
+                continue;
+            }
             tabsWalked_.insert(label);
             entry->click();
             show(name + QStringLiteral(" > ") + label);
@@ -515,25 +561,20 @@ private:
 
     // Quantity Settings takes no menu room until selected: its way in is a group's VIEW.
     void viewFirstGroup(const QString& name) {
+        const QString label = QuantitySettingPopUpController::tabLabel;
         auto* groups = app_.core().registry().find<GroupSettingPopUpController>();
-        if (!groups || groups->rows.rowCount() == 0) return;
+        if (tabsWalked_.contains(label) || !groups || groups->rows.rowCount() == 0) return;
+        tabsWalked_.insert(label);
         const GridCell view = groups->rows.cellAt(0, groups->rows.columnOf(QStringLiteral("VIEW")));
         if (!view.onClickImage) return;
         view.onClickImage();
-        settle(openTimeoutMs, closedQuietMs);
-        show(name + QStringLiteral(" > ") + QuantitySettingPopUpController::tabLabel);
-    }
-
-    // A user window opened within a second of the last one's closing waits for its teardown: the next
-    // tap would open nothing in time.
-    void userWindowGone() {
-        waitUntil([&] { return !app_.core().registry().isRegistered<UserDetailsPopUpController>(); },
-                  2 * UserDetailsPopUpController::teardownDelayMs);
+        show(name + QStringLiteral(" > ") + label);
     }
 
     void rowTaps(const QString& list) {
         const int layers = stackCount();
         layersUnder_ = layers;
+        listWindow_ = layers > 0 ? WindowStack::current()->topMost() : nullptr;
         QTableView* view = firstRows();
         if (!view) return;
         const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
@@ -553,7 +594,7 @@ private:
             if (!guard) return;
             QTest::mouseClick(guard->viewport(), Qt::LeftButton, {}, at);
             closeAbove(layers);
-            if (opens([&] { key(code); }, tapTimeoutMs)) {
+            if (opens([&] { key(code); })) {
                 show(list + QStringLiteral(" > ") + QString::fromLatin1(label));
                 closeAbove(layers);
             }
@@ -564,6 +605,7 @@ private:
     const Visit& visit_;
     // The layers of the list whose rows are being tried, and how it opens.
     int layersUnder_ = 0;
+    QPointer<QWidget> listWindow_;
     std::function<void()> reopen_;
     QSet<QString> tabsWalked_;
     QStringList notes_;
@@ -587,15 +629,12 @@ QStringList pinnedClockArguments() {
     return {QStringLiteral("--clock"), at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate)};
 }
 
-bool settle(int timeoutMs, int quietMs) {
-    QElapsedTimer quiet;
-    quiet.start();
-    return waitUntil(
-        [&] {
-            if (ApiService::shared().inFlight() > 0) quiet.restart();
-            return quiet.elapsed() >= quietMs;
-        },
-        timeoutMs);
+bool settle(int timeoutMs) {
+    if (!doneOrIdle([] { return false; }, timeoutMs)) return false;
+    // The quotes a window subscribed to: the stand-in answers a subscription before it reads a later
+    // ping, so the pong comes after them.
+    QWebSocket* quotes = SocketService::shared().channel();
+    return !quotes || !quotes->isValid() || peerHasRead(*quotes, timeoutMs);
 }
 
 QString signIn(MyApp& app, const QString& user, const QString& password) {

@@ -20,7 +20,7 @@ struct Shown {
     QString name;
     // The window's own widget: the top of the window stack, or the main window's content view.
     QWidget* window = nullptr;
-    // False when its calls to the back end had not all come back in time.
+    // False when what it waited for had not all come in time.
     bool loaded = true;
 };
 
@@ -41,19 +41,14 @@ QString signIn(MyApp& app, const QString& user, const QString& password = QStrin
 // ran out. Returns the lines worth telling about (windows that opened nothing, data that never came).
 QStringList walk(MyApp& app, const Visit& visit);
 
-// The quiet spell after which a window has what it asked for: longer than the longest delay a
-// window waits before its first call (the trade list's, 1 s).
-constexpr int loadQuietMs = 1200;
-// The same for a window without the trade list: its longest such delay is the user forms' 300 ms
-// (a limit's fill, a leverage's selection).
-constexpr int shortLoadQuietMs = 600;
-
 // The stand-in's start argument that pins its clock at 11:00 of today, local time: the times it
 // stamps read alike from run to run, and today's lists still have today's rows.
 QStringList pinnedClockArguments();
 
-// Lets the program finish what it is doing: no call to the back end in flight for `quietMs`.
-// False when calls were still running at the end of `timeoutMs`.
-bool settle(int timeoutMs = 10000, int quietMs = loadQuietMs);
+// Lets the program finish what it is doing: no call to the back end out, no window's opening step
+// due, no key waiting out its debounce, no user window's teardown running, no paint held back, and
+// so still after a few turns of the event loop; then every quote asked for meanwhile has come. False
+// when that had not come at the end of `timeoutMs`.
+bool settle(int timeoutMs = 10000);
 
 }  // namespace windowWalk

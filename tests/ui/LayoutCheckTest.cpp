@@ -1,6 +1,6 @@
 // Every window a demo role reaches, checked for what a user would see cut, hidden or out of place, at
 // the two screen sizes the terminal is used at. The offscreen screen is the larger size; the main
-// window is held at one size, then the other, for each window the walk shows (one walk, one sign-in).
+// window is held at one size and every window walked, then the same at the other (one sign-in).
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -43,12 +45,14 @@
 #include "support/Wait.h"
 #include "tools/WindowWalk.h"
 #include "ui/grid/GridCellDelegate.h"
+#include "ui/grid/GridRowModel.h"
 #include "ui/orders/PositionTotalsRow.h"
 #include "ui/reports/ReportFooter.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/ToastHost.h"
+#include "ui/widgets/WindowStack.h"
 
 namespace layout_check_test {
 
@@ -304,10 +308,11 @@ private:
         const QString text = shownText(button->text());
         if (text.isEmpty()) return;
         ++texts_;
-        // It cuts its own title as it draws and then tells it whole on hover.
-        if (qobject_cast<CustomButton*>(button)) {
-            if (!button->toolTip().isEmpty() && button->toolTip() != button->text())
-                fail(button, "text", QStringLiteral("cut, and its tooltip does not tell the whole title"), text);
+        // It cuts its own title as it draws (and tells it whole on hover): the title drawn is what the
+        // user reads.
+        if (auto* custom = qobject_cast<CustomButton*>(button)) {
+            if (custom->shownTitle() != custom->text())
+                fail(button, "text", QStringLiteral("cuts its title to \"%1\"").arg(custom->shownTitle()), text);
             ink(button, button->rect(), text);
             return;
         }
@@ -433,6 +438,28 @@ struct Role {
 
 class LayoutWalkTest : public testing::TestWithParam<Role> {};
 
+// The windows a role's walk reaches, as the walk names them, from the table beside this file ("role:
+// window" a line; a window reached twice the same way is listed twice).
+QStringList reachableWindows(const QString& role) {
+    QFile file(QStringLiteral(ZOLIQ_LAYOUT_WALK_WINDOWS));
+    QStringList windows;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return windows;
+    const QString prefix = role + QStringLiteral(": ");
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix)) windows << line.mid(prefix.size());
+    }
+    return windows;
+}
+
+// What `seen` lacks of `listed`, and what it holds beyond it, counting repeats.
+std::pair<QStringList, QStringList> differences(QStringList listed, const QStringList& seen) {
+    QStringList extra;
+    for (const QString& name : seen) {
+        if (!listed.removeOne(name)) extra << name;
+    }
+    return {listed, extra};
+}
+
 TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes) {
     const Role role = GetParam();
     // The screen must hold the larger window, and (below) the texts must be in the faces the widths
@@ -440,6 +467,8 @@ TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes
     const QSize screen = QGuiApplication::primaryScreen()->size();
     ASSERT_GE(screen.width(), largeScreen.width()) << "the offscreen screen is " << sizeText(screen).toStdString();
     ASSERT_GE(screen.height(), largeScreen.height()) << "the offscreen screen is " << sizeText(screen).toStdString();
+    const QStringList reachable = reachableWindows(QString::fromLatin1(role.name));
+    ASSERT_FALSE(reachable.isEmpty()) << "no window of " << role.name << " in " << ZOLIQ_LAYOUT_WALK_WINDOWS;
 
     TestServer server;
     ASSERT_EQ(server.start(windowWalk::pinnedClockArguments()), QString());
@@ -468,43 +497,87 @@ TEST_P(LayoutWalkTest, EveryWindowItReachesShowsItsWholeContentAtBothScreenSizes
     window.setMinimumSize(QSize(0, 0));
     holdWindowAt(window, smallScreen);
 
-    LayoutChecker small(QString::fromLatin1(role.name), sizeText(smallScreen));
-    LayoutChecker large(QString::fromLatin1(role.name), sizeText(largeScreen));
-    QStringList seen;
+    // A pop-up takes its size from the main window's as it opens: each is checked at the size it
+    // opened at.
+    QHash<const QWidget*, QSize> openedAt;
+    QObject::connect(WindowStack::current(), &WindowStack::popupOpened, &window,
+                     [&](QWidget* popup) { openedAt[popup] = window.size(); });
+
     // Pictures of the windows that fail, when asked for, to see what a failure means.
     const QString pictures = qEnvironmentVariable("LAYOUT_CHECK_PICTURES");
     if (!pictures.isEmpty()) QDir().mkpath(pictures);
-    const QStringList notes = windowWalk::walk(app, [&](const windowWalk::Shown& shown) {
-        seen << shown.name;
-        for (const auto& [checker, size] :
-             {std::pair<LayoutChecker*, QSize>{&small, smallScreen}, std::pair<LayoutChecker*, QSize>{&large, largeScreen}}) {
-            holdWindowAt(window, size);
-            ASSERT_EQ(window.size(), size);
-            const qsizetype before = checker->failures().size();
-            checker->check(shown.name, shown.window, &window);
-            if (!pictures.isEmpty() && checker->failures().size() > before)
-                checker->picture().save(QDir(pictures).filePath(
-                    QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(role.name), sizeText(size), shown.name)
+    struct Pass {
+        QSize size;
+        LayoutChecker checker;
+        QStringList seen;
+    };
+    std::vector<Pass> passes;
+    for (const QSize size : {smallScreen, largeScreen})
+        passes.push_back({size, LayoutChecker(QString::fromLatin1(role.name), sizeText(size)), {}});
+    // One walk at each size: every window is opened anew at the size it is checked at.
+    for (Pass& pass : passes) {
+        holdWindowAt(window, pass.size);
+        const QStringList notes = windowWalk::walk(app, [&](const windowWalk::Shown& shown) {
+            pass.seen << shown.name;
+            ASSERT_EQ(window.size(), pass.size);
+            if (shown.window != &window) {
+                EXPECT_EQ(openedAt.value(shown.window), pass.size)
+                    << shown.name.toStdString() << " was opened at another size";
+            }
+            const qsizetype before = pass.checker.failures().size();
+            pass.checker.check(shown.name, shown.window, &window);
+            if (!pictures.isEmpty() && pass.checker.failures().size() > before)
+                pass.checker.picture().save(QDir(pictures).filePath(
+                    QStringLiteral("%1-%2-%3.png")
+                        .arg(QString::fromLatin1(role.name), sizeText(pass.size), shown.name)
                         .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"))));
+        });
+        for (const QString& note : notes) std::cout << "note: " << note.toStdString() << '\n';
+        std::cout << role.name << " at " << sizeText(pass.size).toStdString() << ": checked " << pass.seen.size()
+                  << " windows: " << pass.seen.join(QStringLiteral(", ")).toStdString() << '\n';
+        std::cout << "looked at " << pass.checker.checkedFields() << " fields, " << pass.checker.checkedTexts()
+                  << " labels and buttons, " << pass.checker.checkedCells() << " grid cells at "
+                  << sizeText(pass.size).toStdString() << '\n';
+        // Every window the table lists is reached, each as often as listed.
+        const auto [missed, extra] = differences(reachable, pass.seen);
+        EXPECT_EQ(missed, QStringList()) << "windows the walk did not reach at " << sizeText(pass.size).toStdString();
+        EXPECT_EQ(extra, QStringList()) << "windows reached beyond the table at " << sizeText(pass.size).toStdString()
+                                        << " (a new window belongs in " << ZOLIQ_LAYOUT_WALK_WINDOWS << ")";
+        if (role.listRows) {
+            EXPECT_GT(pass.checker.checkedCells(), 0)
+                << "no grid cell of a number, date-time or contract was looked at";
         }
-        holdWindowAt(window, smallScreen);
-    });
-    for (const QString& note : notes) std::cout << "note: " << note.toStdString() << '\n';
-    std::cout << role.name << ": checked " << seen.size() << " windows: " << seen.join(QStringLiteral(", ")).toStdString()
-              << '\n';
+        EXPECT_GT(pass.checker.checkedFields(), 0) << "no text field was looked at";
+        for (const QString& failure : pass.checker.failures()) ADD_FAILURE() << failure.toStdString();
+    }
     // Windows that exist but that no menu, key or tap of the walk reaches yet go unchecked; the walk's
     // table of them grows and shrinks as their openers land.
     for (const windowWalk::Unreachable& u : windowWalk::unreachable())
         std::cout << "not reached yet: " << u.window << " (" << u.why << ")\n";
+}
 
-    std::cout << "looked at " << small.checkedFields() << " fields, " << small.checkedTexts() << " labels and buttons, "
-              << small.checkedCells() << " grid cells at " << sizeText(smallScreen).toStdString() << '\n';
-    EXPECT_GT(seen.size(), 5) << "the walk reached almost nothing";
-    if (role.listRows) {
-        EXPECT_GT(small.checkedCells(), 0) << "no grid cell of a number, date-time or contract was looked at";
-    }
-    EXPECT_GT(large.checkedFields(), 0) << "no text field was looked at";
-    for (const QString& failure : small.failures() + large.failures()) ADD_FAILURE() << failure.toStdString();
+// A grid of the program's cells, one column `width` wide holding an amount.
+void numberGrid(QWidget& window, int width) {
+    struct Row {
+        QString amount;
+    };
+    auto* rows = new GridRowModel<Row, int>(
+        GridColumnSet<Row>{{"AMOUNT", [](const Row& row) { return GridCell{.text = row.amount}; }}},
+        [](const Row&) { return std::optional<int>(); }, &window);
+    rows->setColumnTitles({QStringLiteral("AMOUNT")});
+    rows->setRows({Row{QStringLiteral("-1,23,45,678.90")}});
+    auto* view = new QTableView(&window);
+    view->setModel(rows);
+    view->setItemDelegate(new GridCellDelegate(
+        *rows, [](const QModelIndex& index) { return index; }, view));
+    view->setColumnWidth(0, width);
+    view->setGeometry(10, 10, 300, 120);
+}
+
+void customButton(QWidget& window, int width) {
+    auto* button = new CustomButton(Qt::blue, false, {}, Qt::white, Qt::white, 14, QStringLiteral("Pending To Success"),
+                                    {}, &window);
+    button->setGeometry(10, 10, width, 36);
 }
 
 // Each check finds the fault it is for in a small window, and none finds one where all fits.
@@ -563,6 +636,10 @@ TEST(LayoutChecksTest, EachCheckFindsItsFaultAndNoneFiresWhereEverythingFits) {
              area->setWidget(form);
          },
          "text"},
+        {"a grid column too narrow for its number", [](QWidget& w) { numberGrid(w, 40); }, "grid"},
+        {"a grid column holding its number", [](QWidget& w) { numberGrid(w, 150); }, ""},
+        {"a button that cuts its own title", [](QWidget& w) { customButton(w, 40); }, "text"},
+        {"a button of its own drawing holding its title", [](QWidget& w) { customButton(w, 200); }, ""},
         {"a form wider than its scroll area",
          [](QWidget& w) {
              auto* area = new QScrollArea(&w);

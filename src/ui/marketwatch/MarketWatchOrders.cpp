@@ -6,6 +6,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/Toasts.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
@@ -75,7 +76,7 @@ bool MarketWatchController::openOrderWindow(bool isBuy) {
             if (self && self->orderWindowType == wanted && !self->orderWindow_) self->adminBuySellPopupDialog(isBuy);
         };
         if (isBuy)
-            self->clock_->singleShot(buyWindowDelayMs, self, openIfWanted);
+            openingSteps::schedule(*self->clock_, buyWindowDelayMs, self, openIfWanted);
         else
             openIfWanted();
     };
@@ -87,7 +88,7 @@ bool MarketWatchController::openOrderWindow(bool isBuy) {
         mainWindow->keyDebouncer.run(open);
     } else {
         const std::uint64_t run = ++orderDebounce_;
-        clock_->singleShot(orderKeyDebounceMs, this, [self, run, open] {
+        openingSteps::schedule(*clock_, orderKeyDebounceMs, this, [self, run, open] {
             if (self && run == self->orderDebounce_) open();
         });
     }

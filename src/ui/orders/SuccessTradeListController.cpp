@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
@@ -57,7 +58,7 @@ void SuccessTradeListController::onInit() {
     update();
     // The window shows first; an opener that loads the list itself has set isFirstLoadSkipped by then.
     firstLoadDue_ = true;
-    clock_->singleShot(firstLoadDelayMs, this, [this] {
+    openingSteps::schedule(*clock_, firstLoadDelayMs, this, [this] {
         firstLoadDue_ = false;
         if (!isFirstLoadSkipped) getTradeList();
     });

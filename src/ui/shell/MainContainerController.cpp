@@ -7,6 +7,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/TextStyles.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
@@ -254,7 +255,7 @@ void MainContainerController::openWithFunctionKey(const QString& name, bool tool
     if (state.currentOpenedScreen == name || functionKeysDue_.contains(name)) return;
     if (state.isGeneralPopupOpen) onKeyHite();
     functionKeysDue_.push_back(name);
-    clock_->singleShot(functionKeyDelayMs, this, [this, name, tools] {
+    openingSteps::schedule(*clock_, functionKeyDelayMs, this, [this, name, tools] {
         functionKeysDue_.removeOne(name);
         WindowStack* stack = WindowStack::current();
         QWidget* before = stack ? stack->topMost() : nullptr;

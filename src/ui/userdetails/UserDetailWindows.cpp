@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
@@ -64,7 +65,7 @@ void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::functi
     c->update();
     const Num userId = args.userId.value_or(Num::integer(-1));
     QPointer<UserDetailsPopUpController> owner(c);
-    udwClock()->singleShot(UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
+    openingSteps::schedule(*udwClock(), UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
         if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);
     });
 

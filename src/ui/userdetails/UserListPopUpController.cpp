@@ -1,11 +1,12 @@
 #include "ui/userdetails/UserListPopUpController.h"
 
 #include <QHash>
-#include <QTimer>
 
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
+#include "core/TimeSource.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -126,7 +127,7 @@ UserListPopUpController::UserListPopUpController()
         popUpFunctions::showUserDetailsPopUp(a.userId, a.userName, a.roll, a.selectedCurrentTab, a.selectedMenuName);
     };
     hooks.later = [](int ms, std::function<void()> step) {
-        if (AppCore::exists()) QTimer::singleShot(ms, &AppCore::current(), std::move(step));
+        if (AppCore::exists()) openingSteps::schedule(*TimeSource::system(), ms, &AppCore::current(), std::move(step));
     };
     hooks.selectUserDetailsTab = [](int tab) {
         if (!AppCore::exists()) return;

@@ -1,8 +1,8 @@
 #include "ui/users/AccountLimitController.h"
 
-#include <QTimer>
-
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
+#include "core/TimeSource.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -21,7 +21,7 @@ void AccountLimitController::onInit() {
     BaseController::onInit();
     update();
     // The fields take their text only once the pop-up's fields exist.
-    QTimer::singleShot(fillDelayMs, this, [this] {
+    openingSteps::schedule(*TimeSource::system(), fillDelayMs, this, [this] {
         maximumAllowedClientsController.set(accountLimitText(userData.maximumAllowedClients));
         maximumAllowedMastersController.set(accountLimitText(userData.maximumAllowedMasters));
         update();

@@ -1,8 +1,8 @@
 #include "ui/users/LeverageUpdateController.h"
 
-#include <QTimer>
-
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
+#include "core/TimeSource.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -12,7 +12,7 @@ void LeverageUpdateController::onInit() {
     BaseController::onInit();
     update();
     fillDue_ = true;
-    QTimer::singleShot(selectDelayMs, this, [this] {
+    openingSteps::schedule(*TimeSource::system(), selectDelayMs, this, [this] {
         fillDue_ = false;
         for (const constantModelClass::AddMaster& option : core().state().dropdownLists.arrLeverageList) {
             if (option.name && option.name == userData.leverage) {

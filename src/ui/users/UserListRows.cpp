@@ -2,11 +2,12 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
 #include <cmath>
 
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/ScreenColumnData.h"
+#include "core/TimeSource.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "ui/grid/GridCell.h"
@@ -208,7 +209,9 @@ UserRowsController::UserRowsController(QObject* parent)
     hooks.userDetails = [](const popUpFunctions::UserDetailsArgs& a) {
         popUpFunctions::showUserDetailsPopUp(a.userId, a.userName, a.roll, a.selectedCurrentTab, a.selectedMenuName);
     };
-    hooks.later = [this](int ms, std::function<void()> step) { QTimer::singleShot(ms, this, std::move(step)); };
+    hooks.later = [this](int ms, std::function<void()> step) {
+        openingSteps::schedule(*TimeSource::system(), ms, this, std::move(step));
+    };
     hooks.selectUserDetailsTab = [](int tab) {
         if (!AppCore::exists()) return;
         if (auto* window = AppCore::current().registry().find<UserDetailsPopUpController>())

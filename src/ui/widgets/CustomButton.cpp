@@ -159,6 +159,11 @@ void CustomButton::updateSweep() {
     }
 }
 
+QString CustomButton::shownTitle() const {
+    const qreal room = rect().width() - 2 * ringWidth;
+    return QFontMetricsF(poppinsMedium(titleSize_)).elidedText(text(), Qt::ElideRight, room);
+}
+
 void CustomButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -179,10 +184,9 @@ void CustomButton::paintEvent(QPaintEvent*) {
     }
 
     const QRectF textArea = r.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth);
-    const QFont titleFont = poppinsMedium(titleSize_);
-    p.setFont(titleFont);
+    p.setFont(poppinsMedium(titleSize_));
     p.setPen(titleColor_);
-    const QString shown = QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, textArea.width());
+    const QString shown = shownTitle();
     p.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
     // A title its fixed width cuts is told whole on hover.
     const QString tip = shown == text() ? QString() : text();

@@ -45,6 +45,9 @@ public:
     // True while the loading sweep runs.
     bool isSweeping() const;
 
+    // The title as drawn: cut with an ellipsis where the button is too narrow for it.
+    QString shownTitle() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

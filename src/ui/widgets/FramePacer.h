@@ -24,6 +24,8 @@ public:
     ~FramePacer() override;
 
     int paintsHeldBack() const { return heldBack_; }
+    // No paint is held back for the frame's end.
+    bool isIdle() const { return !frameEnd_.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
