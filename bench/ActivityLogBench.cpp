@@ -134,7 +134,7 @@ public:
     std::vector<BackOfficeActivityData> next;
 
 protected:
-    void requestLog(std::int64_t, const QString&, const std::optional<Num>&, PageDone done) override {
+    void requestLog(std::int64_t, const QString&, const LogFilters&, PageDone done) override {
         Page page;
         page.rows = std::move(next);
         page.totalPage = 1;
