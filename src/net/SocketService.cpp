@@ -4,8 +4,8 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QWebSocket>
+
 #include <exception>
-#include <utility>
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
@@ -20,14 +20,6 @@ constexpr int reconnectDelayMs = 2000;
 constexpr double retryJitter = 0.2;
 // However long a backlog takes to read, what has been read of it is handed out at least this often.
 constexpr int longestHoldMs = 250;
-// What one socket event reads at most while a backlog is being read: fewer turns, each with its
-// paints and timers, bring the rows back to live prices sooner, and the piece still reads in well
-// under the longest event a turn may take.
-constexpr qint64 backlogChunkBytes = 2 * SocketService::readChunkBytes;
-
-void readInChunksOf(QWebSocket* channel, qint64 bytes) {
-    if (channel && channel->readBufferSize() != bytes) channel->setReadBufferSize(bytes);
-}
 }  // namespace
 
 SocketService& SocketService::shared() {
@@ -217,9 +209,9 @@ void SocketService::addSymbolInSocket(const QString& name) {
 }
 
 void SocketService::receive(const QString& text) {
-    QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = text.toUtf8();
     bytesSinceTurn_ += utf8.size();
-    backlog_.take(std::move(utf8));
+    backlog_.take(utf8);
     if (!backlog_.isEmpty()) turns_.schedule();
 }
 
@@ -230,7 +222,6 @@ bool SocketService::handOutThisTurn() {
     // painted meanwhile.
     const bool moreBehind = bytesSinceTurn_ >= readChunkBytes * 3 / 4;
     bytesSinceTurn_ = 0;
-    readInChunksOf(channel_, moreBehind ? backlogChunkBytes : readChunkBytes);
     if (!moreBehind) {
         holding_.invalidate();
         return true;
