@@ -465,6 +465,42 @@ void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
 }
 BENCHMARK(BM_dispatch_twelve_receivers_from_text)->ComputeStatistics("min", fastest);
 
+// A second of the full market waiting after a stall: 20,000 quotes over 500 symbols, as the socket
+// hands them over (text), taken into the backlog and handed out, one merged message a symbol. No
+// receiver is attached: this is the cost of reading the backlog, which grows with the stall.
+std::vector<QString> marketSecond() {
+    const QByteArray message = bench::quoteMessage();
+    const QByteArray symbol = '"' + bench::quoteSymbol().toUtf8() + '"';
+    std::vector<QString> frames;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray frame = message;
+        frame.replace(symbol, QByteArray("\"LD") + QByteArray::number(100 + i % 500) + "26DECFUT\"");
+        frame.replace("\"ltp\":2450.75", "\"ltp\":" + QByteArray::number(2450 + (i / 500) % 7) + ".75");
+        frames.push_back(QString::fromUtf8(frame));
+    }
+    return frames;
+}
+
+void BM_backlog_one_second_of_market(benchmark::State& state) {
+    const std::vector<QString> frames = marketSecond();
+    StreamRun run;
+    SocketService& service = run.service();
+    const std::uint64_t before = service.backlogCounts().taken;
+    std::int64_t bytes = 0;
+    for (const QString& f : frames) bytes += f.size();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i) service.receive(frames[i]);
+        // The last one hands out everything that waits.
+        service.dispatch(frames.back());
+    }
+    const auto taken = service.backlogCounts().taken - before;
+    if (taken != frames.size() * static_cast<std::size_t>(state.iterations()) || service.backlogCounts().merged == 0)
+        state.SkipWithError("the backlog did not take every quote");
+    state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+    state.counters["quotes"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_backlog_one_second_of_market)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
 }  // namespace
 
 }  // namespace quote_bench

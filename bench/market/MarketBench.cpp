@@ -137,8 +137,8 @@ QString loadAverage() {
 struct StallOutcome {
     int stallMs = 0;
     int watchedMs = 0;
-    // From the stall's end to the end of the first 100 ms in which the median delay of the watch row
-    // changes was under 20 ms; -1 when none was.
+    // From the stall's end to the point from which the median delay of the watch row changes stayed
+    // under 20 ms in every later 100 ms of the watched window; -1 when the last one was not.
     double recoveredMs = -1;
     // The median delay of the row changes after that.
     double medianAfterMs = 0;
@@ -311,7 +311,15 @@ int main(int argc, char* argv[]) {
     application.startMeasuring();
     heartbeat.start();
     const ThreadTimes cpuBefore = ThreadTimes::now();
-    runFor(options.seconds * 1000);
+    // The quotes the terminal received in each minute of the run (the last one may be shorter).
+    std::vector<std::pair<double, long long>> receivedByMinute;
+    for (int leftMs = options.seconds * 1000; leftMs > 0;) {
+        const int minuteMs = std::min(leftMs, 60000);
+        const long long before = counters.quotesReceived;
+        runFor(minuteMs);
+        receivedByMinute.emplace_back(minuteMs / 1000.0, counters.quotesReceived - before);
+        leftMs -= minuteMs;
+    }
     const ThreadTimes cpuAfter = ThreadTimes::now();
     heartbeat.stop();
     const Measured market = application.stopMeasuring();
@@ -387,13 +395,20 @@ int main(int argc, char* argv[]) {
                 outcome.worstDelayMs = std::max(outcome.worstDelayMs, delay);
                 buckets[static_cast<int>((at - endedAt) / bucketMs)].push_back(delay);
             }
-            for (auto& [bucket, bucketDelays] : buckets) {
-                const double median = percentiles(bucketDelays).median;
-                if (median < 20 && outcome.recoveredMs < 0) outcome.recoveredMs = (bucket + 1) * bucketMs;
+            // Back from the end of the last bucket of the watched window that was not under 20 ms: every
+            // bucket after it is. A bucket without a row change shows no live price, so it is not under.
+            const int watchedBuckets = static_cast<int>(outcome.watchedMs / bucketMs);
+            int lastOver = -1;
+            for (int bucket = 0; bucket < watchedBuckets; ++bucket) {
+                const auto found = buckets.find(bucket);
+                const bool empty = found == buckets.end() || found->second.empty();
+                const double median = empty ? -1 : percentiles(found->second).median;
+                if (empty || median >= 20) lastOver = bucket;
                 if (qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG"))
                     std::fprintf(stderr, "after the %d ms stall, %5.0f ms: %5zu row changes, median delay %7.1f ms\n",
-                                 stallMs, bucket * bucketMs, bucketDelays.size(), median);
+                                 stallMs, bucket * bucketMs, empty ? std::size_t{0} : found->second.size(), median);
             }
+            if (lastOver < watchedBuckets - 1) outcome.recoveredMs = (lastOver + 1) * bucketMs;
             std::vector<double> afterwards;
             for (const auto& [at, delay] : stallChanges)
                 if (outcome.recoveredMs >= 0 && at - endedAt >= outcome.recoveredMs) afterwards.push_back(delay);
@@ -429,6 +444,15 @@ int main(int argc, char* argv[]) {
     const long long sent = load.value("sent", 0LL);
     table.row("quotes sent by the stand-in a second", QString::number(static_cast<double>(sent) / seconds, 'f', 0),
               QString::number(options.quotesPerSecond));
+    // The stand-in falling behind would measure a lighter load than asked for.
+    const double delivered = static_cast<double>(underLoad.quotesReceived) / seconds;
+    table.judge("quotes delivered to the terminal a second", QString::number(delivered, 'f', 0),
+                QStringLiteral(">= %1 (95 %)").arg(options.quotesPerSecond * 0.95, 0, 'f', 0),
+                delivered >= options.quotesPerSecond * 0.95);
+    for (std::size_t m = 0; m < receivedByMinute.size(); ++m)
+        table.row(QStringLiteral("  in minute %1").arg(m + 1),
+                  QString::number(static_cast<double>(receivedByMinute[m].second) / receivedByMinute[m].first, 'f', 0),
+                  "");
     table.row("trade events a second (admin's room)",
               QString::number(load["events"].value("toAdmin1Room", 0LL) / seconds, 'f', 1),
               QString::number(options.eventsPerSecond));
@@ -495,10 +519,10 @@ int main(int argc, char* argv[]) {
             const QString after = QStringLiteral("after a %1 ms stall: ").arg(o.stallMs);
             table.row(after + QStringLiteral("load average (1, 5, 15 min) before it"), o.loadAverage, "");
             if (o.recoveredMs < 0) {
-                table.check(after + QStringLiteral("latency back under 20 ms in"), o.watchedMs, "ms", o.stallMs / 4.0,
-                            QStringLiteral("not back while watched"));
+                table.check(after + QStringLiteral("latency back under 20 ms for good in"), o.watchedMs, "ms",
+                            o.stallMs / 4.0, QStringLiteral("not back while watched"));
             } else {
-                table.check(after + QStringLiteral("latency back under 20 ms in"), o.recoveredMs, "ms",
+                table.check(after + QStringLiteral("latency back under 20 ms for good in"), o.recoveredMs, "ms",
                             o.stallMs / 4.0);
                 table.check(after + QStringLiteral("median quote sent -> watch row change from then on"),
                             o.medianAfterMs, "ms", 0);

@@ -1,15 +1,40 @@
 #include "net/QuoteBacklog.h"
 
 #include <QLoggingCategory>
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "model/SymbolIds.h"
 
 Q_DECLARE_LOGGING_CATEGORY(quoteLog)
 
+struct QuoteBacklog::State {
+    struct Waiting {
+        int symbolId = -1;
+        std::optional<Message> live;
+        std::optional<Message> notLive;
+    };
+    Waiting& waitingFor(int symbolId);
+
+    json::Parser parser;
+    std::deque<Waiting> queue;
+    // Each symbol's place in `queue`, counted from the first place ever handed out; -1 for none.
+    std::vector<std::int64_t> placeOf;
+    std::int64_t frontPlace = 0;
+};
+
+QuoteBacklog::QuoteBacklog() : state_(std::make_unique<State>()) {}
+
+QuoteBacklog::~QuoteBacklog() = default;
+
+bool QuoteBacklog::isEmpty() const { return state_->queue.empty(); }
+
+std::size_t QuoteBacklog::symbolsWaiting() const { return state_->queue.size(); }
+
 std::optional<QuoteBacklog::Message> QuoteBacklog::read(const QByteArray& utf8) {
     std::optional<Message> message;
-    if (std::optional<json::Object> root = parser_.parseObject(utf8)) {
+    if (std::optional<json::Object> root = state_->parser.parseObject(utf8)) {
         try {
             message.emplace(json::ReadInPlace<Message>{*root});
         } catch (const json::ReadError& e) {
@@ -21,7 +46,7 @@ std::optional<QuoteBacklog::Message> QuoteBacklog::read(const QByteArray& utf8) 
     return message;
 }
 
-void QuoteBacklog::take(const QByteArray& utf8) {
+void QuoteBacklog::take(QByteArray utf8) {
     if (std::optional<Message> message = read(utf8)) {
         take(std::move(*message));
         return;
@@ -36,7 +61,7 @@ void QuoteBacklog::take(Message message) {
         ++counts_.dropped;
         return;
     }
-    Waiting& waiting = waitingFor(symbolIds::idOf(message.data->symbol));
+    State::Waiting& waiting = state_->waitingFor(symbolIds::idOf(message.data->symbol));
     if (!message.isLive()) {
         if (waiting.notLive) ++counts_.merged;
         waiting.notLive = std::move(message);
@@ -57,33 +82,33 @@ void QuoteBacklog::take(Message message) {
     waiting.live = std::move(message);
 }
 
-QuoteBacklog::Waiting& QuoteBacklog::waitingFor(int symbolId) {
+QuoteBacklog::State::Waiting& QuoteBacklog::State::waitingFor(int symbolId) {
     const auto id = static_cast<std::size_t>(symbolId);
-    if (id >= placeOf_.size()) placeOf_.resize(id + 1, -1);
-    if (const std::int64_t place = placeOf_[id]; place >= 0)
-        return waiting_[static_cast<std::size_t>(place - frontPlace_)];
-    placeOf_[id] = frontPlace_ + static_cast<std::int64_t>(waiting_.size());
-    Waiting& fresh = waiting_.emplace_back();
+    if (id >= placeOf.size()) placeOf.resize(id + 1, -1);
+    if (const std::int64_t place = placeOf[id]; place >= 0) return queue[static_cast<std::size_t>(place - frontPlace)];
+    placeOf[id] = frontPlace + static_cast<std::int64_t>(queue.size());
+    Waiting& fresh = queue.emplace_back();
     fresh.symbolId = symbolId;
     return fresh;
 }
 
 std::optional<QuoteBacklog::Message> QuoteBacklog::next() {
-    if (waiting_.empty()) return std::nullopt;
-    Waiting& first = waiting_.front();
+    if (state_->queue.empty()) return std::nullopt;
+    State::Waiting& first = state_->queue.front();
     // The live message first: a message that is not live only ever came after it.
     std::optional<Message> out =
         first.live ? std::exchange(first.live, std::nullopt) : std::exchange(first.notLive, std::nullopt);
     if (!first.live && !first.notLive) {
-        placeOf_[static_cast<std::size_t>(first.symbolId)] = -1;
-        waiting_.pop_front();
-        ++frontPlace_;
+        state_->placeOf[static_cast<std::size_t>(first.symbolId)] = -1;
+        state_->queue.pop_front();
+        ++state_->frontPlace;
     }
     return out;
 }
 
 void QuoteBacklog::clear() {
-    for (const Waiting& waiting : waiting_) placeOf_[static_cast<std::size_t>(waiting.symbolId)] = -1;
-    frontPlace_ += static_cast<std::int64_t>(waiting_.size());
-    waiting_.clear();
+    for (const State::Waiting& waiting : state_->queue)
+        state_->placeOf[static_cast<std::size_t>(waiting.symbolId)] = -1;
+    state_->frontPlace += static_cast<std::int64_t>(state_->queue.size());
+    state_->queue.clear();
 }

@@ -3,9 +3,8 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "model/Json.h"
 #include "model/getScriptFromSocket.h"
@@ -25,6 +24,11 @@ class QuoteBacklog {
 public:
     using Message = getScriptFromSocket::GetScriptFromSocket;
 
+    QuoteBacklog();
+    ~QuoteBacklog();
+    QuoteBacklog(const QuoteBacklog&) = delete;
+    QuoteBacklog& operator=(const QuoteBacklog&) = delete;
+
     struct Counts {
         std::uint64_t taken = 0;
         // Taken over by a newer message of their symbol before they were handed out.
@@ -36,30 +40,22 @@ public:
     // One message of the stream; nothing when it does not read.
     std::optional<Message> read(const QByteArray& utf8);
 
-    void take(const QByteArray& utf8);
+    void take(QByteArray utf8);
     void take(Message message);
 
     // The message to hand the receivers next, taken out of the backlog; nothing when none waits.
     std::optional<Message> next();
-    bool isEmpty() const { return waiting_.empty(); }
+    bool isEmpty() const;
     // Symbols with a message waiting.
-    std::size_t symbolsWaiting() const { return waiting_.size(); }
+    std::size_t symbolsWaiting() const;
     void clear();
 
     const Counts& counts() const { return counts_; }
 
 private:
-    struct Waiting {
-        int symbolId = -1;
-        std::optional<Message> live;
-        std::optional<Message> notLive;
-    };
-    Waiting& waitingFor(int symbolId);
-
-    json::Parser parser_;
-    std::deque<Waiting> waiting_;
-    // Each symbol's place in `waiting_`, counted from the first place ever handed out; -1 for none.
-    std::vector<std::int64_t> placeOf_;
-    std::int64_t frontPlace_ = 0;
+    // What waits and how it is kept: the reader's own business, so that how a backlog is read can
+    // change without touching the screens that include this.
+    struct State;
+    std::unique_ptr<State> state_;
     Counts counts_;
 };

@@ -29,14 +29,27 @@ public:
 };
 
 // Keeps, per symbol, the number (the volume) of every live quote it is handed, as a screen's rows would
-// take them.
+// take them, with the number of the quote it brings as the previous one (-1 for none) and whether it
+// says the last price moved.
+struct Handed {
+    int number = 0;
+    int previous = -1;
+    bool moved = false;
+    friend bool operator==(const Handed&, const Handed&) = default;
+};
+
 template <int N>
 class NumberedRows : public BaseController {
 public:
     void listen(const SocketService::Message& m) {
-        if (m.isLive() && m.data) seen[m.data->symbol].push_back(m.data->volume->toInt());
+        if (!m.isLive() || !m.data) return;
+        const int number = static_cast<int>(m.data->volume->toInt());
+        seen[m.data->symbol].push_back(number);
+        handed[m.data->symbol].push_back(
+            {number, m.previousData ? static_cast<int>(m.previousData->volume->toInt()) : -1, m.ltpChangedMeanwhile});
     }
     std::map<QString, std::vector<int>> seen;
+    std::map<QString, std::vector<Handed>> handed;
 };
 
 class QuoteStreamTest : public StandInTest {
@@ -111,24 +124,33 @@ TEST_F(QuoteStreamTest, AfterABusySpellEveryRowShowsTheLastQuotePushedAndNoneWen
     NumberedRows<6>* positions = core->registry().put(std::make_unique<NumberedRows<6>>());
     NumberedRows<12>* report = core->registry().put(std::make_unique<NumberedRows<12>>());
 
-    const QStringList symbols{"GOLD", "SILVER", "CRUDE", "NIFTY"};
-    const int count = 160;
-    const auto quote = [](const QString& symbol, int number, const char* status) {
-        return QStringLiteral(R"({"status":%1,"message":"","data":{"symbol":"%2","ltp":%3,"volume":%4}})")
+    // A backlog of several socket reads: messages of about a kilobyte, as the stream sends them.
+    QStringList symbols;
+    for (int i = 0; i < 24; ++i) symbols << QStringLiteral("SYM%1").arg(i);
+    const int count = 2400;
+    ASSERT_GT(count * 1000, 4 * SocketService::readChunkBytes);
+    const QString name(900, QLatin1Char('n'));
+    const auto symbolOf = [&](int number) { return symbols[number % symbols.size()]; };
+    // The price moves now and then, so some merged runs hold a move and some none.
+    const auto ltpOf = [](int number) { return 100 + (number / 97) % 2; };
+    const auto quote = [&](const QString& symbol, int number, const char* status) {
+        return QStringLiteral(R"({"status":%1,"message":"","data":{"symbol":"%2","ltp":%3,"volume":%4,"name":"%5"}})")
             .arg(QLatin1String(status), symbol)
-            .arg(100 + number % 7)
+            .arg(ltpOf(number))
             .arg(number)
+            .arg(name)
             .toUtf8();
     };
+    std::vector<QByteArray> texts;
+    for (int number = 1; number <= count; ++number) texts.push_back(quote(symbolOf(number), number, "true"));
+    // Messages no receiver acts on come last.
+    texts.push_back(quote(symbols[0], count + 1, "false"));
+    texts.push_back("not json");
+    texts.push_back(R"({"status":true,"message":"no data"})");
+
     // Pushed from another thread while this one is held busy, as a long paint or a stalled machine
-    // holds it; messages no receiver acts on come last.
-    std::unique_ptr<QThread> pusher(QThread::create([&] {
-        for (int number = 1; number <= count; ++number)
-            server().pushQuoteText(quote(symbols[number % symbols.size()], number, "true"));
-        server().pushQuoteText(quote("GOLD", count + 1, "false"));
-        server().pushQuoteText("not json");
-        server().pushQuoteText(R"({"status":true,"message":"no data"})");
-    }));
+    // holds it.
+    std::unique_ptr<QThread> pusher(QThread::create([&] { server().pushQuoteTexts(texts); }));
     pusher->start();
     QElapsedTimer busy;
     busy.start();
@@ -136,16 +158,16 @@ TEST_F(QuoteStreamTest, AfterABusySpellEveryRowShowsTheLastQuotePushedAndNoneWen
     }
     ASSERT_TRUE(pusher->wait(60000));
 
-    std::map<QString, int> last;
-    for (int number = 1; number <= count; ++number) last[symbols[number % symbols.size()]] = number;
+    std::map<QString, std::vector<int>> pushed;
+    for (int number = 1; number <= count; ++number) pushed[symbolOf(number)].push_back(number);
     const auto showsLast = [&](const std::map<QString, std::vector<int>>& seen) {
-        for (const auto& [symbol, number] : last) {
+        for (const auto& [symbol, numbers] : pushed) {
             const auto rows = seen.find(symbol);
-            if (rows == seen.end() || rows->second.empty() || rows->second.back() != number) return false;
+            if (rows == seen.end() || rows->second.empty() || rows->second.back() != numbers.back()) return false;
         }
         return true;
     };
-    const auto allTaken = [&] { return stream->backlogCounts().taken == static_cast<std::uint64_t>(count + 3); };
+    const auto allTaken = [&] { return stream->backlogCounts().taken == texts.size(); };
     ASSERT_TRUE(waitUntil([&] { return allTaken() && showsLast(positions->seen) && showsLast(report->seen); }, 20000));
     for (const auto* seen : {&positions->seen, &report->seen}) {
         for (const auto& [symbol, numbers] : *seen) {
@@ -154,7 +176,26 @@ TEST_F(QuoteStreamTest, AfterABusySpellEveryRowShowsTheLastQuotePushedAndNoneWen
                 << "a quote older than one already applied";
         }
     }
-    EXPECT_EQ(positions->seen, report->seen) << "every receiver is handed the same quotes";
+    EXPECT_EQ(positions->handed, report->handed) << "every receiver is handed the same quotes";
+
+    // Each quote handed out stands for those of its symbol pushed since the one before it: it brings
+    // the second newest of them as its previous quote, and says whether the price moved among them.
+    for (const auto& [symbol, handed] : positions->handed) {
+        SCOPED_TRACE(symbol.toStdString());
+        const std::vector<int>& all = pushed[symbol];
+        auto from = all.begin();
+        for (const auto& h : handed) {
+            const auto to = std::find(from, all.end(), h.number);
+            ASSERT_NE(to, all.end());
+            const std::vector<int> run(from, to + 1);
+            from = to + 1;
+            EXPECT_EQ(h.previous, run.size() > 1 ? run[run.size() - 2] : -1) << "handed #" << h.number;
+            bool moved = false;
+            for (std::size_t i = 1; i < run.size(); ++i) moved = moved || ltpOf(run[i]) != ltpOf(run[i - 1]);
+            EXPECT_EQ(h.moved, moved) << "handed #" << h.number;
+        }
+    }
+    EXPECT_GT(stream->backlogCounts().merged, 0u);
 }
 
 TEST_F(QuoteStreamTest, ARefusedConnectWarnsOnceAndIsNotRetried) {

@@ -151,6 +151,13 @@ void TestServer::pushQuoteText(const QByteArray& text) const {
          QByteArray::fromStdString(nlohmann::json({{"text", text.toStdString()}}).dump()));
 }
 
+void TestServer::pushQuoteTexts(const std::vector<QByteArray>& texts) const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const QByteArray& text : texts) list.push_back(text.toStdString());
+    send("POST", QStringLiteral("/__control/push-quote"),
+         QByteArray::fromStdString(nlohmann::json({{"texts", list}}).dump()));
+}
+
 void TestServer::dropQuotes(const char* mode) const {
     send("POST", QStringLiteral("/__control/drop-quotes"),
          QByteArray::fromStdString(nlohmann::json({{"mode", mode}}).dump()));

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "support/Printers.h"
 
@@ -60,6 +61,8 @@ public:
     // Texts the quote server received, in order; from one connection when given.
     std::vector<std::string> quoteMessages(int connection = 0) const;
     void pushQuoteText(const QByteArray& text) const;
+    // Each text as one message, in order, in one call.
+    void pushQuoteTexts(const std::vector<QByteArray>& texts) const;
     void dropQuotes(const char* mode) const;  // "close" (code 1000) or "terminate" (no close frame)
     // Opening attempts the quote port turned away (a bad token, an outage) since the reset.
     int quoteRefused() const;

@@ -93,6 +93,11 @@ TEST(QuoteBacklogTest, WaitingQuotesAreMergedPerSymbolAsApplyingEachWouldLeaveTh
          {"GOLD #2 after #1 moved"},
          1,
          4},
+        {"a newer one that reads but for a field of the wrong kind leaves the waiting one in place",
+         {frame("GOLD", 1, "100"), frame("GOLD", 2, "101", "true", R"(,"bid":"x")")},
+         {"GOLD #1"},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,12 +101,23 @@ function expireTokens(state) {
 function pushQuote(app, json) {
   if (!isObject(json)) return bad('body must be a JSON object');
   const hasText = json.text !== undefined;
+  const hasTexts = json.texts !== undefined;
   const hasQuote = json.quote !== undefined;
-  if (hasText === hasQuote) return bad('give exactly one of "text" and "quote"');
+  if (Number(hasText) + Number(hasTexts) + Number(hasQuote) !== 1) {
+    return bad('give exactly one of "text", "texts" and "quote"');
+  }
   if (hasText && typeof json.text !== 'string') return bad('"text" must be a string');
+  if (hasTexts && !(Array.isArray(json.texts) && json.texts.every((t) => typeof t === 'string'))) {
+    return bad('"texts" must be an array of strings');
+  }
   if (hasQuote && !isObject(json.quote)) return bad('"quote" must be a JSON object');
   const id = json.connection;
   if (id !== undefined && !app.quotes.hasConnection(id)) return bad('no such quote connection');
+  if (hasTexts) {
+    let sent = 0;
+    for (const text of json.texts) sent = app.quotes.push(text, id);
+    return { status: 200, body: { sent } };
+  }
   const sent = hasText ? app.quotes.push(json.text, id) : app.quotes.pushQuote(json.quote, id);
   return { status: 200, body: { sent } };
 }

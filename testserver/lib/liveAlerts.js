@@ -54,8 +54,8 @@ function bulkAlertData(state, b) {
 // oldest first, leaving out `excluded` trade ids (executions later in the same action).
 function sameIpTrades(book, order, excluded) {
   if (typeof order.ipAddress !== 'string' || order.ipAddress === '') return [];
-  return [...book.orders.values()]
-    .filter((o) => o.status === 'executed' && o.symbolId === order.symbolId && o.ipAddress === order.ipAddress
+  return book.ordersOfSymbol(order.symbolId)
+    .filter((o) => o.status === 'executed' && o.ipAddress === order.ipAddress
       && Math.abs(o.executionDateTime - order.executionDateTime) <= IP_WINDOW_MS && !excluded.has(o.tradeId))
     .sort((a, b) => a.executionDateTime - b.executionDateTime || a.tradeId - b.tradeId);
 }

@@ -103,8 +103,10 @@ function notificationData(n) {
 // the owner).
 function addNotification(state, fields) {
   const s = store(state);
+  // Ids only grow and the list only grows at its end: the last one holds the highest.
+  const last = s.notifications[s.notifications.length - 1];
   const n = {
-    notificationId: s.notifications.reduce((m, x) => Math.max(m, x.notificationId), 0) + 1,
+    notificationId: (last ? last.notificationId : 0) + 1,
     tradeId: null, from: 'System', title: '', createdAt: Date.now(), ...fields,
   };
   s.notifications.push(n);

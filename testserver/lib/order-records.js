@@ -227,8 +227,8 @@ function bulkTradeData(state, b) {
 function pendingOf(book, userId, symbolId, orderType) {
   let units = 0;
   let lots = 0;
-  for (const o of book.orders.values()) {
-    if (o.status !== 'pending' || o.userId !== userId || o.symbolId !== symbolId || o.orderType !== orderType) continue;
+  for (const o of book.ordersOfSymbol(symbolId)) {
+    if (o.status !== 'pending' || o.userId !== userId || o.orderType !== orderType) continue;
     units += o.units;
     lots += o.lots;
   }

@@ -125,10 +125,23 @@ function limitRefusal(limits, lots, units) {
   return null;
 }
 
+function listIn(map, key) {
+  let list = map.get(key);
+  if (!list) {
+    list = [];
+    map.set(key, list);
+  }
+  return list;
+}
+
 class OrderBook {
   constructor(state) {
     this.state = state;
     this.orders = new Map();
+    // The same orders by user and by symbol, in the order they came: a look-up of one user's or one
+    // symbol's orders stays as cheap as the book grows over a long day.
+    this.ordersByUser = new Map();
+    this.ordersBySymbol = new Map();
     this.positions = new Map();
     this.positionIds = new Map(); // "userId:symbolId" -> id, stable across recomputes
     this.logs = [];
@@ -178,6 +191,15 @@ class OrderBook {
 
   position(userId, symbolId) {
     return this.positions.get(`${userId}:${symbolId}`);
+  }
+
+  // Every order of the user, or of the symbol, oldest first.
+  ordersOf(userId) {
+    return this.ordersByUser.get(userId) || [];
+  }
+
+  ordersOfSymbol(symbolId) {
+    return this.ordersBySymbol.get(symbolId) || [];
   }
 
   netUnits(userId, symbolId) {
@@ -340,6 +362,8 @@ class OrderBook {
       manual,
     };
     this.orders.set(order.tradeId, order);
+    listIn(this.ordersByUser, order.userId).push(order);
+    listIn(this.ordersBySymbol, order.symbolId).push(order);
     return order;
   }
 
@@ -520,8 +544,8 @@ class OrderBook {
   // Rebuilds a user's positions from its executed trades in execution order, the realised
   // profit or loss of each trade, and its balances.
   recompute(userId) {
-    const trades = [...this.orders.values()]
-      .filter((o) => o.userId === userId && o.status === 'executed')
+    const trades = this.ordersOf(userId)
+      .filter((o) => o.status === 'executed')
       .sort((a, b) => a.executionDateTime - b.executionDateTime || a.tradeId - b.tradeId);
     const before = new Map();
     for (const [key, p] of this.positions) if (p.userId === userId) before.set(key, p);
@@ -609,8 +633,8 @@ class OrderBook {
     const base = this.baselines.get(userId) || { profitLoss: 0, brokerageTotal: 0 };
     let realised = 0;
     let brokerage = 0;
-    for (const o of this.orders.values()) {
-      if (o.userId !== userId || o.status !== 'executed') continue;
+    for (const o of this.ordersOf(userId)) {
+      if (o.status !== 'executed') continue;
       realised += o.profitLoss;
       brokerage += o.brokerage;
     }
