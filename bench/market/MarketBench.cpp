@@ -315,6 +315,7 @@ int main(int argc, char* argv[]) {
     const ThreadTimes cpuAfter = ThreadTimes::now();
     heartbeat.stop();
     const Measured market = application.stopMeasuring();
+    const long long quotesArrived = counters.quotesReceived;
     const std::vector<WindowPaints> paints = application.paintsByWindow();
     const long long screenUpdates = application.screenUpdates();
     application.printBreakdown();
@@ -428,6 +429,9 @@ int main(int argc, char* argv[]) {
     const double seconds = market.wallNs / 1e9;
     const long long sent = load.value("sent", 0LL);
     table.row("quotes sent by the stand-in a second", QString::number(static_cast<double>(sent) / seconds, 'f', 0),
+              QString::number(options.quotesPerSecond));
+    table.row("quotes arrived at the terminal a second (while measured)",
+              QString::number(static_cast<double>(quotesArrived) / seconds, 'f', 0),
               QString::number(options.quotesPerSecond));
     table.row("trade events a second (admin's room)",
               QString::number(load["events"].value("toAdmin1Room", 0LL) / seconds, 'f', 1),
