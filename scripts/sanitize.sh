@@ -9,7 +9,8 @@ labels="${ZOLIQ_SANITIZE_LABELS:-unit|integration}"
 
 cmake --preset sanitize
 # Only the executables the run needs: one per test kind (unit, ui, integration); the widget tests,
-# fuzz replays and the terminal itself stay unbuilt.
+# fuzz replays and the terminal itself stay unbuilt. The unit kind links the screens' base library
+# alone (src/ui/CMakeLists.txt), so a run of the unit tests builds no other screen.
 IFS='|' read -r -a kinds <<< "$labels"
 targets=()
 for kind in "${kinds[@]}"; do

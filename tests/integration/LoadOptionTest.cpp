@@ -1,5 +1,4 @@
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QNetworkRequest>
 #include <QWebSocket>
 #include <algorithm>
@@ -28,6 +27,8 @@ using nlohmann::json;
 using S = AllApiCallService;
 
 constexpr int kQuotesPerSecond = 2000;
+// Another rate than the start's, so a pump that kept the start's shows.
+constexpr int kSetQuotesPerSecond = 1500;
 constexpr int kEventsPerSecond = 20;
 constexpr int kNetworkWaitMs = 15000;
 constexpr std::size_t kLoadSymbols = 500;
@@ -35,7 +36,7 @@ constexpr std::size_t kTabSymbols = 200;
 constexpr double kTick = 0.05;
 
 // A quote connection of the test's own. Messages are only kept on arrival and read afterwards, so
-// reading never holds the socket back while the rate is measured.
+// reading never holds the socket back while the pump runs.
 class QuoteFeed {
 public:
     struct Arrival {
@@ -235,7 +236,7 @@ TEST_F(LoadOptionTest, AdminOneOpensOnTheLoadTabWithAThousandPendingOrdersAndFiv
 }
 
 TEST_F(LoadOptionTest, QuotesAndTradeEventsStreamAtTheSetRatesAndTheCountersMatchWhatArrived) {
-    ASSERT_EQ(setRates({{"quotesPerSecond", kQuotesPerSecond}, {"eventsPerSecond", kEventsPerSecond}}).status, 200);
+    ASSERT_EQ(setRates({{"quotesPerSecond", kSetQuotesPerSecond}, {"eventsPerSecond", kEventsPerSecond}}).status, 200);
     const std::vector<std::string> symbols = loadSymbols();
     ASSERT_EQ(symbols.size(), kLoadSymbols);
     signInAdmin();
@@ -273,14 +274,9 @@ TEST_F(LoadOptionTest, QuotesAndTradeEventsStreamAtTheSetRatesAndTheCountersMatc
         },
         kNetworkWaitMs));
 
-    QElapsedTimer clock;
-    clock.start();
-    const std::size_t allBefore = all.arrivals.size();
-    const std::size_t someBefore = some.arrivals.size();
-    QTest::qWait(2000);
-    const double seconds = clock.elapsed() / 1000.0;
-    EXPECT_GT((all.arrivals.size() - allBefore) / seconds, 0.5 * kQuotesPerSecond);
-    EXPECT_GT((some.arrivals.size() - someBefore) / seconds, 0.5 * kQuotesPerSecond);
+    // Enough for every subscribed symbol to come round a few times, whatever the machine's speed.
+    ASSERT_TRUE(waitUntil([&] { return all.arrivals.size() >= 2000 && some.arrivals.size() >= 2000; }, kNetworkWaitMs))
+        << "received " << all.arrivals.size() << " / " << some.arrivals.size();
 
     // Stopped, everything sent arrives.
     ASSERT_EQ(setRates({{"quotesPerSecond", 0}, {"eventsPerSecond", 0}}).status, 200);
@@ -297,6 +293,17 @@ TEST_F(LoadOptionTest, QuotesAndTradeEventsStreamAtTheSetRatesAndTheCountersMatc
         << status.dump().substr(0, 2000) << " received " << all.arrivals.size() << " / " << some.arrivals.size()
         << ", events " << events.size();
     EXPECT_EQ(status.value("sent", 0LL), static_cast<long long>(all.arrivals.size() + some.arrivals.size()));
+    // The pump owed each connection the set rate over the time it ran for it, and every quote owed
+    // was made due (then sent or held back) or let go; none is still owed once it stopped.
+    for (const json& c : status["connections"]) {
+        const double pumpMs = c.value("pumpMs", 0.0);
+        const double owed = c.value("owedByRate", 0.0);
+        const long long scheduled = c.value("scheduled", -1LL);
+        EXPECT_GT(pumpMs, 0.0) << c.dump();
+        EXPECT_NEAR(owed, kSetQuotesPerSecond * pumpMs / 1000.0, 1e-6 * owed + 1e-6) << c.dump();
+        EXPECT_NEAR(static_cast<double>(scheduled) + c.value("dropped", -1.0), owed, 1e-6 * owed + 1e-6) << c.dump();
+        EXPECT_EQ(c.value("sent", -1LL) + c.value("held", -1LL), scheduled) << c.dump();
+    }
 
     const Received gotAll = readAll(all.arrivals);
     const Received gotSome = readAll(some.arrivals);

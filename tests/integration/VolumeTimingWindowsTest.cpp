@@ -200,6 +200,7 @@ TEST_F(VolumeTimingWindowsTest, IntradayBarsShowFixedAndExportPlainAndSurviveAFa
     EXPECT_FALSE(c->selectedTiming().id);
     EXPECT_EQ(bodies(vtBars).size(), 4u) << "Clear asks for nothing";
     release("bars");
+    ASSERT_TRUE(waitForReplies());
 
     // The ended load's reply is dropped; an empty 200 reply empties the bars.
     c->selectedExchange.set({.exchangeId = Num::integer(1)});
@@ -243,8 +244,8 @@ TEST_F(VolumeTimingWindowsTest, TotalVolumeShowsOnlyTheFiguresOfTheExchangeStill
     EXPECT_EQ(c->totalVolumeText(), "12345678.90");
     EXPECT_EQ(c->ourTotalVolumeText(), "0.00");
     release("first");
-    ASSERT_TRUE(waitUntil([&] { return bodies(vtVolume).size() == 2; }));
-    flushEvents();
+    // The released reply has arrived and its completion has run.
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(c->totalVolumeText(), "12345678.90") << "the overtaken reply is dropped";
     const auto idText = [&](int i) {
         return R"({"exchangeId":)" + std::to_string(c->exchangeList[i].exchangeId->toInt()) + "}";
@@ -388,7 +389,7 @@ TEST_F(VolumeTimingWindowsTest, ScriptQuantityGroupListErrorsAndOvertakenReplies
     // A later reply of the chosen exchange, after the released one.
     c->callforGroupList(Num::integer(1));
     ASSERT_TRUE(waitUntil([&] { return bodies(vtGroups).size() == 5; }));
-    flushEvents();
+    ASSERT_TRUE(waitForReplies());
     for (const auto& g : c->groupList) EXPECT_NE(g.name, "Old") << "the first exchange's groups are dropped";
     EXPECT_EQ(c->selectedGroup().groupId, first);
 }
@@ -427,7 +428,7 @@ TEST_F(VolumeTimingWindowsTest, MarketTimingSearchGuardFailureAndOvertakenHolida
     release("holidays");
     c->onExchangePicked({.exchangeId = Num::integer(3), .name = QString("CE/PE")});
     ASSERT_TRUE(waitUntil([&] { return bodies(vtHolidays).size() == 4; }));
-    flushEvents();
+    ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(c->holidayList.size(), mine);
     EXPECT_FALSE(marketTimingDays::holidayOn(QDate(2026, 12, 16), c->holidayList)) << "the old exchange's holiday";
     EXPECT_TRUE(c->timingList.empty()) << "a pick empties the schedule of the exchange before";

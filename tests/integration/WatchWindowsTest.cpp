@@ -408,8 +408,8 @@ protected:
         bool closed = false;
         watch->setPriceAlertCall([&] { closed = true; });
         EXPECT_TRUE(waitUntil([&] { return alertRequests().size() == before + 1; }));
-        // The completion runs after the reply arrives; give it its turn.
-        waitUntil([&] { return closed; }, 300);
+        // The reply has come back and its completion has run, whether it closed the window or not.
+        EXPECT_TRUE(waitForReplies());
         return closed;
     }
 

@@ -20,24 +20,34 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-// A frame long enough that nothing here depends on the machine's speed.
-constexpr int longFrameMs = 1000;
+// The pacer's clock is the test's: a frame ends when the test moves the clock on, never because the
+// machine was slow. Its frame timer stays real, so a frame's end is asked for again after this long.
+constexpr int frameMs = 50;
+
+// A repaint request the window gets now: with its frame over, whatever is still dirty paints in it.
+void askForRepaintNow(QWidget& window) {
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window, &request);
+}
 
 TEST(FramePacerTest, ARepaintWithinAFrameWaitsForItsEndAndNoChangeIsLost) {
     QWidget window;
     window.resize(200, 100);
     auto* cell = new CountingWidget(&window);
     cell->setGeometry(0, 0, 50, 20);
-    FramePacer pacer(&window, longFrameMs);
+    qint64 now = 0;
+    FramePacer pacer(&window, frameMs, [&] { return now; });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitUntil([&] { return cell->paints > 0; }));
-    QTest::qWait(longFrameMs + 100);
+    now += frameMs;
 
     // The first change of a frame paints at once.
     const int before = cell->paints;
+    const int heldBefore = pacer.paintsHeldBack();
     cell->update();
-    ASSERT_TRUE(waitUntil([&] { return cell->paints == before + 1; }, longFrameMs / 2));
+    ASSERT_TRUE(waitUntil([&] { return cell->paints == before + 1; }));
+    EXPECT_EQ(pacer.paintsHeldBack(), heldBefore);
 
     // Changes made within the same frame are held back, then painted together, once.
     for (int i = 0; i < 20; ++i) {
@@ -45,16 +55,19 @@ TEST(FramePacerTest, ARepaintWithinAFrameWaitsForItsEndAndNoChangeIsLost) {
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(cell->paints, before + 1);
-    EXPECT_GT(pacer.paintsHeldBack(), 0);
-    ASSERT_TRUE(waitUntil([&] { return cell->paints == before + 2; }, 2 * longFrameMs));
-    QTest::qWait(longFrameMs + 100);
+    EXPECT_GT(pacer.paintsHeldBack(), heldBefore);
+    now += frameMs;
+    ASSERT_TRUE(waitUntil([&] { return cell->paints == before + 2; }));
+    now += frameMs;
+    askForRepaintNow(window);
     EXPECT_EQ(cell->paints, before + 2) << "nothing left to paint";
 }
 
 TEST(FramePacerTest, OnlyTheWindowsOwnRepaintRequestsArePaced) {
     QWidget window;
     window.resize(200, 100);
-    FramePacer pacer(&window, longFrameMs);
+    // A clock that never moves: after its first paint the window's frame never ends.
+    FramePacer pacer(&window, frameMs, [] { return qint64(0); });
     QWidget other;
     other.resize(100, 100);
     auto* cell = new CountingWidget(&other);
@@ -66,7 +79,7 @@ TEST(FramePacerTest, OnlyTheWindowsOwnRepaintRequestsArePaced) {
     for (int i = 1; i <= 3; ++i) {
         const int before = cell->paints;
         cell->update();
-        ASSERT_TRUE(waitUntil([&] { return cell->paints > before; }, longFrameMs / 2)) << "update " << i;
+        ASSERT_TRUE(waitUntil([&] { return cell->paints > before; })) << "update " << i;
     }
 }
 

@@ -489,8 +489,20 @@ TEST_F(ReportExportFilesTest, ACancelledDialogWritesNothing) {
     chooser.pick.reset();
     controller->onClickExcel();
     controller->onClickPDF();
-    QTest::qWait(200);
     EXPECT_EQ(chooser.asked.size(), 2u);
+    // The same two saved elsewhere, after: a write the cancelled ones had started would have begun
+    // before these, so once these are written and reported it has had its turn.
+    QTemporaryDir later;
+    const QString xlsx = later.filePath("account.xlsx");
+    chooser.pick = xlsx;
+    controller->onClickExcel();
+    const QString pdf = later.filePath("account.pdf");
+    chooser.pick = pdf;
+    controller->onClickPDF();
+    ASSERT_TRUE(
+        waitUntil([&] { return QFile::exists(pdf) && !rxMember(xlsx, "xl/worksheets/sheet1.xml").isEmpty(); }, 30000));
+    flushEvents();
+    EXPECT_EQ(chooser.asked.size(), 4u);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(QRegularExpression("\\.(xlsx|pdf)$")).isEmpty());
     EXPECT_TRUE(toasts.shown.empty());
 }

@@ -217,6 +217,14 @@ function dueNow(owed, rate, tickMs) {
   return Math.min(Math.floor(owed), Math.max(1, Math.floor((rate * CATCH_UP * tickMs) / 1000)));
 }
 
+// A quote feed's schedule: the quotes the rate made owed over the time the pump ran for it
+// (`owedByRate`, a real number, over `pumpMs`), those made due to a tick (`scheduled`: each sent
+// or held) and those let go (`dropped`: beyond a second's worth after a stall, or still owed when
+// the pump stopped). What is owed and not yet due makes up the rest.
+function freshSchedule() {
+  return { scheduled: 0, dropped: 0, owedByRate: 0, pumpMs: 0 };
+}
+
 // A pump's fault is reported, not fatal: the next tick tries again.
 function guarded(tick) {
   return () => {
@@ -241,7 +249,7 @@ function createLoadPump(app, options) {
   let lastQuoteAt = 0;
   let lastEventAt = 0;
   let eventsOwed = 0;
-  let feeds = new Map(); // quote connection record -> {owed, cursor, names, seen, sent, held}
+  let feeds = new Map(); // quote connection record -> {owed, cursor, names, seen, sent, held, scheduled, ...}
   let sentBySymbol = new Map();
   let lastTicks = new Map();
   let sentTotal = 0;
@@ -255,7 +263,7 @@ function createLoadPump(app, options) {
   function feedOf(rec) {
     let f = feeds.get(rec);
     if (!f) {
-      f = { owed: 0, cursor: 0, names: [], seen: -1, sent: 0, held: 0 };
+      f = { owed: 0, cursor: 0, names: [], seen: -1, sent: 0, held: 0, ...freshSchedule() };
       feeds.set(rec, f);
     }
     // Subscriptions only grow: a new size means new names to take in.
@@ -300,9 +308,15 @@ function createLoadPump(app, options) {
       if (!app.quotes.isOpenRecord(rec)) continue;
       const f = feedOf(rec);
       if (f.names.length === 0) continue;
-      f.owed = owedAfter(f.owed, quotesPerSecond, elapsed);
+      const accrued = (quotesPerSecond * elapsed) / 1000;
+      const owed = owedAfter(f.owed, quotesPerSecond, elapsed);
+      f.pumpMs += elapsed;
+      f.owedByRate += accrued;
+      f.dropped += f.owed + accrued - owed;
+      f.owed = owed;
       const count = dueNow(f.owed, quotesPerSecond, QUOTE_TICK_MS);
       f.owed -= count;
+      f.scheduled += count;
       if (count === 0) continue;
       if (rec.ws.bufferedAmount > MAX_BUFFERED_BYTES) {
         f.held += count;
@@ -352,7 +366,10 @@ function createLoadPump(app, options) {
     } else if (quotesPerSecond === 0 && quoteTimer) {
       clearInterval(quoteTimer);
       quoteTimer = null;
-      for (const f of feeds.values()) f.owed = 0;
+      for (const f of feeds.values()) {
+        f.dropped += f.owed;
+        f.owed = 0;
+      }
     }
     if (eventsPerSecond > 0 && !eventTimer) {
       lastEventAt = performance.now();
@@ -368,6 +385,8 @@ function createLoadPump(app, options) {
     for (const f of feeds.values()) {
       f.sent = 0;
       f.held = 0;
+      // What is still owed stays owed, so it counts as owed by the rate from here on.
+      Object.assign(f, freshSchedule(), { owedByRate: f.owed });
     }
     sentBySymbol = new Map();
     sentTotal = 0;
@@ -428,6 +447,10 @@ function createLoadPump(app, options) {
             subscribedLoadSymbols: f ? f.names.length : 0,
             sent: f ? f.sent : 0,
             held: f ? f.held : 0,
+            scheduled: f ? f.scheduled : 0,
+            dropped: f ? f.dropped : 0,
+            owedByRate: f ? f.owedByRate : 0,
+            pumpMs: f ? f.pumpMs : 0,
             open: app.quotes.isOpenRecord(rec),
           };
         }),
