@@ -122,6 +122,45 @@ TEST_F(DropDownsTest, APickSetsTheSelectionBeforeTheChangeCallbackRuns) {
     EXPECT_EQ(stack().count(), 0);
 }
 
+// The column of the leftmost dark pixel in `image`, or -1 when nothing dark is drawn.
+int leftmostInk(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 160) return x;
+        }
+    }
+    return -1;
+}
+
+// The menu with every entry, with one left by the search, and with none: the whole outlined search box
+// shows above the list, and each listed entry's text starts at least 6 px from the list's left.
+TEST_F(DropDownsTest, TheExchangeMenuShowsItsWholeSearchBoxAndPadsItsEntries) {
+    lists().arrExchange = {dropdownFunctions::allExchange(), exchange(1, "MCX"), exchange(2, "NSE")};
+    for (const QString& searched : {QString(), QStringLiteral("m"), QStringLiteral("zz")}) {
+        SCOPED_TRACE(searched.toStdString());
+        state().dropdownSearch.exchangeEditingController.set(searched);
+        Observable<ExchangeData> selection;
+        DropDownButton* button = place(exchangeTypeDropDown(selection, 150));
+        button->openMenu();
+        ASSERT_TRUE(button->isMenuOpen());
+        QWidget* menu = button->menu();
+        QListWidget* list = button->list();
+        ASSERT_NE(button->searchField(), nullptr);
+        auto* box = button->searchField()->findChild<QWidget*>(QStringLiteral("textFieldBox"));
+        ASSERT_NE(box, nullptr);
+        const QRect boxInMenu(box->mapTo(menu, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(menu->rect().contains(boxInMenu))
+            << "box bottom " << boxInMenu.bottom() << ", menu " << menu->height() << " high";
+        EXPECT_GT(list->geometry().top(), boxInMenu.bottom())
+            << "the list from " << list->geometry().top() << " covers the box down to " << boxInMenu.bottom();
+        for (int row = 0; row < list->count(); ++row) {
+            const QImage drawn = list->viewport()->grab(list->visualItemRect(list->item(row))).toImage();
+            EXPECT_GE(leftmostInk(drawn), 6) << list->item(row)->text().toStdString();
+        }
+        button->closeMenu();
+    }
+}
+
 TEST_F(DropDownsTest, ASymbolDropDownShowsAPickOnlyWhenItHasAnExchange) {
     GlobalSymbolData gold;
     gold.symbolId = Num::integer(1101);

@@ -259,7 +259,11 @@ void DropDownButton::openMenu() {
     list_->setTextElideMode(Qt::ElideRight);
     list_->setWordWrap(style_.multiLineItems);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: white; color: %1; }"
-                                        "QListWidget::item { padding-left: 6px; }"
+                                        // Without a background of its own the view's style draws
+                                        // the entry and drops the padding.
+                                        "QListWidget::item { background: white; padding-left: 6px; }"
+                                        "QListWidget::item:selected { background: palette(highlight);"
+                                        " color: palette(highlighted-text); }"
                                         "QListWidget::item:hover { background: #EDF1FD; }")
                              .arg(AppColors().mainText.name()));
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pickListed(list_->row(item)); });
@@ -308,7 +312,14 @@ void DropDownButton::fillList() {
         listHeight += height;
     }
     const int band = style_.searchText ? searchBandHeight : 0;
-    menu_->setFixedSize(width(), std::min(band + listHeight + 2, std::max(style_.menuMaxHeight, band + 2)));
+    // The list is as high as its entries, within the menu's height: left to the layout, a short list
+    // keeps the height of a scroll area and squeezes the search band under itself.
+    menu_->ensurePolished();
+    const QMargins frame = menu_->contentsMargins() + menu_->layout()->contentsMargins();
+    const int chrome = frame.top() + frame.bottom();
+    const int shownList = std::clamp(listHeight, 0, std::max(style_.menuMaxHeight - band - chrome, 0));
+    list_->setFixedHeight(shownList);
+    menu_->setFixedSize(width(), band + shownList + chrome);
 }
 
 QStringList DropDownButton::listedOptions() const {
