@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/OpeningSteps.h"
 #include "model/NumText.h"
 #include "support/SessionTest.h"
 #include "ui/users/CreateUserController.h"
@@ -23,7 +24,8 @@ protected:
         SessionTest::TearDown();
     }
     // The form as the main window leaves it once the signed-in user opened Create User.
-    void openForm(const QString& userName) {
+    // `recordDelays` false keeps the form's own delayed steps.
+    void openForm(const QString& userName, bool recordDelays = true) {
         signIn(userName);
         core->state().dropdownLists.arrLeverageList = {
             {QString("1:1"), 1}, {QString("1:5"), 3}, {QString("1:20"), 5}, {QString("1:50"), 6}};
@@ -31,10 +33,12 @@ protected:
         form->onInit();
         CreateUserController::Hooks& h = form->hooks;
         h.navigateBack = [this] { steps << "back"; };
-        h.later = [this](int ms, std::function<void()> step) {
-            steps << QString("later %1").arg(ms);
-            delayed.push_back(std::move(step));
-        };
+        if (recordDelays) {
+            h.later = [this](int ms, std::function<void()> step) {
+                steps << QString("later %1").arg(ms);
+                delayed.push_back(std::move(step));
+            };
+        }
         h.refreshSharedUserList = [this] { steps << "user list refresh"; };
         h.showUserDetails = [this](const Num& id, const QString& name) {
             steps << QString("user window %1 %2").arg(id.toInt()).arg(name);
@@ -274,6 +278,19 @@ TEST_F(CreateUserControllerTest, FillsMasterAndAdminFromTheirRecords) {
     EXPECT_EQ(form->isCmpOrder, std::optional<bool>(form->selectedUserData->cmpOrder == 1));
     EXPECT_EQ(form->userNameController(), "admin1");
     EXPECT_EQ(form->allowedDevicesController(), "3");
+}
+
+// The back step a second after a fill closes whatever window is on top by then: it is one of the
+// steps counted as still to come, so whoever waits for the windows to settle does not open the next
+// window under it.
+TEST_F(CreateUserControllerTest, TheBackStepAfterAFillIsCountedUntilItRuns) {
+    openForm("admin1", false);
+    const int before = openingSteps::pending();
+    fill(4);  // master1
+    EXPECT_EQ(openingSteps::pending(), before + 1);
+    EXPECT_FALSE(steps.contains("back"));
+    ASSERT_TRUE(waitUntil([&] { return steps.contains("back"); }));
+    EXPECT_EQ(openingSteps::pending(), before);
 }
 
 TEST_F(CreateUserControllerTest, ResetAfterAClientFillKeepsTheGroupIds) {

@@ -507,8 +507,8 @@ private:
         }
     }
 
-    // Some windows close the list beneath them as they go (Update Leverage, the first time): the list
-    // again, for what is left of it. False when it is not there and cannot be opened again.
+    // A window that closes the list beneath it as it goes: the list again, for what is left of it.
+    // False when it is not there and cannot be opened again.
     bool listShown(int layers) {
         WindowStack* stack = WindowStack::current();
         if (layers != layersUnder_) return stackCount() >= layers;

@@ -1,10 +1,11 @@
 #include "ui/users/CreateUserController.h"
 
-#include <QTimer>
 #include <algorithm>
 
 #include "core/AppCore.h"
 #include "core/MainState.h"
+#include "core/OpeningSteps.h"
+#include "core/TimeSource.h"
 #include "model/NumText.h"
 #include "net/DropdownFunctions.h"
 #include "ui/shell/MainContainerController.h"
@@ -27,7 +28,10 @@ CreateUserController::CreateUserController() {
     hooks.navigateBack = [] {
         if (WindowStack* stack = WindowStack::current()) stack->closeTop();
     };
-    hooks.later = [this](int ms, std::function<void()> step) { QTimer::singleShot(ms, this, std::move(step)); };
+    // Counted as the form's own steps, so whoever waits for the windows to settle waits for them too.
+    hooks.later = [this](int ms, std::function<void()> step) {
+        openingSteps::schedule(*TimeSource::system(), ms, this, std::move(step));
+    };
     hooks.refreshSharedUserList = [this] { dropdownFunctions::getUserList(this); };
     hooks.showUserDetails = [](const Num& userId, const QString& userName) {
         popUpFunctions::showUserDetailsPopUp(userId, userName);
