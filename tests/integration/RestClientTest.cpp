@@ -534,7 +534,9 @@ TEST_F(RestClientTest, ALargeReplyIsReadIntoOneBufferSizedFromItsLengthAndFreedA
             stepsBeforeCompletion = steps.size();
             reply = std::move(r);
         });
-        ASSERT_TRUE(waitUntil([&] { return completed; }, 10000));
+        // Sixty thousand rows made, sent, unpacked and read in a debug build: on a loaded machine that takes
+        // more than ten seconds; the bound only stops a reply that never comes.
+        ASSERT_TRUE(waitUntil([&] { return completed; }, 60000));
         ApiService::shared().watchLargeReplies({});
 
         ASSERT_TRUE(reply && reply->isSuccess());
