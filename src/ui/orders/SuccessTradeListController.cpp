@@ -128,13 +128,7 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
         dropdownFunctions::service().getMyTradeListCall(
             end, exchange, page, start, QStringLiteral("executed"), symbol, search, user, this,
             [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
-                if (loaded) {
-                    // A reply without paging numbers allows no further page and counts no records.
-                    if (!loaded->totalPage) loaded->totalPage = 0;
-                    if (!loaded->totalCount) loaded->totalCount = 0;
-                }
-                done(std::move(loaded));
+                done(tradeRows::pageOf(std::move(reply)));
             },
             std::nullopt, status, type);
     };

@@ -48,6 +48,15 @@ void removeTrades(Rows& rows, const RowKey& tradeId) {
     rows.removeRows(tradeId.asInteger());
 }
 
+std::optional<ListPage<TradeData>> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply) {
+    std::optional<ListPage<TradeData>> page = listPages::fromReply(std::move(reply));
+    if (page) {
+        if (!page->totalPage) page->totalPage = 0;
+        if (!page->totalCount) page->totalCount = 0;
+    }
+    return page;
+}
+
 void dropHeld(const Rows& rows, std::vector<TradeData>& page) {
     std::erase_if(page, [&](const TradeData& row) {
         const RowKey id(row.tradeId);
