@@ -423,7 +423,10 @@ TEST_F(VolumeTimingWindowsTest, MarketTimingSearchGuardFailureAndOvertakenHolida
     c->onExchangePicked({.exchangeId = Num::integer(2), .name = QString("NSE")});
     ASSERT_TRUE(waitUntil([&] { return bodies(vtHolidays).size() == 2; }));
     c->onExchangePicked({.exchangeId = Num::integer(3), .name = QString("CE/PE")});
-    ASSERT_TRUE(waitUntil([&] { return bodies(vtHolidays).size() == 3 && !c->holidayList.empty(); }));
+    // Only the held reply still out: CE/PE's own list has landed (the one before it is not empty either).
+    ASSERT_TRUE(waitUntil([&] { return bodies(vtHolidays).size() == 3 && ApiService::shared().inFlight() == 1; }));
+    flushEvents();
+    ASSERT_FALSE(c->holidayList.empty());
     const auto mine = c->holidayList.size();
     release("holidays");
     c->onExchangePicked({.exchangeId = Num::integer(3), .name = QString("CE/PE")});
