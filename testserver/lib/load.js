@@ -240,6 +240,49 @@ function nonNegativeInteger(v) {
   return typeof v === 'number' && Number.isInteger(v) && v >= 0;
 }
 
+// A batch of text messages as one write of ready-made frames. Left to the library, each message
+// stays a string in the socket's queue until it is written, so a client that stops reading for a
+// second leaves tens of thousands of strings to encode and collect once it reads again, and the
+// stand-in, not the client, decides how fast a backlog drains. Only an uncompressed connection with
+// nothing queued in the library's sender takes the short way; any other goes message by message.
+function sendTextFrames(ws, texts) {
+  const socket = ws._socket;
+  const sender = ws._sender;
+  const plain = socket && sender && ws.readyState === 1 && ws.extensions === ''
+    && sender._queue.length === 0;
+  if (!plain) {
+    for (const text of texts) ws.send(text);
+    return;
+  }
+  let total = 0;
+  const lengths = new Array(texts.length);
+  for (let i = 0; i < texts.length; i++) {
+    const n = Buffer.byteLength(texts[i]);
+    lengths[i] = n;
+    total += n + (n < 126 ? 2 : n < 65536 ? 4 : 10);
+  }
+  const out = Buffer.allocUnsafe(total);
+  let at = 0;
+  for (let i = 0; i < texts.length; i++) {
+    const n = lengths[i];
+    out[at++] = 0x81; // a whole text frame
+    if (n < 126) {
+      out[at++] = n;
+    } else if (n < 65536) {
+      out[at++] = 126;
+      out.writeUInt16BE(n, at);
+      at += 2;
+    } else {
+      out[at++] = 127;
+      out.writeUInt32BE(0, at);
+      out.writeUInt32BE(n, at + 4);
+      at += 8;
+    }
+    at += out.write(texts[i], at);
+  }
+  socket.write(out);
+}
+
 // The pumps and their counters; `app.state.load` is the data of the state now (a reset builds new).
 function createLoadPump(app, options) {
   let quotesPerSecond = options.quotesPerSecond;
@@ -277,26 +320,20 @@ function createLoadPump(app, options) {
 
   function sendQuotes(rec, f, count) {
     const state = app.state;
-    const ws = rec.ws;
-    // One write for the batch instead of one per message.
-    const socket = ws._socket;
-    if (socket) socket.cork();
-    try {
-      for (let k = 0; k < count; k++) {
-        const name = f.names[f.cursor % f.names.length];
-        f.cursor = (f.cursor + 1) % f.names.length;
-        const s = walkOf(state, name);
-        loadStep(s);
-        ws.send(quoteText(name, s));
-        f.sent += 1;
-        sentTotal += 1;
-        sentBySymbol.set(name, (sentBySymbol.get(name) || 0) + 1);
-        // In ticks; turned into the price only when asked for.
-        lastTicks.set(name, s.ltp);
-      }
-    } finally {
-      if (socket) socket.uncork();
+    const texts = new Array(count);
+    for (let k = 0; k < count; k++) {
+      const name = f.names[f.cursor % f.names.length];
+      f.cursor = (f.cursor + 1) % f.names.length;
+      const s = walkOf(state, name);
+      loadStep(s);
+      texts[k] = quoteText(name, s);
+      f.sent += 1;
+      sentTotal += 1;
+      sentBySymbol.set(name, (sentBySymbol.get(name) || 0) + 1);
+      // In ticks; turned into the price only when asked for.
+      lastTicks.set(name, s.ltp);
     }
+    sendTextFrames(rec.ws, texts);
   }
 
   function quoteTick() {
