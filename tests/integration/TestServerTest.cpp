@@ -96,8 +96,16 @@ TEST_F(TestServerTest, ARepeatedReplyCopiesItsFirstRowWithIdsCountingUp) {
 
 TEST_F(TestServerTest, ANoAnswerReplyIsLoggedButNeverAnswered) {
     server().queue({{"method", "POST"}, {"path", "/api/v1/slow"}, {"noAnswer", true}});
-    const auto reply = server().send("POST", "/api/v1/slow", "{}", "application/json", 300);
-    EXPECT_EQ(reply.status, 0);
+    QNetworkAccessManager network;
+    QNetworkRequest request(server().url("/api/v1/slow"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> slow(network.post(request, QByteArray("{}")));
+    // Logged once it came, however long a loaded machine took to bring it.
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/slow").size() == 1; }));
+    // A request after it is answered on another connection while it still waits.
+    EXPECT_EQ(server().send("GET", "/ip").status, 200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(slow->isFinished());
     EXPECT_EQ(server().requests("/api/v1/slow").size(), 1u);
 }
 
