@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QPoint>
 #include <QRect>
+#include <QTextLayout>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ui/marketwatch/QuoteFields.h"
@@ -69,18 +71,22 @@ private:
     int xOffset() const;
     int yOffset() const;
     void paintRow(QPainter& painter, const QRegion& region, int row, const watchCells::Flags& flags);
-    // `text` as it fits `width`: itself when it does (most do, and eliding costs a text layout).
-    QString fitted(const QString& text, int width) const;
+    // `text` in `room` as QPainter::drawText draws it, cut short where it does not fit (most fit, and
+    // eliding costs a text layout). Each text is laid out once and its line drawn again from then on:
+    // a quote redraws texts the grid has drawn before, and laying one out costs as much as drawing it.
+    void drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text);
 
     MarketWatchController& controller_;
     std::vector<Column> columns_;
     QFont font_;
     // The font's metrics, and the texts lately drawn in it with their widths and, for those too wide,
-    // how they were cut to a room: all made again when the font changes.
+    // how they were cut to a room, each with its line once drawn: all made again when the font changes.
     struct Measured {
         qreal width = 0;
         int elidedRoom = -1;
         QString elided;
+        std::shared_ptr<const QTextLayout> line;
+        std::shared_ptr<const QTextLayout> elidedLine;
     };
     QFontMetrics metrics_{QFont()};
     QFontMetricsF metricsF_{QFont()};

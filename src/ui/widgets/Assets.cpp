@@ -56,6 +56,20 @@ const std::vector<std::pair<QString, icons::Painter>>& table() {
     return entries;
 }
 
+// A drawn image: its name, logical size, device pixel ratio and tint (none: its own colours).
+struct PixmapKey {
+    QString name;
+    int size = 0;
+    qreal ratio = 1;
+    bool tinted = false;
+    QRgb tint = 0;
+    friend bool operator==(const PixmapKey&, const PixmapKey&) = default;
+};
+
+size_t qHash(const PixmapKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.name, key.size, key.ratio, key.tinted, key.tint);
+}
+
 icons::Painter painterOf(const QString& name) {
     for (const auto& [known, painter] : table())
         if (known == name) return painter;
@@ -106,12 +120,7 @@ QStringList names() {
 bool contains(const QString& name) { return painterOf(name) != nullptr; }
 
 QPixmap pixmap(const QString& name, int size, const QColor& tint) {
-    const icons::Painter painter = painterOf(name);
-    if (!painter || size <= 0) {
-        if (!painter) qCWarning(assetLog) << "no image named" << name;
-        return {};
-    }
-    static QHash<QString, QPixmap> cache;
+    static QHash<PixmapKey, QPixmap> cache;
     static const bool clearedAtExit = [] {
         // Pixmaps must not outlive the application object.
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -121,12 +130,15 @@ QPixmap pixmap(const QString& name, int size, const QColor& tint) {
     (void)clearedAtExit;
     const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     const qreal ratio = gui ? gui->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("%1@%2x%3/%4")
-                            .arg(name)
-                            .arg(size)
-                            .arg(ratio)
-                            .arg(tint.isValid() ? QString::number(tint.rgba(), 16) : QStringLiteral("own"));
+    // Grids ask for the same few images for every cell they paint: a drawn one is found without
+    // walking the registry or building a text key.
+    const PixmapKey key{name, size, ratio, tint.isValid(), tint.isValid() ? tint.rgba() : 0};
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    const icons::Painter painter = painterOf(name);
+    if (!painter || size <= 0) {
+        if (!painter) qCWarning(assetLog) << "no image named" << name;
+        return {};
+    }
     QPixmap image(QSize(size, size) * ratio);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
