@@ -251,7 +251,13 @@ function sendTextFrames(ws, texts) {
   const plain = socket && sender && ws.readyState === 1 && ws.extensions === ''
     && sender._queue.length === 0;
   if (!plain) {
-    for (const text of texts) ws.send(text);
+    // One write for the batch all the same.
+    if (socket) socket.cork();
+    try {
+      for (const text of texts) ws.send(text);
+    } finally {
+      if (socket) socket.uncork();
+    }
     return;
   }
   let total = 0;
