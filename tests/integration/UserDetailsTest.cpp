@@ -31,6 +31,7 @@
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/users/UserListController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
@@ -385,6 +386,14 @@ TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLo
         bool clear;
     };
     const Case cases[] = {{exchangesPath, false}, {exchangesPath, true}, {brkListPath, false}, {brkListPath, true}};
+    // The Shift Master tab's profile load below hands the user over to the Create/Edit User form, which
+    // steps back (closes the top-most window) a second after its fill. Left on the real clock, that
+    // step of one case came in the next and closed its window while the loader ran: the steps are kept
+    // here and run once the hand-over has reached them.
+    auto formSteps = std::make_shared<std::vector<std::function<void()>>>();
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    form->hooks.later = [formSteps](int, std::function<void()> step) { formSteps->push_back(std::move(step)); };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.held << (k.clear ? " then Clear" : ""));
         server().clearRequests();
@@ -421,8 +430,11 @@ TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLo
         margin->selectedExchange.set(mcx);
         margin->tradeMarginList();
         shift->getUSerInfo();
-        ASSERT_TRUE(waitUntil(
-            [&] { return !server().requests("/api/v1/user/get-user-wise-symbol-margin-list").empty() && settled(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return !server().requests("/api/v1/user/get-user-wise-symbol-margin-list").empty() && !formSteps->empty() &&
+                   settled();
+        }));
+        for (const std::function<void()>& step : std::exchange(*formSteps, {})) step();
         for (const json& r : server().requests()) {
             if (!r.contains("body") || !r["body"].is_string()) continue;
             const json sent = json::parse(r["body"].get<std::string>(), nullptr, false);
