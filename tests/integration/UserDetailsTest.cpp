@@ -31,6 +31,7 @@
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/users/UserListController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
@@ -362,29 +363,43 @@ TEST_F(UserDetailsTest, EveryWayOfClosingClearsTheFlagAndRemovesTheControllers) 
     }
 }
 
-// The Brk tab moved to its symbol mode while the loader waits on its first exchange-wise load (the
-// exchange list held), with or without a Clear after it: the loader goes on to
+// The Brk tab moved to its symbol mode while the loader waits on its first exchange-wise load (on
+// the exchange list or on the list itself), with or without a Clear after it: the loader goes on to
 // its last tab, the late mode-0 exchanges are dropped, and no tab ever asks for user -1.
 TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLoad) {
     const char* const exchangesPath = "/api/v1/exchange/user-wise-list";
+    const char* const brkListPath = "/api/v1/user-wise-exchange/list";
     const json exchanges = {{"meta", {{"message", "ok"}}},
                             {"data",
                              {{{"exchangeId", 1}, {"name", "MCX"}, {"isCallPut", false}},
                               {{"exchangeId", 3}, {"name", "CE/PE"}, {"isCallPut", true}}}},
                             {"statusCode", 200}};
+    const json brkRows = {{"meta", {{"message", "ok"}}},
+                          {"data",
+                           {{{"userWiseExchangeId", 31},
+                             {"exchangeName", "MCX"},
+                             {"brokerageTurnoverwise", "1"},
+                             {"brokerageSymbolwiseAmount", "2"}}}},
+                          {"statusCode", 200}};
     struct Case {
         const char* held;
         bool clear;
     };
-    // The switch while the exchange list is held. (Held on the Brk list itself, the case now and then
-    // never saw the held request on a loaded machine; not yet understood, so not a case here.)
-    const Case cases[] = {{exchangesPath, false}, {exchangesPath, true}};
+    const Case cases[] = {{exchangesPath, false}, {exchangesPath, true}, {brkListPath, false}, {brkListPath, true}};
+    // The Shift Master tab's profile load below hands the user over to the Create/Edit User form, which
+    // steps back (closes the top-most window) a second after its fill. Left on the real clock, that
+    // step of one case came in the next and closed its window while the loader ran: the steps are kept
+    // here and run once the hand-over has reached them.
+    auto formSteps = std::make_shared<std::vector<std::function<void()>>>();
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    form->hooks.later = [formSteps](int, std::function<void()> step) { formSteps->push_back(std::move(step)); };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.held << (k.clear ? " then Clear" : ""));
         server().clearRequests();
         server().queue({{"method", "POST"},
                         {"path", k.held},
-                        {"body", exchanges},
+                        {"body", std::string(k.held) == exchangesPath ? exchanges : brkRows},
                         {"hold", "brk"}});
         popUpFunctions::showUserDetailsPopUp(Num::integer(4), "master1", 3);
         clock->advance(UserDetailsPopUpController::loadDelayMs);
@@ -415,8 +430,11 @@ TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLo
         margin->selectedExchange.set(mcx);
         margin->tradeMarginList();
         shift->getUSerInfo();
-        ASSERT_TRUE(waitUntil(
-            [&] { return !server().requests("/api/v1/user/get-user-wise-symbol-margin-list").empty() && settled(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return !server().requests("/api/v1/user/get-user-wise-symbol-margin-list").empty() && !formSteps->empty() &&
+                   settled();
+        }));
+        for (const std::function<void()>& step : std::exchange(*formSteps, {})) step();
         for (const json& r : server().requests()) {
             if (!r.contains("body") || !r["body"].is_string()) continue;
             const json sent = json::parse(r["body"].get<std::string>(), nullptr, false);
