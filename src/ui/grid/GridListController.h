@@ -31,6 +31,16 @@ inline std::optional<std::int64_t> count(const std::optional<Num>& n) {
     return n ? std::optional<std::int64_t>(n->toInt()) : std::nullopt;
 }
 
+// A list that comes whole in one reply: its only page, counting its rows.
+template <class Row>
+ListPage<Row> whole(std::vector<Row> rows) {
+    ListPage<Row> page;
+    page.totalCount = static_cast<std::int64_t>(rows.size());
+    page.rows = std::move(rows);
+    page.totalPage = 1;
+    return page;
+}
+
 // The page of a list reply (envelope::ListReply with paging metadata): nothing when no reply came or
 // its statusCode is not 200.
 template <class Reply>

@@ -98,11 +98,7 @@ SameIPListController::PageRequest SameIPListController::listRequest() {
                 done(std::nullopt);
                 return;
             }
-            Page whole;
-            whole.rows = std::move(reply->data);
-            whole.totalPage = 1;
-            whole.totalCount = static_cast<std::int64_t>(whole.rows.size());
-            done(std::move(whole));
+            done(listPages::whole(std::move(reply->data)));
         };
         AllApiCallService& api = dropdownFunctions::service();
         if (choice.byIp) {

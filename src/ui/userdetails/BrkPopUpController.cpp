@@ -126,11 +126,7 @@ BrkPopUpController::PageRequest BrkPopUpController::listRequest() {
                 done(std::nullopt);
                 return;
             }
-            Page loaded;
-            loaded.rows = brkDataSource::fromRecords(std::move(reply->data));
-            loaded.totalPage = 1;
-            loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
-            done(std::move(loaded));
+            done(listPages::whole(brkDataSource::fromRecords(std::move(reply->data))));
         };
         if (!bySymbol) {
             dropdownFunctions::service().exchangeWiseBrokerageListCall(exchangeId, search, user, this, landed);

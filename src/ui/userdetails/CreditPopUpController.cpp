@@ -64,20 +64,16 @@ void CreditPopUpController::getCreditList(std::function<void()> done) {
 CreditPopUpController::PageRequest CreditPopUpController::listRequest() {
     return [this, user = userId](std::int64_t page, PageDone done) {
         (void)page;
-        dropdownFunctions::service().getCreditListCall(
-            user, this, [done](std::optional<AllApiCallService::CreditListModel> reply) {
-                if (!reply || !reply->isSuccess()) {
-                    done(std::nullopt);
-                    return;
-                }
-                Page loaded;
-                loaded.rows = std::move(reply->data);
-                creditDataSource::computeRunningBalances(loaded.rows);
-                // The whole history comes in one reply.
-                loaded.totalPage = 1;
-                loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
-                done(std::move(loaded));
-            });
+        dropdownFunctions::service().getCreditListCall(user, this,
+                                                       [done](std::optional<AllApiCallService::CreditListModel> reply) {
+                                                           if (!reply || !reply->isSuccess()) {
+                                                               done(std::nullopt);
+                                                               return;
+                                                           }
+                                                           creditDataSource::computeRunningBalances(reply->data);
+                                                           // The whole history comes in one reply.
+                                                           done(listPages::whole(std::move(reply->data)));
+                                                       });
     };
 }
 

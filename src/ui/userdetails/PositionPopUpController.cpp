@@ -78,19 +78,15 @@ PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
     return [this, exchange = idOrAll(selectedExchange().exchangeId), symbol = idOrAll(selectedSymbol().symbolId),
             user = userId](std::int64_t page, PageDone done) {
         (void)page;
-        dropdownFunctions::service().positionListCall(
-            1, exchange, symbol, user, this, [done](std::optional<positionModelClass::PositionModel> reply) {
-                if (!reply || !reply->isSuccess()) {
-                    done(std::nullopt);
-                    return;
-                }
-                Page loaded;
-                loaded.rows = std::move(reply->data);
-                // One page holds every position.
-                loaded.totalPage = 1;
-                loaded.totalCount = static_cast<std::int64_t>(loaded.rows.size());
-                done(std::move(loaded));
-            });
+        dropdownFunctions::service().positionListCall(1, exchange, symbol, user, this,
+                                                      [done](std::optional<positionModelClass::PositionModel> reply) {
+                                                          if (!reply || !reply->isSuccess()) {
+                                                              done(std::nullopt);
+                                                              return;
+                                                          }
+                                                          // One page holds every position.
+                                                          done(listPages::whole(std::move(reply->data)));
+                                                      });
     };
 }
 
