@@ -74,13 +74,16 @@ protected:
     void SetUp() override {
         StandInTest::SetUp();
         Settings settings = testSettings(dir, &server());
-        settings.restTimeoutMs = 800;
+        settings.restTimeoutMs = restTimeoutMs();
         core = std::make_unique<AppCore>(settings);
         core->router().addRoute(routes::signIn, nullptr);
         core->router().addRoute(routes::dashboard, nullptr);
         core->router().offAllNamed(routes::dashboard);
     }
     void TearDown() override { core.reset(); }
+    // A transfer that goes quiet this long fails. A loaded machine can keep a large or compressed reply
+    // quiet for seconds before its first byte, so only the case that waits for the time-out shortens it.
+    virtual int restTimeoutMs() const { return 120'000; }
 
     void queue(const char* path, nlohmann::json reply) {
         reply["method"] = "POST";
@@ -94,7 +97,7 @@ protected:
             out.done = true;
             out.reply = std::move(r);
         });
-        EXPECT_TRUE(waitUntil([&] { return out.done; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return out.done; }));
         return out;
     }
 
@@ -337,7 +340,12 @@ TEST_F(RestClientTest, OnArrivalClearingRunsForACallerThatIsGone) {
     }
 }
 
-TEST_F(RestClientTest, ACallWithoutAnAnswerEndsAtTheTimeOut) {
+class RestClientTimeOutTest : public RestClientTest {
+protected:
+    int restTimeoutMs() const override { return 800; }
+};
+
+TEST_F(RestClientTimeOutTest, ACallWithoutAnAnswerEndsAtTheTimeOut) {
     queue("test/echo", {{"noAnswer", true}});
     const Outcome out = echo();
     EXPECT_TRUE(out.done);
