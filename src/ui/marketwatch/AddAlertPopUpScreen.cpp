@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/AppCore.h"
@@ -13,10 +12,12 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/widgets/CustomButton.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
 void MarketWatchController::setPriceAlertCall(std::function<void()> onAdded) {
+    if (isAddAlertLoading()) return;
     const QString price = alertPriceController();
     if (price.isEmpty()) {
         utilities::showWarningToast(QStringLiteral("Please enter alert price."));
@@ -25,9 +26,11 @@ void MarketWatchController::setPriceAlertCall(std::function<void()> onAdded) {
     // The alert is always for the selected watch row's contract, whatever the market picture shows.
     if (!selectedSymbolData || !selectedSymbolData->symbolId) return;
     const QString notifyType = isAlertNotify ? QStringLiteral("1") : QStringLiteral("0");
+    isAddAlertLoading.set(true);
     dropdownFunctions::service().setPriceAlertCall(
         *selectedSymbolData->symbolId, price, notifyType, this,
         [this, onAdded = std::move(onAdded)](std::optional<AllApiCallService::CommonModel> reply) {
+            isAddAlertLoading.set(false);
             // Anything but a 200 keeps the window and its text.
             if (!reply || !reply->isSuccess()) return;
             if (onAdded) onAdded();
@@ -38,8 +41,7 @@ void MarketWatchController::setPriceAlertCall(std::function<void()> onAdded) {
         });
 }
 
-AddAlertPopUpScreen::AddAlertPopUpScreen(QWidget* parent)
-    : QWidget(parent), price_(new QLineEdit), add_(new QPushButton(QStringLiteral("Add"))) {
+AddAlertPopUpScreen::AddAlertPopUpScreen(QWidget* parent) : QWidget(parent), price_(new QLineEdit) {
     setObjectName(QStringLiteral("AddAlertPopUpScreen"));
     MarketWatchController* watch =
         AppCore::exists() ? AppCore::current().registry().find<MarketWatchController>() : nullptr;
@@ -70,11 +72,18 @@ AddAlertPopUpScreen::AddAlertPopUpScreen(QWidget* parent)
     line->addStretch();
     column->addLayout(line);
 
+    const QPointer<MarketWatchController> owner(watch);
+    QPointer<AddAlertPopUpScreen> self(this);
+    add_ = new CustomButton(QColor(0xFF2173FD), watch && watch->isAddAlertLoading(),
+                            [owner, self] {
+                                if (!owner) return;
+                                owner->setPriceAlertCall([self] {
+                                    if (self) self->closeWindow();
+                                });
+                            },
+                            QColor(0xFFA2C4FE), Qt::white, 12, QStringLiteral("Add"), {.buttonHeight = 30});
     add_->setObjectName(QStringLiteral("alertAdd"));
     add_->setFixedSize(80, 30);
-    add_->setCursor(Qt::PointingHandCursor);
-    add_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #2173FD; color: white; border: none; border-radius: 5px; }"));
     column->addWidget(add_, 0, Qt::AlignHCenter);
 
     if (!watch) return;
@@ -86,13 +95,7 @@ AddAlertPopUpScreen::AddAlertPopUpScreen(QWidget* parent)
     watch->alertPriceController.listen(this, [this](const QString& t) {
         if (price_->text() != t) price_->setText(t);
     });
-    connect(add_, &QPushButton::clicked, this, [this, watch = QPointer<MarketWatchController>(watch)] {
-        if (!watch) return;
-        QPointer<AddAlertPopUpScreen> self = this;
-        watch->setPriceAlertCall([self] {
-            if (self) self->closeWindow();
-        });
-    });
+    watch->isAddAlertLoading.listen(this, [this](bool loading) { add_->setLoading(loading); });
 }
 
 void AddAlertPopUpScreen::closeWindow() {

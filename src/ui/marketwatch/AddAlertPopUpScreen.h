@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
+class CustomButton;
 class QLineEdit;
-class QPushButton;
 
-// The price-alert window: the selected row's name, the target price box and "Add".
+// The price-alert window: the selected row's name, the target price box and "Add" (busy while an
+// alert is on its way).
 class AddAlertPopUpScreen : public QWidget {
     Q_OBJECT
 public:
@@ -14,11 +15,11 @@ public:
     explicit AddAlertPopUpScreen(QWidget* parent = nullptr);
 
     QLineEdit* priceBox() const { return price_; }
-    QPushButton* addButton() const { return add_; }
+    CustomButton* addButton() const { return add_; }
 
 private:
     void closeWindow();
 
     QLineEdit* price_;
-    QPushButton* add_;
+    CustomButton* add_ = nullptr;
 };

@@ -156,6 +156,8 @@ public:
     Observable<QString> alertPriceController;
     Observable<bool> alertPriceFocus{false};
     bool isAlertNotify = false;
+    // An alert is on its way: Add shows it is busy and sends nothing more.
+    Observable<bool> isAddAlertLoading{false};
     Observable<bool> isChartLoading{true};
 
     // The frame of the screen the main window is on; the machine's by default, a test's own.
@@ -350,7 +352,8 @@ public:
     DropDownButton* strikePriceTypeDropDownForF5();
 
     // Price-alert window (AddAlertPopUp.cpp): sends the target price of the box for the selected row's
-    // contract; `onAdded` runs after a 200 reply (the window closes itself through it).
+    // contract; `onAdded` runs after a 200 reply (the window closes itself through it). Sends nothing
+    // while an alert is on its way.
     void setPriceAlertCall(std::function<void()> onAdded = {});
 
 private:

@@ -128,6 +128,7 @@ void PendingOrderListController::onModifyOrderMenu() {
 
 void PendingOrderListController::onCancelOrderMenu() {
     ContextMenuController::removeAny();
+    if (isCancelLoading()) return;
     if (!selectedTrade()) {
         utilities::showWarningToast(selectToCancel);
         return;
@@ -140,6 +141,7 @@ void PendingOrderListController::onCancelOrderMenu() {
 
 void PendingOrderListController::onCancelAllOrderMenu() {
     ContextMenuController::removeAny();
+    if (isCancelAllLoading()) return;
     QPointer<PendingOrderListController> self(this);
     utilities::showPermissionDialog(cancelAllQuestion, {}, [self] {
         if (self) self->cancelAllTrade();
@@ -149,14 +151,17 @@ void PendingOrderListController::onCancelAllOrderMenu() {
 // ---- cancel
 
 void PendingOrderListController::cancelTrade() {
+    if (isCancelLoading()) return;
     const TradeData* row = selectedTrade();
     if (!row || !row->tradeId) {
         utilities::showWarningToast(selectOrder);
         return;
     }
     const qint64 key = *tradeKey(*row);
+    isCancelLoading.set(true);
     dropdownFunctions::service().cancelTradeCall(
         *row->tradeId, this, [this, key](std::optional<AllApiCallService::CommonModel> reply) {
+            isCancelLoading.set(false);
             if (!reply) return;
             if (!reply->isSuccess()) {
                 if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
@@ -170,10 +175,13 @@ void PendingOrderListController::cancelTrade() {
 }
 
 void PendingOrderListController::cancelAllTrade() {
+    if (isCancelAllLoading()) return;
     QStringList ids;
     for (const TradeData& row : rows.rows()) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
+    isCancelAllLoading.set(true);
     dropdownFunctions::service().cancelAllTradeCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            isCancelAllLoading.set(false);
             if (!reply) return;
             if (!reply->isSuccess()) {
                 if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));

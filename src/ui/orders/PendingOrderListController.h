@@ -44,7 +44,8 @@ public:
     };
     static MenuRules menuRules(const myUserListModelClass::UserData* profile);
     MenuRules menuRules() const;
-    // The row menu's actions (the two cancels ask first).
+    // The row menu's actions (the two cancels ask first; while its call is out, a cancel entry asks
+    // nothing and sends nothing).
     void onModifyOrderMenu();
     void onCancelOrderMenu();
     void onCancelAllOrderMenu();
@@ -82,6 +83,9 @@ public:
     // The busy states of View and Clear.
     Observable<bool> isViewLoading{false};
     Observable<bool> isClearLoading{false};
+    // A cancel or cancel-all call is out.
+    Observable<bool> isCancelLoading{false};
+    Observable<bool> isCancelAllLoading{false};
 
     // The modify window's texts and check, kept between its openings.
     Observable<QString> qtyController;

@@ -65,6 +65,7 @@ std::vector<PositionController::SymbolRequestData> PositionController::tickedIte
 }
 
 void PositionController::onSquareOffClick() {
+    if (isSquareOffLoading()) return;
     QPointer<PositionController> self(this);
     utilities::showPermissionDialog(squareOffQuestion, {}, [self] {
         if (self) self->squareOff();
@@ -72,6 +73,7 @@ void PositionController::onSquareOffClick() {
 }
 
 void PositionController::onRollOverClick() {
+    if (isRollOverLoading()) return;
     QPointer<PositionController> self(this);
     utilities::showPermissionDialog(rollOverQuestion, {}, [self] {
         if (self) self->rollOver();
@@ -79,6 +81,7 @@ void PositionController::onRollOverClick() {
 }
 
 void PositionController::squareOff() {
+    if (isSquareOffLoading()) return;
     const DateTime now = clock().now();
     for (const positionListData& row : arrPosition()) {
         if (!row.isSelected) continue;
@@ -97,6 +100,7 @@ void PositionController::squareOff() {
 }
 
 void PositionController::rollOver() {
+    if (isRollOverLoading()) return;
     const std::vector<SymbolRequestData> items = tickedItems();
     if (items.empty()) {
         utilities::showWarningToast(pleaseSelectPosition);
@@ -106,8 +110,13 @@ void PositionController::rollOver() {
 }
 
 void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
+    if (isSquareOffLoading()) return;
+    isSquareOffLoading.set(true);
+    update();
     dropdownFunctions::service().squareOffPositionCall(
         items, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            isSquareOffLoading.set(false);
+            update();
             if (!reply) return;
             if (!reply->isSuccess()) {
                 utilities::showErrorToast(reply->message.value_or(QString()));
@@ -123,11 +132,16 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
 }
 
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
+    if (isRollOverLoading()) return;
     QStringList ids;
     for (const SymbolRequestData& item : items)
         ids.push_back(item.symbolId ? numText::asReceived(*item.symbolId) : QString());
+    isRollOverLoading.set(true);
+    update();
     dropdownFunctions::service().rollOverTradeCall(
         ids, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            isRollOverLoading.set(false);
+            update();
             if (!reply) return;
             if (!reply->isSuccess()) {
                 utilities::showErrorToast(reply->message.value_or(QString()));

@@ -75,7 +75,8 @@ public:
     // A row's check box.
     void toggleSelected(qint64 symbolId);
 
-    // The buttons ask first; "Yes" runs squareOff or rollOver.
+    // The buttons ask first; "Yes" runs squareOff or rollOver. While its call is out, a button asks
+    // nothing and sends nothing.
     void onSquareOffClick();
     void onRollOverClick();
     void squareOff();
@@ -129,6 +130,9 @@ public:
     bool isApiCallRunning = false;
     Observable<bool> isApplyLoading{false};
     Observable<bool> isClearLoading{false};
+    // A square-off or roll-over call is out.
+    Observable<bool> isSquareOffLoading{false};
+    Observable<bool> isRollOverLoading{false};
     bool isFilterApplied = false;
     bool isClientTypeApplied = false;
     bool isUserApplied = false;

@@ -178,8 +178,8 @@ void PositionScreen::userDetailContent() {
     const bool actions = !c->isHiddenTitle(positionCells::checkBox);
     squareOff_->setVisible(actions);
     rollOver_->setVisible(actions);
-    squareOff_->setLoading(c->isApplyLoading());
-    rollOver_->setLoading(c->isApplyLoading());
+    squareOff_->setLoading(c->isApplyLoading() || c->isSquareOffLoading());
+    rollOver_->setLoading(c->isApplyLoading() || c->isRollOverLoading());
     const auto& profile = AppCore::current().state().ownProfile;
     const auto items = positionCells::summaryItems(profile.get(), c->role(), c->totalM2M());
     for (std::size_t i = 0; i < items.size() && i < summaryItems_.size(); ++i) {

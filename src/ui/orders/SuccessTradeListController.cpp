@@ -238,6 +238,7 @@ void SuccessTradeListController::toggleSelected(const std::optional<Num>& tradeI
 // ---- delete
 
 void SuccessTradeListController::onDeleteTrade() {
+    if (isDeleteLoading()) return;
     std::vector<TradeData> ticked;
     for (const TradeData& row : rows.rows())
         if (row.isSelected) ticked.push_back(row);
@@ -252,10 +253,15 @@ void SuccessTradeListController::onDeleteTrade() {
 }
 
 void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trades) {
+    if (isDeleteLoading()) return;
     QStringList ids;
     for (const TradeData& row : trades) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
+    isDeleteLoading.set(true);
+    update();
     dropdownFunctions::service().tradeDeleteCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            isDeleteLoading.set(false);
+            update();
             if (!reply) return;
             if (!reply->isSuccess()) {
                 utilities::showErrorToast(reply->message.value_or(QString()));

@@ -63,7 +63,8 @@ public:
     // A row's check box.
     void toggleSelected(const std::optional<Num>& tradeId);
 
-    // "Delete Trade": the ticked rows after a confirmation.
+    // "Delete Trade": the ticked rows after a confirmation; while a delete is out, the button asks
+    // nothing and sends nothing.
     void onDeleteTrade();
     void deleteTrade(const std::vector<TradeData>& trades);
 
@@ -108,6 +109,7 @@ public:
     Observable<constantModelClass::Type> selectedTradeType;
     Observable<bool> isViewLoading{false};
     Observable<bool> isClearLoading{false};
+    Observable<bool> isDeleteLoading{false};
     bool isFilterApplied = false;
     QString searchText;
     bool isFirstLoadSkipped = false;

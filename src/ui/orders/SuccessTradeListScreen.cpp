@@ -71,5 +71,5 @@ void SuccessTradeListScreen::vBuilder() {
     to_->refresh();
     view_->setLoading(c->isViewLoading());
     clear_->setLoading(c->isClearLoading());
-    if (deleteTradeBtn_) deleteTradeBtn_->setLoading(c->isViewLoading());
+    if (deleteTradeBtn_) deleteTradeBtn_->setLoading(c->isViewLoading() || c->isDeleteLoading());
 }

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppWindow.h"
+#include "model/Json.h"
+#include "net/ApiService.h"
+#include "support/FakeTimeSource.h"
+#include "support/SessionTest.h"
+#include "ui/marketwatch/AddAlertPopUpScreen.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/WatchWindows.h"
+#include "ui/orders/PendingOrderRowMenu.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/PositionScreen.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/SuccessTradeListScreen.h"
+#include "ui/orders/TradeListController.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ContextMenuRegion.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/FloatingDialog.h"
+#include "ui/widgets/ToastHost.h"
+#include "ui/widgets/WindowStack.h"
+
+namespace second_press_test {
+
+using Js = nlohmann::json;
+
+class SecondPressTest;
+
+// How the trader presses an action of a ready window.
+struct Presses {
+    // One press as the trader makes it; a confirmation it opens is left open.
+    std::function<void()> press;
+    // Whether the action's button shows it is busy; empty for a row-menu entry, which shows nothing.
+    std::function<bool()> busyShown;
+};
+
+// An action that sends one call, and the window it is pressed in.
+struct Action {
+    const char* name;
+    const char* path;
+    // Readies the window (signed in, its rows loaded) and tells how to press the action.
+    std::function<Presses(SecondPressTest&)> ready;
+};
+
+void PrintTo(const Action& row, std::ostream* out) { *out << row.name; }
+
+class SecondPressTest : public SessionTest, public testing::WithParamInterface<Action> {
+public:
+    void SetUp() override {
+        SessionTest::SetUp();
+        clock = std::make_shared<FakeTimeSource>(DateTime::now());
+        window = std::make_unique<AppWindow>();
+        window->resize(1280, 800);
+        window->show();
+        window->toasts().setAnimationsEnabled(false);
+        // The toasts come back to the test's recorder.
+        utilities::setToastSink(&toasts);
+    }
+    void TearDown() override {
+        menus.remove();
+        screen.reset();
+        window.reset();
+        SessionTest::TearDown();
+    }
+
+    // A screen of its own window, built from its registered controller.
+    template <class View>
+    View* show() {
+        auto* view = new View;
+        screen.reset(view);
+        view->resize(1200, 500);
+        view->build();
+        view->show();
+        return view;
+    }
+
+    // The price alert window over a client's watch, for a chosen row, a price typed.
+    Presses addPriceAlert() {
+        signIn("client1");
+        auto* watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
+        json::Parser parser;
+        watch->selectedSymbolData = MarketWatchController::SymbolData::fromJson(
+            *parser.parseObject(std::string(R"({"symbolId":1101,"symbol":"GOLD"})")));
+        auto alert = std::make_shared<QPointer<AddAlertPopUpScreen>>();
+        return {[alert] {
+                    // A window closed by its accepted alert is opened again, as the trader would.
+                    if (alert->isNull()) {
+                        popUpFunctions::showAddAlertPopup();
+                        for (QWidget* w : QApplication::allWidgets())
+                            if (auto* found = qobject_cast<AddAlertPopUpScreen*>(w)) *alert = found;
+                        ASSERT_FALSE(alert->isNull());
+                        (*alert)->priceBox()->setText(QStringLiteral("134500.50"));
+                    }
+                    QTest::mouseClick((*alert)->addButton(), Qt::LeftButton);
+                },
+                [alert] {
+                    const auto* add =
+                        alert->isNull() ? nullptr : qobject_cast<const CustomButton*>((*alert)->addButton());
+                    return add && add->isLoading();
+                }};
+    }
+
+    // Net Position of a client, its button pressed with a position ticked that has no price-age rule.
+    Presses netPosition(CustomButton* (PositionScreen::*button)() const) {
+        signIn("client1");
+        auto* c = core->registry().put(std::make_unique<PositionController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+        auto* view = show<PositionScreen>();
+        QPointer<CustomButton> pressed = (view->*button)();
+        return {[c, pressed] {
+                    const auto& rows = c->arrPosition();
+                    if (std::none_of(rows.begin(), rows.end(), [](const auto& r) { return r.isSelected; })) {
+                        const auto untimed = std::find_if(rows.begin(), rows.end(), [](const auto& r) {
+                            return r.tradeSecond && r.tradeSecond->toInt() == 0 && r.symbolId;
+                        });
+                        ASSERT_NE(untimed, rows.end());
+                        c->toggleSelected(untimed->symbolId->toInt());
+                    }
+                    QTest::mouseClick(pressed, Qt::LeftButton);
+                },
+                [pressed] { return pressed->isLoading(); }};
+    }
+
+    // Trades of the super admin, "Delete Trade" pressed with a trade ticked.
+    Presses deleteTrade() {
+        signIn("superadmin");
+        auto* c = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
+        clock->advance(SuccessTradeListController::firstLoadDelayMs);
+        EXPECT_TRUE(waitUntil([&] { return !c->isApiCallRunning() && !c->arrTradeList().empty(); }));
+        QPointer<CustomButton> pressed = show<SuccessTradeListScreen>()->deleteTradeBtn();
+        EXPECT_FALSE(pressed.isNull());
+        return {[c, pressed] {
+                    ASSERT_TRUE(waitUntil([&] { return !c->isApiCallRunning() && !c->arrTradeList().empty(); }));
+                    const auto rows = c->arrTradeList();
+                    if (std::none_of(rows.begin(), rows.end(), [](const auto& r) { return r.isSelected; }))
+                        c->toggleSelected(rows[0].tradeId);
+                    QTest::mouseClick(pressed, Qt::LeftButton);
+                },
+                [pressed] { return pressed->isLoading(); }};
+    }
+
+    // A pending-order list's row menu entry, tapped with an order selected.
+    Presses rowMenuEntry(PendingOrderListController* c, const QString& entry) {
+        EXPECT_GE(c->arrTradeList().size(), 2u) << "one order for the accepted cancel, one for after";
+        return {[this, c, entry] {
+                    if (!c->selectedTrade() && !c->arrTradeList().empty())
+                        c->selectTrade(PendingOrderListController::tradeKey(c->arrTradeList()[0]));
+                    menus.show(window.get(), QPoint(40, 40),
+                               [c](QWidget* host, QPoint at) { return pendingOrderRowMenu::make(c, host, at); });
+                    QWidget* menu = ContextMenuController::shownMenu();
+                    ASSERT_NE(menu, nullptr);
+                    auto* button = menu->findChild<QPushButton*>(entry);
+                    ASSERT_NE(button, nullptr);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                },
+                {}};
+    }
+    // The Pending Orders window of a client.
+    PendingOrderListController* pendingOrders() {
+        signIn("client1");
+        auto* c = core->registry().put(std::make_unique<TradeListController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isClearLoading() && !c->arrTradeList().empty(); }));
+        return c;
+    }
+    // The user window's Pending Orders tab of a master viewing its client.
+    PendingOrderListController* userPendingOrders() {
+        signIn("master1");
+        auto* c = core->registry().put(std::make_unique<OrderListPopUpController>(clock));
+        c->userId = Num::integer(client1Id);
+        bool loaded = false;
+        c->getTradeList(false, false, false, [&] { loaded = true; });
+        EXPECT_TRUE(waitUntil([&] { return loaded; }));
+        return c;
+    }
+
+    std::size_t sent(const char* path) { return server().requests(path).size(); }
+    // Every request sent so far has had its reply (or failed), and its completion has run.
+    bool settled() { return ApiService::shared().inFlight() == 0; }
+    FloatingDialog* confirmationOnTop() {
+        auto* frame = qobject_cast<FloatingDialog*>(window->windowStack().topMost());
+        return frame && qobject_cast<ConfirmationContent*>(frame->content()) ? frame : nullptr;
+    }
+    // "Yes" on the confirmation on top, if one is.
+    void answerYes() {
+        if (FloatingDialog* frame = confirmationOnTop())
+            QTest::mouseClick(qobject_cast<ConfirmationContent*>(frame->content())->yesButton(), Qt::LeftButton);
+    }
+    // A press answered "Yes" when it asks.
+    void act(const Presses& presses) {
+        presses.press();
+        answerYes();
+    }
+
+    static constexpr std::int64_t client1Id = 8;
+    std::shared_ptr<FakeTimeSource> clock;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<QWidget> screen;
+    ContextMenuController menus;
+};
+
+// The first call is held until the test lets it go: a press meanwhile opens no confirmation and sends
+// nothing, a button shows it is busy until the call ended, and the call ending (refused, unanswered or
+// accepted) lets the next press act.
+TEST_P(SecondPressTest, ActsOnceWhileItsCallIsOut) {
+    const Action& row = GetParam();
+    const Presses presses = row.ready(*this);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    server().clearRequests();
+
+    enum class Outcome { refused, noReply, accepted };
+    for (const Outcome outcome : {Outcome::refused, Outcome::noReply, Outcome::accepted}) {
+        SCOPED_TRACE(outcome == Outcome::refused ? "refused" : outcome == Outcome::noReply ? "no reply" : "accepted");
+        Js reply = {{"method", "POST"}, {"path", row.path}};
+        if (outcome == Outcome::noReply) {
+            reply["noAnswer"] = true;
+        } else {
+            const int status = outcome == Outcome::refused ? 400 : 200;
+            reply["status"] = status;
+            reply["body"] = {{"statusCode", status}, {"message", "held"}, {"meta", {{"message", "held"}}}};
+            reply["hold"] = "first";
+        }
+        server().queue(reply);
+        const std::size_t before = sent(row.path);
+
+        act(presses);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return sent(row.path) == before + 1; }));
+        if (presses.busyShown) {
+            EXPECT_TRUE(presses.busyShown());
+        }
+
+        presses.press();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(confirmationOnTop(), nullptr) << "no second confirmation";
+        // Had one opened, its "Yes" would show in the count of requests.
+        answerYes();
+
+        if (outcome == Outcome::noReply) {
+            server().outage(5000, {.rest = true});
+            ASSERT_TRUE(waitUntil([&] { return settled(); }));
+            server().outage(0, {});
+        } else {
+            server().release("first");
+            ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        }
+        EXPECT_EQ(sent(row.path), before + 1);
+        if (presses.busyShown) {
+            EXPECT_TRUE(waitUntil([&] { return !presses.busyShown() && settled(); }));
+        }
+    }
+
+    // After the accepted call, a press acts again.
+    const std::size_t before = sent(row.path);
+    act(presses);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitUntil([&] { return sent(row.path) == before + 1 && settled(); }));
+}
+
+const Action actions[] = {
+    {"AddPriceAlertAdd", "/api/v1/user/create-symbol-price-alert",
+     [](SecondPressTest& t) { return t.addPriceAlert(); }},
+    {"NetPositionSquareOff", "/api/v1/trade/square-off-position",
+     [](SecondPressTest& t) { return t.netPosition(&PositionScreen::squareOffButton); }},
+    {"NetPositionRollOver", "/api/v1/trade/roll-over",
+     [](SecondPressTest& t) { return t.netPosition(&PositionScreen::rollOverButton); }},
+    {"PendingOrdersCancelOrder", "/api/v1/trade/cancel",
+     [](SecondPressTest& t) { return t.rowMenuEntry(t.pendingOrders(), QStringLiteral("Cancel Order")); }},
+    {"PendingOrdersCancelAllOrder", "/api/v1/trade/all-cancel",
+     [](SecondPressTest& t) { return t.rowMenuEntry(t.pendingOrders(), QStringLiteral("Cancel All Order")); }},
+    {"UserWindowPendingOrdersCancelOrder", "/api/v1/trade/cancel",
+     [](SecondPressTest& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel Order")); }},
+    {"UserWindowPendingOrdersCancelAllOrder", "/api/v1/trade/all-cancel",
+     [](SecondPressTest& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel All Order")); }},
+    {"TradesDeleteTrade", "/api/v1/trade/delete", [](SecondPressTest& t) { return t.deleteTrade(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryAction, SecondPressTest, testing::ValuesIn(actions),
+                         [](const testing::TestParamInfo<Action>& row) { return std::string(row.param.name); });
+
+}  // namespace second_press_test
