@@ -129,6 +129,7 @@ public:
     bool isApiCallRunning = false;
     Observable<bool> isApplyLoading{false};
     Observable<bool> isClearLoading{false};
+    // Set when the list shown was asked for with any filter.
     bool isFilterApplied = false;
     bool isClientTypeApplied = false;
     bool isUserApplied = false;
@@ -184,7 +185,8 @@ signals:
 
 private:
     void sendPositionList();
-    void positionListReplied(std::optional<positionModelClass::PositionModel> reply);
+    // `filtered`: the request went with a filter.
+    void positionListReplied(std::optional<positionModelClass::PositionModel> reply, bool filtered);
     void sumTotals();
     // The totals moved by one row's change: no sum over the rows.
     void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);

@@ -108,6 +108,7 @@ public:
     Observable<constantModelClass::Type> selectedTradeType;
     Observable<bool> isViewLoading{false};
     Observable<bool> isClearLoading{false};
+    // Set when the list shown was asked for with any filter.
     bool isFilterApplied = false;
     QString searchText;
     bool isFirstLoadSkipped = false;
@@ -131,4 +132,6 @@ private:
     bool firstLoadDue_ = false;
     tradeRows::TradeSymbols symbols_{rows, this};
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
+    // The filtered mark of the list last asked for, which it takes when it comes.
+    bool askedFilterApplied_ = false;
 };
