@@ -242,8 +242,16 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     if (!context) return;
-    // A connection closed short of the announced length ends the reply as if it were whole, and the part
-    // that came may even read as a record. The length of a chunked reply says nothing of its size.
+    // A transfer broken off after the head (the connection closed before a chunked body's last chunk,
+    // a time-out mid-body) leaves a part that may read as a whole record.
+    if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
+        if (options.logFailure)
+            qCDebug(restLog) << reply->url().path() << "failed: the reply broke off:" << reply->errorString();
+        complete(nullptr);
+        return;
+    }
+    // A connection closed short of the announced length may also end the reply as if it were whole. The
+    // length of a chunked reply says nothing of its size.
     bool announced = false;
     const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
     const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");

@@ -154,9 +154,9 @@ void insertTrade(TradeRowsTarget& rows, TradeData&& trade) {
 }
 
 // The edits below are made on the rows a window holds when the event comes and, when a new list was
-// loading then, once more (`again`) on the rows of that list: each reads the rows it edits, so the
-// second time it decides on what the server said.
-void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&& trade, bool again) {
+// loading then, once more on the rows of that list: each reads the rows it edits, so the second time
+// it decides on what the server said.
+void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&& trade) {
     const RowKey id(trade.tradeId);
     if (change.status == TradeChange::Executed) {
         if (!change.replacesRow) return;
@@ -164,11 +164,11 @@ void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&
         pending.refresh();
         return;
     }
-    // The replaced row goes also under a filter; a new row comes in only without one, and not beside
-    // the same order that the new list brought.
-    if (change.replacesRowOrZero) pending.removeTrades(id);
-    if (!id.isAbsent() && !pending.isFiltered() && !(again && pending.hasTrade(id)))
-        insertTrade(pending, std::move(trade));
+    // The replaced row goes also under a filter; a new row comes in at the top only without one, in
+    // place of any row of that order: a page may have brought it before its event came.
+    const bool inserts = !id.isAbsent() && !pending.isFiltered();
+    if (change.replacesRowOrZero || (inserts && pending.hasTrade(id))) pending.removeTrades(id);
+    if (inserts) insertTrade(pending, std::move(trade));
     pending.refresh();
 }
 
@@ -191,9 +191,8 @@ void editTrades(TradeRowsTarget& trades, const TradeChange& change, TradeData&& 
 template <class Edit>
 void editTradeRows(TradeRowsTarget& window, TradeData& trade, Edit edit) {
     if (window.isLoadingList())
-        window.keepForNewList(
-            [edit, kept = trade](TradeRowsTarget& rows) mutable { edit(rows, std::move(kept), true); });
-    edit(window, std::move(trade), false);
+        window.keepForNewList([edit, kept = trade](TradeRowsTarget& rows) mutable { edit(rows, std::move(kept)); });
+    edit(window, std::move(trade));
 }
 
 // `joinSubscription` runs for a symbol the rows did not hold (none when the edit is made again: the
@@ -441,15 +440,13 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
     // The pending orders read only the id of an executed trade, so the trades can take the record after.
     if (change.status != TradeChange::Deleted) {
         if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>())
-            editTradeRows(*pending.target, trade, [change](TradeRowsTarget& rows, TradeData&& t, bool again) {
-                editPending(rows, change, std::move(t), again);
-            });
+            editTradeRows(*pending.target, trade,
+                          [change](TradeRowsTarget& rows, TradeData&& t) { editPending(rows, change, std::move(t)); });
     }
     if (change.status != TradeChange::Other) {
         if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>())
-            editTradeRows(*trades.target, trade, [change](TradeRowsTarget& rows, TradeData&& t, bool) {
-                editTrades(rows, change, std::move(t));
-            });
+            editTradeRows(*trades.target, trade,
+                          [change](TradeRowsTarget& rows, TradeData&& t) { editTrades(rows, change, std::move(t)); });
     }
 }
 

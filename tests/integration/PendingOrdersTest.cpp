@@ -143,7 +143,8 @@ TEST_F(PendingOrdersTest, FirstLoadViewAndClearSendTheFilters) {
     c->selectedOrderType.set({.name = QString("Limit"), .id = QString("limit")});
     c->onView();
     EXPECT_TRUE(c->isViewLoading());
-    EXPECT_TRUE(c->arrTradeList().empty());
+    EXPECT_FALSE(c->arrTradeList().empty()) << "the rows shown stay until the new list comes";
+    EXPECT_FALSE(c->isFilterApplied) << "the mark is the list shown's";
     ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
     EXPECT_TRUE(c->isFilterApplied);
     Js sent = listBodies().back();
@@ -615,8 +616,9 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
         releaseList();
         ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }, LiveEventChannel::waitMs));
 
-        // What the server said plus what happened since, each order once.
-        std::vector<std::string> expected{"990003@95", "990004@101", "990002@100"};
+        // What the server said plus what happened since, each order once: an order placed meanwhile at
+        // the top, as a new one.
+        std::vector<std::string> expected{"990003@95", "990002@100", "990004@101"};
         if (size > 3) expected.push_back("991003@100");
         EXPECT_EQ(shown(*c, expected.size()), expected);
         EXPECT_EQ(c->arrTradeList().size(), size);

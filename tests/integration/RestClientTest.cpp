@@ -619,7 +619,8 @@ protected:
 };
 
 // The length a reply announces sizes nothing beyond reason, and a reply is taken as its bytes say:
-// whole, it reaches the caller; cut short or past its length, the call fails. The program lives.
+// whole, it reaches the caller; cut short of its length or of its last chunk, or past its length, the
+// call fails. The program lives.
 TEST_F(RawReplyTest, AHostileLengthOrACutBodyEndsTheCallAsItsBytesSay) {
     std::size_t rowCount = 0;
     std::string rows = R"({"statusCode":200,"data":[)";
@@ -634,6 +635,18 @@ TEST_F(RawReplyTest, AHostileLengthOrACutBodyEndsTheCallAsItsBytesSay) {
         std::string h = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
         if (length) h += "Content-Length: " + std::to_string(*length) + "\r\n";
         return h + "\r\n";
+    };
+    // In chunks of at most 1000 bytes, with or without the last (empty) chunk that ends the body.
+    const auto chunked = [](const std::string& body, bool ended) {
+        std::string out =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+            "Transfer-Encoding: chunked\r\n\r\n";
+        for (std::size_t at = 0; at < body.size(); at += 1000) {
+            const std::string piece = body.substr(at, 1000);
+            out +=
+                QByteArray::number(static_cast<qulonglong>(piece.size()), 16).toStdString() + "\r\n" + piece + "\r\n";
+        }
+        return ended ? out + "0\r\n\r\n" : out;
     };
     constexpr std::size_t impossible = 1'000'000'000'000'000'000u;
     struct Case {
@@ -650,6 +663,10 @@ TEST_F(RawReplyTest, AHostileLengthOrACutBodyEndsTheCallAsItsBytesSay) {
         {"a small body of its length", head(small.size()) + small, 1},
         {"a large body of its length", head(rows.size()) + rows, rowCount},
         {"a large body without a length, ended by the close", head({}) + rows, rowCount},
+        {"a small chunked body without its last chunk", chunked(small, false), {}},
+        {"a large chunked body without its last chunk", chunked(rows, false), {}},
+        {"a small chunked body to its last chunk", chunked(small, true), 1},
+        {"a large chunked body to its last chunk", chunked(rows, true), rowCount},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,7 +114,7 @@ TEST_F(UserListTest, OpeningViewClearAndReloadSendTheirBodies) {
     c->searchController.set(QStringLiteral("  client3 "));
     c->onView();
     EXPECT_TRUE(c->isLoading());
-    EXPECT_TRUE(c->userList().empty()) << "View empties the list first";
+    EXPECT_EQ(c->userList().size(), 40u) << "the rows shown stay until the new list comes";
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
     EXPECT_EQ(bodies().back(),
               R"({"page":1,"limit":40,"search":"client3","filterType":"","roleId":"4","status":1,"userId":""})");
@@ -169,7 +169,7 @@ TEST_F(UserListTest, PagesLoadWhileTheyRemainAndAFailedPageIsAskedAgain) {
     EXPECT_EQ(bodies().size(), 3u);
 }
 
-TEST_F(UserListTest, AReplyToASupersededLoadIsDroppedAndAFailedViewKeepsTheEmptyList) {
+TEST_F(UserListTest, AReplyToASupersededLoadIsDroppedAndAFailedViewKeepsTheRows) {
     UserListController* c = open("admin1");
     queueReply(childList,
                {{"statusCode", 200},
@@ -188,7 +188,7 @@ TEST_F(UserListTest, AReplyToASupersededLoadIsDroppedAndAFailedViewKeepsTheEmpty
     queueReply(childList, {{"statusCode", 400}, {"message", "bad"}}, 400);
     c->onView();
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    EXPECT_TRUE(c->userList().empty());
+    EXPECT_EQ(ids(c->userList()), loaded);
     EXPECT_FALSE(c->isPageLoading()) << "paging is not left dead";
 }
 

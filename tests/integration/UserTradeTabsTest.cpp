@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QtTest/QTest>
 #include <cmath>
 #include <nlohmann/json.hpp>

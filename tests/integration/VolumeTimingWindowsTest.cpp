@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -408,9 +409,8 @@ TEST_F(VolumeTimingWindowsTest, MarketTimingSearchGuardFailureAndOvertakenHolida
     queueReply(vtTimings, {{"statusCode", 500}}, 500);
     c->onSearch();
     EXPECT_TRUE(c->isSearchLoading());
-    c->onSearch();
     ASSERT_TRUE(waitUntil([&] { return !c->isSearchLoading(); }));
-    EXPECT_EQ(bodies(vtTimings), std::vector<std::string>{R"({"exchangeId":1})"}) << "a tap while busy is ignored";
+    EXPECT_EQ(bodies(vtTimings), std::vector<std::string>{R"({"exchangeId":1})"});
     EXPECT_TRUE(c->timingList.empty());
     c->onSearch();
     ASSERT_TRUE(waitUntil([&] { return !c->isSearchLoading() && !c->timingList.empty(); }));
@@ -436,6 +436,63 @@ TEST_F(VolumeTimingWindowsTest, MarketTimingSearchGuardFailureAndOvertakenHolida
     EXPECT_FALSE(marketTimingDays::holidayOn(QDate(2026, 12, 16), c->holidayList)) << "the old exchange's holiday";
     EXPECT_TRUE(c->timingList.empty()) << "a pick empties the schedule of the exchange before";
     EXPECT_FALSE(c->isDateSelected());
+}
+
+// A Search pressed while one is out is not lost: it is sent when that one ends, for the exchange
+// chosen then, unless that one has just brought that exchange's schedule; the schedule shown is the
+// one of the exchange chosen.
+TEST_F(VolumeTimingWindowsTest, MarketTimingASearchPressedWhileOneIsOutIsSentWhenItEnds) {
+    const auto schedule = [](const char* start) {
+        return Js{{"statusCode", 200},
+                  {"data", {{{"startTime", start}, {"endTime", "23:30"}, {"weekOff", {1, 2, 3, 4, 5}}}}}};
+    };
+    struct Case {
+        const char* name;
+        int firstStatus;                   // of the first search's reply
+        std::optional<std::int64_t> pick;  // the exchange chosen while it is out
+        std::vector<std::string> sent;
+        std::optional<QString> shown;  // the start time of the schedule shown
+    };
+    const Case cases[] = {
+        {"another exchange chosen and searched", 200, 2, {R"({"exchangeId":1})", R"({"exchangeId":2})"}, "10:00"},
+        {"another exchange chosen and searched, the first search failing",
+         500,
+         2,
+         {R"({"exchangeId":1})", R"({"exchangeId":2})"},
+         "10:00"},
+        {"the same exchange searched again", 200, {}, {R"({"exchangeId":1})"}, "09:00"},
+        {"the same exchange searched again, the first search failing",
+         500,
+         {},
+         {R"({"exchangeId":1})", R"({"exchangeId":1})"},
+         "10:00"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        core->registry().remove<MarketTimingController>();
+        auto* c = open<MarketTimingController>(
+            "client1", std::make_unique<MarketTimingController>(std::make_shared<FakeTimeSource>()));
+        c->onExchangePicked({.exchangeId = Num::integer(1), .name = QString("MCX")});
+        queueReply(vtTimings, k.firstStatus == 200 ? schedule("09:00") : Js{{"statusCode", k.firstStatus}},
+                   k.firstStatus, "timings");
+        c->onSearch();
+        ASSERT_TRUE(waitUntil([&] { return bodies(vtTimings).size() == 1; }));
+        if (k.pick) c->onExchangePicked({.exchangeId = Num::integer(*k.pick), .name = QString("NSE")});
+        queueReply(vtTimings, schedule("10:00"));
+        c->onSearch();
+        release("timings");
+        ASSERT_TRUE(waitUntil([&] { return !c->isSearchLoading(); }));
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(bodies(vtTimings), k.sent);
+        ASSERT_EQ(c->timingList.empty(), !k.shown);
+        if (k.shown) {
+            EXPECT_EQ(c->timingList.front().startTime.value_or(QString()), *k.shown);
+            EXPECT_TRUE(c->isDateSelected());
+        }
+        EXPECT_TRUE(warnings().isEmpty());
+        // What was queued and not asked for goes.
+        server().reset();
+    }
 }
 
 // A schedule is shown only under its own exchange: one that lands after another pick is dropped.

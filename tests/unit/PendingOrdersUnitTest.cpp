@@ -167,7 +167,7 @@ TEST_F(PendingOrdersUnitTest, TradeEventsEditTheListAsOneTable) {
         {"pending", 1, true, {"2:20"}},
         {"pending", 0, false, {"1:99", "2:20"}},
         {"pending", 0, true, {"2:20"}},
-        {"pending", {}, false, {"1:99", "1:10", "2:20"}},
+        {"pending", {}, false, {"1:99", "2:20"}},
         {"pending", {}, true, {"1:10", "2:20"}},
         {"deleted", 1, false, {"1:10", "2:20"}},
         {"deleted", 0, true, {"1:10", "2:20"}},

@@ -63,7 +63,7 @@ public:
     void insertTop(Shown row) { rows_.insert(rows_.begin(), row); }
 
     // The pending orders: an executed order's row goes on "tradeStatus" 1; any other order's row is
-    // replaced on 1 or 0, and an order with an id comes in at the top.
+    // replaced on 1 or 0, and an order with an id comes in at the top, in place of its rows shown.
     void pending(const std::optional<Num>& id, const std::string& status, std::optional<int> tradeStatus, int tag) {
         if (status == "deleted") return;
         const bool replaces = tradeStatus == 1 || tradeStatus == 0;
@@ -71,7 +71,7 @@ public:
             if (tradeStatus == 1) remove(id);
             return;
         }
-        if (replaces) remove(id);
+        if (replaces || (id && has(id))) remove(id);
         if (id) insertTop({id, tag});
     }
     // The trades: an executed trade comes in at the top unless its id is there; a deleted one goes.
@@ -178,6 +178,8 @@ TEST_F(TradeListEventsTest, EventSequencesLeaveTheRowsThePlainRulesGive) {
         {"executed trades come once; deleted ones go from anywhere",
          {{Js(30), "executed", {}}, {Js(30), "executed", {}}, {Js(3), "deleted", {}}, {Js(5), "deleted", {}},
           {Js(4), "deleted", {}}, {Js(31), "executed", 0}, {Js(8.0), "deleted", {}}}},
+        {"orders placed again that the list shows, one of them twice",
+         {{Js(3), "pending", {}}, {Js(5), "pending", {}}, {Js(8), "pending", {}}, {Js(3), "pending", {}}}},
         {"an order placed, modified twice and executed",
          {{Js(40), "pending", {}}, {Js(40), "pending", 1}, {Js(40), "pending", 0}, {Js(40), "executed", 1},
           {Js(40), "executed", {}}}},

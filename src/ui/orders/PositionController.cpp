@@ -88,9 +88,6 @@ void PositionController::callForRoleList() {
 }
 
 void PositionController::getPositionList(bool isFromClear, bool isFromfilter) {
-    // An "ALL" entry's -1 counts as a filter, though the request sends it as empty.
-    isFilterApplied = selectedUserType().roleId || selectedUser().userId || selectedExchange().exchangeId ||
-                      selectedSymbol().symbolId;
     if (isFromfilter) (isFromClear ? isClearLoading : isApplyLoading).set(true);
     if (isApiCallRunning) {
         queued_ = true;
@@ -104,12 +101,18 @@ void PositionController::sendPositionList() {
     // What events change from now on may or may not be in the reply.
     editsDuringLoad_.open();
     update();
+    // An "ALL" entry's -1 counts as a filter, though the request sends it as empty. The mark is the list
+    // shown's: it changes when this list comes.
+    const bool filtered = selectedUserType().roleId || selectedUser().userId || selectedExchange().exchangeId ||
+                          selectedSymbol().symbolId;
     dropdownFunctions::service().positionListCall(
         1, selectedExchange().exchangeId, selectedSymbol().symbolId, selectedUser().userId, this,
-        [this](std::optional<positionModelClass::PositionModel> reply) { positionListReplied(std::move(reply)); });
+        [this, filtered](std::optional<positionModelClass::PositionModel> reply) {
+            positionListReplied(std::move(reply), filtered);
+        });
 }
 
-void PositionController::positionListReplied(std::optional<positionModelClass::PositionModel> reply) {
+void PositionController::positionListReplied(std::optional<positionModelClass::PositionModel> reply, bool filtered) {
     isApiCallRunning = false;
     if (queued_) {
         // The rows asked for now belong to an older filter.
@@ -123,6 +126,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         for (const positionListData& row : reply->data)
             if (row.symbolName) names.push_back(*row.symbolName);
         // The reply in place of every row, then what events changed while it was out.
+        isFilterApplied = filtered;
         takeRows(std::move(reply->data));
         editsDuringLoad_.replay(*this);
     } else {

@@ -133,6 +133,7 @@ public:
     // A square-off or roll-over call is out.
     Observable<bool> isSquareOffLoading{false};
     Observable<bool> isRollOverLoading{false};
+    // Set when the list shown was asked for with any filter.
     bool isFilterApplied = false;
     bool isClientTypeApplied = false;
     bool isUserApplied = false;
@@ -188,7 +189,8 @@ signals:
 
 private:
     void sendPositionList();
-    void positionListReplied(std::optional<positionModelClass::PositionModel> reply);
+    // `filtered`: the request went with a filter.
+    void positionListReplied(std::optional<positionModelClass::PositionModel> reply, bool filtered);
     void sumTotals();
     // The totals moved by one row's change: no sum over the rows.
     void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);

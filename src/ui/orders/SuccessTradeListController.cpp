@@ -120,7 +120,8 @@ QString SuccessTradeListController::requestEndDate() const {
 }
 
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
-    isFilterApplied = anyFilter();
+    // The mark is the list shown's: it changes when this list comes.
+    askedFilterApplied_ = anyFilter();
     return [this, end = requestEndDate(), exchange = selectedExchange().exchangeId, start = requestStartDate(),
             symbol = selectedSymbol().symbolId, search = searchText, user = selectedUser().userId,
             status = selectedTradeStatus().id,
@@ -137,8 +138,11 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
 void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }
 
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
-    // A new first page starts the ticks over.
-    if (!ticket.isFromPaging) setIsAllSelected(false);
+    if (!ticket.isFromPaging) {
+        isFilterApplied = askedFilterApplied_;
+        // A new first page starts the ticks over.
+        setIsAllSelected(false);
+    }
     if (const auto* digest = static_cast<const SuccessTradeListDigest*>(listDigest().get())) {
         symbols_.take(digest->symbols);
         // A name's repeats change nothing in the subscription: each once is the same.

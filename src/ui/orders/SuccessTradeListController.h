@@ -110,6 +110,7 @@ public:
     Observable<bool> isViewLoading{false};
     Observable<bool> isClearLoading{false};
     Observable<bool> isDeleteLoading{false};
+    // Set when the list shown was asked for with any filter.
     bool isFilterApplied = false;
     QString searchText;
     bool isFirstLoadSkipped = false;
@@ -133,4 +134,6 @@ private:
     bool firstLoadDue_ = false;
     tradeRows::TradeSymbols symbols_{rows, this};
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
+    // The filtered mark of the list last asked for, which it takes when it comes.
+    bool askedFilterApplied_ = false;
 };

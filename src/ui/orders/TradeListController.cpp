@@ -55,8 +55,7 @@ void TradeListController::getTradeList(bool isFromClear, bool isFromPaging) {
 }
 
 void TradeListController::onView() {
-    rows.clear();
-    symbols_.rebuild();
+    // The rows shown stay until the new list comes, and stay on a failure.
     reload(&isViewLoading);
     update();
 }
@@ -72,8 +71,9 @@ void TradeListController::onClear() {
 }
 
 TradeListController::PageRequest TradeListController::listRequest() {
-    // An "ALL" entry's -1 counts as a filter, as the server receives it.
-    isFilterApplied =
+    // An "ALL" entry's -1 counts as a filter, as the server receives it. The mark is the list shown's:
+    // it changes when this list comes.
+    askedFilterApplied_ =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
     const DateTime now = clock().now();
     const DateTime from = DateTime::fromEpochMicros(now.epochMicros() - listSpanSeconds * 1'000'000, false);
@@ -92,6 +92,7 @@ TradeListController::PageRequest TradeListController::listRequest() {
 void TradeListController::listRequested() { editsDuringLoad_.open(); }
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
+    if (!ticket.isFromPaging) isFilterApplied = askedFilterApplied_;
     // A new list leaves the index stale; a page's rows went into it as they came.
     symbols_.rebuildIfStale();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));

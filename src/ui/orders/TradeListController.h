@@ -71,6 +71,7 @@ public:
     Observable<exchangeListModelClass::ExchangeData> selectedExchange;
     Observable<allSymbolListModelClass::GlobalSymbolData> selectedSymbol;
     Observable<constantModelClass::Type> selectedOrderType;
+    // Set when the list shown was asked for with any filter.
     bool isFilterApplied = false;
 
 protected:
@@ -84,4 +85,6 @@ protected:
 
 private:
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
+    // The filtered mark of the list last asked for, which it takes when it comes.
+    bool askedFilterApplied_ = false;
 };

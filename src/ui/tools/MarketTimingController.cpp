@@ -1,5 +1,7 @@
 #include "ui/tools/MarketTimingController.h"
 
+#include <utility>
+
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -58,7 +60,11 @@ void MarketTimingController::onSearch() {
         utilities::showWarningToast(QStringLiteral("Please Select Exchange"));
         return;
     }
-    if (isSearchLoading()) return;
+    if (isSearchLoading()) {
+        // Sent when the running search ends, for the exchange chosen then.
+        isSearchQueued_ = true;
+        return;
+    }
     getTiming();
 }
 
@@ -70,9 +76,15 @@ void MarketTimingController::getTiming() {
     calendarAnchorDate = now();
     selectedDate = calendarAnchorDate;
     dropdownFunctions::service().getMarketTimingCall(*exchangeId, this, [this, exchangeId](auto reply) {
+        const bool answered = reply && reply->isSuccess() && selectedExchange().exchangeId == exchangeId;
+        // A search pressed meanwhile goes now, unless this one has just answered it.
+        if (std::exchange(isSearchQueued_, false) && !answered && selectedExchange().exchangeId) {
+            getTiming();
+            return;
+        }
         isSearchLoading.set(false);
         update();
-        if (!reply || !reply->isSuccess() || selectedExchange().exchangeId != exchangeId) return;
+        if (!answered) return;
         timingList = std::move(reply->data);
         if (!timingList.empty()) {
             const QDate day = now().date();

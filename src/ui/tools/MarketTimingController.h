@@ -29,7 +29,8 @@ public:
     void getExchangeList();
     void onExchangePicked(const ExchangeData& exchange);
     void getHolidayList();
-    // Search: warns without an exchange; a tap while one runs does nothing.
+    // Search: warns without an exchange; a tap while one runs is sent when it ends, for the exchange
+    // chosen then, unless that one brought that exchange's schedule.
     void onSearch();
     void getTiming();
 
@@ -57,4 +58,6 @@ private:
     QDateTime now() const;
 
     std::shared_ptr<TimeSource> clock_;
+    // Search was pressed while a search ran.
+    bool isSearchQueued_ = false;
 };

@@ -46,7 +46,7 @@ void UserListController::getUserList(bool isFromButtons, bool isFromClear, bool 
 }
 
 void UserListController::onView() {
-    rows.clear();
+    // The rows shown stay until the new list comes, and stay on a failure.
     getUserList(true);
 }
 

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/TradeEventTargets.h"
+#include "support/FakeTimeSource.h"
+#include "support/LiveEventChannel.h"
+#include "support/SessionTest.h"
+#include "support/Wait.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/TradeListController.h"
+#include "ui/users/UserListController.h"
+
+namespace list_on_screen_test {
+
+using Js = nlohmann::json;
+using Ids = std::vector<std::int64_t>;
+
+namespace {
+
+const exchangeListModelClass::ExchangeData losExchange{.exchangeId = Num::integer(1), .name = QString("NSE")};
+
+Js losOrder(std::int64_t id, const char* status) {
+    return {{"tradeId", id},        {"symbolName", "BANKNIFTY26DECFUT"},
+            {"status", status},     {"tradeType", "buy"},
+            {"orderType", "limit"}, {"price", 100},
+            {"quantity", 1},        {"lotSize", 35}};
+}
+
+Js losPosition(std::int64_t symbolId) {
+    return {{"symbolId", symbolId}, {"symbolName", "SYM" + std::to_string(symbolId)},
+            {"totalQuantity", 1},   {"price", 100},
+            {"bid", 100},           {"ask", 101}};
+}
+
+template <class Rows>
+Ids losIdsOf(const Rows& rows, std::optional<Num> Rows::value_type::*id) {
+    Ids out;
+    for (const auto& r : rows) out.push_back(r.*id ? (r.*id)->toInt() : -1);
+    return out;
+}
+
+}  // namespace
+
+// A list window as the user drives it, its controller on the registry.
+class List {
+public:
+    virtual ~List() = default;
+    // The request path of its list, under /api/v1/.
+    virtual const char* path() const = 0;
+    // A row of its reply, by id.
+    virtual Js row(std::int64_t id) const = 0;
+    // The "trade" event that brings the record of that id; null for a list the channel leaves alone.
+    virtual Js event(std::int64_t id) const {
+        (void)id;
+        return nullptr;
+    }
+    // Its list has next pages.
+    virtual bool pages() const { return true; }
+    // Its View keeps the rows shown until the new list comes (Net Position's Apply empties them).
+    virtual bool keepsRowsOnView() const { return true; }
+    // Registers the controller; its first load is under way.
+    virtual void open(AppCore& core) = 0;
+    // View (Apply) with the filter boxes as they are.
+    virtual void view() = 0;
+    virtual void setFilter(bool on) = 0;
+    virtual void nextPage() {}
+    // No load of the list is out.
+    virtual bool settled() const = 0;
+    virtual Ids ids() const = 0;
+    virtual std::int64_t recordCount() const { return -1; }
+    virtual bool isFilterApplied() const { return false; }
+};
+
+template <class C>
+class ListOf : public List {
+public:
+    ~ListOf() override {
+        if (core_) core_->registry().remove<C>();
+    }
+    void open(AppCore& core) override {
+        core_ = &core;
+        core.registry().remove<C>();
+        c = core.registry().put(make());
+        started();
+    }
+
+protected:
+    virtual std::unique_ptr<C> make() = 0;
+    virtual void started() {}
+
+    AppCore* core_ = nullptr;
+    C* c = nullptr;
+};
+
+class PendingOrders : public ListOf<TradeListController> {
+public:
+    const char* path() const override { return "trade/list"; }
+    Js row(std::int64_t id) const override { return losOrder(id, "pending"); }
+    Js event(std::int64_t id) const override { return {{"trade", losOrder(id, "pending")}}; }
+    void view() override { c->onView(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override { return !c->paging.isPageLoading() && !c->isViewLoading() && !c->isClearLoading(); }
+    Ids ids() const override { return losIdsOf(c->arrTradeList(), &myTradeListModelClass::TradeData::tradeId); }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+    bool isFilterApplied() const override { return c->isFilterApplied; }
+
+protected:
+    std::unique_ptr<TradeListController> make() override {
+        return std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now()));
+    }
+};
+
+class Trades : public ListOf<SuccessTradeListController> {
+public:
+    const char* path() const override { return "trade/list"; }
+    Js row(std::int64_t id) const override { return losOrder(id, "executed"); }
+    Js event(std::int64_t id) const override { return {{"trade", losOrder(id, "executed")}}; }
+    void view() override { c->onView(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override { return !c->paging.isPageLoading() && !c->isViewLoading(); }
+    Ids ids() const override { return losIdsOf(c->arrTradeList(), &myTradeListModelClass::TradeData::tradeId); }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+    bool isFilterApplied() const override { return c->isFilterApplied; }
+
+protected:
+    std::unique_ptr<SuccessTradeListController> make() override {
+        return std::make_unique<SuccessTradeListController>(QString(), clock_);
+    }
+    // The window's first load waits a second.
+    void started() override { clock_->advance(SuccessTradeListController::firstLoadDelayMs); }
+
+private:
+    std::shared_ptr<FakeTimeSource> clock_ = std::make_shared<FakeTimeSource>(DateTime::now());
+};
+
+class NetPosition : public ListOf<PositionController> {
+public:
+    const char* path() const override { return "position/list"; }
+    Js row(std::int64_t id) const override { return losPosition(id); }
+    // The trade part is what lets the position part apply.
+    Js event(std::int64_t id) const override {
+        return {{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", {{"data", losPosition(id)}}}};
+    }
+    bool pages() const override { return false; }
+    bool keepsRowsOnView() const override { return false; }
+    void view() override { c->onApply(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool settled() const override { return !c->isApiCallRunning && !c->isApplyLoading(); }
+    Ids ids() const override { return losIdsOf(c->arrPosition(), &positionModelClass::positionListData::symbolId); }
+    bool isFilterApplied() const override { return c->isFilterApplied; }
+
+protected:
+    std::unique_ptr<PositionController> make() override {
+        return std::make_unique<PositionController>(std::make_shared<FakeTimeSource>(DateTime::now()));
+    }
+};
+
+class UserList : public ListOf<UserListController> {
+public:
+    const char* path() const override { return "user/child-list"; }
+    Js row(std::int64_t id) const override { return {{"userId", id}, {"userName", "user" + std::to_string(id)}}; }
+    void view() override { c->onView(); }
+    void setFilter(bool on) override {
+        c->selectedUserType.set(on ? userRoleListModelClass::userRoleListData{.roleId = Num::integer(4)}
+                                   : userRoleListModelClass::userRoleListData{});
+    }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override { return !c->paging.isPageLoading() && !c->isLoading() && !c->isClearLoading(); }
+    Ids ids() const override { return losIdsOf(c->userList(), &myUserListModelClass::UserData::userId); }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+
+protected:
+    std::unique_ptr<UserListController> make() override { return std::make_unique<UserListController>(); }
+};
+
+namespace {
+
+struct ListKind {
+    const char* name;
+    std::function<std::unique_ptr<List>()> make;
+};
+
+std::vector<ListKind> losLists() {
+    return {
+        {"Pending Orders", [] { return std::make_unique<PendingOrders>(); }},
+        {"Trades", [] { return std::make_unique<Trades>(); }},
+        {"Net Position", [] { return std::make_unique<NetPosition>(); }},
+        {"User List", [] { return std::make_unique<UserList>(); }},
+    };
+}
+
+Ids losRange(std::int64_t from, std::int64_t to) {
+    Ids out;
+    for (std::int64_t id = from; id <= to; ++id) out.push_back(id);
+    return out;
+}
+
+Ids losJoin(Ids a, const Ids& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+class ListOnScreenTest : public SessionTest {
+protected:
+    static constexpr const char* user = "client1";
+    static constexpr const char* held = "list on screen";
+
+    void SetUp() override {
+        SessionTest::SetUp();
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+        tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
+        tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+        channel = std::make_unique<LiveEventChannel>(*core);
+    }
+    void TearDown() override {
+        list.reset();
+        channel.reset();
+        SessionTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    // A reply of the list's rows of these ids, counting `count` records over `pages` pages.
+    Js reply(const Ids& ids, int pages, int count) const {
+        Js rows = Js::array();
+        for (const std::int64_t id : ids) rows.push_back(list->row(id));
+        return {{"statusCode", 200}, {"meta", {{"totalPage", pages}, {"totalCount", count}}}, {"data", rows}};
+    }
+    void queue(const Js& body, const char* hold = nullptr) {
+        Js entry = {
+            {"method", "POST"}, {"path", std::string("/api/v1/") + list->path()}, {"status", 200}, {"body", body}};
+        if (hold) entry["hold"] = hold;
+        server().queue(entry);
+    }
+    void queueFailure() {
+        server().queue(
+            {{"method", "POST"}, {"path", std::string("/api/v1/") + list->path()}, {"status", 500}, {"body", "down"}});
+    }
+    bool settled() {
+        return waitUntil([&] { return list->settled(); }) && waitForReplies();
+    }
+    // Opens the list over a first page of these ids.
+    void open(const Ids& ids, int pages, int count) {
+        queue(reply(ids, pages, count));
+        list->open(*core);
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(list->ids(), ids);
+    }
+    void view() {
+        list->view();
+        ASSERT_TRUE(settled());
+    }
+    void nextPage() {
+        list->nextPage();
+        ASSERT_TRUE(settled());
+    }
+    void push(std::int64_t id) { ASSERT_TRUE(channel->push(server(), user, {list->event(id)}, toasts)); }
+
+    std::unique_ptr<LiveEventChannel> channel;
+    std::unique_ptr<List> list;
+};
+
+// A View that fails leaves the list as it was: its rows, their count, their filtered mark (which live
+// events follow) and their next page, all of the query shown.
+TEST_F(ListOnScreenTest, AFailedViewLeavesTheListOfTheQueryShown) {
+    signIn(user);
+    ASSERT_TRUE(channel->start(server()));
+    for (const ListKind& kind : losLists()) {
+        SCOPED_TRACE(kind.name);
+        list = kind.make();
+        const bool events = !list->event(0).is_null();
+        open({1, 2, 3}, 3, 9);
+        Ids shown = {1, 2, 3};
+        if (list->pages()) {
+            queue(reply({4, 5, 6}, 3, 9));
+            nextPage();
+            shown = losRange(1, 6);
+        }
+
+        // A filtered View fails.
+        list->setFilter(true);
+        queueFailure();
+        view();
+        if (!list->keepsRowsOnView()) shown.clear();
+        EXPECT_EQ(list->ids(), shown) << "the rows shown stay";
+        if (list->recordCount() >= 0) {
+            EXPECT_EQ(list->recordCount(), 9);
+        }
+        EXPECT_FALSE(list->isFilterApplied());
+        if (events) {
+            push(10);
+            shown.insert(shown.begin(), 10);
+            EXPECT_EQ(list->ids(), shown) << "an unfiltered list takes a new record";
+        }
+        if (list->pages()) {
+            queue(reply({7, 8, 9}, 3, 9));
+            nextPage();
+            shown = losJoin(shown, {7, 8, 9});
+            EXPECT_EQ(list->ids(), shown) << "page 3 of the list shown, after its rows";
+        }
+
+        // The filtered View goes through; then an unfiltered one fails.
+        queue(reply({11, 12}, 2, 4));
+        view();
+        EXPECT_EQ(list->ids(), (Ids{11, 12}));
+        EXPECT_EQ(list->isFilterApplied(), events);
+        list->setFilter(false);
+        queueFailure();
+        view();
+        shown = list->keepsRowsOnView() ? Ids{11, 12} : Ids{};
+        EXPECT_EQ(list->ids(), shown);
+        EXPECT_EQ(list->isFilterApplied(), events);
+        if (events) {
+            push(13);
+            EXPECT_EQ(list->ids(), shown) << "a filtered list takes no new record";
+        }
+        list.reset();
+    }
+}
+
+// Events and pages come over two connections, in either order: the list shows each record once, where
+// the list's rules put it (a new pending order at the top; a trade or a position the list holds stays
+// where it is).
+TEST_F(ListOnScreenTest, EachRecordShowsOnceWhicheverOfItsEventAndItsPageCameFirst) {
+    signIn(user);
+    ASSERT_TRUE(channel->start(server()));
+    struct Step {
+        enum What { Page, Event, ViewHoldingEvent } what;
+        Ids ids;                 // the page's rows
+        std::int64_t event = 0;  // the event's record
+    };
+    const auto page = [](Ids ids) { return Step{Step::Page, std::move(ids), 0}; };
+    const auto event = [](std::int64_t id) { return Step{Step::Event, {}, id}; };
+    // A View whose page 1 comes after the event.
+    const auto viewAfter = [](std::int64_t id, Ids ids) { return Step{Step::ViewHoldingEvent, std::move(ids), id}; };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<List>()> make;
+        std::vector<Step> steps;  // after page 1 of {1, 2, 3}
+        Ids after;
+    };
+    const auto pending = [] { return std::make_unique<PendingOrders>(); };
+    const auto trades = [] { return std::make_unique<Trades>(); };
+    const auto positions = [] { return std::make_unique<NetPosition>(); };
+    const std::vector<Case> cases = {
+        {"a pending order placed after page 1 brought it", pending, {event(2)}, {2, 1, 3}},
+        {"a pending order placed after page 2 brought it", pending, {page({4, 5}), event(5)}, {5, 1, 2, 3, 4}},
+        {"a pending order placed before page 2 brings it", pending, {event(5), page({4, 5})}, {5, 1, 2, 3, 4}},
+        {"a pending order placed while a View loads, the View bringing it",
+         pending,
+         {viewAfter(5, {1, 2, 5})},
+         {5, 1, 2}},
+        {"a pending order placed before a View is asked for that brings it",
+         pending,
+         {event(5), viewAfter(0, {1, 2, 5})},
+         {1, 2, 5}},
+        {"a pending order placed twice", pending, {event(5), event(5)}, {5, 1, 2, 3}},
+        {"a trade executed after page 2 brought it", trades, {page({4, 5}), event(5)}, {1, 2, 3, 4, 5}},
+        {"a trade executed before page 2 brings it", trades, {event(5), page({4, 5})}, {5, 1, 2, 3, 4}},
+        {"a trade executed while a View loads, the View bringing it", trades, {viewAfter(5, {1, 2, 5})}, {1, 2, 5}},
+        {"a position changed after the list brought it", positions, {event(2)}, {1, 2, 3}},
+        {"a position changed while an Apply loads, the Apply bringing it",
+         positions,
+         {viewAfter(2, {1, 2, 3})},
+         {1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        list = k.make();
+        open({1, 2, 3}, 2, 5);
+        for (const Step& step : k.steps) {
+            switch (step.what) {
+                case Step::Page:
+                    queue(reply(step.ids, 2, 5));
+                    nextPage();
+                    break;
+                case Step::Event:
+                    push(step.event);
+                    break;
+                case Step::ViewHoldingEvent:
+                    queue(reply(step.ids, 1, 3), held);
+                    list->view();
+                    if (step.event) push(step.event);
+                    ASSERT_FALSE(list->settled()) << "the event came while the list loaded";
+                    server().release(QString::fromLatin1(held));
+                    ASSERT_TRUE(settled());
+                    break;
+            }
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_EQ(list->ids(), k.after);
+        list.reset();
+    }
+}
+
+}  // namespace list_on_screen_test
