@@ -14,6 +14,7 @@
 #include "net/ApiService.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
+#include "ui/widgets/ToastHost.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -22,6 +23,7 @@
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/shell/InternetCheck.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/grid/GridFrame.h"
@@ -31,7 +33,9 @@
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
+#include "ui/userdetails/TradeAlertWindows.h"
 #include "ui/users/CreateUserController.h"
+#include "ui/users/CreateUserScreen.h"
 #include "ui/users/UserListController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
@@ -46,6 +50,7 @@
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
@@ -80,7 +85,9 @@ protected:
     void SetUp() override {
         StandInTest::SetUp();
         userDetailWindows::setTimeSource(clock);
-        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
+        auto fakeProbe = std::make_unique<FakeProbe>();
+        probe = fakeProbe.get();
+        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::move(fakeProbe));
         app->start();
         signIn("superadmin");
         toasts = std::make_unique<RecordingToasts>();
@@ -211,6 +218,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
+    FakeProbe* probe = nullptr;
     std::unique_ptr<RecordingToasts> toasts;
     std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
     std::shared_ptr<FakeTimeSource> keys = std::make_shared<FakeTimeSource>();
@@ -462,6 +470,132 @@ TEST_F(UserDetailsTest, EscClosesAPopUpOverTheWindowFirst) {
     esc();
     EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
     EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+}
+
+// ---- the Create/Edit User form's step a second after a fill
+
+// What opens within the second after a fill is the trader's: the form's late step closes only the
+// toast showing by then. Two fills within the second close no window either.
+TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) {
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    std::vector<std::function<void()>> steps;
+    form->hooks.later = [&steps](int ms, std::function<void()> step) {
+        EXPECT_EQ(ms, 1000);
+        steps.push_back(std::move(step));
+    };
+    // The form on screen, filled with a client (whose leverage list the form offers).
+    main()->contentIndex.set(MainContainerController::CreateUser);
+    flushEvents();
+    CreateUserScreen* formView = nullptr;
+    for (QWidget* w : app->window().findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<CreateUserScreen*>(w)) formView = found;
+    ASSERT_NE(formView, nullptr);
+    myUserListModelClass::UserData client;
+    client.userId = Num::integer(8);
+    client.parentId = Num::integer(4);
+    client.role = Num::integer(4);
+    client.userName = QStringLiteral("client1");
+    const auto fill = [&] {
+        form->selectedUserData = client;
+        bool done = false;
+        form->fillUserDataForEdit(Num::integer(4), true, [&done] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && settled(); }, 8000));
+        flushEvents();
+    };
+    // The real toasts, without their slide.
+    toasts.reset();
+    ToastHost& toastHost = app->window().toasts();
+    toastHost.setAnimationsEnabled(false);
+    utilities::setToastSink(&toastHost);
+
+    struct Opened {
+        std::function<bool()> isOpen;  // the window, list or notice is on screen
+        std::function<bool()> flag;    // what the program keeps of it
+        std::function<void()> close;
+    };
+    struct Case {
+        const char* name;
+        int fills;
+        std::function<Opened()> open;
+    };
+    const auto inStack = [this](QWidget* w) {
+        const QPointer<QWidget> held(w);
+        return [this, held] { return held && stack().isOpen(held); };
+    };
+    const std::vector<Case> cases{
+        {"a user window", 1,
+         [&] {
+             popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+             return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
+                           [&] { return state().isUserDetailPopupOpen; },
+                           [&] {
+                               esc();
+                               clock->advance(UserDetailsPopUpController::teardownDelayMs);
+                           }};
+         }},
+        {"a confirmation", 1,
+         [&] {
+             QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+             return Opened{inStack(question), [this] { return stack().count() == 1; }, [this] { esc(); }};
+         }},
+        {"the form's own drop-down list", 1,
+         [&] {
+             DropDownButton* leverage = formView->leverageDropDown();
+             leverage->openMenu();
+             return Opened{[leverage] { return leverage->isMenuOpen(); }, [this] { return stack().count() == 1; },
+                           [leverage] { leverage->closeMenu(); }};
+         }},
+        {"an IP-trade alert", 1,
+         [&] {
+             popUpFunctions::showIPTradeAlertPopUp();
+             return Opened{inStack(stack().topMost()), [&] { return state().isAlertPopupOpen; }, [this] { esc(); }};
+         }},
+        {"a notice", 1,
+         [&] {
+             probe->outcome = ProbeOutcome::SocketError;
+             app->internetCheck().internetConnectivity();
+             EXPECT_TRUE(waitUntil([&] { return app->internetCheck().isDialogShowing(); }));
+             return Opened{inStack(app->internetCheck().dialog()), [&] { return app->internetCheck().isDialogShowing(); },
+                           [&] {
+                               probe->outcome = ProbeOutcome::Reachable;
+                               app->internetCheck().internetConnectivity();
+                               EXPECT_TRUE(waitUntil([&] { return !app->internetCheck().isDialogShowing(); }));
+                           }};
+         }},
+        {"a user window after two fills", 2,
+         [&] {
+             popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+             return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
+                           [&] { return state().isUserDetailPopupOpen; },
+                           [&] {
+                               esc();
+                               clock->advance(UserDetailsPopUpController::teardownDelayMs);
+                           }};
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(stack().count(), 0);
+        for (int i = 0; i < k.fills; ++i) fill();
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(k.fills));
+        const Opened opened = k.open();
+        flushEvents();
+        ASSERT_TRUE(opened.isOpen());
+        ASSERT_TRUE(opened.flag());
+        utilities::showWarningToast("Shown before the step");
+        ASSERT_NE(toastHost.visibleToast(), nullptr);
+
+        for (const std::function<void()>& step : std::exchange(steps, {})) step();
+        flushEvents();
+        EXPECT_TRUE(opened.isOpen());
+        EXPECT_TRUE(opened.flag());
+        EXPECT_EQ(toastHost.visibleToast(), nullptr) << "the toast of three seconds is gone after one";
+        opened.close();
+        flushEvents();
+        ASSERT_FALSE(opened.isOpen());
+    }
+    utilities::setToastSink(nullptr);
 }
 
 // ---- selection and the title-bar buttons
