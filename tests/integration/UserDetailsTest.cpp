@@ -286,6 +286,22 @@ TEST_F(UserDetailsTest, WithoutAProfileNoTabLoadsAndTheCloseButtonStillTearsDown
     EXPECT_EQ(window(), nullptr);
 }
 
+// A record without its user's id opens the window, which asks nothing for user -1.
+TEST_F(UserDetailsTest, AWindowOpenedWithoutAUsersIdAsksForNoUser) {
+    server().clearRequests();
+    popUpFunctions::showUserDetailsPopUp(std::nullopt, "nobody");
+    ASSERT_NE(userDetailWindows::shownWindow(), nullptr);
+    clock->advance(UserDetailsPopUpController::loadDelayMs);
+    flushEvents();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_TRUE(server().requests(profilePath).empty());
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->menu().isEmpty());
+    esc();
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    EXPECT_EQ(window(), nullptr);
+}
+
 TEST_F(UserDetailsTest, TeardownRemovesTheTabsInOrderAndTheWindowASecondLater) {
     registerFakeTab();
     ASSERT_NE(openLoaded(8, "client1"), nullptr);
@@ -395,9 +411,9 @@ TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLo
     };
     const Case cases[] = {{exchangesPath, false}, {exchangesPath, true}, {brkListPath, false}, {brkListPath, true}};
     // The Shift Master tab's profile load below hands the user over to the Create/Edit User form, which
-    // steps back (closes the top-most window) a second after its fill. Left on the real clock, that
-    // step of one case came in the next and closed its window while the loader ran: the steps are kept
-    // here and run once the hand-over has reached them.
+    // has a step of its own a second after its fill. Left on the real clock, that step of one case came
+    // in the next, while its loader ran: the steps are kept here and run once the hand-over has reached
+    // them.
     auto formSteps = std::make_shared<std::vector<std::function<void()>>>();
     auto* form = core().registry().find<CreateUserController>();
     ASSERT_NE(form, nullptr);
@@ -556,7 +572,8 @@ TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) 
              probe->outcome = ProbeOutcome::SocketError;
              app->internetCheck().internetConnectivity();
              EXPECT_TRUE(waitUntil([&] { return app->internetCheck().isDialogShowing(); }));
-             return Opened{inStack(app->internetCheck().dialog()), [&] { return app->internetCheck().isDialogShowing(); },
+             return Opened{inStack(app->internetCheck().dialog()),
+                           [&] { return app->internetCheck().isDialogShowing(); },
                            [&] {
                                probe->outcome = ProbeOutcome::Reachable;
                                app->internetCheck().internetConnectivity();
