@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -486,6 +487,92 @@ TEST_F(UserDetailsTest, EscClosesAPopUpOverTheWindowFirst) {
     esc();
     EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
     EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+}
+
+// ---- what one opening asks
+
+// The requests one opening makes, in the loader's order: the window's profile, then each tab's
+// load; the Credit and Share Details tabs each read the profile themselves, so three profiles in all.
+// Requests sent in one step may reach the server in either order; each step's set is compared. The
+// CREDIT cell's path (Credit shown at once, selected again a second later) asks nothing more, and the
+// Login History window asks for its page 1 once.
+TEST_F(UserDetailsTest, TheRequestsOfOneOpeningInOrder) {
+    const auto profile = [](int id) { return "view-profile " + json{{"userId", id}}.dump(); };
+    const auto step = [](std::initializer_list<std::string> paths) { return std::multiset<std::string>(paths); };
+    // Each request as its path after /api/v1/ and, for a user's profile, its body.
+    const auto logged = [this] {
+        std::vector<std::string> out;
+        for (const json& r : server().requests()) {
+            std::string path = r["path"].get<std::string>().substr(std::string("/api/v1/").size());
+            if (path == "user/view-profile") path = "view-profile " + r["body"].get<std::string>();
+            out.push_back(path);
+        }
+        return out;
+    };
+    const auto inSteps = [](const std::vector<std::string>& sent,
+                            const std::vector<std::multiset<std::string>>& steps) {
+        std::vector<std::multiset<std::string>> grouped;
+        std::size_t at = 0;
+        for (const auto& s : steps) {
+            std::multiset<std::string> got;
+            for (std::size_t i = 0; i < s.size() && at < sent.size(); ++i) got.insert(sent[at++]);
+            grouped.push_back(got);
+        }
+        for (; at < sent.size(); ++at) grouped.push_back({sent[at]});
+        return grouped;
+    };
+    struct Case {
+        int id;
+        const char* name;
+        int role;
+        int tab;
+        const char* menuName;
+    };
+    for (const Case& k : {Case{8, "client1", 4, 0, "Position"}, Case{4, "master1", 3, 5, "Credit"}}) {
+        SCOPED_TRACE(k.name);
+        if (window()) {
+            esc();
+            clock->advance(UserDetailsPopUpController::teardownDelayMs);
+            flushEvents();
+        }
+        server().clearRequests();
+        popUpFunctions::showUserDetailsPopUp(Num::integer(k.id), k.name, k.role, k.tab, k.menuName);
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        ASSERT_TRUE(
+            waitUntil([&] { return server().requests("/api/v1/user/child-list").size() == 1 && settled(); }, 8000));
+        flushEvents();
+        // The CREDIT cell selects Credit again a second later.
+        if (k.tab == 5) window()->onMenuItemClecked(5);
+        ASSERT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= 3 && settled(); }, 8000));
+        flushEvents();
+        // The window's profile; the tabs it registers then (User List's role list) with the Position
+        // step; Trades; Pending Orders; Credit; Rejection Log; Group Settings; Brk's two; User List;
+        // Share Details.
+        std::vector<std::multiset<std::string>> expected;
+        expected.push_back(step({profile(k.id)}));
+        expected.push_back(step({"role/list", "position/list"}));
+        expected.push_back(step({"trade/list"}));
+        expected.push_back(step({"trade/list"}));
+        expected.push_back(step({"list-credit", profile(k.id)}));
+        expected.push_back(step({"reject-trade/list"}));
+        expected.push_back(step({"assign-group/list"}));
+        expected.push_back(step({"exchange/user-wise-list"}));
+        expected.push_back(step({"user-wise-exchange/list"}));
+        expected.push_back(step({"user/child-list"}));
+        expected.push_back(step({profile(k.id)}));
+        EXPECT_EQ(inSteps(logged(), expected), expected);
+    }
+
+    esc();
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    flushEvents();
+    server().clearRequests();
+    main()->openWindow(QStringLiteral("Login History"), true);
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/user/login-history").empty() && settled(); }, 8000));
+    flushEvents();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(logged(), std::vector<std::string>{"user/login-history"});
+    EXPECT_EQ(server().requests("/api/v1/user/login-history")[0]["body"], R"({"page":1,"limit":40,"userId":1})");
 }
 
 // ---- the Create/Edit User form's step a second after a fill
