@@ -19,6 +19,10 @@ void setToastSink(ToastSink* sink) { currentSink = sink; }
 
 ToastSink* toastSink() { return currentSink; }
 
+void closeShownToast() {
+    if (currentSink) currentSink->closeShown();
+}
+
 void showWarningToast(const QString& message, WarningToastOptions options) {
     enqueue({ToastKind::Warning, message, options.isFromTop, std::move(options.onTap), std::nullopt,
              options.fromEventChannel});

@@ -24,6 +24,8 @@ class ToastSink {
 public:
     virtual ~ToastSink() = default;
     virtual void enqueue(ToastRequest request) = 0;
+    // Takes the toast on screen away now, if one is; the queued ones follow as usual.
+    virtual void closeShown() {}
 };
 
 namespace utilities {
@@ -50,6 +52,9 @@ struct SuccessToastOptions {
 void showWarningToast(const QString& message, WarningToastOptions options = {});
 void showErrorToast(const QString& message, ErrorToastOptions options = {});
 void showSuccessToast(const QString& message, SuccessToastOptions options = {});
+
+// Closes the toast on screen, if any; never a window.
+void closeShownToast();
 
 // The sink toasts go to; none drops them.
 void setToastSink(ToastSink* sink);

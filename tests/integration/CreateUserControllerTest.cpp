@@ -33,6 +33,7 @@ protected:
         form->onInit();
         CreateUserController::Hooks& h = form->hooks;
         h.navigateBack = [this] { steps << "back"; };
+        h.closeShownToast = [this] { steps << "toast closed"; };
         if (recordDelays) {
             h.later = [this](int ms, std::function<void()> step) {
                 steps << QString("later %1").arg(ms);
@@ -269,7 +270,7 @@ TEST_F(CreateUserControllerTest, FillsMasterAndAdminFromTheirRecords) {
     EXPECT_EQ(row(1).selectedGroupList.front().groupId, Num::integer(11));
     EXPECT_EQ(steps, QStringList({"later 1000"}));
     delayed.front()();
-    EXPECT_EQ(steps.last(), "back");
+    EXPECT_EQ(steps.last(), "toast closed") << "a window opened meanwhile stays";
 
     openForm("superadmin");
     fill(2);  // admin1
@@ -280,17 +281,17 @@ TEST_F(CreateUserControllerTest, FillsMasterAndAdminFromTheirRecords) {
     EXPECT_EQ(form->allowedDevicesController(), "3");
 }
 
-// The back step a second after a fill closes whatever window is on top by then: it is one of the
-// steps counted as still to come, so whoever waits for the windows to settle does not open the next
-// window under it.
+// The step a second after a fill closes the toast on screen by then: it is one of the steps counted
+// as still to come, so whoever waits for the windows to settle waits for it too.
 TEST_F(CreateUserControllerTest, TheBackStepAfterAFillIsCountedUntilItRuns) {
     openForm("admin1", false);
     const int before = openingSteps::pending();
     fill(4);  // master1
     EXPECT_EQ(openingSteps::pending(), before + 1);
-    EXPECT_FALSE(steps.contains("back"));
-    ASSERT_TRUE(waitUntil([&] { return steps.contains("back"); }));
+    EXPECT_FALSE(steps.contains("toast closed"));
+    ASSERT_TRUE(waitUntil([&] { return steps.contains("toast closed"); }));
     EXPECT_EQ(openingSteps::pending(), before);
+    EXPECT_FALSE(steps.contains("back"));
 }
 
 TEST_F(CreateUserControllerTest, ResetAfterAClientFillKeepsTheGroupIds) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -23,12 +24,22 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/userdetails/BrkPopUpController.h"
+#include "ui/userdetails/CreditPopUpController.h"
+#include "ui/userdetails/GroupSettingPopUpController.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
+#include "ui/userdetails/ShareDetailPopUpController.h"
+#include "ui/userdetails/TradeListPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpScreen.h"
 #include "ui/userdetails/ShiftMasterPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpScreen.h"
 #include "ui/userdetails/UserDetailWindows.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/userdetails/UserDetailsPopUpScreen.h"
 #include "ui/userdetails/UserListPopUpController.h"
 #include "ui/userdetails/UserListPopUpScreen.h"
 #include "ui/users/CreateUserController.h"
@@ -332,6 +343,207 @@ TEST_F(UserDetailTabsTest, ACreditTapOpensTheUserOnCreditAndSelectsItAgainASecon
     const int windows = stack().count();
     if (UserListPopUpController* tabNow = tab<UserListPopUpController>()) tabNow->handleClickEvent("NAME", *child);
     EXPECT_EQ(stack().count(), windows);
+}
+
+// ---- every tab before the loader reaches it
+
+// The profile came and the Position list is held, so the loader waits at its first tab: each tab,
+// opened then, reads and writes for the user the window shows, never for user -1.
+TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) {
+    constexpr const char* positionPath = "/api/v1/position/list";
+    struct Viewed {
+        int id;
+        const char* name;
+        int role;
+    };
+    const Viewed client1{8, "client1", 4};
+    const Viewed master1{4, "master1", 3};
+    // Runs the step `start` begins and waits for its `done`.
+    const auto await = [](const char* what, const std::function<void(std::function<void()>)>& start) {
+        auto done = std::make_shared<bool>(false);
+        start([done] { *done = true; });
+        EXPECT_TRUE(waitUntil([done] { return *done; }, 8000)) << what;
+    };
+    struct Case {
+        QString label;
+        Viewed user;
+        // The tab's read and write, in that order, each waited for.
+        std::function<void()> act;
+        // The requests they make, each of which must name the viewed user.
+        std::vector<std::string> paths;
+    };
+    const std::vector<Case> cases{
+        {PositionPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<PositionPopUpController>();
+             await("Apply", [c](auto done) { c->getPositionList(true, false, done); });
+         },
+         {positionPath}},
+        {TradeListPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<TradeListPopUpController>();
+             await("View", [c](auto done) { c->getTradeList(false, true, false, done); });
+         },
+         {"/api/v1/trade/list"}},
+        {OrderListPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<OrderListPopUpController>();
+             await("View", [c](auto done) { c->getTradeList(false, true, false, done); });
+         },
+         {"/api/v1/trade/list"}},
+        {CreditPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<CreditPopUpController>();
+             await("history", [c](auto done) { c->getCreditList(done); });
+             await("profile", [c](auto done) { c->getUSerInfo(done); });
+             c->amountController.set("100");
+             c->callForAddAmount();
+             EXPECT_TRUE(waitUntil([&] { return !server().requests("/api/v1/add-credit").empty() && !c->isSaving(); }));
+         },
+         {"/api/v1/list-credit", "/api/v1/add-credit"}},
+        {RejectionLogPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<RejectionLogPopUpController>();
+             await("View", [c](auto done) { c->rejectLogList(done); });
+         },
+         {rejectPath}},
+        {GroupSettingPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<GroupSettingPopUpController>();
+             await("list", [c](auto done) { c->groupSettingList(done); });
+         },
+         {"/api/v1/assign-group/list"}},
+        {QuantitySettingPopUpController::tabLabel, client1,
+         [&] {
+             // Its rows come through a group's VIEW in Group Settings.
+             auto* groups = tab<GroupSettingPopUpController>();
+             await("groups", [groups](auto done) { groups->groupSettingList(done); });
+             ASSERT_GT(groups->rows.rowCount(), 0);
+             const auto& group = groups->rows.rows().front();
+             auto* c = tab<QuantitySettingPopUpController>();
+             groups->handleImageClick(group.groupId, group.groupName.value_or(QString()));
+             ASSERT_TRUE(waitUntil([&] { return !c->isLoading() && c->rows.rowCount() > 0; }));
+             EXPECT_EQ(window()->selectedMenuName, QuantitySettingPopUpController::tabLabel);
+             c->toggleRow(c->rows.keyAt(0).toLongLong());
+             c->lotMax.set("5");
+             c->breakupLot.set("1");
+             c->updateQuantity();
+             EXPECT_TRUE(waitUntil([&] {
+                 return !server().requests("/api/v1/user-wise-group-data-association/create-edit").empty() &&
+                        !c->isUpdating();
+             }));
+         },
+         {"/api/v1/user-wise-group-data-association/list", "/api/v1/user-wise-group-data-association/create-edit"}},
+        {BrkPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<BrkPopUpController>();
+             await("list", [c](auto done) { c->exchangeWiseBrkList(false, done); });
+             ASSERT_GT(c->rows.rowCount(), 0);
+             c->setIsAllSelected(true);
+             c->isAllSelectedUpdate(true);
+             c->firstPriceController.set("3");
+             c->secondPriceController.set("25");
+             c->onUpdate();
+             EXPECT_TRUE(waitUntil([&] {
+                 return !server().requests("/api/v1/user-wise-exchange/create-edit").empty() && !c->isUpdateLoading();
+             }));
+         },
+         {"/api/v1/user-wise-exchange/list", "/api/v1/user-wise-exchange/create-edit"}},
+        {UserListPopUpController::tabLabel, master1,
+         [&] {
+             auto* c = tab<UserListPopUpController>();
+             await("list", [c](auto done) { c->getUserList(false, done); });
+         },
+         {childListPath}},
+        {ShareDetailPopUpController::tabLabel, master1,
+         [&] {
+             auto* c = tab<ShareDetailPopUpController>();
+             await("profile", [c](auto done) { c->getUSerInfo(done); });
+             EXPECT_TRUE(c->profile.has_value());
+         },
+         {profilePath}},
+        {ShiftMasterPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<ShiftMasterPopUpController>();
+             auto found = std::make_shared<std::vector<myUserListModelClass::UserData>>();
+             c->getUserList("master2", [found](std::vector<myUserListModelClass::UserData> users) { *found = users; });
+             ASSERT_TRUE(waitUntil([&] { return !found->empty(); }));
+             c->selectedMaster.set(found->front());
+             // Refused, so the window stays for the other checks.
+             server().queue({{"method", "POST"},
+                             {"path", shiftPath},
+                             {"body", {{"meta", {{"message", "No"}}}, {"data", nullptr}, {"statusCode", 400}}}});
+             c->onShiftMaster();
+             EXPECT_TRUE(
+                 waitUntil([&] { return !server().requests(shiftPath).empty() && !c->isShiftLoading(); }));
+         },
+         {shiftPath}},
+        {TradeMarginPopUpController::tabLabel, client1,
+         [&] {
+             auto* c = tab<TradeMarginPopUpController>();
+             exchangeListModelClass::ExchangeData mcx;
+             mcx.exchangeId = Num::integer(1);
+             c->selectedExchange.set(mcx);
+             c->tradeMarginList();
+             ASSERT_TRUE(waitUntil([&] { return !c->isLoading() && c->rows.rowCount() > 0; }));
+             c->toggleRow(c->rows.keyAt(0).toLongLong());
+             c->marginPercent.set("10");
+             c->marginAmount.set("10");
+             c->updateTradeMarginList();
+             EXPECT_TRUE(waitUntil([&] {
+                 return !server().requests("/api/v1/user/edit-user-wise-symbol-margin").empty() && !c->isSaving();
+             }));
+         },
+         {"/api/v1/user/get-user-wise-symbol-margin-list", "/api/v1/user/edit-user-wise-symbol-margin"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label.toStdString());
+        // Any window left by the case before goes first.
+        if (window()) {
+            popUpFunctions::showUserDetailsPopUp(Num::integer(k.user.id), k.user.name, k.user.role);
+            clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        } else {
+            popUpFunctions::showUserDetailsPopUp(Num::integer(k.user.id), k.user.name, k.user.role);
+        }
+        flushEvents();
+        server().clearRequests();
+        server().queue({{"method", "POST"},
+                        {"path", positionPath},
+                        {"body", {{"meta", {{"message", "ok"}}}, {"data", json::array()}, {"statusCode", 200}}},
+                        {"hold", "positions"}});
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        ASSERT_TRUE(waitUntil([&] { return window() && window()->profile && !server().requests(positionPath).empty(); },
+                              8000));
+        flushEvents();
+        ASSERT_EQ(window()->userId, Num::integer(k.user.id));
+        select(k.label);
+        EXPECT_EQ(window()->selectedMenuName, k.label);
+        // A tab whose own data the loader has not brought yet shows the loading view in its place.
+        const bool waitsForItsLoad = k.label != QuantitySettingPopUpController::tabLabel &&
+                                     k.label != ShiftMasterPopUpController::tabLabel &&
+                                     k.label != TradeMarginPopUpController::tabLabel;
+        auto* shownWindow = view<UserDetailsPopUpScreen>();
+        ASSERT_NE(shownWindow, nullptr);
+        ASSERT_NE(shownWindow->tabView(k.label), nullptr);
+        EXPECT_EQ(shownWindow->content()->currentWidget() == shownWindow->loadingView(), waitsForItsLoad);
+
+        k.act();
+        for (const std::string& path : k.paths) {
+            SCOPED_TRACE(path);
+            const json sent = server().requests(QString::fromStdString(path));
+            EXPECT_FALSE(sent.empty());
+            for (const json& r : sent) {
+                const json body = json::parse(r["body"].get<std::string>(), nullptr, false);
+                ASSERT_TRUE(body.is_object() && body.contains("userId")) << r["body"];
+                EXPECT_TRUE(body["userId"] == json(k.user.id) || body["userId"] == json(std::to_string(k.user.id)))
+                    << r["body"];
+            }
+        }
+        server().release("positions");
+        EXPECT_TRUE(waitUntil(
+            [&] { return shownWindow->content()->currentWidget() == shownWindow->tabView(k.label); }, 8000))
+            << "the tab shows once the loader has passed it";
+    }
 }
 
 // ---- Rejection Log

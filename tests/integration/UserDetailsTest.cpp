@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <cmath>
 #include <random>
+#include <set>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -14,6 +15,7 @@
 #include "net/ApiService.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
+#include "ui/widgets/ToastHost.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -22,6 +24,7 @@
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/shell/InternetCheck.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/grid/GridFrame.h"
@@ -31,7 +34,9 @@
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
+#include "ui/userdetails/TradeAlertWindows.h"
 #include "ui/users/CreateUserController.h"
+#include "ui/users/CreateUserScreen.h"
 #include "ui/users/UserListController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
@@ -46,6 +51,7 @@
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
@@ -80,7 +86,9 @@ protected:
     void SetUp() override {
         StandInTest::SetUp();
         userDetailWindows::setTimeSource(clock);
-        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
+        auto fakeProbe = std::make_unique<FakeProbe>();
+        probe = fakeProbe.get();
+        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::move(fakeProbe));
         app->start();
         signIn("superadmin");
         toasts = std::make_unique<RecordingToasts>();
@@ -211,6 +219,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
+    FakeProbe* probe = nullptr;
     std::unique_ptr<RecordingToasts> toasts;
     std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
     std::shared_ptr<FakeTimeSource> keys = std::make_shared<FakeTimeSource>();
@@ -274,6 +283,22 @@ TEST_F(UserDetailsTest, WithoutAProfileNoTabLoadsAndTheCloseButtonStillTearsDown
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(state().isUserDetailPopupOpen);
     EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    EXPECT_EQ(window(), nullptr);
+}
+
+// A record without its user's id opens the window, which asks nothing for user -1.
+TEST_F(UserDetailsTest, AWindowOpenedWithoutAUsersIdAsksForNoUser) {
+    server().clearRequests();
+    popUpFunctions::showUserDetailsPopUp(std::nullopt, "nobody");
+    ASSERT_NE(userDetailWindows::shownWindow(), nullptr);
+    clock->advance(UserDetailsPopUpController::loadDelayMs);
+    flushEvents();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_TRUE(server().requests(profilePath).empty());
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->menu().isEmpty());
+    esc();
     clock->advance(UserDetailsPopUpController::teardownDelayMs);
     EXPECT_EQ(window(), nullptr);
 }
@@ -387,9 +412,9 @@ TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLo
     };
     const Case cases[] = {{exchangesPath, false}, {exchangesPath, true}, {brkListPath, false}, {brkListPath, true}};
     // The Shift Master tab's profile load below hands the user over to the Create/Edit User form, which
-    // steps back (closes the top-most window) a second after its fill. Left on the real clock, that
-    // step of one case came in the next and closed its window while the loader ran: the steps are kept
-    // here and run once the hand-over has reached them.
+    // has a step of its own a second after its fill. Left on the real clock, that step of one case came
+    // in the next, while its loader ran: the steps are kept here and run once the hand-over has reached
+    // them.
     auto formSteps = std::make_shared<std::vector<std::function<void()>>>();
     auto* form = core().registry().find<CreateUserController>();
     ASSERT_NE(form, nullptr);
@@ -462,6 +487,219 @@ TEST_F(UserDetailsTest, EscClosesAPopUpOverTheWindowFirst) {
     esc();
     EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
     EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
+}
+
+// ---- what one opening asks
+
+// The requests one opening makes, in the loader's order: the window's profile, then each tab's
+// load; the Credit and Share Details tabs each read the profile themselves, so three profiles in all.
+// Requests sent in one step may reach the server in either order; each step's set is compared. The
+// CREDIT cell's path (Credit shown at once, selected again a second later) asks nothing more, and the
+// Login History window asks for its page 1 once.
+TEST_F(UserDetailsTest, TheRequestsOfOneOpeningInOrder) {
+    const auto profile = [](int id) { return "view-profile " + json{{"userId", id}}.dump(); };
+    const auto step = [](std::initializer_list<std::string> paths) { return std::multiset<std::string>(paths); };
+    // Each request as its path after /api/v1/ and, for a user's profile, its body.
+    const auto logged = [this] {
+        std::vector<std::string> out;
+        for (const json& r : server().requests()) {
+            std::string path = r["path"].get<std::string>().substr(std::string("/api/v1/").size());
+            if (path == "user/view-profile") path = "view-profile " + r["body"].get<std::string>();
+            out.push_back(path);
+        }
+        return out;
+    };
+    const auto inSteps = [](const std::vector<std::string>& sent,
+                            const std::vector<std::multiset<std::string>>& steps) {
+        std::vector<std::multiset<std::string>> grouped;
+        std::size_t at = 0;
+        for (const auto& s : steps) {
+            std::multiset<std::string> got;
+            for (std::size_t i = 0; i < s.size() && at < sent.size(); ++i) got.insert(sent[at++]);
+            grouped.push_back(got);
+        }
+        for (; at < sent.size(); ++at) grouped.push_back({sent[at]});
+        return grouped;
+    };
+    struct Case {
+        int id;
+        const char* name;
+        int role;
+        int tab;
+        const char* menuName;
+    };
+    for (const Case& k : {Case{8, "client1", 4, 0, "Position"}, Case{4, "master1", 3, 5, "Credit"}}) {
+        SCOPED_TRACE(k.name);
+        if (window()) {
+            esc();
+            clock->advance(UserDetailsPopUpController::teardownDelayMs);
+            flushEvents();
+        }
+        server().clearRequests();
+        popUpFunctions::showUserDetailsPopUp(Num::integer(k.id), k.name, k.role, k.tab, k.menuName);
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        ASSERT_TRUE(
+            waitUntil([&] { return server().requests("/api/v1/user/child-list").size() == 1 && settled(); }, 8000));
+        flushEvents();
+        // The CREDIT cell selects Credit again a second later.
+        if (k.tab == 5) window()->onMenuItemClecked(5);
+        ASSERT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= 3 && settled(); }, 8000));
+        flushEvents();
+        // The window's profile; the tabs it registers then (User List's role list) with the Position
+        // step; Trades; Pending Orders; Credit; Rejection Log; Group Settings; Brk's two; User List;
+        // Share Details.
+        std::vector<std::multiset<std::string>> expected;
+        expected.push_back(step({profile(k.id)}));
+        expected.push_back(step({"role/list", "position/list"}));
+        expected.push_back(step({"trade/list"}));
+        expected.push_back(step({"trade/list"}));
+        expected.push_back(step({"list-credit", profile(k.id)}));
+        expected.push_back(step({"reject-trade/list"}));
+        expected.push_back(step({"assign-group/list"}));
+        expected.push_back(step({"exchange/user-wise-list"}));
+        expected.push_back(step({"user-wise-exchange/list"}));
+        expected.push_back(step({"user/child-list"}));
+        expected.push_back(step({profile(k.id)}));
+        EXPECT_EQ(inSteps(logged(), expected), expected);
+    }
+
+    esc();
+    clock->advance(UserDetailsPopUpController::teardownDelayMs);
+    flushEvents();
+    server().clearRequests();
+    main()->openWindow(QStringLiteral("Login History"), true);
+    ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/user/login-history").empty() && settled(); }, 8000));
+    flushEvents();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(logged(), std::vector<std::string>{"user/login-history"});
+    EXPECT_EQ(server().requests("/api/v1/user/login-history")[0]["body"], R"({"page":1,"limit":40,"userId":1})");
+}
+
+// ---- the Create/Edit User form's step a second after a fill
+
+// What opens within the second after a fill is the trader's: the form's late step closes only the
+// toast showing by then. Two fills within the second close no window either.
+TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) {
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    std::vector<std::function<void()>> steps;
+    form->hooks.later = [&steps](int ms, std::function<void()> step) {
+        EXPECT_EQ(ms, 1000);
+        steps.push_back(std::move(step));
+    };
+    // The form on screen, filled with a client (whose leverage list the form offers).
+    main()->contentIndex.set(MainContainerController::CreateUser);
+    flushEvents();
+    CreateUserScreen* formView = nullptr;
+    for (QWidget* w : app->window().findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<CreateUserScreen*>(w)) formView = found;
+    ASSERT_NE(formView, nullptr);
+    myUserListModelClass::UserData client;
+    client.userId = Num::integer(8);
+    client.parentId = Num::integer(4);
+    client.role = Num::integer(4);
+    client.userName = QStringLiteral("client1");
+    const auto fill = [&] {
+        form->selectedUserData = client;
+        bool done = false;
+        form->fillUserDataForEdit(Num::integer(4), true, [&done] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && settled(); }, 8000));
+        flushEvents();
+    };
+    // The real toasts, without their slide.
+    toasts.reset();
+    ToastHost& toastHost = app->window().toasts();
+    toastHost.setAnimationsEnabled(false);
+    utilities::setToastSink(&toastHost);
+
+    struct Opened {
+        std::function<bool()> isOpen;  // the window, list or notice is on screen
+        std::function<bool()> flag;    // what the program keeps of it
+        std::function<void()> close;
+    };
+    struct Case {
+        const char* name;
+        int fills;
+        std::function<Opened()> open;
+    };
+    const auto inStack = [this](QWidget* w) {
+        const QPointer<QWidget> held(w);
+        return [this, held] { return held && stack().isOpen(held); };
+    };
+    const std::vector<Case> cases{
+        {"a user window", 1,
+         [&] {
+             popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+             return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
+                           [&] { return state().isUserDetailPopupOpen; },
+                           [&] {
+                               esc();
+                               clock->advance(UserDetailsPopUpController::teardownDelayMs);
+                           }};
+         }},
+        {"a confirmation", 1,
+         [&] {
+             QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+             return Opened{inStack(question), [this] { return stack().count() == 1; }, [this] { esc(); }};
+         }},
+        {"the form's own drop-down list", 1,
+         [&] {
+             DropDownButton* leverage = formView->leverageDropDown();
+             leverage->openMenu();
+             return Opened{[leverage] { return leverage->isMenuOpen(); }, [this] { return stack().count() == 1; },
+                           [leverage] { leverage->closeMenu(); }};
+         }},
+        {"an IP-trade alert", 1,
+         [&] {
+             popUpFunctions::showIPTradeAlertPopUp();
+             return Opened{inStack(stack().topMost()), [&] { return state().isAlertPopupOpen; }, [this] { esc(); }};
+         }},
+        {"a notice", 1,
+         [&] {
+             probe->outcome = ProbeOutcome::SocketError;
+             app->internetCheck().internetConnectivity();
+             EXPECT_TRUE(waitUntil([&] { return app->internetCheck().isDialogShowing(); }));
+             return Opened{inStack(app->internetCheck().dialog()),
+                           [&] { return app->internetCheck().isDialogShowing(); },
+                           [&] {
+                               probe->outcome = ProbeOutcome::Reachable;
+                               app->internetCheck().internetConnectivity();
+                               EXPECT_TRUE(waitUntil([&] { return !app->internetCheck().isDialogShowing(); }));
+                           }};
+         }},
+        {"a user window after two fills", 2,
+         [&] {
+             popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+             return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
+                           [&] { return state().isUserDetailPopupOpen; },
+                           [&] {
+                               esc();
+                               clock->advance(UserDetailsPopUpController::teardownDelayMs);
+                           }};
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(stack().count(), 0);
+        for (int i = 0; i < k.fills; ++i) fill();
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(k.fills));
+        const Opened opened = k.open();
+        flushEvents();
+        ASSERT_TRUE(opened.isOpen());
+        ASSERT_TRUE(opened.flag());
+        utilities::showWarningToast("Shown before the step");
+        ASSERT_NE(toastHost.visibleToast(), nullptr);
+
+        for (const std::function<void()>& step : std::exchange(steps, {})) step();
+        flushEvents();
+        EXPECT_TRUE(opened.isOpen());
+        EXPECT_TRUE(opened.flag());
+        EXPECT_EQ(toastHost.visibleToast(), nullptr) << "the toast of three seconds is gone after one";
+        opened.close();
+        flushEvents();
+        ASSERT_FALSE(opened.isOpen());
+    }
+    utilities::setToastSink(nullptr);
 }
 
 // ---- selection and the title-bar buttons

@@ -65,6 +65,28 @@ TEST_F(ToastTest, NothingShowsWhileToastsAreMuted) {
     EXPECT_EQ(toasts().visibleToast()->request().message, "back");
 }
 
+TEST_F(ToastTest, ClosingTheShownToastLetsItLeaveOnceAndLeavesTheWindows) {
+    toasts().setAnimationsEnabled(true);
+    QWidget* open = stack().open(new QWidget);
+    QStringList order;
+    QObject::connect(&toasts(), &ToastHost::toastShown, window.get(),
+                     [&](ToastCard* card) { order << card->request().message; });
+    utilities::showWarningToast("first");
+    utilities::showWarningToast("second");
+    utilities::showWarningToast("third");
+    // Closed again while it slides out, and its own time runs out meanwhile: only the next toast
+    // follows it, and the window stays.
+    utilities::closeShownToast();
+    utilities::closeShownToast();
+    EXPECT_TRUE(stack().isOpen(open));
+    ASSERT_TRUE(waitUntil([&] { return order.size() >= 2; }, 5000));
+    EXPECT_EQ(order, QStringList({"first", "second"}));
+    ASSERT_NE(toasts().visibleToast(), nullptr);
+    EXPECT_EQ(toasts().visibleToast()->request().message, "second");
+    EXPECT_EQ(toasts().pendingCount(), 1);
+    EXPECT_TRUE(stack().isOpen(open));
+}
+
 TEST_F(ToastTest, OnlyABottomWarningCardRunsItsTapAction) {
     int taps = 0;
     utilities::showWarningToast("bottom", {.onTap = [&] { ++taps; }});

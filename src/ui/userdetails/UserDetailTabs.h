@@ -46,9 +46,13 @@ struct Tab {
     int registerOrder = 0;
     // Place in the teardown (1 first).
     int teardownOrder = 0;
+    // The viewed user's id, handed over when the window makes the controller, before it initialises:
+    // the tab acts on that user from its start, whichever step the loader has reached.
+    std::function<void(BaseController&, const Num& userId)> viewUser;
     // The window's profile load succeeded (also a later reload).
     std::function<void(BaseController&, const myUserListModelClass::UserData&)> profileLoaded;
-    // Loads the registered controller; calls `done` once, whatever the outcome.
+    // Loads the registered controller; calls `done` once, whatever the outcome. Until then the window
+    // shows its loading view in place of the tab's.
     std::function<void(BaseController&, const LoadArgs&, Done)> load;
     // The title-bar buttons while the tab is selected; none: the button does nothing.
     std::function<void(BaseController&)> filter;

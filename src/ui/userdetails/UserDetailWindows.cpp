@@ -57,17 +57,22 @@ std::uint64_t& udwLastOpening() {
 
 void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::function<void()>& shown) {
     if (!AppCore::exists()) return;
-    auto* c = popUpFunctions::registerController<UserDetailsPopUpController>(
-        std::make_unique<UserDetailsPopUpController>(udwClock()));
+    const Num userId = args.userId.value_or(Num::integer(-1));
+    auto fresh = std::make_unique<UserDetailsPopUpController>(udwClock());
+    // Known before the window registers its first tab.
+    fresh->userId = userId;
+    auto* c = popUpFunctions::registerController<UserDetailsPopUpController>(std::move(fresh));
     c->selectedMenuIndex = args.selectedCurrentTab;
     c->selectedViewIndex = args.selectedCurrentTab;
     c->selectedMenuName = args.selectedMenuName;
     c->update();
-    const Num userId = args.userId.value_or(Num::integer(-1));
     QPointer<UserDetailsPopUpController> owner(c);
-    openingSteps::schedule(*udwClock(), UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
-        if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);
-    });
+    // Without a user's id nothing is asked for: the window stays empty, as after a failed profile.
+    if (userId.toDouble() >= 0) {
+        openingSteps::schedule(*udwClock(), UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
+            if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);
+        });
+    }
 
     auto* screen = new UserDetailsPopUpScreen;
     screen->build();
@@ -119,6 +124,7 @@ void installTabs() {
     userDetailTabs::Tab position = userDetailTabs::tabOf<PositionPopUpController, PositionPopUpScreen>(
         PositionPopUpController::tabLabel);
     position.loadStep = 4;
+    position.viewUser = [](BaseController& c, const Num& id) { static_cast<PositionPopUpController&>(c).userId = id; };
     position.teardownOrder = 1;
     position.buttons = userDetailTabs::Buttons::Show;
     position.profileLoaded = [](BaseController& c, const myUserListModelClass::UserData& profile) {
@@ -136,6 +142,7 @@ void installTabs() {
     userDetailTabs::Tab share = userDetailTabs::tabOf<ShareDetailPopUpController, ShareDetailPopUpScreen>(
         ShareDetailPopUpController::tabLabel);
     share.loadStep = 13;
+    share.viewUser = [](BaseController& c, const Num& id) { static_cast<ShareDetailPopUpController&>(c).userId = id; };
     share.registerOrder = 7;
     share.teardownOrder = 10;
     share.buttons = userDetailTabs::Buttons::Hide;
@@ -150,6 +157,9 @@ void installTabs() {
     userDetailTabs::Tab rejection = userDetailTabs::tabOf<RejectionLogPopUpController, RejectionLogPopUpScreen>(
         RejectionLogPopUpController::tabLabel);
     rejection.loadStep = 8;
+    rejection.viewUser = [](BaseController& c, const Num& id) {
+        static_cast<RejectionLogPopUpController&>(c).userId = id;
+    };
     rejection.registerOrder = 6;
     rejection.teardownOrder = 9;
     rejection.buttons = userDetailTabs::Buttons::Show;
@@ -165,6 +175,7 @@ void installTabs() {
     userDetailTabs::Tab users =
         userDetailTabs::tabOf<UserListPopUpController, UserListPopUpScreen>(UserListPopUpController::tabLabel);
     users.loadStep = 12;
+    users.viewUser = [](BaseController& c, const Num& id) { static_cast<UserListPopUpController&>(c).userId = id; };
     users.registerOrder = 4;
     users.teardownOrder = 7;
     users.buttons = userDetailTabs::Buttons::Hide;
@@ -179,20 +190,18 @@ void installTabs() {
     userDetailTabs::Tab shift =
         userDetailTabs::tabOf<ShiftMasterPopUpController, ShiftMasterPopUpScreen>(ShiftMasterPopUpController::tabLabel);
     shift.loadStep = 14;
+    shift.viewUser = [](BaseController& c, const Num& id) { static_cast<ShiftMasterPopUpController&>(c).userId = id; };
     shift.registerOrder = 8;
     shift.teardownOrder = 11;
     shift.buttons = userDetailTabs::Buttons::Hide;
     shift.filter = nullptr;
     shift.rebuildOnSelection = false;
-    shift.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
-        static_cast<ShiftMasterPopUpController&>(c).userId = args.userId;
-        done();
-    };
     userDetailTabs::add(std::move(shift));
 
     userDetailTabs::Tab credit = userDetailTabs::tabOf<CreditPopUpController, CreditPopUpScreen>(
         CreditPopUpController::tabLabel);
     credit.loadStep = 7;
+    credit.viewUser = [](BaseController& c, const Num& id) { static_cast<CreditPopUpController&>(c).userId = id; };
     credit.registerOrder = 5;
     credit.teardownOrder = 8;
     credit.buttons = userDetailTabs::Buttons::WhenManaged;
@@ -210,6 +219,7 @@ void installTabs() {
     userDetailTabs::Tab brk =
         userDetailTabs::tabOf<BrkPopUpController, BrkPopUpScreen>(BrkPopUpController::tabLabel);
     brk.loadStep = 11;
+    brk.viewUser = [](BaseController& c, const Num& id) { static_cast<BrkPopUpController&>(c).userId = id; };
     brk.registerOrder = 10;
     brk.teardownOrder = 6;
     brk.buttons = userDetailTabs::Buttons::Hide;
@@ -233,6 +243,7 @@ void installTabs() {
     userDetailTabs::Tab group = userDetailTabs::tabOf<GroupSettingPopUpController, GroupSettingPopUpScreen>(
         GroupSettingPopUpController::tabLabel);
     group.loadStep = 9;
+    group.viewUser = [](BaseController& c, const Num& id) { static_cast<GroupSettingPopUpController&>(c).userId = id; };
     group.registerOrder = 3;
     group.teardownOrder = 4;
     group.buttons = userDetailTabs::Buttons::Hide;
@@ -247,13 +258,12 @@ void installTabs() {
     userDetailTabs::Tab quantity = userDetailTabs::tabOf<QuantitySettingPopUpController, QuantitySettingPopUpScreen>(
         QuantitySettingPopUpController::tabLabel);
     quantity.loadStep = 10;
+    quantity.viewUser = [](BaseController& c, const Num& id) {
+        static_cast<QuantitySettingPopUpController&>(c).userId = id;
+    };
     quantity.registerOrder = 9;
     quantity.teardownOrder = 5;
     quantity.buttons = userDetailTabs::Buttons::Show;
-    quantity.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
-        static_cast<QuantitySettingPopUpController&>(c).userId = args.userId;
-        done();
-    };
     quantity.pdf = [](BaseController& c) { static_cast<QuantitySettingPopUpController&>(c).onClickPDF(); };
     quantity.excel = [](BaseController& c) { static_cast<QuantitySettingPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(quantity));
@@ -261,13 +271,12 @@ void installTabs() {
     userDetailTabs::Tab margin = userDetailTabs::tabOf<TradeMarginPopUpController, TradeMarginPopUpScreen>(
         TradeMarginPopUpController::tabLabel);
     margin.loadStep = 15;
+    margin.viewUser = [](BaseController& c, const Num& id) {
+        static_cast<TradeMarginPopUpController&>(c).userId.set(id);
+    };
     margin.registerOrder = 11;
     margin.teardownOrder = 12;
     margin.buttons = userDetailTabs::Buttons::Show;
-    margin.load = [](BaseController& c, const userDetailTabs::LoadArgs& args, userDetailTabs::Done done) {
-        static_cast<TradeMarginPopUpController&>(c).userId.set(args.userId);
-        done();
-    };
     margin.pdf = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickPDF(); };
     margin.excel = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(margin));
@@ -275,6 +284,7 @@ void installTabs() {
     userDetailTabs::Tab trades = userDetailTabs::tabOf<TradeListPopUpController, TradeListPopUpScreen>(
         TradeListPopUpController::tabLabel);
     trades.loadStep = 5;
+    trades.viewUser = [](BaseController& c, const Num& id) { static_cast<TradeListPopUpController&>(c).userId = id; };
     trades.registerOrder = 1;
     trades.teardownOrder = 2;
     trades.buttons = userDetailTabs::Buttons::Show;
@@ -290,6 +300,7 @@ void installTabs() {
     userDetailTabs::Tab orders = userDetailTabs::tabOf<OrderListPopUpController, OrderListPopUpScreen>(
         OrderListPopUpController::tabLabel);
     orders.loadStep = 6;
+    orders.viewUser = [](BaseController& c, const Num& id) { static_cast<OrderListPopUpController&>(c).userId = id; };
     orders.registerOrder = 2;
     orders.teardownOrder = 3;
     orders.buttons = userDetailTabs::Buttons::Show;

@@ -40,11 +40,17 @@ UserDetailsPopUpController::~UserDetailsPopUpController() = default;
 
 void UserDetailsPopUpController::onInit() {
     BaseController::onInit();
-    ControllerRegistry& registry = core().registry();
     for (const userDetailTabs::Tab& tab : userDetailTabs::all())
-        if (tab.registerOrder == 0 && tab.make && !registry.isRegisteredType(tab.controller))
-            registry.putType(tab.controller, tab.make());
+        if (tab.registerOrder == 0) registerTab(tab);
     update();
+}
+
+void UserDetailsPopUpController::registerTab(const userDetailTabs::Tab& tab) {
+    ControllerRegistry& registry = core().registry();
+    if (!tab.make || registry.isRegisteredType(tab.controller)) return;
+    std::unique_ptr<BaseController> made = tab.make();
+    if (tab.viewUser) tab.viewUser(*made, userId);
+    registry.putType(tab.controller, std::move(made));
 }
 
 // ---- menus and title
@@ -93,12 +99,10 @@ void UserDetailsPopUpController::buildMenus() {
 // ---- loading
 
 void UserDetailsPopUpController::loader(const Num& viewedUserId, const QString& viewedUserName, int roll, Done done) {
-    ControllerRegistry& registry = core().registry();
-    for (const userDetailTabs::Tab& tab : userDetailTabs::all())
-        if (tab.registerOrder == 0 && tab.make && !registry.isRegisteredType(tab.controller))
-            registry.putType(tab.controller, tab.make());
-    userName = viewedUserName;
     userId = viewedUserId;
+    for (const userDetailTabs::Tab& tab : userDetailTabs::all())
+        if (tab.registerOrder == 0) registerTab(tab);
+    userName = viewedUserName;
     role = roll;
     update();
     QPointer<UserDetailsPopUpController> self(this);
@@ -117,14 +121,19 @@ void UserDetailsPopUpController::runLoadSteps(std::size_t next, Done done) {
     for (; next < steps.size(); ++next) {
         const userDetailTabs::Tab& tab = *steps[next];
         BaseController* controller = registry.findType(tab.controller);
-        if (!controller || !tab.load || !profile) continue;
+        if (!controller || !tab.load || !profile) {
+            loadsEnded_.insert(tab.label);
+            continue;
+        }
         QPointer<UserDetailsPopUpController> self(this);
-        tab.load(*controller, {userId, *profile}, [self, next, done] {
+        tab.load(*controller, {userId, *profile}, [self, next, done, label = tab.label] {
             // The window went meanwhile: its tabs are gone, nothing more loads.
             if (!self || self->tearingDown_) {
                 if (done) done();
                 return;
             }
+            self->loadsEnded_.insert(label);
+            self->update();
             self->runLoadSteps(next + 1, done);
         });
         return;
@@ -154,8 +163,7 @@ void UserDetailsPopUpController::getUSerInfo(std::function<void(bool)> done) {
                         tab.profileLoaded(*controller, *c.profile);
             // The parent id is set first: some tabs read their edit rights as they initialise.
             for (const userDetailTabs::Tab* tab : userDetailTabs::inOrder(&userDetailTabs::Tab::registerOrder))
-                if (tab->make && !registry.isRegisteredType(tab->controller))
-                    registry.putType(tab->controller, tab->make());
+                c.registerTab(*tab);
             c.buildMenus();
             // The selection stays; its view is found again among the new views.
             c.getSelectedIndex();
@@ -163,6 +171,11 @@ void UserDetailsPopUpController::getUSerInfo(std::function<void(bool)> done) {
             emit c.profileLoaded();
             if (done) done(true);
         });
+}
+
+bool UserDetailsPopUpController::isTabLoading(const QString& label) const {
+    const userDetailTabs::Tab* tab = userDetailTabs::byLabel(label);
+    return tab && tab->load && tab->loadStep > 0 && !loadsEnded_.contains(label);
 }
 
 // ---- selection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,10 @@
 #include "model/Num.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
+
+namespace userDetailTabs {
+struct Tab;
+}
 
 // The controller of the user window: the viewed user, its profile, the menus of its role, the
 // selection, the title-bar buttons and the teardown of the tabs' controllers. One is registered while
@@ -34,6 +39,8 @@ public:
     // Registers the tabs the window holds from its start (the Position tab).
     void onInit() override;
 
+    // The viewed user, known from the opening: set before the controller is registered, so every tab
+    // it makes acts on that user.
     Num userId = Num::integer(-1);
     QString userName;
     int role = -1;
@@ -64,6 +71,9 @@ public:
     void loader(const Num& viewedUserId, const QString& viewedUserName, int roll, Done done = {});
     // The profile load; `done` learns whether a profile came. A failure changes nothing.
     void getUSerInfo(std::function<void(bool)> done = {});
+
+    // Whether the tab of `label` still waits for its load step (it has one that has not ended).
+    bool isTabLoading(const QString& label) const;
 
     void onMenuItemClecked(int index);
     void getSelectedIndex();
@@ -111,10 +121,14 @@ signals:
 
 private:
     void buildMenus();
+    // Registers the tab's controller, made for the viewed user, unless one is registered.
+    void registerTab(const userDetailTabs::Tab& tab);
     void runLoadSteps(std::size_t next, Done done);
     void editUser();
 
     std::shared_ptr<TimeSource> clock_;
     bool tearingDown_ = false;
+    // The labels of the tabs whose load step has ended (or was passed over).
+    QSet<QString> loadsEnded_;
     std::vector<Done> teardownWaiters_;
 };

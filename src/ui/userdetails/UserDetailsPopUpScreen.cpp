@@ -9,6 +9,7 @@
 
 #include "core/TextStyles.h"
 #include "ui/userdetails/UserDetailTabs.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/PopUpFunctions.h"
 
 namespace {
@@ -39,6 +40,8 @@ UserDetailsPopUpScreen::UserDetailsPopUpScreen(QWidget* parent) : BaseView<UserD
     content_ = new QStackedWidget(this);
     // A label whose tab is not built yet shows this empty view.
     content_->addWidget(new QWidget(content_));
+    loading_ = utilities::displayIndicator(content_);
+    content_->addWidget(loading_);
 
     footer_ = udsLined(this, QStringLiteral("userDetailFooter"), true);
     footer_->setFixedHeight(30);
@@ -170,6 +173,7 @@ void UserDetailsPopUpScreen::vBuilder() {
     }
     const QString shownLabel = c->tabViews.value(c->selectedViewIndex);
     QWidget* shown = views_.value(shownLabel);
+    if (shown && c->isTabLoading(shownLabel)) shown = loading_;
     content_->setCurrentWidget(shown ? shown : content_->widget(0));
 
     showFooter();

@@ -28,6 +28,8 @@ public:
     QStackedWidget* content() const { return content_; }
     // The view of a label; nullptr before it was made.
     QWidget* tabView(const QString& label) const { return views_.value(label); }
+    // Shown in place of a tab whose load step has not ended.
+    QWidget* loadingView() const { return loading_; }
     QWidget* footer() const { return footer_; }
     // The footer's pieces, first text then second, in order.
     const std::vector<QLabel*>& footerLabels() const { return footerLabels_; }
@@ -51,6 +53,7 @@ private:
     std::vector<QPushButton*> entries_;
     QStackedWidget* content_ = nullptr;
     QHash<QString, QPointer<QWidget>> views_;
+    QWidget* loading_ = nullptr;
     QWidget* footer_ = nullptr;
     std::vector<QLabel*> footerLabels_;
     bool listening_ = false;

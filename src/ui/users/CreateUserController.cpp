@@ -6,6 +6,7 @@
 #include "core/MainState.h"
 #include "core/OpeningSteps.h"
 #include "core/TimeSource.h"
+#include "core/Toasts.h"
 #include "model/NumText.h"
 #include "net/DropdownFunctions.h"
 #include "ui/shell/MainContainerController.h"
@@ -28,6 +29,7 @@ CreateUserController::CreateUserController() {
     hooks.navigateBack = [] {
         if (WindowStack* stack = WindowStack::current()) stack->closeTop();
     };
+    hooks.closeShownToast = [] { utilities::closeShownToast(); };
     // Counted as the form's own steps, so whoever waits for the windows to settle waits for them too.
     hooks.later = [this](int ms, std::function<void()> step) {
         openingSteps::schedule(*TimeSource::system(), ms, this, std::move(step));

@@ -40,6 +40,9 @@ public:
     struct Hooks {
         // Closes the top-most pop-up, if any.
         std::function<void()> navigateBack;
+        // Closes the toast on screen, if any. The step a second after a fill takes only this: a
+        // window, dialog or list opened within that second is not its to close.
+        std::function<void()> closeShownToast;
         // Runs `step` `ms` milliseconds later (while this controller lives).
         std::function<void(int ms, std::function<void()> step)> later;
         std::function<void()> refreshSharedUserList;

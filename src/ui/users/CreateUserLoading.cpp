@@ -158,7 +158,7 @@ void CreateUserController::fillUserDataForEdit(std::optional<Num> ParentID, bool
         }
         hooks.later(1000, [this] {
             update();
-            hooks.navigateBack();
+            hooks.closeShownToast();
         });
         isDataLoaded.set(true);
         if (done) done();

@@ -58,6 +58,7 @@ public:
     ~ToastHost() override;
 
     void enqueue(ToastRequest request) override;
+    void closeShown() override { dismissVisible(); }
 
     ToastCard* visibleToast() const { return visible_; }
     int pendingCount() const { return static_cast<int>(queue_.size()); }
