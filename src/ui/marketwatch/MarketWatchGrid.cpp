@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ContractText.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchText.h"
 #include "ui/widgets/Assets.h"
@@ -273,7 +274,7 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
         } else if (!cell.text.isEmpty()) {
             const int textWidth = std::max(0, static_cast<int>(c.width) - 2 * watchGridTextInset);
             drawText(painter, QRect(box.left() + watchGridTextInset, box.top(), textWidth, box.height()),
-                     cell.alignment, cell.text);
+                     cell.alignment, cell.text, c.kind == watchCells::Kind::Symbol);
         }
         if (gridLines) {
             painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), lineColour);
@@ -282,18 +283,21 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
     }
 }
 
-void MarketWatchGrid::drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text) {
+void MarketWatchGrid::drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text,
+                               bool contract) {
     auto found = measured_.find(text);
     if (found == measured_.end()) {
         if (measured_.size() >= watchGridMostWidths) measured_.clear();
-        found = measured_.insert(text, Measured{metricsF_.horizontalAdvance(text), -1, {}, {}, {}});
+        found = measured_.insert(text, Measured{metricsF_.horizontalAdvance(text), -1, false, {}, {}, {}});
     }
     Measured& m = *found;
     // The same test eliding starts with: a text no wider than the room is left whole.
     const bool whole = m.width <= room.width();
-    if (!whole && m.elidedRoom != room.width()) {
-        m.elided = metrics_.elidedText(text, Qt::ElideRight, room.width());
+    if (!whole && (m.elidedRoom != room.width() || m.elidedContract != contract)) {
+        m.elided = contract ? contractText::elided(text, metrics_, room.width())
+                            : metrics_.elidedText(text, Qt::ElideRight, room.width());
         m.elidedRoom = room.width();
+        m.elidedContract = contract;
         m.elidedLine.reset();
     }
     const QString& shown = whole ? text : m.elided;

@@ -26,7 +26,7 @@ QLabel* mowLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* mowValue(const QString& text, QWidget* parent) {
+ElidedLabel* mowValue(const QString& text, QWidget* parent) {
     // A client's name or a contract longer than the box ends in "…", told whole on hover.
     auto* value = new ElidedLabel(QString(), parent);
     value->setObjectName(QStringLiteral("modifyValue"));
@@ -158,8 +158,9 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
 
     captioned(second, mowLabel(QStringLiteral("Exchange"), body),
               mowValue(text([](const auto& r) { return r.exchangeName; }), body), valueWidth);
-    captioned(second, mowLabel(QStringLiteral("Symbol"), body),
-              mowValue(text([](const auto& r) { return r.symbolTitle; }), body), valueWidth);
+    ElidedLabel* symbol = mowValue(text([](const auto& r) { return r.symbolTitle; }), body);
+    symbol->setContract(true);
+    captioned(second, mowLabel(QStringLiteral("Symbol"), body), symbol, valueWidth);
 
     submit_ = new CustomButton(
         Qt::white, false,
