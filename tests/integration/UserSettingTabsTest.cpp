@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -607,6 +608,44 @@ TEST_F(UserSettingTabsTest, TheCreditAmountFieldTakesDigitsOnly) {
     QTest::keyClicks(edit, "-12a.5 +0");
     EXPECT_EQ(edit->text(), QStringLiteral("1250"));
     EXPECT_EQ(core().registry().find<CreditPopUpController>()->amountController(), QStringLiteral("1250"));
+}
+
+// A paste that holds anything but digits is refused whole: the field keeps what it had, where keeping
+// the digits of "-500" would add a credit of 500. A paste of digits goes in as typed ones do.
+TEST_F(UserSettingTabsTest, APasteIntoTheCreditAmountIsTakenWholeOrNotAtAll) {
+    openClient1("master1");
+    window()->onMenuItemClecked(static_cast<int>(window()->menu().indexOf(CreditPopUpController::tabLabel)));
+    flushEvents();
+    auto* view = viewOf<CreditPopUpScreen>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->amountField(), nullptr);
+    QLineEdit* edit = view->amountField()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    auto* credit = core().registry().find<CreditPopUpController>();
+    ASSERT_NE(credit, nullptr);
+    struct Case {
+        const char* had;
+        bool allSelected;
+        const char* pasted;
+        const char* has;
+    };
+    const Case cases[] = {
+        {"", false, "-500", ""},          {"12", false, "-500", "12"},     {"12", true, "-500", "12"},
+        {"", false, "1,000", ""},         {"", false, "500.00", ""},       {"7", false, " 5", "7"},
+        {"", false, "5e3", ""},           {"", false, "\u0665", ""},       {"12", false, "345", "12345"},
+        {"12", true, "345", "345"},       {"", false, "1234567890", "123456789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.had) + " + " + c.pasted);
+        credit->amountController.set(QString::fromUtf8(c.had));
+        edit->setFocus();
+        edit->end(false);
+        if (c.allSelected) edit->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.has));
+        EXPECT_EQ(credit->amountController(), QString::fromUtf8(c.has));
+    }
 }
 
 // A list reply that lands after the user went on to another tab leaves the tab the user chose.

@@ -41,9 +41,20 @@ QString keepMatchingParts(const QString& text, const QRegularExpression& pattern
 }
 
 Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow,
-                int maxLength) {
+                int maxLength, bool wholeOnly) {
     Edit edit{after, cursor};
-    if (allow.isValid() && !allow.pattern().isEmpty()) edit.text = keepMatchingParts(after, allow, &edit.cursor);
+    const bool filtered = allow.isValid() && !allow.pattern().isEmpty();
+    if (filtered && wholeOnly) {
+        // What the edit brought in: `after` less what it shares with `before` at either end.
+        qsizetype head = 0;
+        const qsizetype shortest = std::min(before.size(), after.size());
+        while (head < shortest && before[head] == after[head]) ++head;
+        qsizetype tail = 0;
+        while (tail < shortest - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+        const QString brought = after.mid(head, after.size() - head - tail);
+        if (keepMatchingParts(brought, allow) != brought) return {before, static_cast<int>(head)};
+    }
+    if (filtered) edit.text = keepMatchingParts(after, allow, &edit.cursor);
     if (maxLength > 0 && edit.text.size() > maxLength) {
         if (before.size() == maxLength) {
             // The field was full: the caret stays where the rejected characters would have gone.
@@ -87,7 +98,8 @@ public:
 
     State validate(QString& input, int& pos) const override {
         if (!owner_->quiet_) {
-            const textInput::Edit edit = textInput::formatEdit(last_, input, pos, allow, owner_->maxChars_);
+            const textInput::Edit edit =
+                textInput::formatEdit(last_, input, pos, allow, owner_->maxChars_, owner_->wholeOnly_);
             input = edit.text;
             pos = edit.cursor;
         }
@@ -186,7 +198,8 @@ void FormattedTextEdit::takeEdit() {
     if (quiet_) return;
     const QString now = toPlainText();
     if (now == known_) return;
-    const textInput::Edit edit = textInput::formatEdit(known_, now, textCursor().position(), allow_, maxChars_);
+    const textInput::Edit edit =
+        textInput::formatEdit(known_, now, textCursor().position(), allow_, maxChars_, wholeOnly_);
     if (edit.text != now) {
         quiet_ = true;
         QTextCursor all(document());
@@ -380,8 +393,14 @@ void CustomTextField::build(const QString& hint) {
     if (options_.regex) {
         const QRegularExpression allow(*options_.regex);
         if (allow.isValid()) {
-            if (line_) line_->setAllowPattern(allow);
-            if (multi_) multi_->setAllowPattern(allow);
+            if (line_) {
+                line_->setAllowPattern(allow);
+                line_->setWholeEditsOnly(options_.isRegexWholeOnly);
+            }
+            if (multi_) {
+                multi_->setAllowPattern(allow);
+                multi_->setWholeEditsOnly(options_.isRegexWholeOnly);
+            }
         } else {
             qWarning("CustomTextField: ignoring the invalid pattern %s", qPrintable(*options_.regex));
         }
