@@ -239,14 +239,22 @@ void FormattedTextEdit::resizeEvent(QResizeEvent* event) {
 
 void FormattedTextEdit::fitLines() {
     int lines = 0;
+    // As high as the document lays its lines out, which is more than the font's line spacing.
+    qreal lineHeight = QFontMetricsF(font()).lineSpacing();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+        for (int i = 0; layout && i < layout->lineCount(); ++i) lineHeight = std::max(lineHeight, layout->lineAt(i).height());
     }
+    // A scroll bar only past the most lines: below them every line shows, and a bar as high as a
+    // line or two would be all arrows.
+    const Qt::ScrollBarPolicy bar = lines > maxLines_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != bar) setVerticalScrollBarPolicy(bar);
     lines = std::clamp(lines, minLines_, maxLines_);
     const QMargins m = contentsMargins();
-    const int height = lines * fontMetrics().lineSpacing() +
-                       2 * static_cast<int>(std::ceil(document()->documentMargin())) + m.top() + m.bottom();
+    // The view takes a line as shown whole when it ends a pixel above the bottom margin.
+    const int height = static_cast<int>(std::ceil(lines * lineHeight)) +
+                       2 * static_cast<int>(std::ceil(document()->documentMargin())) + 1 + m.top() + m.bottom();
     if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
 }
 
