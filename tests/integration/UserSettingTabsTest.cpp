@@ -417,6 +417,32 @@ TEST_F(UserSettingTabsTest, QuantityExportsAndTheScriptSuggestions) {
     EXPECT_EQ(server().requests(quantityPath).size(), lists);
 }
 
+// The search field stands in the box's white as one face: the form's grey showed as a second, rounded
+// box inside the box's outline.
+TEST_F(UserSettingTabsTest, TheQuantitySearchFieldDrawsNoBoxInsideItsBox) {
+    openClient1("master1");
+    viewFirstGroup();
+    flushEvents();
+    auto* view = viewOf<QuantitySettingPopUpScreen>();
+    ASSERT_NE(view, nullptr);
+    QuantitySettingSearchBox* box = view->searchBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return box->isVisible(); }));
+    auto* face = box->field()->findChild<QWidget*>(QStringLiteral("textFieldBox"));
+    ASSERT_NE(face, nullptr);
+    const QImage drawn = box->grab().toImage();
+    const QRect at(face->mapTo(box, QPoint(0, 0)), face->size());
+    const QRgb white = qRgb(255, 255, 255);
+    // The field's edges and corners, every pixel of them white as the box around it.
+    std::vector<QPoint> edge;
+    for (int x = at.left(); x <= at.right(); ++x) edge.insert(edge.end(), {{x, at.top()}, {x, at.bottom()}});
+    for (int y = at.top(); y <= at.bottom(); ++y) edge.insert(edge.end(), {{at.left(), y}, {at.right(), y}});
+    int other = 0;
+    for (const QPoint& p : edge) other += drawn.pixel(p) != white;
+    EXPECT_EQ(other, 0) << "of " << edge.size() << " pixels at " << at.x() << "," << at.y() << " " << at.width()
+                        << "x" << at.height();
+}
+
 // ---- Trade Margin
 
 TEST_F(UserSettingTabsTest, TheMarginListNeedsAnExchangeAndSendsItsBody) {

@@ -261,7 +261,11 @@ void FormattedTextEdit::fitLines() {
 // The filled, outlined area around the editor and its icons.
 class CustomTextField::Box : public QWidget {
 public:
-    Box(CustomTextField* field, QWidget* parent) : QWidget(parent), field_(field) {}
+    Box(CustomTextField* field, QWidget* parent) : QWidget(parent), field_(field) {
+        // It paints its own face: a background a style sheet hands down from the widgets around it
+        // would show at its rounded, half-covered edges as a second box inside a white one.
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
 
     QSize sizeHint() const override {
         QSize hint = QWidget::sizeHint();
