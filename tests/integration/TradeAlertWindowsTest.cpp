@@ -383,7 +383,8 @@ TEST_F(TradeAlertWindowsTest, EveryWayAnAlertClosesKeepsTheFlagTrueAndLeavesTheM
         }
         EXPECT_TRUE(menuOpensOnClick());
         // And an entry of theirs opens its window.
-        QAction* entry = static_cast<MyMenuBar*>(menus)->findAction({QStringLiteral("View"), QStringLiteral("Rejection Log")});
+        QAction* entry =
+            static_cast<MyMenuBar*>(menus)->findAction({QStringLiteral("View"), QStringLiteral("Rejection Log")});
         ASSERT_NE(entry, nullptr);
         entry->trigger();
         flushEvents();

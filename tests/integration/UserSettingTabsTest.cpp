@@ -439,8 +439,8 @@ TEST_F(UserSettingTabsTest, TheQuantitySearchFieldDrawsNoBoxInsideItsBox) {
     for (int y = at.top(); y <= at.bottom(); ++y) edge.insert(edge.end(), {{at.left(), y}, {at.right(), y}});
     int other = 0;
     for (const QPoint& p : edge) other += drawn.pixel(p) != white;
-    EXPECT_EQ(other, 0) << "of " << edge.size() << " pixels at " << at.x() << "," << at.y() << " " << at.width()
-                        << "x" << at.height();
+    EXPECT_EQ(other, 0) << "of " << edge.size() << " pixels at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                        << at.height();
 }
 
 // ---- Trade Margin
@@ -656,10 +656,17 @@ TEST_F(UserSettingTabsTest, APasteIntoTheCreditAmountIsTakenWholeOrNotAtAll) {
         const char* has;
     };
     const Case cases[] = {
-        {"", false, "-500", ""},          {"12", false, "-500", "12"},     {"12", true, "-500", "12"},
-        {"", false, "1,000", ""},         {"", false, "500.00", ""},       {"7", false, " 5", "7"},
-        {"", false, "5e3", ""},           {"", false, "\u0665", ""},       {"12", false, "345", "12345"},
-        {"12", true, "345", "345"},       {"", false, "1234567890", "123456789"},
+        {"", false, "-500", ""},
+        {"12", false, "-500", "12"},
+        {"12", true, "-500", "12"},
+        {"", false, "1,000", ""},
+        {"", false, "500.00", ""},
+        {"7", false, " 5", "7"},
+        {"", false, "5e3", ""},
+        {"", false, "\u0665", ""},
+        {"12", false, "345", "12345"},
+        {"12", true, "345", "345"},
+        {"", false, "1234567890", "123456789"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.had) + " + " + c.pasted);

@@ -217,7 +217,8 @@ protected:
             ASSERT_GT(metrics.horizontalAdvance(QString::fromUtf8(c.name)), area.width()) << c.name;
             expectCutKeepingTheExpiry(drawnCell(model, i, QStringLiteral("SYMBOL"), 100), c, metrics, area.width(),
                                       where);
-            EXPECT_EQ(drawnCell(model, i, QStringLiteral("SYMBOL"), 400), QString::fromUtf8(c.name)) << where.toStdString();
+            EXPECT_EQ(drawnCell(model, i, QStringLiteral("SYMBOL"), 400), QString::fromUtf8(c.name))
+                << where.toStdString();
         }
     }
 };

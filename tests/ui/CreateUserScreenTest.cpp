@@ -353,8 +353,8 @@ TEST_F(CreateUserScreenTest, SaveAndCancelShowWholeWithoutScrollingForEveryRole)
                 QWidget* panel = screen->scrollArea()->parentWidget();
                 const QRect viewport(screen->scrollArea()->viewport()->mapTo(panel, QPoint(0, 0)),
                                      screen->scrollArea()->viewport()->size());
-                for (QWidget* button : {static_cast<QWidget*>(screen->saveButton()),
-                                        static_cast<QWidget*>(screen->cancelButton())}) {
+                for (QWidget* button :
+                     {static_cast<QWidget*>(screen->saveButton()), static_cast<QWidget*>(screen->cancelButton())}) {
                     ASSERT_TRUE(button->isVisibleTo(panel));
                     const QRect at(button->mapTo(panel, QPoint(0, 0)), button->size());
                     EXPECT_TRUE(panel->rect().contains(at)) << at.y() << " " << panel->height();

@@ -290,8 +290,8 @@ TEST_F(SupportChatViewTest, TheUserWindowsMessageFieldScrollsOnlyPastItsFourLine
     const struct {
         const char* text;
         bool scrolls;
-    } cases[] = {{"", false},           {"one", false},           {"one\ntwo", false},
-                 {"1\n2\n3\n4", false}, {"1\n2\n3\n4\n5\n6", true}, {"", false}};
+    } cases[] = {{"", false}, {"one", false}, {"one\ntwo", false}, {"1\n2\n3\n4", false}, {"1\n2\n3\n4\n5\n6", true},
+                 {"", false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
         c->messageController.set(QString::fromLatin1(k.text));

@@ -44,13 +44,14 @@ struct Face {
 };
 // The watch's default face and size, faces of the font window, and its smallest and largest sizes.
 const std::vector<Face> faces = {
-    {"ARIALBD", 14}, {"ARIALR", 7}, {"ARIALBI", 18}, {"Poppins-Regular", 11}, {"Roboto-Medium", 20}, {"Inter-SemiBold", 9},
+    {"ARIALBD", 14},         {"ARIALR", 7},         {"ARIALBI", 18},
+    {"Poppins-Regular", 11}, {"Roboto-Medium", 20}, {"Inter-SemiBold", 9},
 };
 
 const std::vector<Qt::Alignment> alignments = {
-    Qt::AlignLeft | Qt::AlignVCenter,    Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter,
-    Qt::AlignLeft | Qt::AlignTop,        Qt::AlignRight | Qt::AlignBottom,  Qt::AlignHCenter | Qt::AlignTop,
-    Qt::AlignHCenter | Qt::AlignBottom,  Qt::AlignLeft | Qt::AlignBottom,   Qt::AlignRight | Qt::AlignTop,
+    Qt::AlignLeft | Qt::AlignVCenter,   Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter,
+    Qt::AlignLeft | Qt::AlignTop,       Qt::AlignRight | Qt::AlignBottom,  Qt::AlignHCenter | Qt::AlignTop,
+    Qt::AlignHCenter | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignBottom,   Qt::AlignRight | Qt::AlignTop,
 };
 
 // Rooms in a 240 x 48 picture: roomy, lower than the text, narrower than it, empty, at odd places.

@@ -93,9 +93,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         } else {
             // Too long for its column: cut with an ellipsis (rare, so laid out afresh); a contract's
             // name keeps its expiry.
-            const bool contract =
-                columnKinds::of(model_.headerData(source.column(), Qt::Horizontal).toString()) ==
-                columnKinds::Kind::contract;
+            const bool contract = columnKinds::of(model_.headerData(source.column(), Qt::Horizontal).toString()) ==
+                                  columnKinds::Kind::contract;
             const QString shown = contract ? contractText::elided(cell.text, metrics, area.width())
                                            : metrics.elidedText(cell.text, Qt::ElideRight, area.width());
             width = metrics.horizontalAdvance(shown);

@@ -75,8 +75,7 @@ private:
     // eliding costs a text layout); a contract's name keeps its expiry when cut. Each text is laid out
     // once and its line drawn again from then on: a quote redraws texts the grid has drawn before, and
     // laying one out costs as much as drawing it.
-    void drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text,
-                  bool contract);
+    void drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text, bool contract);
 
     MarketWatchController& controller_;
     std::vector<Column> columns_;

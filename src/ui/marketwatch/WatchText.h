@@ -19,7 +19,6 @@ std::shared_ptr<const QTextLayout> oneLine(const QString& text, const QFont& fon
 
 // Draws `text` in `room` as QPainter::drawText(room, alignment, text) does, in the painter's font and
 // pen, from `line`, its `oneLine`; without a line, or right to left, through drawText itself.
-void draw(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text,
-          const QTextLayout* line);
+void draw(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text, const QTextLayout* line);
 
 }  // namespace watchText

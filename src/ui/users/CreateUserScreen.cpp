@@ -1023,8 +1023,7 @@ void CreateUserScreen::applySizes() {
     const int h = window.isValid() ? window.height() : height();
     const int panelWidth = std::max(300, w / 2);
     panel_->setFixedWidth(panelWidth);
-    if (auto* body = scroll_->widget())
-        body->layout()->setContentsMargins(w / 100, h * 15 / 1000, w / 100, 0);
+    if (auto* body = scroll_->widget()) body->layout()->setContentsMargins(w / 100, h * 15 / 1000, w / 100, 0);
     // The buttons line up with the form's columns, beside the scroll bar when it shows.
     const QScrollBar* bar = scroll_->verticalScrollBar();
     const int barWidth = bar->maximum() > 0 ? bar->sizeHint().width() : 0;

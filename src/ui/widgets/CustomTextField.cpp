@@ -40,8 +40,8 @@ QString keepMatchingParts(const QString& text, const QRegularExpression& pattern
     return kept;
 }
 
-Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow,
-                int maxLength, bool wholeOnly) {
+Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow, int maxLength,
+                bool wholeOnly) {
     Edit edit{after, cursor};
     const bool filtered = allow.isValid() && !allow.pattern().isEmpty();
     if (filtered && wholeOnly) {
@@ -244,7 +244,8 @@ void FormattedTextEdit::fitLines() {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
-        for (int i = 0; layout && i < layout->lineCount(); ++i) lineHeight = std::max(lineHeight, layout->lineAt(i).height());
+        for (int i = 0; layout && i < layout->lineCount(); ++i)
+            lineHeight = std::max(lineHeight, layout->lineAt(i).height());
     }
     // A scroll bar only past the most lines: below them every line shows, and a bar as high as a
     // line or two would be all arrows.

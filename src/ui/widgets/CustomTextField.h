@@ -32,8 +32,8 @@ struct Edit {
 // matching `allow` when that is a valid pattern, then cut to `maxLength` characters (none when not
 // positive). An edit that would overfill a field that is already full leaves it as it was. With
 // `wholeOnly`, an edit bringing in anything `allow` does not take is refused whole instead of reduced.
-Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow,
-                int maxLength, bool wholeOnly = false);
+Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow, int maxLength,
+                bool wholeOnly = false);
 
 }  // namespace textInput
 
