@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -242,6 +243,8 @@ void FormattedTextEdit::fitLines() {
     // As high as the document lays its lines out, which is more than the font's line spacing.
     qreal lineHeight = QFontMetricsF(font()).lineSpacing();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        // Lays the block out if the view has not yet.
+        document()->documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
         lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
         for (int i = 0; layout && i < layout->lineCount(); ++i)
