@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -19,6 +21,8 @@
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradesWindows.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/MyMenuBar.h"
 #include "ui/shell/SignInScreen.h"
 #include "ui/userdetails/IPTradeAlertPopUpController.h"
 #include "ui/userdetails/IPTradeAlertPopUpScreen.h"
@@ -313,6 +317,81 @@ TEST_F(TradeAlertWindowsTest, CloseIconsAndEscCloseOneWindowEachAndTheFlagFollow
     EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(state().isAlertPopupOpen);
     EXPECT_FALSE(core().registry().isRegistered<IPTradeAlertPopUpController>());
+}
+
+// A click as the pointer gives it: to the window, which hands it to whatever stands at that place.
+void clickAt(QWidget* target, QPoint at = {}) {
+    QWidget* top = target->window();
+    const QPoint inWindow = target->mapTo(top, at.isNull() ? target->rect().center() : at);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    flushEvents();
+}
+
+// Every way an alert window closes (its x, Esc, either after a newer alert opened over it): the flag
+// says whether an alert window is still open, and with none open the menus take a click again.
+TEST_F(TradeAlertWindowsTest, EveryWayAnAlertClosesKeepsTheFlagTrueAndLeavesTheMenusTakingClicks) {
+    auto* screen = dynamic_cast<MainContainerScreen*>(app->window().screen());
+    ASSERT_NE(screen, nullptr);
+    QMenuBar* menus = screen->menuBar();
+    ASSERT_NE(menus, nullptr);
+    ASSERT_FALSE(menus->actions().isEmpty());
+    const auto menuOpensOnClick = [&] {
+        clickAt(menus, menus->actionGeometry(menus->actions().front()).center());
+        auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (opened) opened->close();
+        flushEvents();
+        return opened != nullptr;
+    };
+    ASSERT_TRUE(menuOpensOnClick()) << "the menus take clicks before any alert";
+    // The x of the top-most alert window, clicked where it shows.
+    const auto closeTopByX = [&] {
+        QWidget* top = stack().topMost();
+        ASSERT_NE(top, nullptr);
+        auto* icon = top->findChild<QToolButton*>(QStringLiteral("alertClose"));
+        ASSERT_NE(icon, nullptr);
+        clickAt(icon);
+    };
+    const json ip = ipAlert("GOLD DEC", 30, json::array());
+    const json bulk = bulkAlert("GOLD DEC");
+    struct Way {
+        const char* name;
+        std::vector<json> alerts;
+        bool byEsc;
+    };
+    const Way ways[] = {
+        {"x", {ip}, false},
+        {"Esc", {ip}, true},
+        {"x after a newer alert", {ip, ip}, false},
+        {"Esc after a newer alert", {ip, ip}, true},
+        {"x after a newer alert of the other kind", {ip, bulk}, false},
+        {"Esc after a newer alert of the other kind", {bulk, ip}, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const json& alert : way.alerts) send(alert);
+        ASSERT_EQ(stack().count(), static_cast<int>(way.alerts.size()));
+        for (int open = stack().count(); open > 0; --open) {
+            EXPECT_TRUE(state().isAlertPopupOpen);
+            EXPECT_FALSE(menuOpensOnClick()) << "an alert window's barrier takes the click";
+            if (way.byEsc) {
+                pressEsc();
+            } else {
+                closeTopByX();
+            }
+            ASSERT_EQ(stack().count(), open - 1);
+            EXPECT_EQ(state().isAlertPopupOpen, open > 1);
+        }
+        EXPECT_TRUE(menuOpensOnClick());
+        // And an entry of theirs opens its window.
+        QAction* entry =
+            static_cast<MyMenuBar*>(menus)->findAction({QStringLiteral("View"), QStringLiteral("Rejection Log")});
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        flushEvents();
+        EXPECT_EQ(stack().names(), QStringList{QStringLiteral("Rejection Log")});
+        stack().closeAll();
+        flushEvents();
+    }
 }
 
 TEST_F(TradeAlertWindowsTest, EscOverTheLinksTradesWindowClosesThatWindowAndKeepsAMenuOne) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -416,6 +417,32 @@ TEST_F(UserSettingTabsTest, QuantityExportsAndTheScriptSuggestions) {
     EXPECT_EQ(server().requests(quantityPath).size(), lists);
 }
 
+// The search field stands in the box's white as one face: the form's grey showed as a second, rounded
+// box inside the box's outline.
+TEST_F(UserSettingTabsTest, TheQuantitySearchFieldDrawsNoBoxInsideItsBox) {
+    openClient1("master1");
+    viewFirstGroup();
+    flushEvents();
+    auto* view = viewOf<QuantitySettingPopUpScreen>();
+    ASSERT_NE(view, nullptr);
+    QuantitySettingSearchBox* box = view->searchBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return box->isVisible(); }));
+    auto* face = box->field()->findChild<QWidget*>(QStringLiteral("textFieldBox"));
+    ASSERT_NE(face, nullptr);
+    const QImage drawn = box->grab().toImage();
+    const QRect at(face->mapTo(box, QPoint(0, 0)), face->size());
+    const QRgb white = qRgb(255, 255, 255);
+    // The field's edges and corners, every pixel of them white as the box around it.
+    std::vector<QPoint> edge;
+    for (int x = at.left(); x <= at.right(); ++x) edge.insert(edge.end(), {{x, at.top()}, {x, at.bottom()}});
+    for (int y = at.top(); y <= at.bottom(); ++y) edge.insert(edge.end(), {{at.left(), y}, {at.right(), y}});
+    int other = 0;
+    for (const QPoint& p : edge) other += drawn.pixel(p) != white;
+    EXPECT_EQ(other, 0) << "of " << edge.size() << " pixels at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                        << at.height();
+}
+
 // ---- Trade Margin
 
 TEST_F(UserSettingTabsTest, TheMarginListNeedsAnExchangeAndSendsItsBody) {
@@ -607,6 +634,51 @@ TEST_F(UserSettingTabsTest, TheCreditAmountFieldTakesDigitsOnly) {
     QTest::keyClicks(edit, "-12a.5 +0");
     EXPECT_EQ(edit->text(), QStringLiteral("1250"));
     EXPECT_EQ(core().registry().find<CreditPopUpController>()->amountController(), QStringLiteral("1250"));
+}
+
+// A paste that holds anything but digits is refused whole: the field keeps what it had, where keeping
+// the digits of "-500" would add a credit of 500. A paste of digits goes in as typed ones do.
+TEST_F(UserSettingTabsTest, APasteIntoTheCreditAmountIsTakenWholeOrNotAtAll) {
+    openClient1("master1");
+    window()->onMenuItemClecked(static_cast<int>(window()->menu().indexOf(CreditPopUpController::tabLabel)));
+    flushEvents();
+    auto* view = viewOf<CreditPopUpScreen>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->amountField(), nullptr);
+    QLineEdit* edit = view->amountField()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    auto* credit = core().registry().find<CreditPopUpController>();
+    ASSERT_NE(credit, nullptr);
+    struct Case {
+        const char* had;
+        bool allSelected;
+        const char* pasted;
+        const char* has;
+    };
+    const Case cases[] = {
+        {"", false, "-500", ""},
+        {"12", false, "-500", "12"},
+        {"12", true, "-500", "12"},
+        {"", false, "1,000", ""},
+        {"", false, "500.00", ""},
+        {"7", false, " 5", "7"},
+        {"", false, "5e3", ""},
+        {"", false, "\u0665", ""},
+        {"12", false, "345", "12345"},
+        {"12", true, "345", "345"},
+        {"", false, "1234567890", "123456789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.had) + " + " + c.pasted);
+        credit->amountController.set(QString::fromUtf8(c.had));
+        edit->setFocus();
+        edit->end(false);
+        if (c.allSelected) edit->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.has));
+        EXPECT_EQ(credit->amountController(), QString::fromUtf8(c.has));
+    }
 }
 
 // A list reply that lands after the user went on to another tab leaves the tab the user chose.

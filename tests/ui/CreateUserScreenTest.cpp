@@ -331,6 +331,43 @@ TEST_F(CreateUserScreenTest, EveryRoleFitsThePanelWithoutScrollingSidewaysAndFie
     EXPECT_EQ(name->height(), before);
 }
 
+// Save/Update and Cancel show whole at either screen size, however long the form of the role: a
+// master's Edit User at 1920 x 1080 hid half of them until scrolled.
+TEST_F(CreateUserScreenTest, SaveAndCancelShowWholeWithoutScrollingForEveryRole) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        for (const bool editing : {false, true}) {
+            for (const std::int64_t role : {2, 3, 4}) {
+                SCOPED_TRACE(std::to_string(size.width()) + (editing ? " editing" : " creating") + " role " +
+                             std::to_string(role));
+                chooseRole(role);
+                form->selectedUserData.reset();
+                if (editing) {
+                    form->selectedUserData.emplace();
+                    form->selectedUserData->userId = Num::integer(9);
+                    form->selectedUserData->role = Num::integer(role);
+                }
+                form->update();
+                screen->scrollArea()->verticalScrollBar()->setValue(0);
+                flushEvents();
+                QWidget* panel = screen->scrollArea()->parentWidget();
+                const QRect viewport(screen->scrollArea()->viewport()->mapTo(panel, QPoint(0, 0)),
+                                     screen->scrollArea()->viewport()->size());
+                for (QWidget* button :
+                     {static_cast<QWidget*>(screen->saveButton()), static_cast<QWidget*>(screen->cancelButton())}) {
+                    ASSERT_TRUE(button->isVisibleTo(panel));
+                    const QRect at(button->mapTo(panel, QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(panel->rect().contains(at)) << at.y() << " " << panel->height();
+                    // Inside the form's scrolling part it must lie within what the part shows.
+                    if (screen->scrollArea()->widget()->isAncestorOf(button)) {
+                        EXPECT_TRUE(viewport.contains(at));
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace create_user_screen_test

@@ -596,7 +596,10 @@ TEST_F(InputControlsTest, LineCountsMatterOnlyForASeveralLineField) {
     const int twoLines = edit->height();
     multi->setText("1\n2\n3\n4\n5");
     const int threeLines = edit->height();
-    EXPECT_EQ(threeLines - twoLines, edit->fontMetrics().lineSpacing());
+    // One line more, as high as the view lays a line out.
+    const QTextLayout* laid = edit->document()->firstBlock().layout();
+    ASSERT_GT(laid->lineCount(), 0);
+    EXPECT_NEAR(threeLines - twoLines, laid->lineAt(0).height(), 1.0);
     multi->setText("1");
     EXPECT_EQ(edit->height(), twoLines);
 }

@@ -255,6 +255,13 @@ TEST_F(PendingOrdersViewTest, ModifyWindowKeepsEveryBoxAtItsSizeInsideItsWidthAn
         std::sort(values.begin(), values.end(),
                   [](const QRect& a, const QRect& b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
         EXPECT_EQ(values[1].left() - values[0].right() - 1, ModifyOrderWindow::gap);  // Client Name, Order Type
+        // Client Name and Order Type stand level with Quantity, Lot and Price too.
+        for (QLabel* label : modify->findChildren<QLabel*>("modifyValue")) {
+            if (label->mapTo(modify, QPoint(0, 0)).y() != values[0].y()) continue;
+            EXPECT_EQ(top(label), top(modify->lotStepper()));
+            EXPECT_EQ(label->height(), modify->lotStepper()->height());
+            EXPECT_EQ(top(caption(label)), top(caption(modify->lotStepper())));
+        }
         EXPECT_EQ(values[3].left() - values[2].right() - 1, ModifyOrderWindow::gap);  // Exchange, Symbol
         // Submit and Cancel are two buttons side by side, not one block.
         const QRect submit(modify->submitButton()->mapTo(modify, QPoint(0, 0)), modify->submitButton()->size());

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest/QTest>
 #include <memory>
 #include <vector>
@@ -275,6 +276,32 @@ TEST_F(SupportChatViewTest, UserWindowPutsOwnMessagesRightAndEnterStartsANewLine
     QTest::keyClicks(editor, QStringLiteral("two"));
     EXPECT_EQ(c->messageController(), QStringLiteral("one\ntwo"));
     EXPECT_EQ(entry->sendButton()->fillColor(), AppColors().primaryBlue);
+}
+
+// The user window's message field grows a line at a time up to four: while its lines fit it shows
+// them all, with no scroll bar (its arrows showed beside the one empty line); past four it scrolls.
+TEST_F(SupportChatViewTest, TheUserWindowsMessageFieldScrollsOnlyPastItsFourLines) {
+    setRole(4, 8);
+    auto* screen = open<UserSupportChatScreen, UserSupportChatController>(popUpFunctions::showUserSupportChatPopup);
+    ASSERT_NE(screen, nullptr);
+    auto* c = core->registry().find<UserSupportChatController>();
+    FormattedTextEdit* edit = screen->buildEnterMessageRow()->field()->textEdit();
+    ASSERT_NE(edit, nullptr);
+    const struct {
+        const char* text;
+        bool scrolls;
+    } cases[] = {{"", false}, {"one", false}, {"one\ntwo", false}, {"1\n2\n3\n4", false}, {"1\n2\n3\n4\n5\n6", true},
+                 {"", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        c->messageController.set(QString::fromLatin1(k.text));
+        flushEvents();
+        QScrollBar* bar = edit->verticalScrollBar();
+        EXPECT_EQ(bar->isVisibleTo(edit), k.scrolls);
+        if (!k.scrolls) {
+            EXPECT_EQ(bar->maximum(), 0) << "every line shows whole";
+        }
+    }
 }
 
 }  // namespace support_chat_view_test

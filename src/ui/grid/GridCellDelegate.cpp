@@ -8,6 +8,7 @@
 
 #include "core/AppColors.h"
 #include "core/ColumnKinds.h"
+#include "core/ContractText.h"
 #include "core/TextStyles.h"
 #include "ui/grid/GridTableModel.h"
 #include "ui/widgets/Assets.h"
@@ -90,8 +91,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             width = text.width;
             painter->drawStaticText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy), text.text);
         } else {
-            // Too long for its column: cut with an ellipsis (rare, so laid out afresh).
-            const QString shown = metrics.elidedText(cell.text, Qt::ElideRight, area.width());
+            // Too long for its column: cut with an ellipsis (rare, so laid out afresh); a contract's
+            // name keeps its expiry.
+            const bool contract = columnKinds::of(model_.headerData(source.column(), Qt::Horizontal).toString()) ==
+                                  columnKinds::Kind::contract;
+            const QString shown = contract ? contractText::elided(cell.text, metrics, area.width())
+                                           : metrics.elidedText(cell.text, Qt::ElideRight, area.width());
             width = metrics.horizontalAdvance(shown);
             painter->drawText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy + metrics.ascent()),
                               shown);

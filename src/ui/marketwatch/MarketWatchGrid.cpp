@@ -10,7 +10,9 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ContractText.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/WatchText.h"
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/Fonts.h"
 
@@ -23,56 +25,6 @@ constexpr QRgb watchGridDropLine = 0xFF2173FD;
 // Enough widths for every text in view several times over; past it the cache starts again. Each
 // text drawn also keeps its laid-out line, about a kilobyte, so the cache stays under 10 MB.
 constexpr qsizetype watchGridMostWidths = 8192;
-
-// `text` laid out in `font` as QPainter::drawText lays out a text it draws on one line; none for a
-// text with a tab or a line break, which drawText takes apart first.
-std::shared_ptr<const QTextLayout> oneLine(const QString& text, const QFont& font, QPaintDevice* device) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return nullptr;
-    }
-    auto layout = std::make_shared<QTextLayout>(text, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    layout->endLayout();
-    return layout;
-}
-
-// Draws a text `oneLine` laid out where QPainter::drawText puts it in `room` (left to right), clipped
-// to the room as drawText clips a text standing out of it.
-void drawLine(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QTextLayout& layout) {
-    const QTextLine line = layout.lineAt(0);
-    const qreal height = line.ascent() + line.descent();
-    const qreal width = line.naturalTextWidth();
-    const qreal advance = line.horizontalAdvance();
-    qreal top = 0;
-    if (alignment & Qt::AlignBottom)
-        top = room.height() - height;
-    else if (alignment & Qt::AlignVCenter)
-        top = (room.height() - height) / 2;
-    qreal left = 0;
-    qreal boundsLeft = 0;
-    if (alignment & Qt::AlignRight) {
-        left = room.width() - advance;
-        boundsLeft = room.width() - width;
-    } else if (alignment & Qt::AlignHCenter) {
-        left = (room.width() - advance) / 2;
-        boundsLeft = (room.width() - width) / 2;
-    }
-    const bool clip = !QRectF(room).contains(QRectF(room.x() + boundsLeft, room.y() + top, width, height));
-    if (clip) {
-        painter.save();
-        painter.setClipRect(room, Qt::IntersectClip);
-    }
-    line.draw(&painter, QPointF(room.x() + left, room.y() + top));
-    if (clip) painter.restore();
-}
 
 }  // namespace
 
@@ -322,7 +274,7 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
         } else if (!cell.text.isEmpty()) {
             const int textWidth = std::max(0, static_cast<int>(c.width) - 2 * watchGridTextInset);
             drawText(painter, QRect(box.left() + watchGridTextInset, box.top(), textWidth, box.height()),
-                     cell.alignment, cell.text);
+                     cell.alignment, cell.text, c.kind == watchCells::Kind::Symbol);
         }
         if (gridLines) {
             painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), lineColour);
@@ -331,29 +283,27 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
     }
 }
 
-void MarketWatchGrid::drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text) {
+void MarketWatchGrid::drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text,
+                               bool contract) {
     auto found = measured_.find(text);
     if (found == measured_.end()) {
         if (measured_.size() >= watchGridMostWidths) measured_.clear();
-        found = measured_.insert(text, Measured{metricsF_.horizontalAdvance(text), -1, {}, {}, {}});
+        found = measured_.insert(text, Measured{metricsF_.horizontalAdvance(text), -1, false, {}, {}, {}});
     }
     Measured& m = *found;
     // The same test eliding starts with: a text no wider than the room is left whole.
     const bool whole = m.width <= room.width();
-    if (!whole && m.elidedRoom != room.width()) {
-        m.elided = metrics_.elidedText(text, Qt::ElideRight, room.width());
+    if (!whole && (m.elidedRoom != room.width() || m.elidedContract != contract)) {
+        m.elided = contract ? contractText::elided(text, metrics_, room.width())
+                            : metrics_.elidedText(text, Qt::ElideRight, room.width());
         m.elidedRoom = room.width();
+        m.elidedContract = contract;
         m.elidedLine.reset();
     }
     const QString& shown = whole ? text : m.elided;
     std::shared_ptr<const QTextLayout>& line = whole ? m.line : m.elidedLine;
-    if (!line) line = oneLine(shown, font_, this);
-    // Right to left, drawText mirrors the alignment and the text's direction: it is left to it.
-    if (!line || painter.layoutDirection() != Qt::LeftToRight) {
-        painter.drawText(room, static_cast<int>(alignment), shown);
-        return;
-    }
-    drawLine(painter, room, alignment, *line);
+    if (!line) line = watchText::oneLine(shown, font_, this);
+    watchText::draw(painter, room, alignment, shown, line.get());
 }
 
 void MarketWatchGrid::mousePressEvent(QMouseEvent* event) {

@@ -72,9 +72,10 @@ private:
     int yOffset() const;
     void paintRow(QPainter& painter, const QRegion& region, int row, const watchCells::Flags& flags);
     // `text` in `room` as QPainter::drawText draws it, cut short where it does not fit (most fit, and
-    // eliding costs a text layout). Each text is laid out once and its line drawn again from then on:
-    // a quote redraws texts the grid has drawn before, and laying one out costs as much as drawing it.
-    void drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text);
+    // eliding costs a text layout); a contract's name keeps its expiry when cut. Each text is laid out
+    // once and its line drawn again from then on: a quote redraws texts the grid has drawn before, and
+    // laying one out costs as much as drawing it.
+    void drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text, bool contract);
 
     MarketWatchController& controller_;
     std::vector<Column> columns_;
@@ -84,6 +85,7 @@ private:
     struct Measured {
         qreal width = 0;
         int elidedRoom = -1;
+        bool elidedContract = false;
         QString elided;
         std::shared_ptr<const QTextLayout> line;
         std::shared_ptr<const QTextLayout> elidedLine;

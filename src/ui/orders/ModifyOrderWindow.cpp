@@ -26,7 +26,7 @@ QLabel* mowLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* mowValue(const QString& text, QWidget* parent) {
+ElidedLabel* mowValue(const QString& text, QWidget* parent) {
     // A client's name or a contract longer than the box ends in "…", told whole on hover.
     auto* value = new ElidedLabel(QString(), parent);
     value->setObjectName(QStringLiteral("modifyValue"));
@@ -120,10 +120,10 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
         line->addWidget(column, 0, Qt::AlignBottom);
     };
 
-    captioned(first, mowLabel(QStringLiteral("Client Name"), body),
-              mowValue(text([](const auto& r) { return r.userName; }), body), valueWidth);
-    captioned(first, mowLabel(QStringLiteral("Order Type"), body),
-              mowValue(text([](const auto& r) { return r.orderTypeValue; }), body), valueWidth);
+    ElidedLabel* clientName = mowValue(text([](const auto& r) { return r.userName; }), body);
+    ElidedLabel* orderType = mowValue(text([](const auto& r) { return r.orderTypeValue; }), body);
+    captioned(first, mowLabel(QStringLiteral("Client Name"), body), clientName, valueWidth);
+    captioned(first, mowLabel(QStringLiteral("Order Type"), body), orderType, valueWidth);
 
     qtyLabel_ = new QLabel(body);
     // The text in black on the white box, as the watch's order window draws it.
@@ -147,8 +147,11 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
         &c.lotController, 1, orderForm::numberIn(c.lotController()).value_or(0), true, {}, 16, 16, {},
         {.color = Qt::white}, {.min = 1, .onDecrement = stepped, .onIncrement = stepped});
     captioned(first, mowLabel(QStringLiteral("Lot"), body), lot_, narrowWidth);
-    // As high as the steppers beside it, so the three boxes and their captions stand level.
-    qty_->setFixedHeight(lot_->sizeHint().height());
+    // As high as the steppers beside them, so the row's boxes and their captions stand level.
+    const int boxHeight = lot_->sizeHint().height();
+    qty_->setFixedHeight(boxHeight);
+    clientName->setFixedHeight(boxHeight);
+    orderType->setFixedHeight(boxHeight);
 
     price_ = new NumberInputWithIncrementDecrementOwn(
         &c.priceController, 0.05, orderForm::numberIn(c.priceController()).value_or(0), false, {}, 16, 16, {},
@@ -156,10 +159,13 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
     captioned(first, mowLabel(QStringLiteral("Price"), body), price_, valueWidth);
     first->addStretch(1);
 
-    captioned(second, mowLabel(QStringLiteral("Exchange"), body),
-              mowValue(text([](const auto& r) { return r.exchangeName; }), body), valueWidth);
-    captioned(second, mowLabel(QStringLiteral("Symbol"), body),
-              mowValue(text([](const auto& r) { return r.symbolTitle; }), body), valueWidth);
+    ElidedLabel* exchange = mowValue(text([](const auto& r) { return r.exchangeName; }), body);
+    exchange->setFixedHeight(boxHeight);
+    captioned(second, mowLabel(QStringLiteral("Exchange"), body), exchange, valueWidth);
+    ElidedLabel* symbol = mowValue(text([](const auto& r) { return r.symbolTitle; }), body);
+    symbol->setFixedHeight(boxHeight);
+    symbol->setContract(true);
+    captioned(second, mowLabel(QStringLiteral("Symbol"), body), symbol, valueWidth);
 
     submit_ = new CustomButton(
         Qt::white, false,

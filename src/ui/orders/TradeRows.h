@@ -52,12 +52,12 @@ bool hasTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id), one removal each, top first.
 void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
 
-// Leaves out of a next page each row whose id the list holds already: the server pages by offset, so
-// a row an event put at the top pushes the next page back onto rows shown. Rows without an id stay.
 // A page of the order list's reply; one without paging numbers allows no further page and counts no
 // records.
 std::optional<ListPage<TradeData>> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply);
 
+// Leaves out of a next page each row whose id the list holds already: the server pages by offset, so
+// a row an event put at the top pushes the next page back onto rows shown. Rows without an id stay.
 void dropHeld(const Rows& rows, std::vector<TradeData>& page);
 
 // The rows a next page brought, [firstRow, end), for the event edits made while it loaded: made again

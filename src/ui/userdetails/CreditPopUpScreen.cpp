@@ -81,10 +81,13 @@ QWidget* CreditPopUpScreen::filterContent(CreditPopUpController& c) {
     const AppColors colors;
     const auto field = [&](Observable<QString>* text, int maxLength, std::optional<QString> regex,
                            CustomTextField::KeyboardType keyboard, const QString& name) {
+        const bool amount = regex.has_value();
         auto* f =
             new CustomTextField(text, true, false, keyboard, CustomTextField::InputAction::none, maxLength, QString(),
                                 {.borderColor = colors.textFieldBorder,
                                  .focusBorderColor = colors.primaryBlue,
+                                 // Digits kept out of "-500" would credit 500.
+                                 .isRegexWholeOnly = amount,
                                  .isShowPrefix = false,
                                  .isShowSufix = false,
                                  // Enter does nothing here.

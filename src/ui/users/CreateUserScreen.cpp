@@ -331,10 +331,16 @@ void CreateUserScreen::makeForm() {
     sections->addWidget(userDetails());
     sections->addWidget(masterPartnershipDetailsView());
     sections->addWidget(switches());
-    sections->addWidget(buttons());
     sections->addStretch();
     scroll_->setWidget(body);
     column->addWidget(scroll_, 1);
+    // Under the scrolling form, so Save/Update and Cancel stay in sight however long the form is.
+    buttonRow_ = buttons();
+    column->addWidget(buttonRow_);
+    // A form shorter than the panel keeps its buttons right under it.
+    column->addStretch(0);
+    body->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { applySizes(); });
 
     panel_->installEventFilter(this);
     overlay_ = new FormLoadingLayer(panel_);
@@ -349,6 +355,9 @@ bool CreateUserScreen::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == panel_ && event->type() == QEvent::Resize) layoutOverlay();
+    // The scrolling part is no taller than the form, whose sections come and go with the role.
+    if (scroll_ && watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
+        scroll_->setMaximumHeight(std::max(1, scroll_->widget()->sizeHint().height()));
     return BaseView<CreateUserController>::eventFilter(watched, event);
 }
 
@@ -696,9 +705,8 @@ QWidget* CreateUserScreen::switches() {
 }
 
 QWidget* CreateUserScreen::buttons() {
-    auto* view = new QWidget;
+    auto* view = new QWidget(panel_);
     auto* row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 12, 0, 0);
     row->setSpacing(10);
     CustomButtonOptions options;
     options.focusShadowColor = formBlue;
@@ -1015,8 +1023,11 @@ void CreateUserScreen::applySizes() {
     const int h = window.isValid() ? window.height() : height();
     const int panelWidth = std::max(300, w / 2);
     panel_->setFixedWidth(panelWidth);
-    if (auto* body = scroll_->widget())
-        body->layout()->setContentsMargins(w / 100, h * 15 / 1000, w / 100, h * 15 / 1000);
+    if (auto* body = scroll_->widget()) body->layout()->setContentsMargins(w / 100, h * 15 / 1000, w / 100, 0);
+    // The buttons line up with the form's columns, beside the scroll bar when it shows.
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    const int barWidth = bar->maximum() > 0 ? bar->sizeHint().width() : 0;
+    if (buttonRow_) buttonRow_->layout()->setContentsMargins(w / 100, h * 15 / 1000, w / 100 + barWidth, h * 15 / 1000);
     // The form's widths as shares of the window, capped to what the panel holds beside its vertical
     // scroll bar: two fields side by side with a gap between, the devices field across the panel.
     const int room = panelWidth - 2 * (w / 100) - scroll_->verticalScrollBar()->sizeHint().width();

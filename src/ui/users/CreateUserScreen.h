@@ -81,6 +81,7 @@ private:
     QWidget* panel_ = nullptr;
     QWidget* overlay_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QWidget* buttonRow_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* close_ = nullptr;
     DropDownButton* roleDropDown_ = nullptr;

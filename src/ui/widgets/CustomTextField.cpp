@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -40,10 +41,21 @@ QString keepMatchingParts(const QString& text, const QRegularExpression& pattern
     return kept;
 }
 
-Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow,
-                int maxLength) {
+Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow, int maxLength,
+                bool wholeOnly) {
     Edit edit{after, cursor};
-    if (allow.isValid() && !allow.pattern().isEmpty()) edit.text = keepMatchingParts(after, allow, &edit.cursor);
+    const bool filtered = allow.isValid() && !allow.pattern().isEmpty();
+    if (filtered && wholeOnly) {
+        // What the edit brought in: `after` less what it shares with `before` at either end.
+        qsizetype head = 0;
+        const qsizetype shortest = std::min(before.size(), after.size());
+        while (head < shortest && before[head] == after[head]) ++head;
+        qsizetype tail = 0;
+        while (tail < shortest - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+        const QString brought = after.mid(head, after.size() - head - tail);
+        if (keepMatchingParts(brought, allow) != brought) return {before, static_cast<int>(head)};
+    }
+    if (filtered) edit.text = keepMatchingParts(after, allow, &edit.cursor);
     if (maxLength > 0 && edit.text.size() > maxLength) {
         if (before.size() == maxLength) {
             // The field was full: the caret stays where the rejected characters would have gone.
@@ -87,7 +99,8 @@ public:
 
     State validate(QString& input, int& pos) const override {
         if (!owner_->quiet_) {
-            const textInput::Edit edit = textInput::formatEdit(last_, input, pos, allow, owner_->maxChars_);
+            const textInput::Edit edit =
+                textInput::formatEdit(last_, input, pos, allow, owner_->maxChars_, owner_->wholeOnly_);
             input = edit.text;
             pos = edit.cursor;
         }
@@ -186,7 +199,8 @@ void FormattedTextEdit::takeEdit() {
     if (quiet_) return;
     const QString now = toPlainText();
     if (now == known_) return;
-    const textInput::Edit edit = textInput::formatEdit(known_, now, textCursor().position(), allow_, maxChars_);
+    const textInput::Edit edit =
+        textInput::formatEdit(known_, now, textCursor().position(), allow_, maxChars_, wholeOnly_);
     if (edit.text != now) {
         quiet_ = true;
         QTextCursor all(document());
@@ -226,21 +240,36 @@ void FormattedTextEdit::resizeEvent(QResizeEvent* event) {
 
 void FormattedTextEdit::fitLines() {
     int lines = 0;
+    // As high as the document lays its lines out, which is more than the font's line spacing.
+    qreal lineHeight = QFontMetricsF(font()).lineSpacing();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        // Lays the block out if the view has not yet.
+        document()->documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
         lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+        for (int i = 0; layout && i < layout->lineCount(); ++i)
+            lineHeight = std::max(lineHeight, layout->lineAt(i).height());
     }
+    // A scroll bar only past the most lines: below them every line shows, and a bar as high as a
+    // line or two would be all arrows.
+    const Qt::ScrollBarPolicy bar = lines > maxLines_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != bar) setVerticalScrollBarPolicy(bar);
     lines = std::clamp(lines, minLines_, maxLines_);
     const QMargins m = contentsMargins();
-    const int height = lines * fontMetrics().lineSpacing() +
-                       2 * static_cast<int>(std::ceil(document()->documentMargin())) + m.top() + m.bottom();
+    // The view takes a line as shown whole when it ends a pixel above the bottom margin.
+    const int height = static_cast<int>(std::ceil(lines * lineHeight)) +
+                       2 * static_cast<int>(std::ceil(document()->documentMargin())) + 1 + m.top() + m.bottom();
     if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
 }
 
 // The filled, outlined area around the editor and its icons.
 class CustomTextField::Box : public QWidget {
 public:
-    Box(CustomTextField* field, QWidget* parent) : QWidget(parent), field_(field) {}
+    Box(CustomTextField* field, QWidget* parent) : QWidget(parent), field_(field) {
+        // It paints its own face: a background a style sheet hands down from the widgets around it
+        // would show at its rounded, half-covered edges as a second box inside a white one.
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
 
     QSize sizeHint() const override {
         QSize hint = QWidget::sizeHint();
@@ -380,8 +409,14 @@ void CustomTextField::build(const QString& hint) {
     if (options_.regex) {
         const QRegularExpression allow(*options_.regex);
         if (allow.isValid()) {
-            if (line_) line_->setAllowPattern(allow);
-            if (multi_) multi_->setAllowPattern(allow);
+            if (line_) {
+                line_->setAllowPattern(allow);
+                line_->setWholeEditsOnly(options_.isRegexWholeOnly);
+            }
+            if (multi_) {
+                multi_->setAllowPattern(allow);
+                multi_->setWholeEditsOnly(options_.isRegexWholeOnly);
+            }
         } else {
             qWarning("CustomTextField: ignoring the invalid pattern %s", qPrintable(*options_.regex));
         }

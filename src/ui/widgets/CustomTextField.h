@@ -30,9 +30,10 @@ struct Edit {
 
 // A user's edit from `before` to `after` (caret at `cursor`) as a field takes it: reduced to the parts
 // matching `allow` when that is a valid pattern, then cut to `maxLength` characters (none when not
-// positive). An edit that would overfill a field that is already full leaves it as it was.
-Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow,
-                int maxLength);
+// positive). An edit that would overfill a field that is already full leaves it as it was. With
+// `wholeOnly`, an edit bringing in anything `allow` does not take is refused whole instead of reduced.
+Edit formatEdit(const QString& before, const QString& after, int cursor, const QRegularExpression& allow, int maxLength,
+                bool wholeOnly = false);
 
 }  // namespace textInput
 
@@ -44,6 +45,8 @@ public:
     explicit FormattedLineEdit(QWidget* parent = nullptr);
 
     void setAllowPattern(const QRegularExpression& allow);
+    // An edit bringing in anything the pattern does not take is refused whole (textInput::formatEdit).
+    void setWholeEditsOnly(bool wholeOnly) { wholeOnly_ = wholeOnly; }
     void setMaxChars(int maxChars);
     int maxChars() const { return maxChars_; }
 
@@ -70,6 +73,7 @@ private:
     class Formatter;
     Formatter* formatter_;
     int maxChars_ = 0;
+    bool wholeOnly_ = false;
     bool quiet_ = false;
     QString known_;
     QString hint_;
@@ -84,6 +88,7 @@ public:
     explicit FormattedTextEdit(QWidget* parent = nullptr);
 
     void setAllowPattern(const QRegularExpression& allow) { allow_ = allow; }
+    void setWholeEditsOnly(bool wholeOnly) { wholeOnly_ = wholeOnly; }
     void setMaxChars(int maxChars) { maxChars_ = maxChars; }
     void setLineRange(int minLines, int maxLines);
     int minLines() const { return minLines_; }
@@ -108,6 +113,7 @@ private:
     void fitLines();
 
     QRegularExpression allow_;
+    bool wholeOnly_ = false;
     int maxChars_ = 0;
     int minLines_ = 5;
     int maxLines_ = 5;
@@ -127,6 +133,9 @@ struct CustomTextFieldOptions {
     bool isLogin = false;
     bool isMaxlineMore = false;
     bool isNoNeededCapital = false;
+    // With `regex`: typed or pasted text holding anything the pattern does not take is refused whole
+    // (the field keeps its text), where otherwise it is reduced to the parts that match.
+    bool isRegexWholeOnly = false;
     bool isShowPrefix = true;
     bool isShowSufix = true;
     QString labelMsg;

@@ -10,6 +10,8 @@ public:
 
     void setFullText(const QString& text);
     QString fullText() const { return full_; }
+    // A contract's name: cut before its expiry, which stays in sight (contractText::elided).
+    void setContract(bool contract);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -18,4 +20,5 @@ private:
     void elide();
 
     QString full_;
+    bool contract_ = false;
 };
