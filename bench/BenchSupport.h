@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,18 @@ inline double fastest(const std::vector<double>& times) { return *std::min_eleme
 // or updates, in percent, and its budget.
 inline constexpr const char* uiBusyCounter = "ui_busy_pct";
 inline constexpr double uiBusyBudgetPct = 25;
+
+// A table a benchmark file prints once every benchmark has run, with its figures' verdicts: it returns
+// false when one is over its budget, which fails the run (main.cpp).
+using FinalTable = bool (*)(std::FILE* out);
+inline std::vector<FinalTable>& finalTables() {
+    static std::vector<FinalTable> tables;
+    return tables;
+}
+inline bool addFinalTable(FinalTable table) {
+    finalTables().push_back(table);
+    return true;
+}
 
 inline void countBytes(benchmark::State& state, const QByteArray& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.size());

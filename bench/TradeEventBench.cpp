@@ -445,35 +445,70 @@ private:
     std::vector<double> times_;
 };
 
-// Each list's median and fastest event by row count, printed when the run ends (to stderr, so that a
-// machine-readable report on stdout stays as it is).
+// Each list's median and fastest event by row count, and the three windows' median event, judged when
+// the run ends (printed to stderr, so that a machine-readable report on stdout stays as it is). A
+// benchmark repeated keeps each repetition's figures: the median of the medians is judged, beside the
+// fastest event of all.
 struct ListFigures {
     static constexpr double largeBudgetUs = 20;
-    std::map<List, std::map<int, std::pair<double, double>>> byList;
-    ~ListFigures() {
-        if (byList.empty()) return;
-        std::fprintf(stderr,
-                     "\nA trade event on a list of 100,000 rows (budget %.0f us, median) and against one of "
-                     "1,000 (for reference)\n",
-                     largeBudgetUs);
-        std::fprintf(stderr, "  %-16s %10s %10s %10s %10s %10s\n", "", "1k median", "100k med.", "ratio", "1k fast.",
-                     "ratio");
-        for (const auto& [list, bySize] : byList) {
-            const auto small = bySize.find(1000);
-            const auto large = bySize.find(100000);
-            if (small == bySize.end() || large == bySize.end()) continue;
-            const double median = large->second.first / small->second.first;
-            const double fastest = large->second.second / small->second.second;
-            std::fprintf(stderr, "  %-16s %8.2fus %8.2fus %9.2fx %8.2fus %9.2fx  %s\n", listName(list),
-                         small->second.first, large->second.first, median, small->second.second, fastest,
-                         large->second.first <= largeBudgetUs ? "within" : "OVER");
+    static constexpr double threeWindowsBudgetUs = 1000;
+    struct Runs {
+        std::vector<double> medians;
+        double fastest = 0;
+        void add(double median, double fast) {
+            fastest = medians.empty() ? fast : std::min(fastest, fast);
+            medians.push_back(median);
         }
-    }
+        double median() const {
+            std::vector<double> sorted = medians;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted[sorted.size() / 2];
+        }
+    };
+    std::map<List, std::map<int, Runs>> byList;
+    Runs threeWindows;
 };
 ListFigures& listFigures() {
     static ListFigures figures;
     return figures;
 }
+
+bool judgeListFigures(std::FILE* out) {
+    const ListFigures& figures = listFigures();
+    bool within = true;
+    if (!figures.byList.empty()) {
+        std::fprintf(out,
+                     "\nA trade event on a list of 100,000 rows (budget %.0f us, median) and against one of "
+                     "1,000 (for reference)\n",
+                     ListFigures::largeBudgetUs);
+        std::fprintf(out, "  %-16s %10s %10s %10s %10s %10s\n", "", "1k median", "100k med.", "ratio", "1k fast.",
+                     "ratio");
+        for (const auto& [list, bySize] : figures.byList) {
+            const auto small = bySize.find(1000);
+            const auto large = bySize.find(100000);
+            if (small == bySize.end() || large == bySize.end()) continue;
+            const double smallMedian = small->second.median();
+            const double largeMedian = large->second.median();
+            const bool listWithin = largeMedian <= ListFigures::largeBudgetUs;
+            within = within && listWithin;
+            std::fprintf(out, "  %-16s %8.2fus %8.2fus %9.2fx %8.2fus %9.2fx  %s\n", listName(list), smallMedian,
+                         largeMedian, largeMedian / smallMedian, small->second.fastest,
+                         large->second.fastest / small->second.fastest, listWithin ? "within" : "OVER");
+        }
+    }
+    if (!figures.threeWindows.medians.empty()) {
+        const double median = figures.threeWindows.median();
+        const bool viewsWithin = median <= ListFigures::threeWindowsBudgetUs;
+        within = within && viewsWithin;
+        std::fprintf(out,
+                     "\nAn executed trade on the three windows shown, 100,000 rows each: median %.1f us  "
+                     "budget %.0f us: %s\n",
+                     median, ListFigures::threeWindowsBudgetUs,
+                     viewsWithin ? "within" : "OVER");
+    }
+    return within;
+}
+[[maybe_unused]] const bool listFiguresJudged = benchSupport::addFinalTable(judgeListFigures);
 
 // Per iteration one row comes in at the top of the list and one goes from anywhere in it, so the list
 // keeps its size:
@@ -529,7 +564,7 @@ void BM_trade_event_real_list(benchmark::State& state, List list) {
     if (held != static_cast<std::size_t>(rows)) state.SkipWithError("the events were not applied as planned");
     times.report(state);
     state.SetItemsProcessed(static_cast<std::int64_t>(next));
-    listFigures().byList[list][rows] = {times.median(), times.fastest()};
+    listFigures().byList[list][rows].add(times.median(), times.fastest());
 }
 BENCHMARK_CAPTURE(BM_trade_event_real_list, pending_orders, List::PendingOrders)
     ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -569,7 +604,8 @@ void BM_trade_event_executed_with_views(benchmark::State& state) {
         windows.trades->rows.rowCount() != rows + static_cast<int>(next))
         state.SkipWithError("the events were not applied as planned");
     times.report(state);
-    state.counters["budget_us"] = 1000;
+    state.counters["budget_us"] = ListFigures::threeWindowsBudgetUs;
+    listFigures().threeWindows.add(times.median(), times.fastest());
 }
 BENCHMARK(BM_trade_event_executed_with_views)
     ->Arg(100000)->Iterations(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);

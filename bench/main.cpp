@@ -1,7 +1,8 @@
 // Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
-// and, on the console, ends with each measured path as a multiple of the bare parse and each frame
-// benchmark's busy share, the median of the repetitions beside the fastest, the budgets judged on the
-// median.
+// and ends with each measured path as a multiple of the bare parse and each frame benchmark's busy
+// share, the median of the repetitions beside the fastest, the budgets judged on the median, then the
+// benchmark files' own tables (benchSupport::addFinalTable). A budget missed, or a benchmark stopped by
+// an error, makes the run exit 2.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,16 +59,21 @@ const std::vector<Budget> budgets = {
     {"BM_same_ip_records_and_cells", 4, "BM_same_ip_parse_bare"},
 };
 
-// The console table as usual, keeping each benchmark's median and fastest repetition (or its single
-// run) for the ratios and the busy shares.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Hands every report on to the reporter of the format asked for, keeping each benchmark's median and
+// fastest repetition (or its single run) for the ratios and the busy shares judged at the end.
+class JudgingReporter : public benchmark::BenchmarkReporter {
 public:
-    using ConsoleReporter::ConsoleReporter;
+    explicit JudgingReporter(std::unique_ptr<BenchmarkReporter> shown) : shown_(std::move(shown)) {}
+
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                failed_.push_back(run.benchmark_name());
+                continue;
+            }
             const std::string& name = run.run_name.function_name;
             keep(times_[name], run, run.GetAdjustedRealTime());
             const auto busy = run.counters.find(benchSupport::uiBusyCounter);
@@ -76,10 +83,15 @@ public:
         }
     }
 
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        printRatios(stdout);
-        printShares(stdout);
+    void Finalize() override { shown_->Finalize(); }
+
+    // Prints the ratios and the busy shares with their verdicts; false when a budget is missed or a
+    // benchmark stopped with an error.
+    bool judge(std::FILE* out) const {
+        const bool ratios = printRatios(out);
+        const bool shares = printShares(out);
+        for (const std::string& name : failed_) std::fprintf(out, "\n%s stopped with an error\n", name.c_str());
+        return ratios && shares && failed_.empty();
     }
 
 private:
@@ -108,8 +120,8 @@ private:
                          "  (a benchmark run once shows that run in both; --benchmark_repetitions=N repeats it)\n");
     }
 
-    void printRatios(std::FILE* out) const {
-        if (times_.size() < 2) return;
+    bool printRatios(std::FILE* out) const {
+        if (times_.size() < 2) return true;
         // A run filtered to other inputs (a large reply) still gets its ratios.
         const auto base = times_.find(baseline);
         if (base != times_.end() && base->second.median > 0) {
@@ -120,6 +132,7 @@ private:
         }
         std::fprintf(out, "  %-40s %8s %8s\n", "", "median", "fastest");
         bool single = false;
+        bool within = true;
         for (const Budget& budget : budgets) {
             const auto t = times_.find(budget.name);
             const auto own = times_.find(budget.base);
@@ -130,42 +143,49 @@ private:
             const double fastest = ob.fastest > 0 ? t->second.fastest / ob.fastest : 0;
             std::fprintf(out, "  %-40s %7.2fx %7.2fx", budget.name, median, fastest);
             if (budget.base != baseline) std::fprintf(out, "  (of %s)", budget.base);
-            if (budget.most > 0)
+            if (budget.most > 0) {
                 std::fprintf(out, "  budget %.0fx: %s", budget.most, median <= budget.most ? "within" : "OVER");
+                within = within && median <= budget.most;
+            }
             std::fprintf(out, "\n");
         }
         noteSingle(out, single);
+        return within;
     }
 
     // The frame benchmarks' busy shares, in the order they ran.
-    void printShares(std::FILE* out) const {
-        if (shareOrder_.empty()) return;
+    bool printShares(std::FILE* out) const {
+        if (shareOrder_.empty()) return true;
         std::fprintf(out, "\nShare of each second the UI thread is busy (%s)\n", benchSupport::uiBusyCounter);
         std::fprintf(out, "  %-56s %8s %8s\n", "", "median", "fastest");
         bool single = false;
+        bool within = true;
         for (const std::string& name : shareOrder_) {
             const Times& share = shares_.at(name);
             single = single || share.single;
+            const bool shareWithin = share.median <= benchSupport::uiBusyBudgetPct;
+            within = within && shareWithin;
             std::fprintf(out, "  %-56s %7.1f%% %7.1f%%  budget %.0f%%: %s\n", name.c_str(), share.median, share.fastest,
-                         benchSupport::uiBusyBudgetPct,
-                         share.median <= benchSupport::uiBusyBudgetPct ? "within" : "OVER");
+                         benchSupport::uiBusyBudgetPct, shareWithin ? "within" : "OVER");
         }
         noteSingle(out, single);
+        return within;
     }
 
+    std::unique_ptr<BenchmarkReporter> shown_;
+    std::vector<std::string> failed_;
     std::map<std::string, Times> times_;
     std::map<std::string, Times> shares_;
     std::vector<std::string> shareOrder_;  // as they ran
 };
 
-// Another output format was asked for: leave the reporting to the library.
-bool consoleFormat(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const char* flag = "--benchmark_format=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0 && std::strcmp(argv[i] + std::strlen(flag), "console"))
-            return false;
-    }
-    return true;
+// The output format asked for (the library's flag, console by default).
+std::string outputFormat(int argc, char** argv) {
+    std::string format = "console";
+    const char* flag = "--benchmark_format=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) format = argv[i] + std::strlen(flag);
+    return format;
 }
 
 }  // namespace
@@ -178,7 +198,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(qtArgc, qtArgv);
 
-    const bool console = consoleFormat(argc, argv);
+    const std::string format = outputFormat(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -191,13 +211,24 @@ int main(int argc, char** argv) {
     // The parse speed depends on which of simdjson's kernels this machine runs.
     benchmark::AddCustomContext("simdjson_kernel", simdjson::get_active_implementation()->name());
 
-    if (console) {
-        RatioReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color
-                                                      : benchmark::ConsoleReporter::OO_None);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::unique_ptr<benchmark::BenchmarkReporter> shown;
+    if (format == "console") {
+        shown = std::make_unique<benchmark::ConsoleReporter>(
+            isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None);
+    } else if (format == "json") {
+        shown = std::make_unique<benchmark::JSONReporter>();
     } else {
-        benchmark::RunSpecifiedBenchmarks();
+        std::fprintf(stderr, "zoliq_bench: --benchmark_format=%s is not offered; console or json, whose budgets are judged\n",
+                     format.c_str());
+        return 1;
     }
+    JudgingReporter reporter(std::move(shown));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // The verdicts follow the console table; beside a machine-readable report they go to stderr.
+    std::FILE* verdicts = format == "console" ? stdout : stderr;
+    bool within = reporter.judge(verdicts);
+    for (const benchSupport::FinalTable table : benchSupport::finalTables()) within = table(stderr) && within;
+    if (!within) std::fprintf(stderr, "\nzoliq_bench: a budget was missed (OVER above)\n");
+    return within ? 0 : 2;
 }

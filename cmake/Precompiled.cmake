@@ -5,7 +5,10 @@
 #
 # Off by default: GCC maps a PCH copy-on-write and our sources write into most of what they load, so
 # on the virtual machines we build on the page faults cost more than the parsing saved (a cold build
-# took 1.2 to 2 times the CPU with them). Turn them on where page faults are cheap and measure.
+# took 1.2 to 2 times the CPU with them). With the unity batches there is little parsing left to save:
+# a cold debug build of the unit tests and their libraries on two cores took 1,299 CPU-s with them
+# against 1,161 without (user time 2 % less, system time 90 % more). Turn them on where page faults
+# are cheap and measure.
 option(ZOLIQ_PRECOMPILED_HEADERS "Precompile the third-party headers of each target" OFF)
 
 set(ZOLIQ_PCH_STD

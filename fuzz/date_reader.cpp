@@ -7,9 +7,12 @@
 
 #include <QString>
 
+#include "FuzzEntry.h"
 #include "model/DateTime.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace date_reader_fuzz {
+
+ZOLIQ_FUZZ_TARGET(date_reader) {
     // The zone the terminal's users run in; local times resolve through it.
     static const bool zoneSet = [] {
         setenv("TZ", "Asia/Kolkata", 1);
@@ -37,3 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again || again->epochMicros() != read->epochMicros() || again->isUtc() != read->isUtc()) std::abort();
     return 0;
 }
+
+}  // namespace date_reader_fuzz

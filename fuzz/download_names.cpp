@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzEntry.h"
 #include "FuzzSupport.h"
 #include "net/Downloads.h"
+
+namespace download_names_fuzz {
 
 namespace {
 
@@ -28,7 +31,7 @@ bool isPlainName(const QString& base) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+ZOLIQ_FUZZ_TARGET(download_names) {
     // The address arrives as text in a reply and is read as the download reads it.
     const QUrl address(QString::fromUtf8(fuzzSupport::bytes(data, size)));
     const QString base = downloads::baseName(address);
@@ -39,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace download_names_fuzz

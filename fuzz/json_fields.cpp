@@ -5,7 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "FuzzEntry.h"
 #include "model/Json.h"
+
+namespace json_fields_fuzz {
 
 namespace {
 
@@ -55,7 +58,7 @@ void expectSame(A&& byObject, B&& byFields) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+ZOLIQ_FUZZ_TARGET(json_fields) {
     static json::Parser parser;
     const std::optional<json::Object> root =
         parser.parseObject(std::string_view(reinterpret_cast<const char*>(data), size));
@@ -76,3 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace json_fields_fuzz

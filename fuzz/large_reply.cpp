@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzEntry.h"
 #include "ReplyRecordTable.h"
 #include "model/Json.h"
 #include "model/exchangeListModelClass.h"
@@ -19,6 +20,8 @@
 #include "model/myUserListModelClass.h"
 #include "model/positionModelClass.h"
 #include "net/ApiService.h"
+
+namespace large_reply_fuzz {
 
 namespace {
 
@@ -55,7 +58,7 @@ constexpr bool (*listReaders[])(std::string_view) = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+ZOLIQ_FUZZ_TARGET(large_reply) {
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
     json::PaddedText text;
@@ -64,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!listReaders[data[0] % std::size(listReaders)](input)) std::abort();
     return 0;
 }
+
+}  // namespace large_reply_fuzz

@@ -3,9 +3,12 @@
 
 #include <cstdlib>
 
+#include "FuzzEntry.h"
 #include "FuzzSupport.h"
 #include "model/Json.h"
 #include "net/SocketService.h"
+
+namespace quote_message_fuzz {
 
 namespace {
 
@@ -26,7 +29,7 @@ QuoteSink* quoteSink() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+ZOLIQ_FUZZ_TARGET(quote_message) {
     QuoteSink* sink = quoteSink();
     sink->last.reset();
     SocketService::shared().dispatch(fuzzSupport::bytes(data, size));
@@ -39,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again || again->toJson() != sink->last->toJson()) std::abort();
     return 0;
 }
+
+}  // namespace quote_message_fuzz

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "FuzzEntry.h"
 #include "ReplyRecordTable.h"
 #include "model/Json.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace reply_records_fuzz {
+
+ZOLIQ_FUZZ_TARGET(reply_records) {
     if (size == 0) return 0;
     static json::Parser parser;
     const std::optional<json::Object> root =
@@ -17,3 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replyRecordTable::at(data[0])(root ? &*root : nullptr);
     return 0;
 }
+
+}  // namespace reply_records_fuzz

@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 
+#include "FuzzEntry.h"
 #include "FuzzSupport.h"
 #include "model/Json.h"
 #include "net/socketio/SocketIoPacket.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace socketio_packets_fuzz {
+
+ZOLIQ_FUZZ_TARGET(socketio_packets) {
     static json::Parser parser;
     const QByteArray frame = fuzzSupport::bytes(data, size);
     const std::optional<socketio::EnginePacket> engine = socketio::decodeEngine(frame);
@@ -33,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace socketio_packets_fuzz

@@ -6,12 +6,15 @@
 #include <QEvent>
 #include <QLoggingCategory>
 
+#include "FuzzEntry.h"
 #include "FuzzSupport.h"
 #include "model/constantModelClass.h"
 #include "model/myUserListModelClass.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTradeEventTargets.h"
 #include "support/RecordingToasts.h"
+
+namespace trade_event_fuzz {
 
 namespace {
 
@@ -90,10 +93,12 @@ struct EventRun {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+ZOLIQ_FUZZ_TARGET(trade_event) {
     if (size == 0) return 0;
     static EventRun run;
     run.open(data[0]);
     run.dispatcher.handle(fuzzSupport::bytes(data + 1, size - 1));
     return 0;
 }
+
+}  // namespace trade_event_fuzz

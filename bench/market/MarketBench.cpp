@@ -311,13 +311,23 @@ int main(int argc, char* argv[]) {
     application.startMeasuring();
     heartbeat.start();
     const ThreadTimes cpuBefore = ThreadTimes::now();
-    // The quotes the terminal received in each minute of the run (the last one may be shorter).
-    std::vector<std::pair<double, long long>> receivedByMinute;
+    // The quotes and "trade" events the terminal received in each minute of the run (the last one may be
+    // shorter), timed on the wall clock: a busy machine runs the loop late.
+    struct Minute {
+        double seconds = 0;
+        long long quotes = 0;
+        long long events = 0;
+    };
+    std::vector<Minute> byMinute;
     for (int leftMs = options.seconds * 1000; leftMs > 0;) {
         const int minuteMs = std::min(leftMs, 60000);
-        const long long before = counters.quotesReceived;
+        const long long quotesBefore = counters.quotesReceived;
+        const long long eventsBefore = counters.eventsReceived;
+        QElapsedTimer minuteClock;
+        minuteClock.start();
         runFor(minuteMs);
-        receivedByMinute.emplace_back(minuteMs / 1000.0, counters.quotesReceived - before);
+        byMinute.push_back({static_cast<double>(minuteClock.nsecsElapsed()) / 1e9,
+                            counters.quotesReceived - quotesBefore, counters.eventsReceived - eventsBefore});
         leftMs -= minuteMs;
     }
     const ThreadTimes cpuAfter = ThreadTimes::now();
@@ -444,18 +454,26 @@ int main(int argc, char* argv[]) {
     const long long sent = load.value("sent", 0LL);
     table.row("quotes sent by the stand-in a second", QString::number(static_cast<double>(sent) / seconds, 'f', 0),
               QString::number(options.quotesPerSecond));
-    // The stand-in falling behind would measure a lighter load than asked for.
-    const double delivered = static_cast<double>(underLoad.quotesReceived) / seconds;
-    table.judge("quotes delivered to the terminal a second", QString::number(delivered, 'f', 0),
-                QStringLiteral(">= %1 (95 %)").arg(options.quotesPerSecond * 0.95, 0, 'f', 0),
-                delivered >= options.quotesPerSecond * 0.95);
-    for (std::size_t m = 0; m < receivedByMinute.size(); ++m)
-        table.row(QStringLiteral("  in minute %1").arg(m + 1),
-                  QString::number(static_cast<double>(receivedByMinute[m].second) / receivedByMinute[m].first, 'f', 0),
-                  "");
-    table.row("trade events a second (admin's room)",
+    // The stand-in falling behind would measure a lighter load than asked for: the whole run and each
+    // minute of it must deliver 95 % of the rate asked, so a slow minute cannot hide in the mean.
+    const auto judgeRate = [&table](const QString& what, double perSecond, int asked) {
+        const double least = asked * 0.95;
+        table.judge(what, QString::number(perSecond, 'f', asked < 1000 ? 1 : 0),
+                    QStringLiteral(">= %1 (95 %)").arg(least, 0, 'f', asked < 1000 ? 1 : 0), perSecond >= least);
+    };
+    judgeRate("quotes delivered to the terminal a second", static_cast<double>(underLoad.quotesReceived) / seconds,
+              options.quotesPerSecond);
+    for (std::size_t m = 0; m < byMinute.size(); ++m)
+        judgeRate(QStringLiteral("  in minute %1").arg(m + 1),
+                  static_cast<double>(byMinute[m].quotes) / byMinute[m].seconds, options.quotesPerSecond);
+    table.row("trade events sent a second (admin's room)",
               QString::number(load["events"].value("toAdmin1Room", 0LL) / seconds, 'f', 1),
               QString::number(options.eventsPerSecond));
+    judgeRate("trade events delivered to the terminal a second",
+              static_cast<double>(underLoad.eventsReceived) / seconds, options.eventsPerSecond);
+    for (std::size_t m = 0; m < byMinute.size(); ++m)
+        judgeRate(QStringLiteral("  in minute %1").arg(m + 1),
+                  static_cast<double>(byMinute[m].events) / byMinute[m].seconds, options.eventsPerSecond);
     table.check("UI thread busy (event handling / wall)", 100.0 * market.busyNs / market.wallNs, "%", 50);
     table.check("UI thread CPU time / wall", 100.0 * cpuAfter.minus(cpuBefore) / market.wallNs, "%", 50);
     table.check("longest single event", market.longestNs / 1e6, "ms", 50, market.longestWhat);
