@@ -39,8 +39,8 @@ namespace {
 const QString modulePath = QStringLiteral(ZOLIQ_CHART_MODULE_PATH);
 const QString moduleFile = QFileInfo(modulePath).fileName();
 
-// Chromium starting up on a loaded machine takes its time.
-constexpr int pageTimeoutMs = 60000;
+// Chromium starting up on a loaded machine takes its time: the bound only catches a hang.
+constexpr int pageTimeoutMs = startUpBoundMs;
 
 bool webEngineMapped() {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -114,7 +114,8 @@ TEST_F(ChartModuleTest, TheFirstChartLoadsTheModuleAndItsWebViewShowsThePage) {
 
     // The stand-in's page for the symbol loads, and ends the loading flag.
     QSignalSpy finished(chart->loader(), &ChartPageLoader::loadFinished);
-    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, pageTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, pageTimeoutMs))
+        << "the chart's page did not finish loading in " << pageTimeoutMs / 1000 << " s";
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_FALSE(watch->isChartLoading());
     EXPECT_FALSE(chart->indicator()->isVisible());

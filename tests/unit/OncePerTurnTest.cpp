@@ -93,13 +93,15 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     constexpr int spacingMs = 400;
     OncePerTurn once(spacingMs, nullptr);
     std::vector<int> ran;
+    // Started before the first run, whose start starts the spacing: however long the machine takes
+    // between the two, this clock reads at least as much as the one the spacing is counted on.
+    QElapsedTimer sinceRun;
+    sinceRun.start();
     // The first run is not held back.
     once.schedule([&ran] { ran.push_back(1); });
     finishTurn();
     ASSERT_EQ(ran, std::vector<int>{1});
 
-    QElapsedTimer sinceRun;
-    sinceRun.start();
     for (int i = 2; i <= 4; ++i) once.schedule([&ran, i] { ran.push_back(i); });
     finishTurn();
     if (sinceRun.elapsed() < spacingMs) {
@@ -107,7 +109,7 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     }
     EXPECT_TRUE(once.isPending());
     ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }, 5 * spacingMs));
-    EXPECT_GE(sinceRun.elapsed(), spacingMs - 5);
+    EXPECT_GE(sinceRun.elapsed(), spacingMs);
     EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "only the last work asked for";
 
     // Cancelled while it waits: nothing runs, and a later ask still does.
