@@ -177,7 +177,7 @@ TEST_F(QuoteOutageTest, FileReconnectRestartsTheCycleWithAFreshWarning) {
     EXPECT_TRUE(statusSaysDisconnected());
 
     server().outage(0, {});
-    ASSERT_TRUE(waitUntil([&] { return connected(); }, 4000)) << "the restarted cycle keeps trying";
+    ASSERT_TRUE(waitUntil([&] { return connected(); })) << "the restarted cycle keeps trying";
     ASSERT_TRUE(peerHasRead(*stream().channel()));
     EXPECT_EQ(server().quoteMessages(connectionCount()), std::vector<std::string>{wholeList});
     EXPECT_EQ(warnings(), 2u);

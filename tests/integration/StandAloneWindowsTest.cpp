@@ -709,7 +709,7 @@ TEST_F(StandAloneWindowsAppTest, EscCloseButtonsAndLogoutCloseOneWindowEachAndLe
         const int before = stack().count();
         main->onKeyHite();
         keys->advance(main->keyDebouncer.delayMs());
-        ASSERT_TRUE(waitUntil([&] { return stack().count() == before - 1; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == before - 1; }));
         flushEvents();
         EXPECT_EQ(stack().count(), before - 1) << "one window per Esc";
     };

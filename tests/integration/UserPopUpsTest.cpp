@@ -534,7 +534,7 @@ TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
     const auto esc = [&](int left) {
         main->onKeyHite();
         keys->advance(main->keyDebouncer.delayMs());
-        ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }));
         // The close rule has no step left that could close another.
         EXPECT_FALSE(main->keyDebouncer.isPending());
         flushEvents();

@@ -83,7 +83,7 @@ TEST(OncePerTurnTest, RunsFromTheEventLoopAsWell) {
     int runs = 0;
     once.schedule([&runs] { ++runs; });
     once.schedule([&runs] { ++runs; });
-    EXPECT_TRUE(waitUntil([&] { return runs > 0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return runs > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
@@ -108,7 +108,7 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
         EXPECT_EQ(ran, std::vector<int>{1}) << "ran within the spacing";
     }
     EXPECT_TRUE(once.isPending());
-    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }, 5 * spacingMs));
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }));
     EXPECT_GE(sinceRun.elapsed(), spacingMs);
     EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "only the last work asked for";
 
@@ -118,11 +118,11 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     // Until the spacing it waited for has passed.
     auto* spacing = once.findChild<QTimer*>();
     ASSERT_NE(spacing, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !spacing->isActive(); }, 5 * spacingMs));
+    ASSERT_TRUE(waitUntil([&] { return !spacing->isActive(); }));
     finishTurn();
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
     once.schedule([&ran] { ran.push_back(6); });
-    ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }, 5 * spacingMs));
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }));
     EXPECT_EQ(ran.back(), 6);
 }
 
