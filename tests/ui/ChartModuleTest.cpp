@@ -55,7 +55,7 @@ protected:
         window = std::make_unique<AppWindow>();
         window->resize(1280, 800);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), startUpBoundMs)) << "the main window was not shown";
         auto profile = std::make_shared<myUserListModelClass::UserData>();
         profile->userId = Num::integer(42);
         profile->role = Num::integer(4);
