@@ -741,7 +741,8 @@ protected:
         controller->userNameController.set(user);
         controller->passwordController.set(QStringLiteral("Demo@123"));
         controller->callForSignIn();
-        return waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, networkWaitMs);
+        // The main window's start: the bound only catches a hang.
+        return waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs);
     }
     std::string socketId() {
         const auto& service = core().state().socketIO;
@@ -754,7 +755,7 @@ protected:
 };
 
 TEST_F(EventChannelSignInTest, SignInJoinsTheRoomsAndBothLogoutsLeaveThem) {
-    ASSERT_TRUE(signIn(QStringLiteral("client1")));
+    ASSERT_TRUE(signIn(QStringLiteral("client1"))) << "the main window after signing in";
     ASSERT_TRUE(hasEventCount(events, 3));
     const std::string firstId = socketId();
     EXPECT_EQ(events.events(), (std::vector<Sent>{{firstId, "unsubscribe", "client1"},
@@ -771,7 +772,7 @@ TEST_F(EventChannelSignInTest, SignInJoinsTheRoomsAndBothLogoutsLeaveThem) {
     ASSERT_TRUE(waitUntil([&] { return events.openSockets() == 0; }));
     EXPECT_EQ(core().router().currentRoute(), routes::signIn);
 
-    ASSERT_TRUE(signIn(QStringLiteral("admin1")));
+    ASSERT_TRUE(signIn(QStringLiteral("admin1"))) << "the main window after signing in";
     ASSERT_TRUE(hasEventCount(events, 7));
     const std::string secondId = socketId();
     EXPECT_NE(secondId, firstId);

@@ -94,7 +94,8 @@ protected:
         screen->userNameField()->setText(user);
         screen->passwordField()->setText("Demo@123");
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs))
+            << "the main window after signing in, for " << startUpBoundMs / 1000 << " s";
         ASSERT_TRUE(waitUntil([&] { return mainScreen() != nullptr; }));
         controller()->setTimeSource(keys);
         // Started: the market watch's delayed start has run (its lists may still be loading).
@@ -353,16 +354,16 @@ TEST_F(MainWindowTest, EachEscClosesTheWindowTheChainNamesAndItsHookKeepsTheStat
 TEST_F(MainWindowTest, EscPassesTheNoInternetDialogBy) {
     signIn("master1");
     probe->outcome = ProbeOutcome::SocketError;
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }));
     controller()->openWindow("Trades", true);
     ASSERT_EQ(stack().count(), 2);
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }));
     EXPECT_FALSE(core().registry().isRegistered<SuccessTradeListController>());
     press(Qt::Key_Escape);
     EXPECT_EQ(stack().count(), 1) << "the no-internet dialog goes only with the network's return";
     probe->outcome = ProbeOutcome::Reachable;
-    EXPECT_TRUE(waitUntil([&] { return stack().count() == 0; }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return stack().count() == 0; }));
 }
 
 TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse) {
@@ -382,7 +383,7 @@ TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse)
     ASSERT_EQ(state.tradeInfoPopupCount, 2);
 
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 1; }));
     EXPECT_FALSE(second && stack().isOpen(second));
     EXPECT_TRUE(stack().isOpen(first));
     EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
@@ -395,7 +396,7 @@ TEST_F(MainWindowTest, OverPendingOrdersEscClosesATradeInfoWindowAndNothingElse)
     EXPECT_EQ(stack().count(), 1);
 
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     EXPECT_FALSE(core().registry().isRegistered<TradeListController>());
 }
 
@@ -412,9 +413,9 @@ TEST_F(MainWindowTest, TheTradeInfoCountFollowsTheRealWindowThroughEscAndAnOutsi
     signIn("admin1");
     const MainState& state = core().state();
     press(Qt::Key_F3);
-    ASSERT_TRUE(waitUntil([&] { return core().registry().isRegistered<TradeListController>(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return core().registry().isRegistered<TradeListController>(); }));
     auto* list = core().registry().find<TradeListController>();
-    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading() && !list->arrTradeList().empty(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading() && !list->arrTradeList().empty(); }));
     list->selectTrade(TradeListController::tradeKey(list->arrTradeList().front()));
     auto* screen = mwtFind<TradeListScreen>(stack().topMost());
     ASSERT_NE(screen, nullptr);
@@ -436,7 +437,7 @@ TEST_F(MainWindowTest, TheTradeInfoCountFollowsTheRealWindowThroughEscAndAnOutsi
         if (byEscape) {
             press(Qt::Key_Escape);
             // press() ran every step the key set off: a second Esc step would have closed the list.
-            ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 0; }, 2000));
+            ASSERT_TRUE(waitUntil([&] { return state.tradeInfoPopupCount == 0; }));
         } else {
             QTest::mouseClick(info->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
             QApplication::processEvents();
@@ -449,7 +450,7 @@ TEST_F(MainWindowTest, TheTradeInfoCountFollowsTheRealWindowThroughEscAndAnOutsi
     }
     // With no trade info window left, Esc closes the list itself.
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     EXPECT_EQ(state.tradeInfoPopupCount, 0);
 }
 
@@ -479,13 +480,13 @@ TEST_F(MainWindowTest, TheToolBarOpensPendingOrdersWithoutTheTitleBarButtons) {
         SCOPED_TRACE(c.way);
         c.open();
         passKeyDelays();
-        ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }));
         EXPECT_NE(mwtFind<TradeListScreen>(stack().topMost()), nullptr);
         EXPECT_EQ(core().state().currentOpenedScreen, "Pending Orders");
         EXPECT_TRUE(core().registry().isRegistered<TradeListController>());
         EXPECT_EQ(shownButtons(), c.buttons);
         press(Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == 0; }));
     }
 }
 
@@ -515,7 +516,7 @@ TEST_F(MainWindowTest, AReportOverAnotherHandsTheOpenScreenBack) {
     ASSERT_EQ(stack().count(), 2);
     EXPECT_EQ(state.currentOpenedScreen, "Pending Orders");
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return stack().count() == 1; }));
     EXPECT_EQ(state.currentOpenedScreen, "Trades");
     EXPECT_TRUE(state.isGeneralPopupOpen);
     EXPECT_FALSE(core().registry().isRegistered<TradeListController>());
@@ -623,7 +624,7 @@ TEST_F(MainWindowTest, LogoutReturnsToSignInWithEverythingClosed) {
     keys->advance(1900);
     EXPECT_TRUE(state.isToastsMuted);
     keys->advance(100);
-    EXPECT_TRUE(waitUntil([&] { return !core().state().isToastsMuted; }, 4000));
+    EXPECT_TRUE(waitUntil([&] { return !core().state().isToastsMuted; }));
     // The stream stays closed: once the closed channel has told the stream so, nothing is set to
     // open it again.
     SocketService& stream = SocketService::shared();

@@ -59,7 +59,8 @@ protected:
         screen->userNameField()->setText(user);
         screen->passwordField()->setText("Demo@123");
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs))
+            << "the main window after signing in, for " << startUpBoundMs / 1000 << " s";
         ASSERT_TRUE(waitUntil([&] { return mainScreen() != nullptr; }));
     }
 
@@ -176,7 +177,7 @@ TEST_F(QuoteOutageTest, FileReconnectRestartsTheCycleWithAFreshWarning) {
     EXPECT_TRUE(statusSaysDisconnected());
 
     server().outage(0, {});
-    ASSERT_TRUE(waitUntil([&] { return connected(); }, 4000)) << "the restarted cycle keeps trying";
+    ASSERT_TRUE(waitUntil([&] { return connected(); })) << "the restarted cycle keeps trying";
     ASSERT_TRUE(peerHasRead(*stream().channel()));
     EXPECT_EQ(server().quoteMessages(connectionCount()), std::vector<std::string>{wholeList});
     EXPECT_EQ(warnings(), 2u);

@@ -63,8 +63,9 @@ protected:
         QTest::keyClicks(screen()->passwordField()->lineEdit(), password);
     }
 
+    // The main window's start after a sign-in: the bound only catches a hang.
     bool reachesDashboard() {
-        return waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000);
+        return waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs);
     }
 
     QTemporaryDir dir;

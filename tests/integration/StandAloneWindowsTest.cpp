@@ -682,7 +682,9 @@ protected:
         screen->userNameField()->setText("admin1");
         screen->passwordField()->setText("Demo@123");
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }, 8000));
+        ASSERT_TRUE(
+            waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }, startUpBoundMs))
+            << "the main window after signing in, for " << startUpBoundMs / 1000 << " s";
         ASSERT_TRUE(waitUntil([&] {
             auto* watch = core().registry().find<MarketWatchController>();
             return watch && watch->gridWidth > 0;
@@ -709,7 +711,7 @@ TEST_F(StandAloneWindowsAppTest, EscCloseButtonsAndLogoutCloseOneWindowEachAndLe
         const int before = stack().count();
         main->onKeyHite();
         keys->advance(main->keyDebouncer.delayMs());
-        ASSERT_TRUE(waitUntil([&] { return stack().count() == before - 1; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == before - 1; }));
         flushEvents();
         EXPECT_EQ(stack().count(), before - 1) << "one window per Esc";
     };

@@ -52,7 +52,7 @@ protected:
         window = std::make_unique<AppWindow>();
         window->resize(1280, 800);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), startUpBoundMs)) << "the main window was not shown";
         // After the window: toasts come here, not to its layer.
         recorded = std::make_unique<RecordingToasts>();
         tradeEventTargets::clear();

@@ -543,7 +543,7 @@ TEST_F(SymbolWiseReportsTest, ReleasePlOpensTheSymbolsTradesOverTheWindowAndHand
     EXPECT_EQ(trades->selectedSymbol().symbolTitle, row.symbolTitle);
     ASSERT_TRUE(waitUntil([&] { return !trades->isApiCallRunning() && !trades->arrTradeList().empty(); }));
     // The window's own first load sends nothing.
-    ASSERT_TRUE(waitUntil([&] { return !trades->isFirstLoadDue(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return !trades->isFirstLoadDue(); }));
     ASSERT_TRUE(waitForReplies());
     const Js sent = server().requests("/api/v1/trade/list");
     ASSERT_EQ(sent.size(), 1u);

@@ -165,6 +165,22 @@ TEST_F(TestServerTest, AnOutageRefusesNewConnectionsUntilItEndsAndKeepsTheState)
     EXPECT_TRUE(opensQuotes("kept"));
 }
 
+// A start that outlasts its bound says what it waited for and leaves no node behind: a millisecond
+// after its start, node has not printed its ports.
+TEST(TestServerStartTest, AStartPastItsBoundSaysWhatItWaitedForAndStopsNode) {
+    TestServer server;
+    const QString error = server.start({}, 1);
+    EXPECT_TRUE(
+        error == QStringLiteral("the stand-in's ready line with its ports did not come within 1 ms of node's start") ||
+        error.startsWith(QStringLiteral("node did not start within 1 ms")))
+        << error.toStdString();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.restPort(), 0);
+    // The same driver starts at once with its usual bound.
+    EXPECT_EQ(server.start(), QString());
+    EXPECT_TRUE(server.isRunning());
+}
+
 }  // namespace
 
 }  // namespace test_server_test

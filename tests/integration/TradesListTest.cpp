@@ -480,12 +480,12 @@ TEST_F(TradesListTest, OpenersSetTheirPresetsAndTheirFirstLoad) {
         EXPECT_EQ(stack().names(), QStringList{"Trades"});
         EXPECT_EQ(c->isClearLoading(), k.atOnce);
         EXPECT_FALSE(c->isFilterOpen());
-        ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 1; }, 4000));
+        ASSERT_TRUE(waitUntil([&] { return listBodies().size() == 1; }));
         Js expected = plain;
         for (const auto& [key, value] : k.sent.items()) expected[key] = value;
         EXPECT_EQ(listBodies()[0], expected);
         // The opener's own load is the only one, also once the window's delayed first load has come.
-        ASSERT_TRUE(waitUntil([&] { return !c->isFirstLoadDue(); }, 4000));
+        ASSERT_TRUE(waitUntil([&] { return !c->isFirstLoadDue(); }));
         ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(listBodies().size(), 1u);
         stack().closeTop();
@@ -528,7 +528,7 @@ TEST_F(TradesListTest, TheTradesWindowHandsTheOpenScreenBackAndTheGuardedOpeners
     state.currentOpenedScreen = "Pending Orders";
     popUpFunctions::generalContainerPopup("Pending Orders", new QWidget);
     openTradesForSameIp("203.0.113.5");
-    ASSERT_TRUE(waitUntil([&] { return stack().names() == QStringList{"Trades"}; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return stack().names() == QStringList{"Trades"}; }));
     EXPECT_EQ(core->registry().find<SuccessTradeListController>()->searchText, "203.0.113.5");
     EXPECT_EQ(state.currentOpenedScreen, "Trades");
 }
@@ -540,7 +540,7 @@ TEST_F(TradesListTest, ASecondSameIpTapWhileTheWindowIsDueOpensNothingMore) {
     openTradesForSameIp("203.0.113.5");
     ASSERT_TRUE(isSameIpOpenDue());
     openTradesForSameIp("203.0.113.5");
-    ASSERT_TRUE(waitUntil([&] { return !isSameIpOpenDue(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !isSameIpOpenDue(); }));
     flushEvents();
     EXPECT_EQ(stack().names(), QStringList{"Trades"});
 }

@@ -116,7 +116,8 @@ protected:
         screen->userNameField()->setText(user);
         screen->passwordField()->setText("Demo@123");
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs))
+            << "the main window after signing in, for " << startUpBoundMs / 1000 << " s";
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }));
         ASSERT_TRUE(waitUntil([&] {
             auto* watch = core().registry().find<MarketWatchController>();

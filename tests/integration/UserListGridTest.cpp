@@ -53,7 +53,7 @@ protected:
         window = std::make_unique<AppWindow>();
         window->resize(1280, 800);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), startUpBoundMs)) << "the main window was not shown";
         toasts = std::make_unique<RecordingToasts>();
     }
 

@@ -83,7 +83,8 @@ protected:
         screen->userNameField()->setText(user);
         screen->passwordField()->setText("Demo@123");
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs))
+            << "the main window after signing in, for " << startUpBoundMs / 1000 << " s";
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<MainContainerScreen*>(app->window().screen()); }));
         ASSERT_TRUE(waitUntil([&] { return !state().dropdownLists.arrLeverageList.empty(); }));
         // Settled: the market watch has started and what the new session asked the server for is in.
@@ -533,7 +534,7 @@ TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
     const auto esc = [&](int left) {
         main->onKeyHite();
         keys->advance(main->keyDebouncer.delayMs());
-        ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return stack().count() == left; }));
         // The close rule has no step left that could close another.
         EXPECT_FALSE(main->keyDebouncer.isPending());
         flushEvents();

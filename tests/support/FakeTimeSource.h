@@ -37,6 +37,17 @@ public:
         now_ = DateTime::fromEpochMicros(end, false);
     }
 
+    // Moves the clock to the next step due and runs it, with any due at the same time; false when no
+    // step is pending.
+    bool runNext() {
+        if (pending_.empty()) return false;
+        const std::int64_t due = std::min_element(pending_.begin(), pending_.end(), [](const Step& a, const Step& b) {
+                                     return a.due < b.due;
+                                 })->due;
+        advance(int(std::max<std::int64_t>(0, due - now_.epochMicros() + 999) / 1000));
+        return true;
+    }
+
     std::size_t pendingCount() const { return pending_.size(); }
 
 private:

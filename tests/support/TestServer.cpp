@@ -1,15 +1,24 @@
 #include "support/TestServer.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 
 TestServer::~TestServer() { stop(); }
 
-QString TestServer::start(const QStringList& extraArguments) {
+namespace {
+
+QString boundText(int ms) {
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+}  // namespace
+
+QString TestServer::start(const QStringList& extraArguments, int boundMs) {
     stop();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(ZOLIQ_NODE));
@@ -22,27 +31,34 @@ QString TestServer::start(const QStringList& extraArguments) {
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setReadChannel(QProcess::StandardOutput);
     process_->start();
-    if (!process_->waitForStarted(10000)) return QStringLiteral("node did not start: ") + process_->errorString();
+    const auto failed = [this](const QString& why) {
+        stop();
+        return why;
+    };
+    if (!process_->waitForStarted(boundMs))
+        return failed(
+            QStringLiteral("node did not start within %1: %2").arg(boundText(boundMs), process_->errorString()));
 
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray buffer;
-    while (clock.elapsed() < 20000) {
-        if (!process_->canReadLine() && !process_->waitForReadyRead(500)) {
-            if (process_->state() == QProcess::NotRunning) return QStringLiteral("the stand-in exited at start");
-            continue;
-        }
+    const QDeadlineTimer deadline(boundMs);
+    while (true) {
         while (process_->canReadLine()) {
             const QByteArray line = process_->readLine().trimmed();
             const auto ready = nlohmann::json::parse(line.toStdString(), nullptr, false);
             if (ready.is_object() && ready.value("ready", false)) {
                 restPort_ = ready.value("restPort", 0);
                 quotePort_ = ready.value("quotePort", 0);
-                return restPort_ > 0 ? QString() : QStringLiteral("the stand-in reported no port");
+                return restPort_ > 0 ? QString() : failed(QStringLiteral("the stand-in's ready line names no port"));
             }
         }
+        if (process_->state() == QProcess::NotRunning)
+            return failed(
+                QStringLiteral("the stand-in exited before its ready line (exit code %1)").arg(process_->exitCode()));
+        if (deadline.hasExpired()) break;
+        // Ends as soon as output comes or node exits.
+        process_->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
-    return QStringLiteral("the stand-in did not report its ports in time");
+    return failed(QStringLiteral("the stand-in's ready line with its ports did not come within %1 of node's start")
+                      .arg(boundText(boundMs)));
 }
 
 void TestServer::stop() {

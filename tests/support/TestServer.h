@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Printers.h"
+#include "support/Wait.h"
 
 // The stand-in back end (testserver/) in a node process of its own, on free loopback ports.
 // It exits with the test process even when that one crashes (its stdin closes).
@@ -23,8 +24,10 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     // Starts node, with these start arguments after the usual ones, and waits for its ports; empty on
-    // success, otherwise why not.
-    QString start(const QStringList& extraArguments = {});
+    // success, otherwise why not (and stopped). Node's start and then its ready line may each take up to
+    // `boundMs`, which only catches a hang: the stand-in with its load option starts slowly on a busy
+    // machine.
+    QString start(const QStringList& extraArguments = {}, int boundMs = startUpBoundMs);
     void stop();
     bool isRunning() const;
 

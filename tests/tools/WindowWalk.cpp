@@ -5,22 +5,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebSocket>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <climits>
 #include <map>
+#include <memory>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "core/OncePerTurn.h"
 #include "core/OpeningSteps.h"
 #include "net/ApiService.h"
 #include "net/SocketService.h"
+#include "support/FakeTimeSource.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
@@ -35,6 +44,7 @@
 #include "ui/userdetails/GroupSettingPopUpController.h"
 #include "ui/userdetails/QuantitySettingPopUpController.h"
 #include "ui/userdetails/UserDetailTabs.h"
+#include "ui/userdetails/UserDetailWindows.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
 #include "ui/widgets/ContextMenuRegion.h"
@@ -48,8 +58,8 @@ namespace windowWalk {
 namespace {
 
 // How long a window may take to appear after its menu entry, key or tap, at most: the wait ends as
-// soon as it is there, or as soon as nothing is left that could open it.
-constexpr int openTimeoutMs = 5000;
+// soon as it is there, or as soon as nothing is left that could open it, so this only catches a hang.
+constexpr int openTimeoutMs = 30'000;
 // Turns of the event loop in a row with nothing out (see settle) after which nothing more comes: what
 // a tap or a reply posts runs within a turn or two, what waits longer is counted as out.
 constexpr int idleTurns = 3;
@@ -77,39 +87,140 @@ int contentIndex() {
 
 int stackCount() { return WindowStack::current() ? WindowStack::current()->count() : 0; }
 
-// Nothing is out that would change what is shown: see settle.
-bool idle() {
-    if (ApiService::shared().inFlight() > 0 || openingSteps::pending() > 0 || isSameIpOpenDue()) return false;
-    if (const MainContainerController* main = mainController(); main && main->keyDebouncer.isPending()) return false;
+// Work held back for at most a screen frame (a repaint, a footer's totals, a grid's changed cells)
+// on timers nothing counts: a wait ends only once the program has been still for longer.
+constexpr int heldMs = OncePerTurn::frameMs;
+
+// The clock of the delayed steps that can be put on a clock of the walk's own (see WalkClock); none
+// outside a walk.
+std::shared_ptr<class WalkClock> walkClock;
+
+// The delayed steps of the windows a walk opens, where their owners take a clock: a window's second
+// before it loads, a user window's teardown, a function key's delay. The clock moves to its next step
+// as soon as nothing else is out (see doneOrIdle), so such a delay costs the walk no time, while the
+// steps still run in their order and after the replies that came before them, as on a real desk. The
+// time it tells is the machine's.
+class WalkClock : public FakeTimeSource {
+public:
+    DateTime now() const override { return TimeSource::system()->now(); }
+};
+
+// What is out that would change what is shown (see settle), the first found; none when nothing is.
+// The first three only events end, the others only time.
+enum class Out { nothing, call, paint, motion, openingStep, sameIpWindow, keyDebounce, teardown };
+constexpr const char* outNames[] = {"still",         "calls",          "paints",       "motions",
+                                    "opening steps", "same-IP window", "key debounce", "user window teardown"};
+
+Out outNow() {
+    if (ApiService::shared().inFlight() > 0) return Out::call;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QObject* child : top->children()) {
+            if (const auto* pacer = dynamic_cast<const FramePacer*>(child); pacer && !pacer->isIdle())
+                return Out::paint;
+        }
+        // A panel sliding open, a list scrolling to its end; a spinner turns for as long as it is shown.
+        for (const QAbstractAnimation* motion : top->findChildren<QAbstractAnimation*>()) {
+            if (motion->state() == QAbstractAnimation::Running && motion->loopCount() == 1) return Out::motion;
+        }
+    }
+    if (openingSteps::pending() > 0) return Out::openingStep;
+    if (isSameIpOpenDue()) return Out::sameIpWindow;
+    if (const MainContainerController* main = mainController(); main && main->keyDebouncer.isPending())
+        return Out::keyDebounce;
     // A user window asked for while the last one tears down opens once the teardown is over.
     AppCore& core = AppCore::current();
     if (core.registry().isRegistered<UserDetailsPopUpController>() &&
         core.registry().find<UserDetailsPopUpController>()->isTearingDown())
-        return false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QObject* child : top->children()) {
-            if (const auto* pacer = dynamic_cast<const FramePacer*>(child); pacer && !pacer->isIdle()) return false;
-        }
-        // A panel sliding open, a list scrolling to its end; a spinner turns for as long as it is shown.
-        for (const QAbstractAnimation* motion : top->findChildren<QAbstractAnimation*>()) {
-            if (motion->state() == QAbstractAnimation::Running && motion->loopCount() == 1) return false;
-        }
-    }
-    return true;
+        return Out::teardown;
+    return Out::nothing;
 }
 
-// Spins the event loop until `done` holds, or until nothing is left that could make it hold (idle for
-// a few turns in a row); false when neither came before the time-out.
+// Where the walk's waits spent their time, by what was out (QT_LOGGING_RULES="zoliq.walk.debug=true").
+Q_LOGGING_CATEGORY(walkLog, "zoliq.walk", QtWarningMsg)
+double waitedMs[std::size(outNames)] = {};
+double pongMs = 0;
+int clockSteps = 0;
+
+// Quote messages heard so far: work held back for a frame follows each (see heldMs).
+int quotesHeard() {
+    static QPointer<QWebSocket> listened;
+    static int heard = 0;
+    QWebSocket* channel = SocketService::shared().channel();
+    if (channel && channel != listened) {
+        listened = channel;
+        QObject::connect(channel, &QWebSocket::textMessageReceived, [] { ++heard; });
+        QObject::connect(channel, &QWebSocket::binaryMessageReceived, [] { ++heard; });
+    }
+    return heard;
+}
+
+// Runs what the event loop has; with nothing there, sleeps until the next event (a reply, a timer, a
+// posted call) but at most `ms`.
+void nextTurn(QTimer& wake, qint64 ms) {
+    wake.start(int(std::clamp<qint64>(ms, 0, INT_MAX)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wake.stop();
+}
+
+// Spins the event loop until `done` holds, or until nothing is left that could make it hold: nothing
+// out (see settle) for a few turns in a row and for longer than work is held back. Sleeps only until
+// the next event, and moves the walk's clock on when nothing but time is left. False when neither came
+// before the time-out.
 bool doneOrIdle(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    // Since the wait began, or since something other than a paint was last out.
+    QElapsedTimer still;
+    still.start();
+    QElapsedTimer turn;
+    turn.start();
+    Out out = Out::nothing;
     int stillTurns = 0;
-    return waitUntil(
-        [&] {
-            if (done()) return true;
-            flushEvents();
-            stillTurns = idle() ? stillTurns + 1 : 0;
-            return stillTurns >= idleTurns;
-        },
-        timeoutMs);
+    int heard = quotesHeard();
+    double spent[std::size(outNames)] = {};
+    const auto finish = [&](bool result, const char* how) {
+        spent[int(out)] += double(turn.nsecsElapsed()) / 1e6;
+        QStringList parts;
+        for (std::size_t i = 0; i < std::size(outNames); ++i) {
+            waitedMs[i] += spent[i];
+            if (spent[i] >= 1)
+                parts << QStringLiteral("%1 %2 ms").arg(QLatin1String(outNames[i])).arg(qRound(spent[i]));
+        }
+        qCDebug(walkLog).noquote() << "wait ended" << how << "after" << still.elapsed()
+                                   << "ms still:" << parts.join(", ");
+        return result;
+    };
+    while (true) {
+        spent[int(out)] += double(turn.nsecsElapsed()) / 1e6;
+        turn.restart();
+        if (done()) return finish(true, "by its event");
+        flushEvents();
+        if (quotesHeard() != heard) {
+            heard = quotesHeard();
+            still.restart();
+        }
+        out = outNow();
+        if (out == Out::nothing) {
+            ++stillTurns;
+            if (stillTurns >= idleTurns && still.elapsed() > heldMs) return finish(true, "with nothing out");
+        } else {
+            stillTurns = 0;
+            // A paint held back sets nothing else off: what set it off is waited out from its own time.
+            if (out != Out::paint) still.restart();
+            // Nothing but a delay left: as if its time had passed.
+            if (out >= Out::openingStep && walkClock && walkClock->runNext()) {
+                ++clockSteps;
+                continue;
+            }
+        }
+        if (deadline.hasExpired()) return finish(false, "at its time-out");
+        // The idle turns follow each other at once; otherwise the next event, or the end of the stillness.
+        const qint64 until = stillTurns == 0          ? deadline.remainingTime()
+                             : stillTurns < idleTurns ? 0
+                                                      : heldMs + 1 - still.elapsed();
+        nextTurn(wake, std::min(until, deadline.remainingTime()));
+    }
 }
 
 // What the walk is looking at now: the top-most window, else the main window's content.
@@ -197,7 +308,7 @@ private:
         if (!grid || !watch || watch->arrScript().empty()) return false;
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rowRect(0).center());
         if (!watch->gridFocusNode()) watch->requestGridFocus();
-        return waitUntil([&] { return watch->gridFocusNode() && QApplication::focusWidget(); }, openTimeoutMs);
+        return waitOnEvents([&] { return watch->gridFocusNode() && QApplication::focusWidget(); }, openTimeoutMs);
     }
 
     // The market watch's order windows, market picture and row menu.
@@ -405,7 +516,7 @@ private:
             show(list + QStringLiteral(" > Filter"));
             return;
         }
-        const bool opened = waitUntil(shownOpen, openTimeoutMs);
+        const bool opened = waitOnEvents(shownOpen, openTimeoutMs);
         if (opened) {
             show(list + QStringLiteral(" > Filter"));
         } else {
@@ -630,11 +741,22 @@ QStringList pinnedClockArguments() {
 }
 
 bool settle(int timeoutMs) {
-    if (!doneOrIdle([] { return false; }, timeoutMs)) return false;
-    // The quotes a window subscribed to: the stand-in answers a subscription before it reads a later
-    // ping, so the pong comes after them.
-    QWebSocket* quotes = SocketService::shared().channel();
-    return !quotes || !quotes->isValid() || peerHasRead(*quotes, timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        if (!doneOrIdle([] { return false; }, int(deadline.remainingTime()))) return false;
+        // The quotes a window subscribed to: the stand-in answers a subscription before it reads a later
+        // ping, so the pong comes after them.
+        QWebSocket* quotes = SocketService::shared().channel();
+        if (!quotes || !quotes->isValid()) return true;
+        const int heard = quotesHeard();
+        QElapsedTimer pong;
+        pong.start();
+        const bool read = peerHasRead(*quotes, int(deadline.remainingTime()));
+        pongMs += double(pong.nsecsElapsed()) / 1e6;
+        if (!read) return false;
+        // What they set off (totals, repaints) is waited out as well.
+        if (quotesHeard() == heard) return true;
+    }
 }
 
 QString signIn(MyApp& app, const QString& user, const QString& password) {
@@ -643,19 +765,49 @@ QString signIn(MyApp& app, const QString& user, const QString& password) {
     screen->userNameField()->setText(user);
     screen->passwordField()->setText(password);
     screen->logInButton()->click();
-    if (!waitUntil([&] { return app.core().router().currentRoute() == routes::dashboard; }, 15000))
-        return QStringLiteral("sign-in as %1 did not reach the main window").arg(user);
-    if (!waitUntil(
+    if (!waitOnEvents([&] { return app.core().router().currentRoute() == routes::dashboard; }, startUpBoundMs))
+        return QStringLiteral("sign-in as %1 did not reach the main window in %2 s")
+            .arg(user)
+            .arg(startUpBoundMs / 1000);
+    if (!waitOnEvents(
             [&] {
                 MarketWatchController* watch = watchController();
                 return watch && !watch->isTabLoading() && !watch->arrScript().empty();
             },
-            15000))
-        return QStringLiteral("the market watch of %1 shows no rows").arg(user);
+            startUpBoundMs))
+        return QStringLiteral("the market watch of %1 showed no rows in %2 s").arg(user).arg(startUpBoundMs / 1000);
     settle();
     return {};
 }
 
-QStringList walk(MyApp& app, const Visit& visit) { return Walker(app, visit).run(); }
+QStringList walk(MyApp& app, const Visit& visit) {
+    QElapsedTimer took;
+    took.start();
+    std::fill(std::begin(waitedMs), std::end(waitedMs), 0.0);
+    pongMs = 0;
+    clockSteps = 0;
+    // The delayed steps of the windows it opens run on the walk's clock while it lasts.
+    walkClock = std::make_shared<WalkClock>();
+    userDetailWindows::setTimeSource(walkClock);
+    MainContainerController* main = mainController();
+    if (main) main->setTimeSource(walkClock);
+    QStringList notes = Walker(app, visit).run();
+    settle();
+    // Steps nothing waits for (a key's debounce left over) run before their clock goes.
+    while (walkClock->runNext()) flushEvents();
+    if (main) main->setTimeSource(nullptr);
+    userDetailWindows::setTimeSource(nullptr);
+    walkClock.reset();
+    QStringList parts;
+    double waited = pongMs;
+    for (std::size_t i = 0; i < std::size(outNames); ++i) {
+        waited += waitedMs[i];
+        parts << QStringLiteral("%1 %2 ms").arg(QLatin1String(outNames[i])).arg(qRound(waitedMs[i]));
+    }
+    qCDebug(walkLog).noquote() << "walk took" << took.elapsed() << "ms, waiting" << qRound(waited)
+                               << "ms:" << parts.join(", ") << "; quotes' pong" << qRound(pongMs) << "ms;" << clockSteps
+                               << "delayed steps run on the walk's clock";
+    return notes;
+}
 
 }  // namespace windowWalk

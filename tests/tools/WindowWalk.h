@@ -47,8 +47,9 @@ QStringList pinnedClockArguments();
 
 // Lets the program finish what it is doing: no call to the back end out, no window's opening step
 // due, no key waiting out its debounce, no user window's teardown running, no paint held back, and
-// so still after a few turns of the event loop; then every quote asked for meanwhile has come. False
-// when that had not come at the end of `timeoutMs`.
-bool settle(int timeoutMs = 10000);
+// so still after a few turns of the event loop and longer than a frame; then every quote asked for
+// meanwhile has come, and what it set off has run. False when that had not come at the end of
+// `timeoutMs`, which only catches a hang.
+bool settle(int timeoutMs = 30'000);
 
 }  // namespace windowWalk

@@ -39,8 +39,8 @@ namespace {
 const QString modulePath = QStringLiteral(ZOLIQ_CHART_MODULE_PATH);
 const QString moduleFile = QFileInfo(modulePath).fileName();
 
-// Chromium starting up on a loaded machine takes its time.
-constexpr int pageTimeoutMs = 60000;
+// Chromium starting up on a loaded machine takes its time: the bound only catches a hang.
+constexpr int pageTimeoutMs = startUpBoundMs;
 
 bool webEngineMapped() {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -55,7 +55,7 @@ protected:
         window = std::make_unique<AppWindow>();
         window->resize(1280, 800);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), startUpBoundMs)) << "the main window was not shown";
         auto profile = std::make_shared<myUserListModelClass::UserData>();
         profile->userId = Num::integer(42);
         profile->role = Num::integer(4);
@@ -114,7 +114,8 @@ TEST_F(ChartModuleTest, TheFirstChartLoadsTheModuleAndItsWebViewShowsThePage) {
 
     // The stand-in's page for the symbol loads, and ends the loading flag.
     QSignalSpy finished(chart->loader(), &ChartPageLoader::loadFinished);
-    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, pageTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, pageTimeoutMs))
+        << "the chart's page did not finish loading in " << pageTimeoutMs / 1000 << " s";
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_FALSE(watch->isChartLoading());
     EXPECT_FALSE(chart->indicator()->isVisible());

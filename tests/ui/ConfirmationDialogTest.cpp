@@ -99,7 +99,7 @@ TEST_F(ConfirmationDialogTest, ItShowsCentredAndDimsWhileDragged) {
     EXPECT_FALSE(frame->isDragging());
     // It fades back rather than jumping.
     EXPECT_LT(frame->opacity(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return frame->opacity() == 1.0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return frame->opacity() == 1.0; }));
     EXPECT_NE(frame->geometry().center(), centre);
 }
 

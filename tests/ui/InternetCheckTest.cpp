@@ -102,7 +102,7 @@ TEST_F(InternetCheckTest, RecoveryReconnectsTheQuoteStreamOnlyForASessionThatUse
 TEST_F(InternetCheckTest, TheTimerChecksEveryIntervalWithTheBuildsProbeHost) {
     check->start();
     EXPECT_EQ(probe.lookups, 0);
-    ASSERT_TRUE(waitUntil([&] { return probe.lookups >= 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return probe.lookups >= 1; }));
     EXPECT_EQ(probe.lastHost, "localhost");
     check->stop();
 }

@@ -173,7 +173,7 @@ TEST_F(MarketWatchGridViewTest, AQuoteRepaintsOnlyTheCellsItChanged) {
     recorder.paints = 0;
 
     watch->listenScriptFromSocket(streamQuote("B", 100.75));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.paints > 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.paints > 0; }));
     settle();
     EXPECT_TRUE(recorder.painted.contains(grid->cellRect(1, "LTP")));
     for (const char* title : {"ARROW", "SYMBOL", "BUY PRICE", "OPEN", "NET CHANGE"})
@@ -184,7 +184,7 @@ TEST_F(MarketWatchGridViewTest, AQuoteRepaintsOnlyTheCellsItChanged) {
     recorder.painted = QRegion();
     recorder.paints = 0;
     watch->listenScriptFromSocket(streamQuote("B", 100.75));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.paints > 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.paints > 0; }));
     settle();
     EXPECT_TRUE(recorder.painted.contains(grid->cellRect(1, "LTP")));
     EXPECT_FALSE(recorder.painted.intersects(grid->cellRect(1, "OPEN").adjusted(1, 0, -1, 0)));
@@ -194,7 +194,7 @@ TEST_F(MarketWatchGridViewTest, AQuoteRepaintsOnlyTheCellsItChanged) {
     SocketService::Message high = streamQuote("B", 100.75);
     high.data->high = Num::real(200);
     watch->listenScriptFromSocket(std::move(high));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(grid->rowRect(1)); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.painted.contains(grid->rowRect(1)); }));
 
     // A row scrolled out of view is not painted for its quote.
     watch->verticalScrollController.maxOffset = 400;
@@ -219,7 +219,7 @@ TEST_F(MarketWatchGridViewTest, AQuoteStandingForSeveralRepaintsItsWholeRow) {
     SocketService::Message merged = streamQuote("B", 100.75);
     merged.previousData = std::make_shared<const watchCells::Quote>(*streamQuote("B", 100.75).data);
     watch->listenScriptFromSocket(std::move(merged));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(grid->rowRect(1)); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.painted.contains(grid->rowRect(1)); }));
     settle();
     for (const int row : {0, 2, 3, 4}) EXPECT_FALSE(recorder.painted.intersects(grid->rowRect(row))) << row;
 }

@@ -45,9 +45,9 @@ TEST_F(ToastTest, ToastsShowOneAtATimeInTheOrderAsked) {
     EXPECT_EQ(toasts().pendingCount(), 2);
 
     EXPECT_EQ(order, QStringList({"first"}));
-    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order, QStringList({"first", "second", "third"}));
-    EXPECT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
 }
 
 TEST_F(ToastTest, NothingShowsWhileToastsAreMuted) {

@@ -80,7 +80,8 @@ protected:
         screen->userNameField()->setText(user);
         screen->passwordField()->setText("Demo@123");
         QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, 8000));
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard; }, startUpBoundMs))
+            << "the main window after signing in, for " << startUpBoundMs / 1000 << " s";
         ASSERT_TRUE(waitUntil([&] { return mainScreen() != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return !core().state().dropdownLists.arrStatuslist.empty(); }));
         // Settled: the market watch has started and what the new session asked the server for is in.

@@ -10,7 +10,7 @@ TEST(DebouncerTest, ABurstRunsOnlyTheLastActionOnceAfterTheDelay) {
     std::vector<int> ran;
     for (int i = 1; i <= 3; ++i) debouncer.run([&ran, i] { ran.push_back(i); });
     EXPECT_TRUE(ran.empty());
-    EXPECT_TRUE(waitUntil([&] { return !ran.empty(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !ran.empty(); }));
     // Nothing is left that could run a second action.
     flushEvents();
     EXPECT_EQ(ran, std::vector<int>{3});

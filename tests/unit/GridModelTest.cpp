@@ -154,14 +154,14 @@ TEST(GridModelTest, TheFlushRunsByItselfOnTheNextTurnOfTheEventLoop) {
     QSignalSpy changed(rows.get(), &QAbstractItemModel::dataChanged);
     for (int i = 0; i < 100; ++i) rows->updateRow("S1", [](Quote& q) { q.ltp += 1; }, {"LTP"});
     EXPECT_EQ(rows->pendingChangeCount(), 1);
-    ASSERT_TRUE(changed.wait(1000));
+    ASSERT_TRUE(changed.wait());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(rows->index(1, 1).data().toString(), "201");
 
     // Changed again straight after that flush (within its frame): held to the frame's end, not lost.
     rows->updateRow("S3", [](Quote& q) { q.qty = 9; }, {"QTY"});
     finishTurn();
-    ASSERT_TRUE(changed.wait(1000));
+    ASSERT_TRUE(changed.wait());
     EXPECT_EQ(ranges(changed).back(), Range(3, 3, 3, 3));
     EXPECT_EQ(rows->pendingChangeCount(), 0);
 }

@@ -83,7 +83,7 @@ TEST(OncePerTurnTest, RunsFromTheEventLoopAsWell) {
     int runs = 0;
     once.schedule([&runs] { ++runs; });
     once.schedule([&runs] { ++runs; });
-    EXPECT_TRUE(waitUntil([&] { return runs > 0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return runs > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
@@ -93,21 +93,23 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     constexpr int spacingMs = 400;
     OncePerTurn once(spacingMs, nullptr);
     std::vector<int> ran;
+    // Started before the first run, whose start starts the spacing: however long the machine takes
+    // between the two, this clock reads at least as much as the one the spacing is counted on.
+    QElapsedTimer sinceRun;
+    sinceRun.start();
     // The first run is not held back.
     once.schedule([&ran] { ran.push_back(1); });
     finishTurn();
     ASSERT_EQ(ran, std::vector<int>{1});
 
-    QElapsedTimer sinceRun;
-    sinceRun.start();
     for (int i = 2; i <= 4; ++i) once.schedule([&ran, i] { ran.push_back(i); });
     finishTurn();
     if (sinceRun.elapsed() < spacingMs) {
         EXPECT_EQ(ran, std::vector<int>{1}) << "ran within the spacing";
     }
     EXPECT_TRUE(once.isPending());
-    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }, 5 * spacingMs));
-    EXPECT_GE(sinceRun.elapsed(), spacingMs - 5);
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }));
+    EXPECT_GE(sinceRun.elapsed(), spacingMs);
     EXPECT_EQ(ran, (std::vector<int>{1, 4})) << "only the last work asked for";
 
     // Cancelled while it waits: nothing runs, and a later ask still does.
@@ -116,11 +118,11 @@ TEST(OncePerTurnTest, WithASpacingARunAskedForTooSoonWaitsForTheRestOfIt) {
     // Until the spacing it waited for has passed.
     auto* spacing = once.findChild<QTimer*>();
     ASSERT_NE(spacing, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !spacing->isActive(); }, 5 * spacingMs));
+    ASSERT_TRUE(waitUntil([&] { return !spacing->isActive(); }));
     finishTurn();
     EXPECT_EQ(ran, (std::vector<int>{1, 4}));
     once.schedule([&ran] { ran.push_back(6); });
-    ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }, 5 * spacingMs));
+    ASSERT_TRUE(waitUntil([&] { return ran.size() == 3; }));
     EXPECT_EQ(ran.back(), 6);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 #include "core/OpeningSteps.h"
 #include "core/TimeSource.h"
@@ -32,6 +33,33 @@ TEST(OpeningStepsTest, CountUntilTheyRunOrTheirWindowGoes) {
     EXPECT_EQ(openingSteps::pending(), before + 1);
     clock.advance(1);
     EXPECT_EQ(openingSteps::pending(), before);
+}
+
+// Moved step by step (as the window walk moves its clock), steps run in their time order, those due
+// at one time together, and a step one schedules runs in its own turn.
+TEST(OpeningStepsTest, OnAClockMovedToEachNextStepTheyRunInTimeOrder) {
+    const int before = openingSteps::pending();
+    FakeTimeSource clock;
+    const DateTime start = clock.now();
+    QObject window;
+    std::vector<int> ran;
+    openingSteps::schedule(clock, 1000, &window, [&] { ran.push_back(1000); });
+    openingSteps::schedule(clock, 200, &window, [&] {
+        ran.push_back(200);
+        openingSteps::schedule(clock, 100, &window, [&] { ran.push_back(300); });
+    });
+    openingSteps::schedule(clock, 200, &window, [&] { ran.push_back(201); });
+
+    ASSERT_TRUE(clock.runNext());
+    EXPECT_EQ(ran, (std::vector<int>{200, 201}));
+    EXPECT_EQ(openingSteps::pending(), before + 2);
+    ASSERT_TRUE(clock.runNext());
+    EXPECT_EQ(ran, (std::vector<int>{200, 201, 300}));
+    ASSERT_TRUE(clock.runNext());
+    EXPECT_EQ(ran, (std::vector<int>{200, 201, 300, 1000}));
+    EXPECT_EQ(clock.now().epochMicros() - start.epochMicros(), 1'000'000);
+    EXPECT_EQ(openingSteps::pending(), before);
+    EXPECT_FALSE(clock.runNext());
 }
 
 }  // namespace opening_steps_test
