@@ -627,17 +627,18 @@ TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) 
         const QPointer<QWidget> held(w);
         return [this, held] { return held && stack().isOpen(held); };
     };
+    const auto userWindow = [&] {
+        popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+        return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
+                      [&] { return state().isUserDetailPopupOpen; },
+                      [&] {
+                          esc();
+                          clock->advance(UserDetailsPopUpController::teardownDelayMs);
+                      }};
+    };
     const std::vector<Case> cases{
         {"a user window", 1,
-         [&] {
-             popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
-             return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
-                           [&] { return state().isUserDetailPopupOpen; },
-                           [&] {
-                               esc();
-                               clock->advance(UserDetailsPopUpController::teardownDelayMs);
-                           }};
-         }},
+         userWindow},
         {"a confirmation", 1,
          [&] {
              QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
@@ -669,15 +670,7 @@ TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) 
                            }};
          }},
         {"a user window after two fills", 2,
-         [&] {
-             popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
-             return Opened{[] { return userDetailWindows::shownWindow() != nullptr; },
-                           [&] { return state().isUserDetailPopupOpen; },
-                           [&] {
-                               esc();
-                               clock->advance(UserDetailsPopUpController::teardownDelayMs);
-                           }};
-         }},
+         userWindow},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
