@@ -507,6 +507,8 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
             popUpFunctions::showUserDetailsPopUp(Num::integer(k.user.id), k.user.name, k.user.role);
         }
         flushEvents();
+        // The last case's window may still have a load out; its request must not count for this one.
+        ASSERT_TRUE(waitUntil([] { return settled(); }, 8000));
         server().clearRequests();
         server().queue({{"method", "POST"},
                         {"path", positionPath},
