@@ -346,6 +346,10 @@ TEST(ContractNamesWatchTest, NeighbouringContractsReadApartAndShowTheirWholeName
                 continue;
             }
             EXPECT_LE(metrics.horizontalAdvance(shown), cell.room());
+            // An option's type is never cut.
+            if (name.endsWith(QStringLiteral("CE")) || name.endsWith(QStringLiteral("PE"))) {
+                EXPECT_TRUE(shown.endsWith(name.right(2)));
+            }
             EXPECT_EQ(cell.toolTip(), name);
         }
         expectNeighboursApart(drawn, s.apart, where);
