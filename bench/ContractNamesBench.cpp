@@ -192,6 +192,7 @@ struct WindowFigures {
     std::vector<double> extraNanos;
     std::vector<double> cellsPerFrame;
     std::vector<double> cellsPerRepaint;
+    std::vector<double> repaintMicros;
 };
 std::map<std::string, WindowFigures>& cnbFigures() {
     static std::map<std::string, WindowFigures> figures;
@@ -209,17 +210,17 @@ bool judgeCutShares(std::FILE* out) {
     std::fprintf(
         out, "\nThe contract cut's share of a frame, long option names at default widths (budget %.0f %%, median)\n",
         cnbBudgetPct);
-    std::fprintf(out, "  %-16s %12s %12s %10s %12s %12s\n", "", "cut/cell ns", "cells/frame", "quote fr.",
-                 "cells/repnt", "repaint");
+    std::fprintf(out, "  %-16s %12s %12s %10s %12s %12s %10s\n", "", "cut/cell ns", "cells/frame", "quote fr.",
+                 "cells/repnt", "repaint us", "repaint");
     bool within = true;
     for (const auto& [window, f] : figures) {
         const double frame = cnbMedian(f.frameShares);
         const double repaint = cnbMedian(f.repaintShares);
         const bool ok = frame <= cnbBudgetPct && repaint <= cnbBudgetPct;
         within = within && ok;
-        std::fprintf(out, "  %-16s %12.0f %12.1f %9.2f%% %12.1f %11.2f%%  %s\n", window.c_str(),
-                     cnbMedian(f.extraNanos), cnbMedian(f.cellsPerFrame), frame, cnbMedian(f.cellsPerRepaint), repaint,
-                     ok ? "within" : "OVER");
+        std::fprintf(out, "  %-16s %12.0f %12.1f %9.2f%% %12.1f %12.0f %9.2f%%  %s\n", window.c_str(),
+                     cnbMedian(f.extraNanos), cnbMedian(f.cellsPerFrame), frame, cnbMedian(f.cellsPerRepaint),
+                     cnbMedian(f.repaintMicros), repaint, ok ? "within" : "OVER");
     }
     return within;
 }
@@ -281,6 +282,7 @@ void runWindow(benchmark::State& state, const char* name, Window& window, GridFr
     f.extraNanos.push_back(extra);
     f.cellsPerFrame.push_back(frameCells);
     f.cellsPerRepaint.push_back(repaintCells);
+    f.repaintMicros.push_back(repaintNanos / 1000);
     f.frameShares.push_back(frames->nanosPerFrame > 0 ? 100.0 * frameCells * extra / frames->nanosPerFrame : 0);
     f.repaintShares.push_back(100.0 * repaintCells * extra / repaintNanos);
     state.counters["cut_ns_per_cell"] = extra;
