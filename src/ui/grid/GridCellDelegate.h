@@ -47,8 +47,8 @@ private:
     };
     const Prepared& prepared(const QString& text) const;
     // A text too long for its column, cut once to `room` as its column cuts (a contract's name keeps
-    // its expiry): the grid repaints the same cut names with every quote, and a contract's cut costs
-    // several measures of the name.
+    // its expiry): every repaint of the grid (a scroll, a resize) draws the same cut names again, and
+    // a contract's cut costs several measures of the name.
     const Prepared& cut(const QString& text, int room, int column) const;
     bool isContractColumn(int column) const;
 
