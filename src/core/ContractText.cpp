@@ -1,6 +1,7 @@
 #include "core/ContractText.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace contractText {
 
@@ -31,8 +32,99 @@ qsizetype expiryAt(const QString& name) {
     return name.left(at).trimmed().isEmpty() ? -1 : at;
 }
 
+namespace {
+
+const QChar ellipsis(0x2026);
+
+bool separator(QChar c) { return c.isSpace() || c == u'_' || c == u'-'; }
+
+// An option's name read from its end: the type (CE or PE), the strike before it and the expiry
+// before that, each with the blanks that part them.
+struct OptionParts {
+    qsizetype expiryAt = -1;
+    qsizetype strikeAt = -1;
+    qsizetype typeAt = -1;
+};
+
+std::optional<OptionParts> optionParts(const QString& name) {
+    if (name.size() < 2) return std::nullopt;
+    const QStringView type = QStringView(name).right(2);
+    if (type.compare(u"CE", Qt::CaseInsensitive) != 0 && type.compare(u"PE", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    OptionParts parts;
+    parts.typeAt = name.size() - 2;
+    qsizetype i = parts.typeAt;
+    while (i > 0 && separator(name.at(i - 1))) --i;
+    const qsizetype strikeEnd = i;
+    while (i > 0 && (name.at(i - 1).isDigit() || name.at(i - 1) == u'.')) --i;
+    if (i == strikeEnd || !name.at(i).isDigit()) return std::nullopt;
+    parts.strikeAt = i;
+    while (i > 0 && separator(name.at(i - 1))) --i;
+    // The expiry is the one that ends where the strike's blanks begin.
+    const QString before = name.left(i);
+    QRegularExpressionMatchIterator matches = expiryPattern().globalMatch(before);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        if (m.capturedEnd() == before.size()) parts.expiryAt = m.capturedStart();
+    }
+    if (parts.expiryAt < 0 || name.left(parts.expiryAt).trimmed().isEmpty()) return std::nullopt;
+    return parts;
+}
+
+// `part` cut at `mode` to what leaves room for `rest` (after it, or before it with `restFirst`) within
+// `width`, with at least one character of its own kept; empty when none fits. Widths of parts need not
+// add up to the width of the whole (kerning, rounding): a few pixels less are tried.
+QString cutBeside(const QString& part, Qt::TextElideMode mode, const QString& rest, bool restFirst,
+                  const QFontMetrics& metrics, int width) {
+    const auto joined = [&](const QString& cut) { return restFirst ? rest + cut : cut + rest; };
+    int room = width - metrics.horizontalAdvance(rest);
+    for (int tries = 0; tries < 4 && room > 0; ++tries, --room) {
+        const QString cut = metrics.elidedText(part, mode, room);
+        if (cut.size() < 2 || !cut.contains(ellipsis)) break;
+        if (metrics.horizontalAdvance(joined(cut)) <= width) return joined(cut);
+    }
+    // One character and the ellipsis, which the room may take where the cut above fell short.
+    const QString least = mode == Qt::ElideLeft ? ellipsis + part.right(1) : part.left(1) + ellipsis;
+    if (part.size() > 1 && metrics.horizontalAdvance(joined(least)) <= width) return joined(least);
+    return QString();
+}
+
+// An option keeps what tells it from its neighbours: its type always, then its strike, then its
+// expiry; the underlying goes first, cut while a letter of it fits, then left out.
+QString elidedOption(const QString& name, const OptionParts& parts, const QFontMetrics& metrics, int width) {
+    qsizetype headEnd = parts.expiryAt;
+    while (headEnd > 0 && name.at(headEnd - 1).isSpace()) --headEnd;
+    // "N… DEC 24500 CE"
+    const QString afterHead = name.mid(headEnd);
+    if (QString cut = cutBeside(name.left(headEnd), Qt::ElideRight, afterHead, false, metrics, width); !cut.isEmpty())
+        return cut;
+    // "DEC 24500 CE"
+    const QString threeParts = name.mid(parts.expiryAt);
+    if (metrics.horizontalAdvance(threeParts) <= width) return threeParts;
+    // "DE… 24500 CE", then "24500 CE"
+    qsizetype expiryEnd = parts.strikeAt;
+    while (expiryEnd > parts.expiryAt && separator(name.at(expiryEnd - 1))) --expiryEnd;
+    const QString afterExpiry = name.mid(expiryEnd);
+    const QString expiry = name.mid(parts.expiryAt, expiryEnd - parts.expiryAt);
+    if (QString cut = cutBeside(expiry, Qt::ElideRight, afterExpiry, false, metrics, width); !cut.isEmpty()) return cut;
+    const QString strikeAndType = name.mid(parts.strikeAt);
+    if (metrics.horizontalAdvance(strikeAndType) <= width) return strikeAndType;
+    // "…500 CE": neighbouring strikes differ in their last digits. The type stays whatever the room.
+    qsizetype strikeEnd = parts.typeAt;
+    while (strikeEnd > parts.strikeAt && separator(name.at(strikeEnd - 1))) --strikeEnd;
+    const QString afterStrike = name.mid(strikeEnd);
+    if (QString cut = cutBeside(name.mid(parts.strikeAt, strikeEnd - parts.strikeAt), Qt::ElideLeft, afterStrike, false,
+                                metrics, width);
+        !cut.isEmpty())
+        return cut;
+    return name.mid(parts.typeAt);
+}
+
+}  // namespace
+
 QString elided(const QString& name, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(name) <= width) return name;
+    if (const std::optional<OptionParts> option = optionParts(name)) return elidedOption(name, *option, metrics, width);
     const qsizetype at = expiryAt(name);
     if (at < 0) return metrics.elidedText(name, Qt::ElideRight, width);
     // The blank before the expiry stays, so the cut name and the expiry read as two words.
@@ -40,7 +132,6 @@ QString elided(const QString& name, const QFontMetrics& metrics, int width) {
     while (headEnd > 0 && name.at(headEnd - 1).isSpace()) --headEnd;
     const QString head = name.left(headEnd);
     const QString end = name.mid(headEnd);
-    const QString ellipsis(QChar(0x2026));
     const int least = metrics.horizontalAdvance(ellipsis);
     // Widths of parts need not add up to the width of the whole (kerning, rounding): a few pixels less.
     int room = width - metrics.horizontalAdvance(end);

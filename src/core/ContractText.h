@@ -6,7 +6,9 @@
 // A contract's name cut to a room. Two contracts of one underlying differ only in their expiry (and an
 // option in its strike and type after it), so a cut keeps that end whole and shortens the name before
 // it: "CRUDEOIL 27JUN" -> "CRUD… 27JUN", "CRUDEOIL27JANFUT" -> "CRUDE…27JANFUT",
-// "NIFTY FEB 22000 CE" -> "N… FEB 22000 CE".
+// "NIFTY FEB 22000 CE" -> "N… FEB 22000 CE". An option whose underlying has no room beside its end
+// leaves it out ("FEB 22000 CE"), then cuts its expiry, then its strike, never its type: a CE and its
+// PE never read alike.
 namespace contractText {
 
 // Where the expiry of `name` begins: a word that is a month, with a day or year before or after it
@@ -15,7 +17,8 @@ namespace contractText {
 qsizetype expiryAt(const QString& name);
 
 // `name` as it fits `width` in `metrics`: itself when it fits; otherwise cut before its expiry, which
-// stays whole with what follows it, or at its end when it shows no expiry or not even the expiry fits.
+// stays whole with what follows it, or at its end when it shows no expiry or not even the expiry fits;
+// an option as above.
 QString elided(const QString& name, const QFontMetrics& metrics, int width);
 
 }  // namespace contractText

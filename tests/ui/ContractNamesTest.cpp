@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QHelpEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "support/UiFixture.h"
 #include "support/Wait.h"
 #include "ui/grid/GridCellDelegate.h"
+#include "ui/grid/GridFrame.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
 #include "ui/orders/PositionController.h"
@@ -98,6 +106,7 @@ struct Contract {
     const char* name;
     const char* expiry;
     const char* end;
+    const char* type = "";  // an option's CE or PE
 };
 const Contract contracts[] = {
     {"CRUDEOIL 27JUN", "27JUN", "27JUN"},
@@ -105,25 +114,145 @@ const Contract contracts[] = {
     {"NATURALGAS DEC", "DEC", "DEC"},
     {"CRUDEOIL27JANFUT", "27JAN", "27JANFUT"},
     {"NATURALGAS26DECFUT", "26DEC", "26DECFUT"},
-    {"NIFTY FEB 22000 CE", "FEB", "FEB 22000 CE"},
-    {"BANKNIFTY DEC 52500 PE", "DEC", "DEC 52500 PE"},
-    {"BANKNIFTY 27FEB 52000 CE", "27FEB", "27FEB 52000 CE"},
-    {"NIFTY24DEC24000CE", "24DEC", "24DEC24000CE"},
+    {"NIFTY FEB 22000 CE", "FEB", "FEB 22000 CE", "CE"},
+    {"BANKNIFTY DEC 52500 PE", "DEC", "DEC 52500 PE", "PE"},
+    {"BANKNIFTY 27FEB 52000 CE", "27FEB", "27FEB 52000 CE", "CE"},
+    {"NIFTY24DEC24000CE", "24DEC", "24DEC24000CE", "CE"},
 };
 
-// What a cell `room` wide drew for a name it had to cut: cut with an ellipsis, within the room, with
-// the expiry whole; and the whole end where an ellipsis, a blank and the end fit the room.
+// What a cell `room` wide drew for a name it had to cut, within the room. A future keeps its expiry
+// and cuts its underlying, the expiry whole with what follows where an ellipsis, a blank and the end
+// fit. An option keeps its end (expiry, strike and type) whole wherever the end fits, its underlying
+// cut where one letter of it and an ellipsis fit beside, else left out; it always ends with its type.
 void expectCutKeepingTheExpiry(const QString& drawn, const Contract& c, const QFontMetrics& metrics, int room,
                                const QString& where) {
     SCOPED_TRACE((where + ": " + c.name + " drawn as " + drawn).toStdString());
-    EXPECT_TRUE(drawn.contains(QChar(0x2026)));
     EXPECT_LE(metrics.horizontalAdvance(drawn), room);
-    EXPECT_TRUE(drawn.contains(QString::fromUtf8(c.expiry)));
+    const QString name = QString::fromUtf8(c.name);
     const QString end = QString::fromUtf8(c.end);
-    if (metrics.horizontalAdvance(QStringLiteral("\u2026 ") + end) <= room) {
-        EXPECT_TRUE(drawn.endsWith(end));
+    const QString type = QString::fromUtf8(c.type);
+    if (type.isEmpty()) {
+        EXPECT_TRUE(drawn.contains(QChar(0x2026)));
+        EXPECT_TRUE(drawn.contains(QString::fromUtf8(c.expiry)));
+        if (metrics.horizontalAdvance(QStringLiteral("\u2026 ") + end) <= room) {
+            EXPECT_TRUE(drawn.endsWith(end));
+        }
+        return;
+    }
+    EXPECT_TRUE(drawn.endsWith(type));
+    qsizetype headEnd = name.lastIndexOf(end);
+    while (headEnd > 0 && name.at(headEnd - 1).isSpace()) --headEnd;
+    const QString afterHead = name.mid(headEnd);
+    if (metrics.horizontalAdvance(name.left(1) + QChar(0x2026) + afterHead) <= room) {
+        EXPECT_TRUE(drawn.startsWith(name.left(1)));
+        EXPECT_TRUE(drawn.contains(QChar(0x2026)));
+        EXPECT_TRUE(drawn.endsWith(afterHead));
+    } else if (metrics.horizontalAdvance(end) <= room) {
+        EXPECT_EQ(drawn, end);
     }
 }
+
+// Pairs of neighbouring contracts and what alone tells each pair apart.
+enum class Apart { type, strike, expiry, underlying, kind };
+struct Neighbours {
+    const char* one;
+    const char* other;
+    Apart by;
+};
+const Neighbours neighbours[] = {
+    {"NIFTY DEC 24500 CE", "NIFTY DEC 24500 PE", Apart::type},
+    {"BANKNIFTY DEC 52500 CE", "BANKNIFTY DEC 52500 PE", Apart::type},
+    {"MIDCPNIFTY 27JUN 12000 CE", "MIDCPNIFTY 27JUN 12000 PE", Apart::type},
+    {"NIFTY24DEC24000CE", "NIFTY24DEC24000PE", Apart::type},
+    {"NIFTY DEC 24500 CE", "NIFTY DEC 24550 CE", Apart::strike},
+    {"BANKNIFTY 27FEB 52000 PE", "BANKNIFTY 27FEB 52100 PE", Apart::strike},
+    {"NIFTY DEC 24500 CE", "NIFTY JAN 24500 CE", Apart::expiry},
+    {"BANKNIFTY 27FEB 52000 CE", "BANKNIFTY 06MAR 52000 CE", Apart::expiry},
+    {"CRUDEOIL 27JUN", "CRUDEOIL 27JUL", Apart::expiry},
+    {"CRUDEOIL27JANFUT", "CRUDEOIL27FEBFUT", Apart::expiry},
+    {"NIFTY DEC 24500 CE", "FINNIFTY DEC 24500 CE", Apart::underlying},
+    {"NIFTY FEB 22000 CE", "BANKNIFTY FEB 22000 CE", Apart::underlying},
+    {"CRUDEOIL 27JUN", "CRUDEOILM 27JUN", Apart::underlying},
+    {"NIFTY DEC", "NIFTY DEC 24500 CE", Apart::kind},
+    {"CRUDEOIL 27JUN", "CRUDEOIL 27JUN 6500 CE", Apart::kind},
+    {"MIDCPNIFTY 27-JUN-2024 12000 CE", "MIDCPNIFTY 27-JUN-2024 12000 PE", Apart::type},
+};
+
+// The names of the pairs, each once, in their order.
+QStringList neighbourNames() {
+    QStringList names;
+    for (const Neighbours& n : neighbours) {
+        for (const char* name : {n.one, n.other})
+            if (!names.contains(QString::fromUtf8(name))) names << QString::fromUtf8(name);
+    }
+    return names;
+}
+
+// Each pair drawn apart where `apart` says it must be, `drawn` holding what each name drew.
+void expectNeighboursApart(const QHash<QString, QString>& drawn, const std::function<bool(Apart)>& apart,
+                           const QString& where) {
+    for (const Neighbours& n : neighbours) {
+        if (!apart(n.by)) continue;
+        const QString one = drawn.value(QString::fromUtf8(n.one));
+        const QString other = drawn.value(QString::fromUtf8(n.other));
+        EXPECT_NE(one, other) << where.toStdString() << ": " << n.one << " and " << n.other << " both read "
+                              << one.toStdString();
+    }
+}
+
+// The tooltip a help event at `at` of `widget` shows; empty when it shows none.
+QString toolTipAt(QWidget* widget, QPoint at) {
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The watch with one row and its SYMBOL column alone, shown, drawn into a recording device.
+class WatchSymbolCell {
+public:
+    WatchSymbolCell() {
+        BaseController::ColumnItem symbol;
+        symbol.title = QStringLiteral("SYMBOL");
+        watch_.columnList.push_back(symbol);
+        std::vector<watchRows::WatchRow> rows{watchRows::blankRow()};
+        watch_.rows.insert(0, std::move(rows));
+        grid_.resize(400, 100);
+        grid_.show();
+    }
+
+    MarketWatchController& watch() { return watch_; }
+    MarketWatchGrid& grid() { return grid_; }
+
+    void setColumn(int width, double fontSize) {
+        watch_.columnList.front().width = watch_.columnList.front().updatedWidth = width;
+        watch_.fontSize = fontSize;
+        grid_.resize(width + 50, 100);
+        watch_.update();
+    }
+    QFontMetrics metrics() const { return QFontMetrics(fonts::face(watch_.fontStyle, watch_.fontSize)); }
+    int room() const { return static_cast<int>(*watch_.columnList.front().width) - 2 * 10; }
+
+    // What the SYMBOL cell draws for `name`.
+    QString drawn(const QString& name) {
+        watchRows::WatchRow row = watchRows::blankRow();
+        for (const MarketWatchController::QuotePtr& q : {row.script, row.previous}) {
+            q->symbol = q->name = q->masterName = name;
+            q->exchange = QStringLiteral("MCX");
+        }
+        watch_.rows.replace(0, std::move(row));
+        watch_.update();
+        TextDevice device(grid_.size());
+        grid_.render(&device);
+        return device.drawn();
+    }
+    QString toolTip() { return toolTipAt(&grid_, grid_.cellRect(0, QStringLiteral("SYMBOL")).center()); }
+
+private:
+    QTemporaryDir dir_;
+    AppCore core_{testSettings(dir_)};
+    MarketWatchController watch_{std::make_shared<FakeTimeSource>()};
+    MarketWatchGrid grid_{watch_};
+};
 
 }  // namespace
 
@@ -166,6 +295,64 @@ TEST(ContractNamesWatchTest, TheWatchsSymbolColumnKeepsEachContractsExpiry) {
             }
             expectCutKeepingTheExpiry(device.drawn(), c, metrics, room, QStringLiteral("watch %1").arg(width));
         }
+    }
+}
+
+// Neighbouring contracts in the watch's SYMBOL column: at its own 120 px in its default face every
+// pair reads apart but two underlyings of one strike and expiry (an option keeps its expiry, strike
+// and type, a future its expiry); wide enough for every name, every pair; where not even an option's
+// expiry, strike and type fit (a narrower column, a bigger face), a CE and its PE still read apart.
+// A cut name shows itself whole on hover.
+TEST(ContractNamesWatchTest, NeighbouringContractsReadApartAndShowTheirWholeNameWhenCut) {
+    fonts::setApplicationFont();
+    WatchSymbolCell cell;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell.grid()));
+    const QStringList names = neighbourNames();
+    const double defaultSize = MarketWatchController::defaultFontSize;
+    int widest = 0;
+    for (const QString& name : names) widest = std::max(widest, cell.metrics().horizontalAdvance(name));
+
+    struct Setting {
+        int width;
+        double fontSize;
+        bool threeFit;  // an option's expiry, strike and type fit the room
+        std::function<bool(Apart)> apart;
+    };
+    const auto allButUnderlyings = [](Apart by) { return by != Apart::underlying; };
+    const auto all = [](Apart) { return true; };
+    const auto types = [](Apart by) { return by == Apart::type; };
+    const Setting settings[] = {
+        {120, defaultSize, true, allButUnderlyings},
+        {widest + 2 * 10 + 1, defaultSize, true, all},
+        {90, defaultSize, false, types},
+        {60, defaultSize, false, types},
+        {120, 18, false, types},
+        {80, 18, false, types},
+    };
+    for (const Setting& s : settings) {
+        cell.setColumn(s.width, s.fontSize);
+        const QString where = QStringLiteral("watch %1 px, %2 px face").arg(s.width).arg(s.fontSize);
+        const QFontMetrics metrics = cell.metrics();
+        // The setting is what it stands for: "DEC 24500 CE" fits the room or not.
+        ASSERT_EQ(metrics.horizontalAdvance(QStringLiteral("DEC 24500 CE")) <= cell.room(), s.threeFit)
+            << where.toStdString();
+        QHash<QString, QString> drawn;
+        for (const QString& name : names) {
+            const QString shown = cell.drawn(name);
+            drawn.insert(name, shown);
+            SCOPED_TRACE((where + ": " + name + " drawn as " + shown).toStdString());
+            if (metrics.horizontalAdvance(name) <= cell.room()) {
+                EXPECT_EQ(shown, name);
+                continue;
+            }
+            EXPECT_LE(metrics.horizontalAdvance(shown), cell.room());
+            // An option's type is never cut.
+            if (name.endsWith(QStringLiteral("CE")) || name.endsWith(QStringLiteral("PE"))) {
+                EXPECT_TRUE(shown.endsWith(name.right(2)));
+            }
+            EXPECT_EQ(cell.toolTip(), name);
+        }
+        expectNeighboursApart(drawn, s.apart, where);
     }
 }
 
@@ -221,7 +408,79 @@ protected:
                 << where.toStdString();
         }
     }
+
+    // The list's grid as its window shows it, its SYMBOL column at its default width: every pair of
+    // neighbours reads apart, and each cut name shows itself whole on hover.
+    static void expectNeighboursApartIn(BaseController& controller, GridTableModel& model, const QString& where) {
+        ASSERT_TRUE(waitUntil([&] { return model.columnOf(QStringLiteral("SYMBOL")) >= 0; })) << where.toStdString();
+        const QStringList names = neighbourNames();
+        ASSERT_EQ(model.rowCount(), names.size()) << where.toStdString();
+        GridFrame frame(controller, model);
+        frame.resize(1800, 900);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        QTableView* view = frame.view();
+        const int column = model.columnOf(QStringLiteral("SYMBOL"));
+        ASSERT_TRUE(waitUntil([&] { return view->columnWidth(column) > 0 && !view->isColumnHidden(column); }));
+        const QFontMetrics metrics(GridCellDelegate::cellFont());
+        QHash<QString, QString> drawn;
+        int cut = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, column);
+            const QString name = model.data(frame.toSource(index)).toString();
+            const QRect rect = view->visualRect(index);
+            ASSERT_TRUE(view->viewport()->rect().contains(rect)) << where.toStdString() << ": " << name.toStdString();
+            TextDevice device(rect.size());
+            QPainter painter(&device);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), rect.size());
+            view->itemDelegateForIndex(index)->paint(&painter, option, index);
+            painter.end();
+            drawn.insert(name, device.drawn());
+            if (device.drawn() == name) continue;
+            ++cut;
+            SCOPED_TRACE((where + ": " + name + " drawn as " + device.drawn()).toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(device.drawn()), GridCellDelegate::textArea(rect).width());
+            EXPECT_EQ(toolTipAt(view->viewport(), rect.center()), name);
+        }
+        // The longest names are cut at the column's default width, so the tooltips are seen.
+        EXPECT_GT(cut, 0) << where.toStdString();
+        expectNeighboursApart(
+            drawn, [](Apart) { return true; }, where);
+    }
 };
+
+// Neighbouring contracts in the three lists' grids.
+TEST_F(ContractNamesListsTest, NeighbouringContractsReadApartInEachListAndShowTheirWholeNameWhenCut) {
+    auto clock = std::make_shared<FakeTimeSource>();
+    std::vector<myTradeListModelClass::TradeData> trades;
+    std::vector<positionModelClass::positionListData> positions;
+    const QStringList names = neighbourNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        trades.push_back({.tradeId = Num::integer(static_cast<qint64>(i) + 1),
+                          .symbolName = names[i],
+                          .symbolTitle = names[i],
+                          .tradeType = QString("buy")});
+        positions.push_back({.symbolId = Num::integer(static_cast<qint64>(i) + 1),
+                             .symbolName = names[i],
+                             .symbolTitle = names[i],
+                             .exchangeName = QString("NSE")});
+    }
+
+    auto* pending = core->registry().put(std::make_unique<TradeListController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !pending->isClearLoading(); }));
+    pending->rows.setRows(trades);
+    expectNeighboursApartIn(*pending, pending->rows, QStringLiteral("Pending Orders"));
+
+    auto* executed = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
+    executed->rows.setRows(trades);
+    expectNeighboursApartIn(*executed, executed->rows, QStringLiteral("Trades"));
+
+    auto* net = core->registry().put(std::make_unique<PositionController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !net->isApplyLoading() && !net->isApiCallRunning; }));
+    net->takeRows(positions);
+    expectNeighboursApartIn(*net, net->dataSource, QStringLiteral("Net Position"));
+}
 
 TEST_F(ContractNamesListsTest, PendingOrdersTradesAndNetPositionKeepEachContractsExpiry) {
     auto clock = std::make_shared<FakeTimeSource>();

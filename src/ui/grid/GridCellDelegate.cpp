@@ -1,9 +1,12 @@
 #include "ui/grid/GridCellDelegate.h"
 
+#include <QAbstractItemView>
 #include <QDebug>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <cmath>
 
 #include "core/AppColors.h"
@@ -34,7 +37,9 @@ int alignedLeft(const QRect& area, int textWidth, Qt::Alignment alignment) {
 
 GridCellDelegate::GridCellDelegate(GridTableModel& model, std::function<QModelIndex(const QModelIndex&)> toSource,
                                    QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), toSource_(std::move(toSource)), font_(cellFont()), metrics_(font_) {}
+    : QStyledItemDelegate(parent), model_(model), toSource_(std::move(toSource)), font_(cellFont()), metrics_(font_) {
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { cut_.clear(); });
+}
 
 QColor GridCellDelegate::stripe(int viewRow) {
     if (viewRow % 2 == 0) return QColor(0xFFEBECED);
@@ -61,6 +66,26 @@ const GridCellDelegate::Prepared& GridCellDelegate::prepared(const QString& text
     return *prepared_.insert(text, std::move(entry));
 }
 
+const GridCellDelegate::Prepared& GridCellDelegate::cut(const QString& text, int room, int column) const {
+    constexpr qsizetype most = 8192;
+    CutKey key{text, room, column};
+    if (auto it = cut_.constFind(key); it != cut_.constEnd()) return *it;
+    if (cut_.size() >= most) cut_.clear();
+    const QString shown = isContractColumn(column) ? contractText::elided(text, metrics_, room)
+                                                   : metrics_.elidedText(text, Qt::ElideRight, room);
+    Prepared entry;
+    entry.text.setTextFormat(Qt::PlainText);
+    entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    entry.text.setText(shown);
+    entry.text.prepare(QTransform(), font_);
+    entry.width = metrics_.horizontalAdvance(shown);
+    return *cut_.insert(std::move(key), std::move(entry));
+}
+
+bool GridCellDelegate::isContractColumn(int column) const {
+    return columnKinds::of(model_.headerData(column, Qt::Horizontal).toString()) == columnKinds::Kind::contract;
+}
+
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QModelIndex source = toSource_(index);
     const GridCell cell = model_.cellAt(source.row(), source.column());
@@ -85,22 +110,11 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(color);
         const bool middle = cell.alignment & Qt::AlignVCenter;
         const int top = middle ? area.top() + (area.height() - metrics.height()) / 2 : area.top();
-        int width = 0;
-        const Prepared& text = prepared(cell.text);
-        if (text.width <= area.width()) {
-            width = text.width;
-            painter->drawStaticText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy), text.text);
-        } else {
-            // Too long for its column: cut with an ellipsis (rare, so laid out afresh); a contract's
-            // name keeps its expiry.
-            const bool contract = columnKinds::of(model_.headerData(source.column(), Qt::Horizontal).toString()) ==
-                                  columnKinds::Kind::contract;
-            const QString shown = contract ? contractText::elided(cell.text, metrics, area.width())
-                                           : metrics.elidedText(cell.text, Qt::ElideRight, area.width());
-            width = metrics.horizontalAdvance(shown);
-            painter->drawText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy + metrics.ascent()),
-                              shown);
-        }
+        const Prepared& whole = prepared(cell.text);
+        // Too long for its column: cut with an ellipsis (a contract's name keeps its expiry).
+        const Prepared& text = whole.width <= area.width() ? whole : cut(cell.text, area.width(), source.column());
+        const int width = text.width;
+        painter->drawStaticText(QPointF(alignedLeft(area, width, cell.alignment), top - liftedBy), text.text);
         if (cell.isUnderlined) {
             // At the glyphs' own place, so the letters stand above their underline.
             const int y = top + metrics.ascent() + metrics.underlinePos();
@@ -117,6 +131,21 @@ QSize GridCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const int width = cell.isImage() ? imageSize + 44 : metrics_.horizontalAdvance(cell.text) + 10;
     (void)option;
     return {width, rowHeight};
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && view) {
+        const QModelIndex source = toSource_(index);
+        if (isContractColumn(source.column())) {
+            const GridCell cell = model_.cellAt(source.row(), source.column());
+            if (!cell.isImage() && prepared(cell.text).width > textArea(option.rect).width()) {
+                QToolTip::showText(event->globalPos(), cell.text, view->viewport(), option.rect);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool GridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

@@ -28,6 +28,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // A contract's name cut to its column shows itself whole on hover.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // The stripe of a row at `viewRow` of the grid's current order.
     static QColor stripe(int viewRow);
@@ -43,10 +46,26 @@ private:
         int width = 0;
     };
     const Prepared& prepared(const QString& text) const;
+    // A text too long for its column, cut once to `room` as its column cuts (a contract's name keeps
+    // its expiry): every repaint of the grid (a scroll, a resize) draws the same cut names again, and
+    // a contract's cut costs several measures of the name.
+    const Prepared& cut(const QString& text, int room, int column) const;
+    bool isContractColumn(int column) const;
 
     GridTableModel& model_;
     std::function<QModelIndex(const QModelIndex&)> toSource_;
     QFont font_;
     QFontMetrics metrics_;
     mutable QHash<QString, Prepared> prepared_;
+    struct CutKey {
+        QString text;
+        int room = 0;
+        int column = 0;
+        bool operator==(const CutKey&) const = default;
+        friend size_t qHash(const CutKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.text, key.room, key.column);
+        }
+    };
+    // Kept until the columns change (a reset of the model).
+    mutable QHash<CutKey, Prepared> cut_;
 };

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -304,6 +306,30 @@ void MarketWatchGrid::drawText(QPainter& painter, const QRect& room, Qt::Alignme
     std::shared_ptr<const QTextLayout>& line = whole ? m.line : m.elidedLine;
     if (!line) line = watchText::oneLine(shown, font_, this);
     watchText::draw(painter, room, alignment, shown, line.get());
+}
+
+bool MarketWatchGrid::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // A contract's name cut to its column shows itself whole on hover.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int row = rowAt(help->pos());
+    if (row >= 0 && !controller_.rows.isBlank(row)) {
+        for (const Column& c : columns_) {
+            const QRect box = cellRectAt(row, c);
+            if (c.kind != watchCells::Kind::Symbol || !box.contains(help->pos())) continue;
+            const watchCells::Cell cell =
+                watchCells::cell(c.kind, *controller_.rows.at(row), *controller_.rows.previousAt(row),
+                                 watchCells::Flags{controller_.isSocketConnect()});
+            const int room = std::max(0, static_cast<int>(c.width) - 2 * watchGridTextInset);
+            if (cell.image.isEmpty() && metricsF_.horizontalAdvance(cell.text) > room) {
+                QToolTip::showText(help->globalPos(), cell.text, this, box);
+                return true;
+            }
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void MarketWatchGrid::mousePressEvent(QMouseEvent* event) {
