@@ -10,6 +10,7 @@ inline const QString order = QStringLiteral("This order has no id, so nothing wa
 inline const QString script = QStringLiteral("This script has no id, so nothing was sent.");
 inline const QString user = QStringLiteral("This user has no id, so nothing was sent.");
 inline const QString position = QStringLiteral("A selected position has no id, so nothing was sent.");
+inline const QString exchange = QStringLiteral("A selected exchange has no id, so nothing was sent.");
 inline const QString margin = QStringLiteral("A selected margin has no id, so nothing was sent.");
 
 }  // namespace missingIds

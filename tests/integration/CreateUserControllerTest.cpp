@@ -349,6 +349,39 @@ TEST_F(CreateUserControllerTest, AnEditOfARecordWithoutItsIdSendsNothing) {
     }
 }
 
+// A save with an exchange ticked that came without its id sends nothing and says so.
+TEST_F(CreateUserControllerTest, ASaveWithAnExchangeWithoutItsIdSendsNothing) {
+    struct Case {
+        const char* name;
+        bool highLow;  // else the exchange itself is ticked
+    };
+    for (const Case& c : {Case{"exchange", false}, Case{"high-low limit", true}}) {
+        SCOPED_TRACE(c.name);
+        openForm("master1");
+        chooseRole(4);
+        typeUser("idlessexchange");
+        form->creditController.set("5000");
+        row(1).isExchangeSelected = true;
+        auto& lacking = row(2);
+        if (c.highLow) {
+            lacking.isHighLowTradeSelected = true;
+        } else {
+            lacking.isExchangeSelected = true;
+        }
+        lacking.exchangeId.reset();
+        server().clearRequests();
+        toasts.shown.clear();
+        form->onSavePressed();
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_FALSE(form->isLoading());
+        EXPECT_TRUE(server().requests("/api/v1/user/create").empty());
+        ASSERT_FALSE(toasts.shown.empty());
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown.back().message, missingIds::exchange);
+        EXPECT_EQ(form->userNameController(), "idlessexchange");
+    }
+}
+
 // The form's own group requests skip an exchange that came without its id.
 TEST_F(CreateUserControllerTest, TheGroupListsSkipAnExchangeWithoutItsId) {
     openForm("superadmin");
