@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "model/NumText.h"
 #include "support/SessionTest.h"
@@ -90,11 +92,11 @@ protected:
         if (!reply || !reply->data) return std::nullopt;
         return std::move(reply->data);
     }
-    void fill(std::int64_t userId, std::optional<Num> parent = std::nullopt) {
+    void fill(std::int64_t userId, std::optional<Num> parent = std::nullopt, bool fromShift = false) {
         form->selectedUserData = profileOf(userId);
         ASSERT_TRUE(form->selectedUserData);
         bool done = false;
-        form->fillUserDataForEdit(parent, false, [&] { done = true; });
+        form->fillUserDataForEdit(parent, fromShift, [&] { done = true; });
         EXPECT_FALSE(form->isDataLoaded());
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_TRUE(form->isDataLoaded());
@@ -253,6 +255,156 @@ TEST_F(CreateUserControllerTest, ClientEditWithAndWithoutPassword) {
     const std::string tail = ",\"password\":\"Fresh@12\"}";
     ASSERT_GE(body.size(), tail.size());
     EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+}
+
+// A save whose reply names no user opens no user window (it would have nothing to ask for); its
+// toast and the other steps after it stand.
+TEST_F(CreateUserControllerTest, AReplyWithoutTheUsersIdOpensNoUserWindow) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* path;
+        nlohmann::json data;  // the reply's "data"; null leaves it out
+        QStringList steps;
+    };
+    const auto newClient = [this] {
+        openForm("master1");
+        chooseRole(4);
+        typeUser("idlessclient");
+        form->creditController.set("5000");
+        row(1).isExchangeSelected = true;
+    };
+    const auto newMaster = [this] {
+        openForm("admin1");
+        chooseRole(3);
+        typeUser("idlessmaster");
+        form->creditController.set("100000");
+        form->profitAndLossSharingController.set("30");
+        form->brkSharingController.set("25");
+        row(1).isExchangeSelected = true;
+        row(1).selectedGroupList = {row(1).exchangeGroups.at(0)};
+    };
+    const auto editFromShift = [this] {
+        openForm("master1");
+        fill(8, std::nullopt, true);
+        steps.clear();
+        delayed.clear();
+    };
+    const Case cases[] = {
+        {"new client, data without userId",
+         newClient,
+         "/api/v1/user/create",
+         {{"userName", "idlessclient"}},
+         {"back", "user list refresh", "User List reload"}},
+        {"new client, no data",
+         newClient,
+         "/api/v1/user/create",
+         nullptr,
+         {"back", "user list refresh", "User List reload"}},
+        {"new master", newMaster, "/api/v1/user/create", {{"userName", "idlessmaster"}}, {"back"}},
+        {"client edited from the shift window",
+         editFromShift,
+         "/api/v1/user/edit",
+         {{"userName", "client1"}},
+         {"back", "User List reload", "market watch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        nlohmann::json reply = {{"statusCode", 200}, {"meta", {{"message", "Saved without an id"}}}};
+        if (!c.data.is_null()) reply["data"] = c.data;
+        server().queue({{"method", "POST"}, {"path", c.path}, {"status", 200}, {"body", reply}});
+        toasts.shown.clear();
+        save(c.path);
+        EXPECT_EQ(steps, c.steps) << steps.join(" | ").toStdString();
+        EXPECT_TRUE(delayed.empty()) << "no step is left to select a tab of a window never opened";
+        EXPECT_TRUE(toastTexts().contains("Saved without an id")) << toastTexts().join(" | ").toStdString();
+    }
+}
+
+// An edit of a record without its user's id sends nothing and says so; the form keeps its input.
+TEST_F(CreateUserControllerTest, AnEditOfARecordWithoutItsIdSendsNothing) {
+    struct Case {
+        const char* signedIn;
+        std::int64_t edited;
+        const char* kind;
+    };
+    const Case cases[] = {{"superadmin", 2, "admin"}, {"admin1", 4, "master"}, {"master1", 8, "client"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        openForm(c.signedIn);
+        fill(c.edited);
+        const QString name = form->nameController();
+        form->selectedUserData->userId.reset();
+        server().clearRequests();
+        toasts.shown.clear();
+        form->onSavePressed();
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_FALSE(form->isLoading());
+        EXPECT_TRUE(server().requests("/api/v1/user/edit").empty());
+        ASSERT_FALSE(toasts.shown.empty());
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown.back().message, missingIds::user);
+        EXPECT_EQ(form->nameController(), name);
+    }
+}
+
+// A save with an exchange ticked that came without its id sends nothing and says so.
+TEST_F(CreateUserControllerTest, ASaveWithAnExchangeWithoutItsIdSendsNothing) {
+    struct Case {
+        const char* name;
+        bool highLow;  // else the exchange itself is ticked
+    };
+    for (const Case& c : {Case{"exchange", false}, Case{"high-low limit", true}}) {
+        SCOPED_TRACE(c.name);
+        openForm("master1");
+        chooseRole(4);
+        typeUser("idlessexchange");
+        form->creditController.set("5000");
+        row(1).isExchangeSelected = true;
+        auto& lacking = row(2);
+        if (c.highLow) {
+            lacking.isHighLowTradeSelected = true;
+        } else {
+            lacking.isExchangeSelected = true;
+        }
+        lacking.exchangeId.reset();
+        server().clearRequests();
+        toasts.shown.clear();
+        form->onSavePressed();
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_FALSE(form->isLoading());
+        EXPECT_TRUE(server().requests("/api/v1/user/create").empty());
+        ASSERT_FALSE(toasts.shown.empty());
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown.back().message, missingIds::exchange);
+        EXPECT_EQ(form->userNameController(), "idlessexchange");
+    }
+}
+
+// The form's own group requests skip an exchange that came without its id.
+TEST_F(CreateUserControllerTest, TheGroupListsSkipAnExchangeWithoutItsId) {
+    openForm("superadmin");
+    server().queue(
+        {{"method", "POST"},
+         {"path", "/api/v1/exchange/user-wise-list"},
+         {"status", 200},
+         {"body",
+          {{"statusCode", 200},
+           {"data",
+            nlohmann::json::array(
+                {{{"name", "NOID"}, {"brokerageType", "turnover"}, {"isCallPut", false}},
+                 {{"exchangeId", 1}, {"name", "MCX"}, {"brokerageType", "turnover"}, {"isCallPut", false}}})}}}});
+    server().clearRequests();
+    bool done = false;
+    form->getExchangeList(Num::integer(1), [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const auto asked = server().requests("/api/v1/group/list");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(asked[0]["body"].get<std::string>())["exchangeId"], 1);
+    ASSERT_EQ(form->exchangeList.size(), 2u);
+    EXPECT_TRUE(form->exchangeList[0].exchangeGroups.empty());
+    EXPECT_FALSE(form->exchangeList[1].exchangeGroups.empty());
 }
 
 TEST_F(CreateUserControllerTest, FillsMasterAndAdminFromTheirRecords) {

@@ -147,15 +147,37 @@ TEST_F(ManualOrderTest, OpeningPreparesTheListsAndDefaults) {
     EXPECT_TRUE(c->isValidQuantity());
     EXPECT_TRUE(c->isBuy());
 
-    const auto sent = bodies("symbol/list");
+    // No exchange is chosen yet: no contracts are asked for.
+    EXPECT_TRUE(bodies("symbol/list").empty());
+    EXPECT_TRUE(c->arrScriptList().empty());
+    EXPECT_FALSE(c->isScriptListLoading());
+}
+
+// The Script list is asked only for an exchange chosen with its id; a choice without one asks
+// nothing and leaves the list empty.
+TEST_F(ManualOrderTest, TheScriptListIsAskedOnlyForAChosenExchange) {
+    manualOrderController* c = open();
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_TRUE(bodies("symbol/list").empty());
+
+    c->onExchangePicked(ExchangeData{.exchangeId = kMcx, .name = QString("MCX")});
+    ASSERT_TRUE(waitUntil([&] { return !c->isScriptListLoading(); }));
+    auto sent = bodies("symbol/list");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], R"({"page":1,"limit":100000,"search":"","sortKey":"createdAt","sortBy":1,"exchangeId":-1})");
-    // Every exchange's contracts, in the order received.
+    EXPECT_EQ(sent[0], R"({"page":1,"limit":100000,"search":"","sortKey":"createdAt","sortBy":1,"exchangeId":1})");
     ASSERT_FALSE(c->arrScriptList().empty());
-    EXPECT_TRUE(std::any_of(c->arrScriptList().begin(), c->arrScriptList().end(),
-                            [](const GlobalSymbolData& s) { return s.exchangeId == kNse; }));
-    EXPECT_TRUE(std::any_of(c->arrScriptList().begin(), c->arrScriptList().end(),
-                            [](const GlobalSymbolData& s) { return s.exchangeId == kMcx; }));
+    for (const GlobalSymbolData& s : c->arrScriptList()) EXPECT_EQ(s.exchangeId, kMcx);
+
+    // A late reply for MCX does not fill the list of a choice made since.
+    queueReply("symbol/list", {{"statusCode", 200}, {"data", Js::array({{{"symbolId", 999}, {"exchangeId", 1}}})}},
+               300);
+    c->onExchangePicked(ExchangeData{.exchangeId = kMcx, .name = QString("MCX")});
+    c->onExchangePicked(ExchangeData{.name = QString("NOID")});
+    EXPECT_FALSE(c->isScriptListLoading());
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(bodies("symbol/list").size(), 2u) << "the choice without an id asked nothing";
+    EXPECT_TRUE(c->arrScriptList().empty());
+    EXPECT_FALSE(c->isScriptListLoading());
 }
 
 TEST_F(ManualOrderTest, WithoutASuperAdminEntryTheChoiceStartsEmptyAndTheRestRuns) {
@@ -165,6 +187,8 @@ TEST_F(ManualOrderTest, WithoutASuperAdminEntryTheChoiceStartsEmptyAndTheRestRun
     };
     manualOrderController* c = open();
     EXPECT_FALSE(c->selectedTradeDisplayFor().id);
+    c->onExchangePicked(ExchangeData{.exchangeId = kMcx, .name = QString("MCX")});
+    ASSERT_TRUE(waitUntil([&] { return !c->isScriptListLoading(); }));
     EXPECT_FALSE(c->arrScriptList().empty());
     // The lot rule is attached.
     c->lotController.set(QStringLiteral("0"));

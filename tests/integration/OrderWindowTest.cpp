@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/MissingIds.h"
 #include "model/NumText.h"
 #include "support/FakeTimeSource.h"
 #include "support/Printers.h"
@@ -499,6 +500,46 @@ TEST_F(OrderWindowTest, AFailingCheckSendsNothing) {
     EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
     EXPECT_EQ(toasts.shown[0].message, "Please Enter valid Quantity.");
     EXPECT_EQ(w.orderWindowType, MarketWatchController::buyWindow) << "the window stays";
+}
+
+// An order on a contract that lacks its symbol or exchange id sends nothing, says so and keeps its window.
+TEST_F(OrderWindowTest, AnOrderOnAContractWithoutItsIdsSendsNothing) {
+    struct Case {
+        const char* what;
+        const char* user;
+        bool noSymbol;  // else no exchange
+        const char* path;
+    };
+    const Case cases[] = {
+        {"client, no symbol id", "client1", true, tradePath},
+        {"client, no exchange id", "client1", false, tradePath},
+        {"for a client, no symbol id", "master1", true, manualPath},
+        {"for a client, no exchange id", "master1", false, manualPath},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MarketWatchController& w = start(k.user);
+        fillGold(w, "200", "2", "134240.00");
+        if (k.noSymbol) {
+            w.orderSymbolData->symbolId.reset();
+        } else {
+            w.orderSymbolData->exchangeId.reset();
+        }
+        w.selectedOrderType.set(typeOf("Limit", "limit"));
+        w.selectedUser.set(UserData{.userId = Num::integer(8)});
+        w.orderWindowType = MarketWatchController::buyWindow;
+        server().clearRequests();
+        toasts.shown.clear();
+        w.submitOrder(true);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_TRUE(server().requests(k.path).empty()) << server().requests(k.path).dump();
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown[0].message, missingIds::script);
+        EXPECT_EQ(w.orderWindowType, MarketWatchController::buyWindow) << "the window stays";
+        EXPECT_EQ(w.qtyController(), "200");
+        core->registry().clear();
+    }
 }
 
 TEST_F(OrderWindowTest, TheClientPickerSearchesClientsFromTheThirdCharacter) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppWindow.h"
+#include "core/MissingIds.h"
 #include "core/TradeEventTargets.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
@@ -316,6 +317,55 @@ TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
     EXPECT_EQ(body["referencePrice"], row.tradeType == QLatin1String("buy") ? 101.0 : 100.0);
     ASSERT_TRUE(waitUntil([&] { return c->priceController().isEmpty(); }));
     EXPECT_TRUE(c->qtyController().isEmpty());
+}
+
+// An action on a row that lacks an id its request needs sends nothing and says so.
+TEST_F(PendingOrdersTest, ActionsOnARowWithoutItsIdsSendNothing) {
+    TradeListController* c = open("client1");
+    ASSERT_GE(c->arrTradeList().size(), 2u);
+    const TradeData first = c->arrTradeList()[0];
+    const TradeData second = c->arrTradeList()[1];
+    const auto pendingToSuccess = [c] { c->pendingToSuccessTrade(true); };
+    const auto modify = [c] {
+        c->openModifyWindow();
+        c->priceController.set("99.5");
+        EXPECT_FALSE(c->initiateTrade(true));
+    };
+    const auto cancelAll = [c] { c->cancelAllTrade(); };
+    struct Case {
+        const char* name;
+        std::function<void(TradeData&)> drop;  // on the second row
+        std::function<void()> act;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"Pending To Success, no symbol id", [](TradeData& r) { r.symbolId.reset(); }, pendingToSuccess,
+         "/api/v1/trade/update"},
+        {"Pending To Success, no exchange id", [](TradeData& r) { r.exchangeId.reset(); }, pendingToSuccess,
+         "/api/v1/trade/update"},
+        {"Modify, no symbol id", [](TradeData& r) { r.symbolId.reset(); }, modify, "/api/v1/trade/update"},
+        {"Modify, no exchange id", [](TradeData& r) { r.exchangeId.reset(); }, modify, "/api/v1/trade/update"},
+        {"Cancel All, a row without its trade id", [](TradeData& r) { r.tradeId.reset(); }, cancelAll,
+         "/api/v1/trade/all-cancel"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TradeData lacking = second;
+        k.drop(lacking);
+        c->rows.setRows(std::vector<TradeData>{first, lacking});
+        c->refresh();
+        c->selectTrade(TradeListController::tradeKey(lacking));
+        c->listenTradeScriptFromSocket(poiQuote(*second.symbolName, 100, 101, 100.5));
+        server().clearRequests();
+        toasts.shown.clear();
+        k.act();
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_TRUE(server().requests(k.path).empty()) << server().requests(k.path).dump();
+        ASSERT_FALSE(toasts.shown.empty());
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown.back().message, missingIds::order);
+        EXPECT_EQ(c->arrTradeList().size(), 2u);
+    }
 }
 
 // The Pending Orders window on screen over client1's book; "trade" events reach it through the

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AppColors.h"
+#include "core/MissingIds.h"
 #include "model/NumText.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -553,6 +554,66 @@ TEST_F(PositionOrderTest, ASquareOffChecksAFractionalTradeSecondRoundedUp) {
         }
         EXPECT_TRUE(toasts.shown.empty());
         ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/trade/square-off-position").empty(); }));
+    }
+}
+
+// An order, Square Off or Roll Over on a row that lacks an id its request needs sends nothing, says
+// so, and leaves the window and its boxes as they were.
+TEST_F(PositionOrderTest, ActionsOnARowWithoutItsIdsSendNothing) {
+    setRole(4);
+    struct Case {
+        const char* what;
+        std::function<void(positionListData&)> drop;
+        bool ticked;  // Square Off and Roll Over act on the ticked rows, the order on the selected one
+        std::function<void(PositionController&)> act;
+        const char* path;
+        QString warning;
+    };
+    const auto order = [](PositionController& p) {
+        p.orderWindowType = 1;
+        p.selectedOrderType.set(poType("Limit", "limit"));
+        p.qtyFocus = true;
+        p.qtyController.set("100");
+        p.onQuantityEdited("100");
+        p.qtyFocus = false;
+        p.priceController.set("2399");
+        p.initiateTrade(true);
+        EXPECT_EQ(p.orderWindowType, 1);
+        EXPECT_EQ(p.qtyController(), "100");
+    };
+    const auto noSymbol = [](positionListData& r) { r.symbolId.reset(); };
+    const auto noExchange = [](positionListData& r) { r.exchangeId.reset(); };
+    const Case cases[] = {
+        {"order, no exchange id", noExchange, false, order, "/api/v1/trade/create", missingIds::script},
+        {"Square Off, no symbol id", noSymbol, true, [](PositionController& p) { p.squareOff(); },
+         "/api/v1/trade/square-off-position", missingIds::position},
+        {"Square Off, no exchange id", noExchange, true, [](PositionController& p) { p.squareOff(); },
+         "/api/v1/trade/square-off-position", missingIds::position},
+        {"Roll Over, no symbol id", noSymbol, true, [](PositionController& p) { p.rollOver(); },
+         "/api/v1/trade/roll-over", missingIds::position},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PositionController fresh(clock);
+        positionListData lacking = poRow(poSilver, "SILVERM", 70000, 70010, 70005);
+        k.drop(lacking);
+        fresh.takeRows({poRow(poWheat, "WHEAT", 2400.5, 2401.25, 2400.75), lacking});
+        if (k.ticked) {
+            fresh.isAllSelectedUpdate(true);
+        } else {
+            fresh.selectPosition(poSilver);
+        }
+        fresh.listenPositionScriptFromSocket(poQuote("WHEAT", 2400, 2401, 2400.5));
+        fresh.listenPositionScriptFromSocket(poQuote("SILVERM", 70000, 70010, 70005));
+        server().clearRequests();
+        toasts.shown.clear();
+        k.act(fresh);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_TRUE(server().requests(k.path).empty()) << server().requests(k.path).dump();
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown[0].message, k.warning);
+        EXPECT_EQ(fresh.arrPosition().size(), 2u);
     }
 }
 

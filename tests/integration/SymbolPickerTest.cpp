@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MissingIds.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "support/FakeTimeSource.h"
@@ -179,6 +180,41 @@ TEST_F(SymbolPickerTest, EachChoiceSendsItsRequestOrNone) {
         EXPECT_EQ(sent(), step.expected);
         EXPECT_FALSE(w.isScriptListLoading);
         if (step.check) step.check();
+    }
+}
+
+// A strike or a listed contract that came without its symbol id adds nothing to the tab and says so;
+// the checklist's row does not stay busy.
+TEST_F(SymbolPickerTest, AChoiceWithoutItsSymbolIdAddsNothing) {
+    MarketWatchController& w = *watch;
+    ASSERT_FALSE(w.arrScriptList->empty());
+    const std::size_t tabRows = w.arrScript().size();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    bool toggled = false;
+    const Case cases[] = {
+        {"a strike", [&] { w.chooseStrike(MarketWatchController::StrikePriceData{.strikePrice = Num::integer(1)}); }},
+        {"a contract of the checklist",
+         [&] {
+             (*w.arrScriptList)[0].symbolId.reset();
+             w.toggleScriptInTab(0, [&] { toggled = true; });
+             EXPECT_TRUE(toggled) << "the checklist hears the end at once";
+             EXPECT_FALSE((*w.arrScriptList)[0].isUpdating);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        toasts.shown.clear();
+        c.act();
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(sent(), std::vector<Sent>{});
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown[0].message, missingIds::script);
+        EXPECT_EQ(w.arrScript().size(), tabRows);
     }
 }
 

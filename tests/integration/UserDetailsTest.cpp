@@ -288,20 +288,43 @@ TEST_F(UserDetailsTest, WithoutAProfileNoTabLoadsAndTheCloseButtonStillTearsDown
     EXPECT_EQ(window(), nullptr);
 }
 
-// A record without its user's id opens the window, which asks nothing for user -1.
-TEST_F(UserDetailsTest, AWindowOpenedWithoutAUsersIdAsksForNoUser) {
+// A record without its user's id opens no window: there would be no user for its tabs and title-bar
+// filter to ask for. A window already open stays as it is.
+TEST_F(UserDetailsTest, NoWindowOpensWithoutAUsersId) {
+    const auto askedForNoUser = [this] {
+        for (const json& r : server().requests()) {
+            const json sent = json::parse(r.value("body", std::string()), nullptr, false);
+            if (sent.is_object() && sent.contains("userId") &&
+                (sent["userId"] == json(-1) || sent["userId"] == json("-1")))
+                return false;
+        }
+        return true;
+    };
     server().clearRequests();
     popUpFunctions::showUserDetailsPopUp(std::nullopt, "nobody");
-    ASSERT_NE(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_FALSE(state().isUserDetailPopupOpen);
+    EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
     clock->advance(UserDetailsPopUpController::loadDelayMs);
     flushEvents();
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_TRUE(server().requests(profilePath).empty());
-    ASSERT_NE(window(), nullptr);
-    EXPECT_TRUE(window()->menu().isEmpty());
-    esc();
+    EXPECT_TRUE(askedForNoUser()) << server().requests().dump();
+
+    UserDetailsPopUpController* shown = openLoaded(8, "client1", 4);
+    ASSERT_NE(shown, nullptr);
+    server().clearRequests();
+    popUpFunctions::showUserDetailsPopUp(std::nullopt, "nobody");
+    EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
+    EXPECT_EQ(window(), shown);
     clock->advance(UserDetailsPopUpController::teardownDelayMs);
-    EXPECT_EQ(window(), nullptr);
+    flushEvents();
+    EXPECT_EQ(window(), shown);
+    EXPECT_EQ(shown->title(), "User Details [client1] Client");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_TRUE(server().requests(profilePath).empty());
+    EXPECT_TRUE(askedForNoUser()) << server().requests().dump();
 }
 
 TEST_F(UserDetailsTest, TeardownRemovesTheTabsInOrderAndTheWindowASecondLater) {

@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "net/ApiService.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
@@ -496,6 +497,65 @@ TEST_F(UserPopUpsTest, WithoutAUserListASaveStillClosesWithItsToast) {
     ASSERT_NE(lastToast(), nullptr);
     EXPECT_EQ(lastToast()->kind, ToastKind::Success);
     EXPECT_FALSE(core().registry().isRegistered<UserListController>());
+}
+
+// A pop-up over a user record that came without its id sends nothing, says so and stays open.
+TEST_F(UserPopUpsTest, APopUpOverAUserWithoutItsIdSendsNothing) {
+    UserData user = foreignUser();
+    user.userId.reset();
+    user.role = Num::integer(3);
+    user.isRent = true;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"leverage",
+         [&] {
+             popUpFunctions::showLeverageUpdatePopUp(user);
+             auto* screen = topScreen<LeverageUpdateScreen>();
+             ASSERT_NE(screen, nullptr);
+             core().registry().find<LeverageUpdateController>()->pickLeverage({"1:10", 4});
+             QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+         },
+         leveragePath},
+        {"account limit",
+         [&] {
+             popUpFunctions::showAccountLimitPopUp(user);
+             auto* screen = topScreen<AccountLimitScreen>();
+             ASSERT_NE(screen, nullptr);
+             screen->mastersField()->setText("12");
+             QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+         },
+         limitPath},
+        {"access",
+         [&] {
+             popUpFunctions::showUserAccessUpdatePopUp(user);
+             auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+             ASSERT_NE(screen, nullptr);
+             const bool bet = screen->switchOf("bet")->isChecked();
+             QTest::mouseClick(screen->switchOf("bet"), Qt::LeftButton);
+             EXPECT_TRUE(waitUntil([&] { return screen->switchOf("bet")->isChecked() == bet; }))
+                 << "the switch shows the record again";
+             EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.bet, user.bet);
+         },
+         statusPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        toasts->shown.clear();
+        c.act();
+        waitSettled();
+        EXPECT_TRUE(server().requests(c.path).empty()) << server().requests(c.path).dump();
+        ASSERT_NE(lastToast(), nullptr);
+        EXPECT_EQ(lastToast()->kind, ToastKind::Warning);
+        EXPECT_EQ(lastToast()->message, missingIds::user);
+        ASSERT_EQ(stack().count(), 1) << "the pop-up stays";
+        clickClose(stack().topMost());
+        EXPECT_EQ(stack().count(), 0);
+    }
 }
 
 TEST_F(UserPopUpsTest, APopUpFromTheInActiveListLeavesThatListAlone) {

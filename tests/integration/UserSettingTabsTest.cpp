@@ -8,6 +8,7 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "net/ApiService.h"
@@ -539,15 +540,28 @@ TEST_F(UserSettingTabsTest, MarginValidationSaveBodyAndTheReloadAfterIt) {
     EXPECT_TRUE(toasted(ToastKind::Warning, QStringLiteral("Please enter marign amount.")));
     EXPECT_TRUE(server().requests(marginUpdatePath).empty());
 
-    // Amount type, the hidden percentage still typed: both go, an integer and a real; -1 for no id.
+    // A ticked row without its margin id: nothing goes, the warning says why, the input stays.
     c->isAllSelectedUpdate(true);
     c->marginType.set(AddMaster{QStringLiteral("Amount"), 2});
     c->marginPercent.set(QStringLiteral("20"));
     c->marginAmount.set(QStringLiteral("12.5"));
+    toasts->shown.clear();
+    c->updateTradeMarginList();
+    EXPECT_FALSE(c->isSaving());
+    EXPECT_TRUE(toasted(ToastKind::Warning, missingIds::margin));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_TRUE(server().requests(marginUpdatePath).empty());
+    EXPECT_EQ(c->marginAmount(), QStringLiteral("12.5"));
+    EXPECT_TRUE(c->rows.rowAt(1)->isSelected);
+
+    // Amount type, the hidden percentage still typed: both go, an integer and a real.
+    c->isAllSelectedUpdate(false);
+    c->rows.cellAt(0, c->rows.columnOf(BaseController::checkBoxTitle)).onClickImage();
+    ASSERT_TRUE(c->rows.rowAt(0)->isSelected);
     c->updateTradeMarginList();
     EXPECT_TRUE(c->isSaving());
     ASSERT_TRUE(waitRequests(marginUpdatePath, 1));
-    EXPECT_EQ(lastBody(marginUpdatePath), R"({"userWiseSymbolMarginId":[41,-1],"userId":8,"tradeMargin":20,)"
+    EXPECT_EQ(lastBody(marginUpdatePath), R"({"userWiseSymbolMarginId":[41],"userId":8,"tradeMargin":20,)"
                                           R"("tradeMarginAmount":12.5,"marginType":2})");
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
     // No exchange chosen: the reload after the save warns and sends nothing; fields emptied.

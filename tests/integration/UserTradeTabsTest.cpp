@@ -348,7 +348,16 @@ TEST_F(UserTradeTabsTest, MenuRulesFollowTheOwnProfile) {
 
 TEST_F(UserTradeTabsTest, TheInfoWindowShowsThisTabsOrderAndReloadsAfterExecution) {
     auto* c = core->registry().put(std::make_unique<OrderListPopUpController>(clock));
-    queueReply("trade/list", uttPage(Js::array({uttRow(31, "GOLD", "buy"), uttRow(32, "ZINC", "sell")}), 1, 2));
+    // An order goes out only with the ids it names.
+    const auto tradable = [](Js row, int symbolId) {
+        row["symbolId"] = symbolId;
+        row["exchangeId"] = 2;
+        return row;
+    };
+    queueReply(
+        "trade/list",
+        uttPage(Js::array({tradable(uttRow(31, "GOLD", "buy"), 1101), tradable(uttRow(32, "ZINC", "sell"), 1102)}), 1,
+                2));
     loadAndWait(c);
     c->selectTrade(32);
     TradeInfoPopUpScreen info(*c);

@@ -6,6 +6,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "core/Toasts.h"
 #include "model/DateFormats.h"
@@ -209,8 +210,16 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     const orderTerms::Terms terms =
         orderTerms::forWatchOrder(typeId, isBuy, orderForm::numberIn(priceController()).value_or(0),
                                   script.ask.toDouble(), script.bid.toDouble());
-    const Num exchangeId = symbol.exchangeId.value_or(Num::integer(0));
-    const Num symbolId = symbol.symbolId.value_or(Num::integer(0));
+    if (!symbol.exchangeId || !symbol.symbolId) {
+        utilities::showWarningToast(missingIds::script);
+        return;
+    }
+    if (manual && !selectedUser().userId) {
+        utilities::showWarningToast(missingIds::user);
+        return;
+    }
+    const Num exchangeId = *symbol.exchangeId;
+    const Num symbolId = *symbol.symbolId;
 
     closeOrderWindow();
 
@@ -245,8 +254,7 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     const std::int64_t lotSize = script.ls ? script.ls->toInt() : 0;
     service.manualTradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType,
                             terms.workingPrice, terms.enteredPrice, orderForm::numberIn(lotController()).value_or(0),
-                            terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
-                            selectedUser().userId.value_or(Num::integer(0)),
+                            terms.referencePrice, totalQuantity, symbolId, terms.tradeType, *selectedUser().userId,
                             utilities::serverFormatDateTime(clock_->now()), this, std::move(reply));
 }
 

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "core/MissingIds.h"
+#include "core/Toasts.h"
 #include "model/DateFormats.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -149,8 +151,12 @@ void MarketWatchController::chooseCallPut(const Type& callPut) {
 void MarketWatchController::chooseStrike(const StrikePriceData& strike) {
     selectedStrike.set(strike);
     update();
+    if (!strike.symbolId) {
+        utilities::showWarningToast(missingIds::script);
+        return;
+    }
     // Sent also when the tab already holds the contract: the server's reply decides.
-    addSymbolToTab(strike.symbolId.value_or(Num::integer(-1)));
+    addSymbolToTab(*strike.symbolId);
 }
 
 void MarketWatchController::toggleScriptInTab(int index, std::function<void()> done) {
@@ -160,6 +166,11 @@ void MarketWatchController::toggleScriptInTab(int index, std::function<void()> d
         return;
     }
     GlobalSymbolData& item = (*list)[static_cast<std::size_t>(index)];
+    if (!item.symbolId) {
+        utilities::showWarningToast(missingIds::script);
+        if (done) done();
+        return;
+    }
     item.isUpdating = true;
     update();
     const std::optional<Num> symbolId = item.symbolId;
@@ -175,7 +186,7 @@ void MarketWatchController::toggleScriptInTab(int index, std::function<void()> d
     if (inTab && inTab->userTabSymbolId) {
         deleteSymbolFromTab(*inTab->userTabSymbolId, std::move(finish));
     } else {
-        addSymbolToTab(symbolId.value_or(Num::integer(-1)), std::move(finish));
+        addSymbolToTab(*symbolId, std::move(finish));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
@@ -32,6 +33,8 @@ orderForm::LotSizes tlaLotSizes(const TradeData& row) {
     return {.quote = row.scriptData.value().ls, .record = row.lotSize};
 }
 bool tlaOddLots(const TradeData& row) { return row.oddLotTrade && row.oddLotTrade->toInt() == 1; }
+// What an order's update names: without any of them it would act on another order or on none.
+bool tlaHasIds(const TradeData& row) { return row.tradeId && row.symbolId && row.exchangeId; }
 
 }  // namespace
 
@@ -177,7 +180,13 @@ void PendingOrderListController::cancelTrade() {
 void PendingOrderListController::cancelAllTrade() {
     if (isCancelAllLoading()) return;
     QStringList ids;
-    for (const TradeData& row : rows.rows()) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
+    for (const TradeData& row : rows.rows()) {
+        if (!row.tradeId) {
+            utilities::showWarningToast(missingIds::order);
+            return;
+        }
+        ids.push_back(numText::asReceived(*row.tradeId));
+    }
     isCancelAllLoading.set(true);
     dropdownFunctions::service().cancelAllTradeCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
@@ -210,11 +219,15 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         utilities::showWarningToast(invalidServerTime);
         return;
     }
+    if (!tlaHasIds(*row)) {
+        utilities::showWarningToast(missingIds::order);
+        return;
+    }
     dropdownFunctions::service().modifyTradeCall(
-        row->exchangeId.value_or(Num::integer(0)), QStringLiteral("market"), row->productTypeMain.value_or(QString()),
-        row->symbolId.value_or(Num::integer(0)), row->tradeId.value_or(Num::integer(0)), tlaValue(row->lotSize),
-        row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row), tlaValue(row->totalQuantity),
-        tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+        *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
+        *row->tradeId, tlaValue(row->lotSize), row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row),
+        tlaValue(row->totalQuantity), tlaSide(*row), this,
+        [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             afterOrderReply(isBuy, reply, true);
         });
 }
@@ -310,11 +323,14 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         utilities::showWarningToast(selectOrder);
         return false;
     }
+    if (!tlaHasIds(*row)) {
+        utilities::showWarningToast(missingIds::order);
+        return false;
+    }
     update();
     dropdownFunctions::service().modifyTradeCall(
-        row->exchangeId.value_or(Num::integer(0)), row->orderType.value_or(QString()),
-        row->productTypeMain.value_or(QString()), row->symbolId.value_or(Num::integer(0)),
-        row->tradeId.value_or(Num::integer(0)), tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
+        *row->exchangeId, row->orderType.value_or(QString()), row->productTypeMain.value_or(QString()), *row->symbolId,
+        *row->tradeId, tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
         *orderForm::numberIn(lotController()), tlaReferencePrice(*row), *orderForm::numberIn(qtyController()),
         tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             afterOrderReply(isBuy, reply, false);

@@ -1,6 +1,8 @@
 #include <QPointer>
+#include <algorithm>
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "export/Exports.h"
 #include "model/NumText.h"
@@ -96,6 +98,11 @@ void PositionController::squareOff() {
         utilities::showWarningToast(pleaseSelectPosition);
         return;
     }
+    if (std::any_of(items.begin(), items.end(),
+                    [](const SymbolRequestData& i) { return !i.symbolId || !i.exchangeId; })) {
+        utilities::showWarningToast(missingIds::position);
+        return;
+    }
     squareOffPosition(items);
 }
 
@@ -104,6 +111,10 @@ void PositionController::rollOver() {
     const std::vector<SymbolRequestData> items = tickedItems();
     if (items.empty()) {
         utilities::showWarningToast(pleaseSelectPosition);
+        return;
+    }
+    if (std::any_of(items.begin(), items.end(), [](const SymbolRequestData& i) { return !i.symbolId; })) {
+        utilities::showWarningToast(missingIds::position);
         return;
     }
     rollOverPosition(items);

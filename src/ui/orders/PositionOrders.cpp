@@ -6,6 +6,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
@@ -129,6 +130,10 @@ void PositionController::initiateTrade(bool isBuy) {
     }
     // Validation found the row and its lot count.
     const positionListData row = *orderRow();
+    if (!row.exchangeId || !row.symbolId) {
+        utilities::showWarningToast(missingIds::script);
+        return;
+    }
     const bool oddLots = positionOrderOddLots(row);
     const double lots = orderForm::lotCount(qtyController(), lotController(), row.lotSize, oddLots).value_or(0);
     const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);
@@ -155,8 +160,7 @@ void PositionController::initiateTrade(bool isBuy) {
         self->priceController.set(QString());
     };
     dropdownFunctions::service().tradeCall(
-        row.exchangeId.value_or(Num::integer(0)), isStopLoss, row.lotSize ? row.lotSize->toInt() : 0, typeId,
-        QStringLiteral("longTerm"), workingPrice, typed, oddLots ? lots : std::round(lots), sidePrice, totalQuantity,
-        row.symbolId.value_or(Num::integer(0)), isBuy ? QStringLiteral("buy") : QStringLiteral("sell"), this,
-        std::move(reply));
+        *row.exchangeId, isStopLoss, row.lotSize ? row.lotSize->toInt() : 0, typeId, QStringLiteral("longTerm"),
+        workingPrice, typed, oddLots ? lots : std::round(lots), sidePrice, totalQuantity, *row.symbolId,
+        isBuy ? QStringLiteral("buy") : QStringLiteral("sell"), this, std::move(reply));
 }

@@ -6,6 +6,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
@@ -58,11 +59,18 @@ void manualOrderController::onInit() {
 
 void manualOrderController::getScriptList() {
     const std::uint64_t generation = ++scriptGeneration_;
+    // Contracts are listed per exchange: none is asked for until one is chosen.
+    const std::optional<Num> exchangeId = selectedExchange().exchangeId;
+    if (!exchangeId) {
+        isScriptListLoading.set(false);
+        arrScriptList.set({});
+        update();
+        return;
+    }
     isScriptListLoading.set(true);
-    const Num exchangeId = selectedExchange().exchangeId.value_or(Num::integer(-1));
     QPointer<manualOrderController> self(this);
     dropdownFunctions::service().allSymbolListCall(
-        QString(), exchangeId, this, [self, generation](std::optional<AllApiCallService::AllSymbolListModel> reply) {
+        QString(), *exchangeId, this, [self, generation](std::optional<AllApiCallService::AllSymbolListModel> reply) {
             // The list of an older pick must not replace the one of the exchange picked last.
             if (!self || generation != self->scriptGeneration_) return;
             self->isScriptListLoading.set(false);

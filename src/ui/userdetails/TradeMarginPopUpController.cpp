@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
@@ -155,11 +156,17 @@ void TradeMarginPopUpController::updateTradeMarginList() {
         utilities::showWarningToast(message);
         return;
     }
+    std::vector<Num> ids;
+    for (const Row& r : rows.rows()) {
+        if (!r.isSelected) continue;
+        if (!r.userWiseSymbolMarginId) {
+            utilities::showWarningToast(missingIds::margin);
+            return;
+        }
+        ids.push_back(*r.userWiseSymbolMarginId);
+    }
     isSaving.set(true);
     update();
-    std::vector<Num> ids;
-    for (const Row& r : rows.rows())
-        if (r.isSelected) ids.push_back(r.userWiseSymbolMarginId.value_or(Num::integer(-1)));
     QPointer<TradeMarginPopUpController> self(this);
     dropdownFunctions::service().updateTaradeMargin(
         marginType().id, ids, numberOf(marginPercent()), numberOf(marginAmount()), userId(), this,

@@ -55,9 +55,12 @@ std::uint64_t& udwLastOpening() {
     return opening;
 }
 
+// -1 is the lists' "all users", never one user.
+bool udwNamesAUser(const std::optional<Num>& userId) { return userId && userId->toDouble() >= 0; }
+
 void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::function<void()>& shown) {
-    if (!AppCore::exists()) return;
-    const Num userId = args.userId.value_or(Num::integer(-1));
+    if (!AppCore::exists() || !udwNamesAUser(args.userId)) return;
+    const Num userId = *args.userId;
     auto fresh = std::make_unique<UserDetailsPopUpController>(udwClock());
     // Known before the window registers its first tab.
     fresh->userId = userId;
@@ -67,12 +70,9 @@ void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::functi
     c->selectedMenuName = args.selectedMenuName;
     c->update();
     QPointer<UserDetailsPopUpController> owner(c);
-    // Without a user's id nothing is asked for: the window stays empty, as after a failed profile.
-    if (userId.toDouble() >= 0) {
-        openingSteps::schedule(*udwClock(), UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
-            if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);
-        });
-    }
+    openingSteps::schedule(*udwClock(), UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
+        if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);
+    });
 
     auto* screen = new UserDetailsPopUpScreen;
     screen->build();
@@ -104,7 +104,9 @@ QWidget* shownWindow() {
 }
 
 void open(const popUpFunctions::UserDetailsArgs& args, std::function<void()> shown) {
-    if (!AppCore::exists()) return;
+    // A window is always of one user: without the id there is nothing it could show or ask for, and
+    // the window already open stays.
+    if (!AppCore::exists() || !udwNamesAUser(args.userId)) return;
     auto* old = AppCore::current().registry().find<UserDetailsPopUpController>();
     if (!old) {
         udwOpenFresh(args, shown);

@@ -1,6 +1,7 @@
 #include "ui/users/AccountLimitController.h"
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "core/TimeSource.h"
 #include "core/Toasts.h"
@@ -37,13 +38,17 @@ std::optional<Num> AccountLimitController::limitOf(const QString& text) {
 
 void AccountLimitController::callForUpdateAccountLimit() {
     if (isLoading()) return;
+    const std::optional<Num> userId = userData.userId;
+    if (!userId) {
+        utilities::showWarningToast(missingIds::user);
+        return;
+    }
     isLoading.set(true);
     update();
     const QString clients = maximumAllowedClientsController();
     const QString masters = maximumAllowedMastersController();
-    const std::optional<Num> userId = userData.userId;
     dropdownFunctions::service().updateAccountLimitCall(
-        clients, masters, userId.value_or(Num::integer(0)), this,
+        clients, masters, *userId, this,
         [this, clients, masters, userId](std::optional<AllApiCallService::CommonModel> reply) {
             isLoading.set(false);
             if (!reply || !reply->isSuccess()) {

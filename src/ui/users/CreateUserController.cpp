@@ -4,6 +4,7 @@
 
 #include "core/AppCore.h"
 #include "core/MainState.h"
+#include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "core/TimeSource.h"
 #include "core/Toasts.h"
@@ -106,6 +107,13 @@ void CreateUserController::clearAllowLists() {
 
 void CreateUserController::onSavePressed() {
     clearAllowLists();
+    const bool tickedWithoutId = std::any_of(exchangeList.begin(), exchangeList.end(), [](const ExchangeData& row) {
+        return !row.exchangeId && (row.isExchangeSelected || row.isHighLowTradeSelected.value_or(false));
+    });
+    if (tickedWithoutId) {
+        utilities::showWarningToast(missingIds::exchange);
+        return;
+    }
     const std::optional<std::int64_t> role = chosenRole();
     for (ExchangeData& row : exchangeList) {
         row.selectedGroupIds.clear();
@@ -133,7 +141,7 @@ void CreateUserController::onSavePressed() {
     }
     for (const ExchangeData& row : exchangeList) {
         if (!row.isHighLowTradeSelected.value_or(false)) continue;
-        highLowBetweenTradeLimitList << (row.exchangeId ? numText::asReceived(*row.exchangeId) : QStringLiteral("-1"));
+        highLowBetweenTradeLimitList << numText::asReceived(*row.exchangeId);
     }
     update();
     if (!selectedUserData) {

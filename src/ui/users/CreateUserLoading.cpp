@@ -63,7 +63,12 @@ void CreateUserController::getExchangeList(const Num& userId, std::function<void
             *step = [this, generation, userId, finish, weakStep = std::weak_ptr(step)](std::size_t index) {
                 if (generation != exchangeLoadGeneration_ || index >= exchangeList.size()) return finish();
                 const std::optional<Num> exchangeId = exchangeList[index].exchangeId;
-                callforGroupList(exchangeId.value_or(Num::integer(-1)), userId,
+                // An exchange without its id has no groups to ask for.
+                if (!exchangeId) {
+                    if (auto next = weakStep.lock()) (*next)(index + 1);
+                    return;
+                }
+                callforGroupList(*exchangeId, userId,
                                  [this, generation, index, finish, weakStep](std::vector<Group> groups) {
                                      if (generation != exchangeLoadGeneration_ || index >= exchangeList.size())
                                          return finish();

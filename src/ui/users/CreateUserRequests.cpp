@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "model/Json.h"
 #include "model/NumText.h"
@@ -55,8 +56,10 @@ void CreateUserController::runRequest(Operation operation, const QString& messag
 }
 
 void CreateUserController::showReplyUser(const Reply& reply, bool afterEdit) {
-    const Num userId = reply.data && reply.data->userId ? *reply.data->userId : Num::integer(-1);
-    const QString userName = reply.data ? reply.data->userName.value_or(QString()) : QString();
+    // A reply that names no user opens no window: it would have no user to ask anything for.
+    if (!reply.data || !reply.data->userId || reply.data->userId->toDouble() < 0) return;
+    const Num userId = *reply.data->userId;
+    const QString userName = reply.data->userName.value_or(QString());
     hooks.showUserDetails(userId, userName);
     // A new user's window is asked for "Brk" at once, an edited user's a second later (the window
     // ignores either while its profile is still on its way).
@@ -197,9 +200,14 @@ void CreateUserController::callForCreateUser() {
 }
 
 void CreateUserController::callForEditAdmin() {
+    const std::optional<Num> userId = selectedUserData ? selectedUserData->userId : std::nullopt;
+    if (!userId) {
+        utilities::showWarningToast(missingIds::user);
+        return;
+    }
     AllApiCallService::AdminEdit body;
     body.name = nameController().trimmed();
-    body.userId = selectedUserData && selectedUserData->userId ? *selectedUserData->userId : Num::integer(-1);
+    body.userId = *userId;
     body.phone = mobileNumberController().trimmed();
     body.cmpOrder = requestYes(isCmpOrder);
     body.manualOrder = requestYes(isManualOrder);
@@ -214,8 +222,13 @@ void CreateUserController::callForEditAdmin() {
 }
 
 void CreateUserController::callForEditMaster() {
+    const std::optional<Num> userId = selectedUserData ? selectedUserData->userId : std::nullopt;
+    if (!userId) {
+        utilities::showWarningToast(missingIds::user);
+        return;
+    }
     AllApiCallService::MasterEdit body;
-    body.userId = selectedUserData && selectedUserData->userId ? *selectedUserData->userId : Num::integer(-1);
+    body.userId = *userId;
     body.name = nameController().trimmed();
     body.phone = mobileNumberController().trimmed();
     body.addMaster = isAutoSquareOffOrAddMaster;
@@ -232,8 +245,13 @@ void CreateUserController::callForEditMaster() {
 }
 
 void CreateUserController::callForEditUser() {
+    const std::optional<Num> userId = selectedUserData ? selectedUserData->userId : std::nullopt;
+    if (!userId) {
+        utilities::showWarningToast(missingIds::user);
+        return;
+    }
     AllApiCallService::ClientEdit body;
-    body.userId = selectedUserData && selectedUserData->userId ? *selectedUserData->userId : Num::integer(-1);
+    body.userId = *userId;
     body.name = nameController().trimmed();
     body.phone = mobileNumberController().trimmed();
     body.remark = remarkController().trimmed();

@@ -1,6 +1,7 @@
 #include "ui/users/LeverageUpdateController.h"
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "core/TimeSource.h"
 #include "core/Toasts.h"
@@ -36,12 +37,15 @@ void LeverageUpdateController::callForUpdateLeverage() {
         utilities::showWarningToast(selectLeverage);
         return;
     }
+    const std::optional<Num> userId = userData.userId;
+    if (!userId) {
+        utilities::showWarningToast(missingIds::user);
+        return;
+    }
     isLoading.set(true);
     update();
-    const std::optional<Num> userId = userData.userId;
     dropdownFunctions::service().updateLeverageCall(
-        *chosen.id, userId.value_or(Num::integer(0)), this,
-        [this, chosen, userId](std::optional<AllApiCallService::CommonModel> reply) {
+        *chosen.id, *userId, this, [this, chosen, userId](std::optional<AllApiCallService::CommonModel> reply) {
             isLoading.set(false);
             if (!reply || !reply->isSuccess()) {
                 userPopUps::showCommandError(reply);

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "model/Json.h"
 #include "net/AllApiCallService.h"
@@ -92,11 +93,17 @@ bool UserAccessUpdatePopUpController::isOn(const QString& key) const {
 }
 
 void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool on) {
+    if (!userData.userId) {
+        utilities::showWarningToast(missingIds::user);
+        // The switch shows the record again.
+        update();
+        return;
+    }
     // Off is sent as in-active, and the record keeps what was sent.
     const ordered_json sent =
         key == accessStatusKey ? ordered_json(on ? accessActive : accessInActive) : ordered_json(on);
     ordered_json body;
-    body["userId"] = userData.userId ? json::toJson(*userData.userId) : ordered_json(nullptr);
+    body["userId"] = json::toJson(*userData.userId);
     body[key.toStdString()] = sent;
     body["logStatus"] = key.toStdString();
     const ordered_json previous = fieldOf(userData, key);
