@@ -5,11 +5,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/AppWindow.h"
@@ -20,11 +19,13 @@
 #include "ui/marketwatch/AddAlertPopUpScreen.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchWindows.h"
+#include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/PendingOrderRowMenu.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/SuccessTradeListScreen.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -57,6 +58,14 @@ struct Action {
 };
 
 void PrintTo(const Action& row, std::ostream* out) { *out << row.name; }
+
+SocketService::Message spQuote(const QString& symbol, double bid, double ask) {
+    const QByteArray text = QByteArray::fromStdString(
+        Js{{"status", true}, {"data", {{"symbol", symbol.toStdString()}, {"bid", bid}, {"ask", ask}, {"ltp", bid}}}}
+            .dump());
+    json::Parser parser;
+    return SocketService::Message::fromJson(*parser.parseObject(text));
+}
 
 class SecondPressTest : public SessionTest, public testing::WithParamInterface<Action> {
 public:
@@ -169,6 +178,71 @@ public:
                 },
                 {}};
     }
+    // A window of kind T on top of the window stack, if one is.
+    template <class T>
+    T* onTop() {
+        QWidget* top = window->windowStack().topMost();
+        if (!top) return nullptr;
+        if (auto* found = dynamic_cast<T*>(top)) return found;
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<T*>(w)) return found;
+        return nullptr;
+    }
+    // The order info window of the selected order, opened from the row menu when none is open.
+    TradeInfoPopUpScreen* orderInfo(PendingOrderListController* c) {
+        if (auto* open = onTop<TradeInfoPopUpScreen>()) return open;
+        if (!c->selectedTrade() && !c->arrTradeList().empty())
+            c->selectTrade(PendingOrderListController::tradeKey(c->arrTradeList()[0]));
+        menus.show(window.get(), QPoint(40, 40),
+                   [c](QWidget* host, QPoint at) { return pendingOrderRowMenu::make(c, host, at); });
+        QWidget* menu = ContextMenuController::shownMenu();
+        auto* entry = menu ? menu->findChild<QPushButton*>(QStringLiteral("Modify Order")) : nullptr;
+        if (!entry) return nullptr;
+        QTest::mouseClick(entry, Qt::LeftButton);
+        return onTop<TradeInfoPopUpScreen>();
+    }
+    // "Pending To Success" of the order info window, the order's price fresh.
+    Presses pendingToSuccess(PendingOrderListController* c, std::function<void(const QString&)> quote) {
+        EXPECT_FALSE(c->arrTradeList().empty());
+        return {[this, c, quote] {
+                    TradeInfoPopUpScreen* info = orderInfo(c);
+                    ASSERT_NE(info, nullptr);
+                    ASSERT_NE(c->selectedTrade(), nullptr);
+                    quote(c->selectedTrade()->symbolName.value_or(QString()));
+                    ASSERT_TRUE(info->pendingToSuccessButton()->isVisible());
+                    QTest::mouseClick(info->pendingToSuccessButton(), Qt::LeftButton);
+                },
+                // Looked at in a window opened for it, closed again.
+                [this, c] {
+                    TradeInfoPopUpScreen* info = orderInfo(c);
+                    const bool loading = info && info->pendingToSuccessButton()->isLoading();
+                    popUpFunctions::closePendingTradeInfoPopup();
+                    return loading;
+                }};
+    }
+    // Submit of the modify window, opened from the order info window when none is open.
+    Presses modifySubmit(PendingOrderListController* c) {
+        EXPECT_FALSE(c->arrTradeList().empty());
+        const auto modifyWindow = [this, c]() -> ModifyOrderWindow* {
+            if (auto* open = onTop<ModifyOrderWindow>()) return open;
+            TradeInfoPopUpScreen* info = orderInfo(c);
+            if (!info || !info->modifyButton()->isVisible()) return nullptr;
+            QTest::mouseClick(info->modifyButton(), Qt::LeftButton);
+            return onTop<ModifyOrderWindow>();
+        };
+        return {[modifyWindow] {
+                    ModifyOrderWindow* modify = modifyWindow();
+                    ASSERT_NE(modify, nullptr);
+                    QTest::mouseClick(modify->submitButton(), Qt::LeftButton);
+                },
+                // Looked at in a window opened for it, closed again (its reply empties its boxes).
+                [modifyWindow] {
+                    ModifyOrderWindow* modify = modifyWindow();
+                    const bool loading = modify && modify->submitButton()->isLoading();
+                    if (modify) QTest::mouseClick(modify->cancelButton(), Qt::LeftButton);
+                    return loading;
+                }};
+    }
     // The Pending Orders window of a client.
     PendingOrderListController* pendingOrders() {
         signIn("client1");
@@ -177,8 +251,8 @@ public:
         return c;
     }
     // The user window's Pending Orders tab of a master viewing its client.
-    PendingOrderListController* userPendingOrders() {
-        signIn("master1");
+    PendingOrderListController* userPendingOrders(const char* viewer = "master1") {
+        signIn(viewer);
         auto* c = core->registry().put(std::make_unique<OrderListPopUpController>(clock));
         c->userId = Num::integer(client1Id);
         bool loaded = false;
@@ -287,6 +361,19 @@ const Action actions[] = {
     {"UserWindowPendingOrdersCancelAllOrder", "/api/v1/trade/all-cancel",
      [](SecondPressTest& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel All Order")); }},
     {"TradesDeleteTrade", "/api/v1/trade/delete", [](SecondPressTest& t) { return t.deleteTrade(); }},
+    {"PendingOrdersPendingToSuccess", "/api/v1/trade/update",
+     [](SecondPressTest& t) {
+         auto* c = static_cast<TradeListController*>(t.pendingOrders());
+         return t.pendingToSuccess(c, [c](const QString& s) { c->listenTradeScriptFromSocket(spQuote(s, 100, 101)); });
+     }},
+    {"UserWindowPendingOrdersPendingToSuccess", "/api/v1/trade/update",
+     [](SecondPressTest& t) {
+         auto* c = static_cast<OrderListPopUpController*>(t.userPendingOrders("superadmin"));
+         return t.pendingToSuccess(
+             c, [c](const QString& s) { c->listenTradePopUpScriptFromSocket(spQuote(s, 100, 101)); });
+     }},
+    {"PendingOrdersModifySubmit", "/api/v1/trade/update",
+     [](SecondPressTest& t) { return t.modifySubmit(t.pendingOrders()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, SecondPressTest, testing::ValuesIn(actions),

@@ -198,6 +198,7 @@ void PendingOrderListController::cancelAllTrade() {
 // ---- pending to success
 
 void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
+    if (isPendingToSuccessLoading()) return;
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectOrder);
@@ -210,11 +211,14 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         utilities::showWarningToast(invalidServerTime);
         return;
     }
+    isPendingToSuccessLoading.set(true);
+    update();
     dropdownFunctions::service().modifyTradeCall(
         row->exchangeId.value_or(Num::integer(0)), QStringLiteral("market"), row->productTypeMain.value_or(QString()),
         row->symbolId.value_or(Num::integer(0)), row->tradeId.value_or(Num::integer(0)), tlaValue(row->lotSize),
         row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row), tlaValue(row->totalQuantity),
         tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            isPendingToSuccessLoading.set(false);
             afterOrderReply(isBuy, reply, true);
         });
 }
@@ -301,6 +305,7 @@ QString PendingOrderListController::validateForm() const {
 }
 
 bool PendingOrderListController::initiateTrade(bool isBuy) {
+    if (isModifyLoading()) return false;
     if (const QString error = validateForm(); !error.isEmpty()) {
         utilities::showWarningToast(error);
         return false;
@@ -310,6 +315,7 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         utilities::showWarningToast(selectOrder);
         return false;
     }
+    isModifyLoading.set(true);
     update();
     dropdownFunctions::service().modifyTradeCall(
         row->exchangeId.value_or(Num::integer(0)), row->orderType.value_or(QString()),
@@ -317,6 +323,7 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         row->tradeId.value_or(Num::integer(0)), tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
         *orderForm::numberIn(lotController()), tlaReferencePrice(*row), *orderForm::numberIn(qtyController()),
         tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            isModifyLoading.set(false);
             afterOrderReply(isBuy, reply, false);
         });
     return true;
