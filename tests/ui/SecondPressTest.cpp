@@ -13,6 +13,7 @@
 
 #include "app/AppWindow.h"
 #include "model/Json.h"
+#include "model/constantModelClass.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -27,7 +28,21 @@
 #include "ui/orders/SuccessTradeListScreen.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/orders/manualOrderController.h"
+#include "ui/settings/NotificationSettingsController.h"
+#include "ui/shell/ChangePasswordController.h"
+#include "ui/shell/ChangePasswordScreen.h"
+#include "ui/tools/UserSupportChatController.h"
+#include "ui/userdetails/BrkPopUpController.h"
+#include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
+#include "ui/userdetails/ShiftMasterPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
+#include "ui/users/AccountLimitController.h"
+#include "ui/users/LeverageUpdateController.h"
+#include "ui/users/UserPopUpScreens.h"
+#include "ui/users/UserPopUps.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
@@ -261,6 +276,224 @@ public:
         return c;
     }
 
+    // A pop-up form, opened and filled when none is open, its button pressed; its button shows it is busy.
+    template <class Screen>
+    Presses popUpForm(std::function<void()> open, std::function<void()> fill, CustomButton* (Screen::*button)() const) {
+        const auto shown = [this, open, fill]() -> Screen* {
+            if (auto* screen = onTop<Screen>()) return screen;
+            open();
+            auto* frame = qobject_cast<FloatingDialog*>(window->windowStack().topMost());
+            if (frame) EXPECT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+            fill();
+            return onTop<Screen>();
+        };
+        return {[shown, button] {
+                    Screen* screen = shown();
+                    ASSERT_NE(screen, nullptr);
+                    QTest::mouseClick((screen->*button)(), Qt::LeftButton);
+                },
+                [shown, button] {
+                    Screen* screen = shown();
+                    return screen && (screen->*button)()->isLoading();
+                }};
+    }
+    // A user of the tree as the user list hands it to its windows.
+    static myUserListModelClass::UserData user(std::int64_t id, const char* name) {
+        myUserListModelClass::UserData u;
+        u.userId = Num::integer(id);
+        u.userName = QString::fromLatin1(name);
+        u.role = Num::integer(id == client1Id ? 4 : 3);
+        return u;
+    }
+    Presses accountLimit() {
+        signIn("superadmin");
+        return popUpForm<AccountLimitScreen>([] { popUpFunctions::showAccountLimitPopUp(user(master1Id, "master1")); },
+                                             [this] {
+                                                 auto* c = core->registry().find<AccountLimitController>();
+                                                 ASSERT_NE(c, nullptr);
+                                                 c->maximumAllowedClientsController.set(QStringLiteral("12"));
+                                                 c->maximumAllowedMastersController.set(QStringLiteral("3"));
+                                             },
+                                             &AccountLimitScreen::saveButton);
+    }
+    Presses leverage() {
+        signIn("master1");
+        return popUpForm<LeverageUpdateScreen>(
+            [] { popUpFunctions::showLeverageUpdatePopUp(user(client1Id, "client1")); },
+            [this] {
+                auto* c = core->registry().find<LeverageUpdateController>();
+                ASSERT_NE(c, nullptr);
+                c->pickLeverage({QStringLiteral("1:50"), 50});
+            },
+            &LeverageUpdateScreen::saveButton);
+    }
+    Presses changePassword() {
+        signIn("client1");
+        return popUpForm<ChangePasswordScreen>([] { popUpFunctions::showChangePasswordPopUp(); },
+                                               [this] {
+                                                   auto* c = core->registry().find<ChangePasswordController>();
+                                                   ASSERT_NE(c, nullptr);
+                                                   c->currentPasswordController.set(QStringLiteral("Demo@123"));
+                                                   c->newPasswordController.set(QStringLiteral("Demo@456"));
+                                                   c->confirmPasswordController.set(QStringLiteral("Demo@456"));
+                                               },
+                                               &ChangePasswordScreen::saveButton);
+    }
+
+    // A form's controller, its inputs filled again at each press (a reply may empty them) and its action
+    // run as its button runs it; the flag its button shows.
+    template <class C>
+    static Presses form(C* c, std::function<void(C&)> fillAndPress, Observable<bool> C::*busy) {
+        return {[c, fillAndPress] { fillAndPress(*c); }, [c, busy] { return (c->*busy)(); }};
+    }
+    Presses manualOrderBuy() {
+        signIn("admin1");
+        const auto constants =
+            await<AllApiCallService::ConstantListModel>([&](auto done) { calls.getConstantCall(&context, done); });
+        EXPECT_TRUE(constants && constants->data);
+        if (constants && constants->data)
+            core->state().constants = std::make_shared<constantModelClass::ConstantData>(*constants->data);
+        auto* c = core->registry().put(std::make_unique<manualOrderController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isScriptListLoading(); }));
+        c->selectedUser.set(user(client1Id, "client1"));
+        c->selectedExchange.set({.exchangeId = Num::integer(1), .name = QString("MCX")});
+        return form<manualOrderController>(
+            c,
+            [](manualOrderController& c) {
+                manualOrderController::GlobalSymbolData symbol;
+                symbol.symbolId = Num::integer(1101);
+                symbol.exchangeId = Num::integer(1);
+                symbol.symbolTitle = QStringLiteral("SYM1101");
+                symbol.lotSize = Num::integer(100);
+                symbol.oddLotTrade = Num::integer(0);
+                symbol.ask = Num::real(2450.5);
+                symbol.bid = Num::integer(2449);
+                c.onSymbolPicked(symbol);
+                c.priceController.set(QStringLiteral("2450.5"));
+                c.qtyFocus.set(true);
+                c.qtyController.set(QStringLiteral("100"));
+                c.onQuantityEdited(QStringLiteral("100"));
+                c.qtyFocus.set(false);
+                if (c.brokerageCalculatedOption() != 1) c.onBrokerageTapped(1);
+                c.deviceIdController.set(QStringLiteral("dev-9"));
+                c.deviceController.set(QStringLiteral("Desk PC"));
+                c.ipAddressController.set(QStringLiteral("10.1.2.3"));
+                c.setExecutionTime(QDate::currentDate(), 10, 5);
+                c.initiateManualTrade(true);
+            },
+            &manualOrderController::isBuyLoading);
+    }
+    // A tab of master1's window on client1.
+    template <class C>
+    C* tab() {
+        signIn("master1");
+        core->state().selectedUserForUserDetailPopupParentID = master1Id;
+        auto* c = core->registry().put<C>(std::make_unique<C>());
+        return c;
+    }
+    Presses addCredit() {
+        auto* c = tab<CreditPopUpController>();
+        c->userId = Num::integer(client1Id);
+        return form<CreditPopUpController>(
+            c,
+            [](CreditPopUpController& c) {
+                c.amountController.set(QStringLiteral("250"));
+                c.callForAddAmount();
+            },
+            &CreditPopUpController::isSaving);
+    }
+    Presses brkUpdate() {
+        auto* c = tab<BrkPopUpController>();
+        c->userId = Num::integer(client1Id);
+        bool loaded = false;
+        c->getExchangeListUserWise(c->userId, [&] { c->exchangeWiseBrkList(false, [&] { loaded = true; }); });
+        EXPECT_TRUE(waitUntil([&] { return loaded; }));
+        EXPECT_FALSE(c->rows.rows().empty());
+        return form<BrkPopUpController>(
+            c,
+            [](BrkPopUpController& c) {
+                c.setIsAllSelected(true);
+                c.isAllSelectedUpdate(true);
+                c.firstPriceController.set(QStringLiteral("3"));
+                c.secondPriceController.set(QStringLiteral("25"));
+                c.onUpdate();
+            },
+            &BrkPopUpController::isUpdateLoading);
+    }
+    Presses quantityUpdate() {
+        auto* c = tab<QuantitySettingPopUpController>();
+        c->userId = Num::integer(client1Id);
+        QuantitySettingPopUpController::Row row;
+        row.userWiseGroupDataAssociationId = Num::integer(71);
+        c->rows.setRows({row});
+        return form<QuantitySettingPopUpController>(
+            c,
+            [](QuantitySettingPopUpController& c) {
+                c.setIsAllSelected(true);
+                c.isAllSelectedUpdate(true);
+                c.lotMax.set(QStringLiteral("10"));
+                c.breakupLot.set(QStringLiteral("2"));
+                c.updateQuantity();
+            },
+            &QuantitySettingPopUpController::isUpdating);
+    }
+    Presses tradeMarginUpdate() {
+        auto* c = tab<TradeMarginPopUpController>();
+        c->userId.set(Num::integer(client1Id));
+        TradeMarginPopUpController::Row row;
+        row.userWiseSymbolMarginId = Num::integer(41);
+        row.symbolId = Num::integer(1);
+        c->rows.setRows({row});
+        return form<TradeMarginPopUpController>(
+            c,
+            [](TradeMarginPopUpController& c) {
+                c.isAllSelectedUpdate(true);
+                c.marginType.set({QStringLiteral("Percent"), 1});
+                c.marginPercent.set(QStringLiteral("50"));
+                c.updateTradeMarginList();
+            },
+            &TradeMarginPopUpController::isSaving);
+    }
+    Presses shiftMaster() {
+        signIn("superadmin");
+        auto* c = core->registry().put(std::make_unique<ShiftMasterPopUpController>());
+        c->userId = Num::integer(client1Id);
+        return form<ShiftMasterPopUpController>(
+            c,
+            [](ShiftMasterPopUpController& c) {
+                c.selectedMaster.set(user(master2Id, "master2"));
+                c.onShiftMaster();
+            },
+            &ShiftMasterPopUpController::isShiftLoading);
+    }
+    Presses notificationSettings(bool reset) {
+        signIn("client1");
+        auto* c = core->registry().put(std::make_unique<NotificationSettingsController>());
+        EXPECT_TRUE(waitUntil([&] { return !c->settingList.empty() && settled(); }));
+        return form<NotificationSettingsController>(
+            c,
+            [reset](NotificationSettingsController& c) {
+                if (reset) {
+                    c.onReset();
+                } else {
+                    c.setValue(0, false);
+                    c.updateNotificationSettings();
+                }
+            },
+            reset ? &NotificationSettingsController::isResetLoading : &NotificationSettingsController::isSubmitLoading);
+    }
+    Presses supportChatSend() {
+        signIn("client1");
+        auto* c = core->registry().put(std::make_unique<UserSupportChatController>());
+        EXPECT_TRUE(waitUntil([&] { return settled(); }));
+        return {[c] {
+                    c->messageController.set(QStringLiteral("Is the market open?"));
+                    c->sendMessage();
+                },
+                // Send shows nothing; its press is refused meanwhile.
+                {}};
+    }
+
     std::size_t sent(const char* path) { return server().requests(path).size(); }
     // Every request sent so far has had its reply (or failed), and its completion has run.
     bool settled() { return ApiService::shared().inFlight() == 0; }
@@ -280,6 +513,8 @@ public:
     }
 
     static constexpr std::int64_t client1Id = 8;
+    static constexpr std::int64_t master1Id = 4;
+    static constexpr std::int64_t master2Id = 5;
     std::shared_ptr<FakeTimeSource> clock;
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<QWidget> screen;
@@ -374,6 +609,23 @@ const Action actions[] = {
      }},
     {"PendingOrdersModifySubmit", "/api/v1/trade/update",
      [](SecondPressTest& t) { return t.modifySubmit(t.pendingOrders()); }},
+    {"ManualOrderBuy", "/api/v1/manually-trade-super-admin/create",
+     [](SecondPressTest& t) { return t.manualOrderBuy(); }},
+    {"AccountLimitSave", "/api/v1/user/change-user-limit", [](SecondPressTest& t) { return t.accountLimit(); }},
+    {"LeverageSave", "/api/v1/user/change-leverage", [](SecondPressTest& t) { return t.leverage(); }},
+    {"ChangePasswordSave", "/api/v1/user/change-password", [](SecondPressTest& t) { return t.changePassword(); }},
+    {"UserWindowCreditAdd", "/api/v1/add-credit", [](SecondPressTest& t) { return t.addCredit(); }},
+    {"UserWindowBrkUpdate", "/api/v1/user-wise-exchange/create-edit", [](SecondPressTest& t) { return t.brkUpdate(); }},
+    {"UserWindowQuantityUpdate", "/api/v1/user-wise-group-data-association/create-edit",
+     [](SecondPressTest& t) { return t.quantityUpdate(); }},
+    {"UserWindowTradeMarginUpdate", "/api/v1/user/edit-user-wise-symbol-margin",
+     [](SecondPressTest& t) { return t.tradeMarginUpdate(); }},
+    {"UserWindowShiftMaster", "/api/v1/user/shift", [](SecondPressTest& t) { return t.shiftMaster(); }},
+    {"NotificationSettingsSubmit", "/api/v1/notification/create-user-setting",
+     [](SecondPressTest& t) { return t.notificationSettings(false); }},
+    {"NotificationSettingsReset", "/api/v1/notification/create-user-setting",
+     [](SecondPressTest& t) { return t.notificationSettings(true); }},
+    {"SupportChatSend", "/api/v1/chat-support/send-message", [](SecondPressTest& t) { return t.supportChatSend(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, SecondPressTest, testing::ValuesIn(actions),
