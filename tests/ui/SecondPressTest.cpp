@@ -14,6 +14,7 @@
 #include "app/AppWindow.h"
 #include "model/Json.h"
 #include "model/constantModelClass.h"
+#include "model/tabWiseSymbolListModelClass.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -21,6 +22,7 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchWindows.h"
 #include "ui/orders/ModifyOrderWindow.h"
+#include "ui/orders/OrderTerms.h"
 #include "ui/orders/PendingOrderRowMenu.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
@@ -40,6 +42,7 @@
 #include "ui/userdetails/ShiftMasterPopUpController.h"
 #include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/users/AccountLimitController.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/users/LeverageUpdateController.h"
 #include "ui/users/UserPopUpScreens.h"
 #include "ui/users/UserPopUps.h"
@@ -54,7 +57,7 @@ namespace second_press_test {
 
 using Js = nlohmann::json;
 
-class SecondPressTest;
+class SecondPressFixture;
 
 // How the trader presses an action of a ready window.
 struct Presses {
@@ -69,7 +72,7 @@ struct Action {
     const char* name;
     const char* path;
     // Readies the window (signed in, its rows loaded) and tells how to press the action.
-    std::function<Presses(SecondPressTest&)> ready;
+    std::function<Presses(SecondPressFixture&)> ready;
 };
 
 void PrintTo(const Action& row, std::ostream* out) { *out << row.name; }
@@ -82,7 +85,7 @@ SocketService::Message spQuote(const QString& symbol, double bid, double ask) {
     return SocketService::Message::fromJson(*parser.parseObject(text));
 }
 
-class SecondPressTest : public SessionTest, public testing::WithParamInterface<Action> {
+class SecondPressFixture : public SessionTest {
 public:
     void SetUp() override {
         SessionTest::SetUp();
@@ -494,6 +497,108 @@ public:
                 {}};
     }
 
+    // The user form of the super admin, its windows around it stood in for.
+    CreateUserController* userForm() {
+        signIn("superadmin");
+        auto* c = core->registry().put(std::make_unique<CreateUserController>());
+        CreateUserController::Hooks& h = c->hooks;
+        h.navigateBack = [] {};
+        h.closeShownToast = [] {};
+        h.later = [](int, std::function<void()>) {};
+        h.refreshSharedUserList = [] {};
+        h.showUserDetails = [](const Num&, const QString&) {};
+        h.selectUserDetailsTab = [](int) {};
+        h.reloadUserList = [] {};
+        h.openUserList = [] {};
+        h.backToMarketWatch = [] {};
+        bool done = false;
+        c->init([&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return c;
+    }
+    // Save of a new admin, typed in again at each press.
+    Presses createAdmin() {
+        return form<CreateUserController>(
+            userForm(),
+            [](CreateUserController& c) {
+                userRoleListModelClass::userRoleListData role;
+                role.roleId = Num::integer(2);
+                c.selectedUserType.set(role);
+                c.resetByUserTypeDropDown();
+                c.nameController.set(QStringLiteral("New Admin"));
+                c.userNameController.set(QStringLiteral("newadmin9"));
+                c.passwordController.set(QStringLiteral("Secret@1"));
+                c.retypePasswordController.set(QStringLiteral("Secret@1"));
+                c.mobileNumberController.set(QStringLiteral("9800000009"));
+                c.allowedDevicesController.set(QStringLiteral("2"));
+                c.onSavePressed();
+            },
+            &CreateUserController::isLoading);
+    }
+    // Update of admin1's record, filled from it again at each press.
+    Presses editAdmin() {
+        CreateUserController* c = userForm();
+        const auto profile = await<AllApiCallService::ViewProfileModel>(
+            [&](auto done) { calls.profileInfoByUserIdCall(Num::integer(admin1Id), &context, done); });
+        EXPECT_TRUE(profile && profile->data);
+        const myUserListModelClass::UserData admin =
+            profile && profile->data ? *profile->data : user(admin1Id, "admin1");
+        return form<CreateUserController>(
+            c,
+            [admin](CreateUserController& c) {
+                if (!c.isLoading()) {
+                    c.selectedUserData = admin;
+                    bool filled = false;
+                    c.fillUserDataForEdit(std::nullopt, false, [&] { filled = true; });
+                    ASSERT_TRUE(waitUntil([&] { return filled; }));
+                }
+                c.onSavePressed();
+            },
+            &CreateUserController::isLoading);
+    }
+
+    // The watch's order window of a client, a limit order on a chosen contract typed in.
+    QWidget* watchOrderWindow() {
+        signIn("client1");
+        auto* watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return settled(); }));
+        tabWiseSymbolListModelClass::SymbolData gold;
+        gold.symbolId = Num::integer(1101);
+        gold.exchangeId = Num::integer(1);
+        gold.lotSize = gold.ls = Num::integer(100);
+        gold.exchange = QStringLiteral("MCX");
+        watch->orderSymbolData = gold;
+        auto quote = std::make_shared<MarketWatchController::Quote>();
+        quote->symbol = QStringLiteral("GOLD26DECFUT");
+        quote->ask = Num::real(134251.0);
+        quote->bid = Num::real(134249.0);
+        quote->ls = Num::integer(100);
+        watch->orderScript.set(quote);
+        watch->selectedOrderType.set({QStringLiteral("Limit"), orderTerms::limit});
+        watch->orderWindowType = MarketWatchController::buyWindow;
+        watch->adminBuySellPopupDialog(true);
+        watch->qtyController.set(QStringLiteral("100"));
+        watch->lotController.set(QStringLiteral("1"));
+        watch->priceController.set(QStringLiteral("134250.0"));
+        EXPECT_EQ(watch->validateForm(), QString());
+        return onTop<QWidget>();
+    }
+    // Net Position's order window of a client on its first position, a limit order typed in.
+    QWidget* positionOrderWindow() {
+        netPosition(&PositionScreen::squareOffButton);
+        auto* c = core->registry().find<PositionController>();
+        EXPECT_FALSE(c->arrPosition().empty());
+        if (c->arrPosition().empty()) return nullptr;
+        c->selectPosition(c->arrPosition()[0].symbolId ? std::optional<qint64>(c->arrPosition()[0].symbolId->toInt())
+                                                       : std::nullopt);
+        EXPECT_TRUE(c->prepareOrderWindow(true));
+        c->buySellPopupDialog(true);
+        c->selectedOrderType.set({QStringLiteral("Limit"), orderTerms::limit});
+        c->priceController.set(QStringLiteral("100"));
+        EXPECT_EQ(c->validateForm(), QString());
+        return onTop<QWidget>();
+    }
+
     std::size_t sent(const char* path) { return server().requests(path).size(); }
     // Every request sent so far has had its reply (or failed), and its completion has run.
     bool settled() { return ApiService::shared().inFlight() == 0; }
@@ -513,6 +618,7 @@ public:
     }
 
     static constexpr std::int64_t client1Id = 8;
+    static constexpr std::int64_t admin1Id = 2;
     static constexpr std::int64_t master1Id = 4;
     static constexpr std::int64_t master2Id = 5;
     std::shared_ptr<FakeTimeSource> clock;
@@ -520,6 +626,8 @@ public:
     std::unique_ptr<QWidget> screen;
     ContextMenuController menus;
 };
+
+class SecondPressTest : public SecondPressFixture, public testing::WithParamInterface<Action> {};
 
 // The first call is held until the test lets it go: a press meanwhile opens no confirmation and sends
 // nothing, a button shows it is busy until the call ended, and the call ending (refused, unanswered or
@@ -582,53 +690,106 @@ TEST_P(SecondPressTest, ActsOnceWhileItsCallIsOut) {
 
 const Action actions[] = {
     {"AddPriceAlertAdd", "/api/v1/user/create-symbol-price-alert",
-     [](SecondPressTest& t) { return t.addPriceAlert(); }},
+     [](SecondPressFixture& t) { return t.addPriceAlert(); }},
     {"NetPositionSquareOff", "/api/v1/trade/square-off-position",
-     [](SecondPressTest& t) { return t.netPosition(&PositionScreen::squareOffButton); }},
+     [](SecondPressFixture& t) { return t.netPosition(&PositionScreen::squareOffButton); }},
     {"NetPositionRollOver", "/api/v1/trade/roll-over",
-     [](SecondPressTest& t) { return t.netPosition(&PositionScreen::rollOverButton); }},
+     [](SecondPressFixture& t) { return t.netPosition(&PositionScreen::rollOverButton); }},
     {"PendingOrdersCancelOrder", "/api/v1/trade/cancel",
-     [](SecondPressTest& t) { return t.rowMenuEntry(t.pendingOrders(), QStringLiteral("Cancel Order")); }},
+     [](SecondPressFixture& t) { return t.rowMenuEntry(t.pendingOrders(), QStringLiteral("Cancel Order")); }},
     {"PendingOrdersCancelAllOrder", "/api/v1/trade/all-cancel",
-     [](SecondPressTest& t) { return t.rowMenuEntry(t.pendingOrders(), QStringLiteral("Cancel All Order")); }},
+     [](SecondPressFixture& t) { return t.rowMenuEntry(t.pendingOrders(), QStringLiteral("Cancel All Order")); }},
     {"UserWindowPendingOrdersCancelOrder", "/api/v1/trade/cancel",
-     [](SecondPressTest& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel Order")); }},
+     [](SecondPressFixture& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel Order")); }},
     {"UserWindowPendingOrdersCancelAllOrder", "/api/v1/trade/all-cancel",
-     [](SecondPressTest& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel All Order")); }},
-    {"TradesDeleteTrade", "/api/v1/trade/delete", [](SecondPressTest& t) { return t.deleteTrade(); }},
+     [](SecondPressFixture& t) { return t.rowMenuEntry(t.userPendingOrders(), QStringLiteral("Cancel All Order")); }},
+    {"TradesDeleteTrade", "/api/v1/trade/delete", [](SecondPressFixture& t) { return t.deleteTrade(); }},
     {"PendingOrdersPendingToSuccess", "/api/v1/trade/update",
-     [](SecondPressTest& t) {
+     [](SecondPressFixture& t) {
          auto* c = static_cast<TradeListController*>(t.pendingOrders());
          return t.pendingToSuccess(c, [c](const QString& s) { c->listenTradeScriptFromSocket(spQuote(s, 100, 101)); });
      }},
     {"UserWindowPendingOrdersPendingToSuccess", "/api/v1/trade/update",
-     [](SecondPressTest& t) {
+     [](SecondPressFixture& t) {
          auto* c = static_cast<OrderListPopUpController*>(t.userPendingOrders("superadmin"));
          return t.pendingToSuccess(
              c, [c](const QString& s) { c->listenTradePopUpScriptFromSocket(spQuote(s, 100, 101)); });
      }},
     {"PendingOrdersModifySubmit", "/api/v1/trade/update",
-     [](SecondPressTest& t) { return t.modifySubmit(t.pendingOrders()); }},
+     [](SecondPressFixture& t) { return t.modifySubmit(t.pendingOrders()); }},
     {"ManualOrderBuy", "/api/v1/manually-trade-super-admin/create",
-     [](SecondPressTest& t) { return t.manualOrderBuy(); }},
-    {"AccountLimitSave", "/api/v1/user/change-user-limit", [](SecondPressTest& t) { return t.accountLimit(); }},
-    {"LeverageSave", "/api/v1/user/change-leverage", [](SecondPressTest& t) { return t.leverage(); }},
-    {"ChangePasswordSave", "/api/v1/user/change-password", [](SecondPressTest& t) { return t.changePassword(); }},
-    {"UserWindowCreditAdd", "/api/v1/add-credit", [](SecondPressTest& t) { return t.addCredit(); }},
-    {"UserWindowBrkUpdate", "/api/v1/user-wise-exchange/create-edit", [](SecondPressTest& t) { return t.brkUpdate(); }},
+     [](SecondPressFixture& t) { return t.manualOrderBuy(); }},
+    {"AccountLimitSave", "/api/v1/user/change-user-limit", [](SecondPressFixture& t) { return t.accountLimit(); }},
+    {"LeverageSave", "/api/v1/user/change-leverage", [](SecondPressFixture& t) { return t.leverage(); }},
+    {"ChangePasswordSave", "/api/v1/user/change-password", [](SecondPressFixture& t) { return t.changePassword(); }},
+    {"UserWindowCreditAdd", "/api/v1/add-credit", [](SecondPressFixture& t) { return t.addCredit(); }},
+    {"UserWindowBrkUpdate", "/api/v1/user-wise-exchange/create-edit",
+     [](SecondPressFixture& t) { return t.brkUpdate(); }},
     {"UserWindowQuantityUpdate", "/api/v1/user-wise-group-data-association/create-edit",
-     [](SecondPressTest& t) { return t.quantityUpdate(); }},
+     [](SecondPressFixture& t) { return t.quantityUpdate(); }},
     {"UserWindowTradeMarginUpdate", "/api/v1/user/edit-user-wise-symbol-margin",
-     [](SecondPressTest& t) { return t.tradeMarginUpdate(); }},
-    {"UserWindowShiftMaster", "/api/v1/user/shift", [](SecondPressTest& t) { return t.shiftMaster(); }},
+     [](SecondPressFixture& t) { return t.tradeMarginUpdate(); }},
+    {"UserWindowShiftMaster", "/api/v1/user/shift", [](SecondPressFixture& t) { return t.shiftMaster(); }},
     {"NotificationSettingsSubmit", "/api/v1/notification/create-user-setting",
-     [](SecondPressTest& t) { return t.notificationSettings(false); }},
+     [](SecondPressFixture& t) { return t.notificationSettings(false); }},
     {"NotificationSettingsReset", "/api/v1/notification/create-user-setting",
-     [](SecondPressTest& t) { return t.notificationSettings(true); }},
-    {"SupportChatSend", "/api/v1/chat-support/send-message", [](SecondPressTest& t) { return t.supportChatSend(); }},
+     [](SecondPressFixture& t) { return t.notificationSettings(true); }},
+    {"SupportChatSend", "/api/v1/chat-support/send-message", [](SecondPressFixture& t) { return t.supportChatSend(); }},
+    {"CreateUserSave", "/api/v1/user/create", [](SecondPressFixture& t) { return t.createAdmin(); }},
+    {"EditUserUpdate", "/api/v1/user/edit", [](SecondPressFixture& t) { return t.editAdmin(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, SecondPressTest, testing::ValuesIn(actions),
                          [](const testing::TestParamInfo<Action>& row) { return std::string(row.param.name); });
+
+// An order window: how it is opened, ready to send, and the name of its window.
+struct OrderWindow {
+    const char* name;
+    const char* path;
+    const char* windowName;
+    std::function<QWidget*(SecondPressFixture&)> open;
+};
+
+void PrintTo(const OrderWindow& row, std::ostream* out) { *out << row.name; }
+
+class OrderWindowSubmitTest : public SecondPressFixture, public testing::WithParamInterface<OrderWindow> {};
+
+// An order window goes with its Submit, before its order is answered: a second tap lands where Submit
+// was and sends nothing. (A window opened again makes a new order of its own.)
+TEST_P(OrderWindowSubmitTest, ADoubleTapOnSubmitSendsOneOrder) {
+    const OrderWindow& row = GetParam();
+    QWidget* content = row.open(*this);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(window->windowStack().names().contains(QString::fromLatin1(row.windowName)));
+    auto* submit = content->findChild<CustomButton*>(QStringLiteral("submitButton"));
+    ASSERT_NE(submit, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    server().clearRequests();
+    server().queue({{"method", "POST"},
+                    {"path", row.path},
+                    {"status", 200},
+                    {"body", {{"statusCode", 200}, {"message", "held"}, {"meta", {{"message", "held"}}}}},
+                    {"hold", "first"}});
+
+    const QPoint at = window->mapFromGlobal(submit->mapToGlobal(submit->rect().center()));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    EXPECT_FALSE(window->windowStack().names().contains(QString::fromLatin1(row.windowName)));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return sent(row.path) == 1; }));
+
+    server().release("first");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(sent(row.path), 1u);
+}
+
+const OrderWindow orderWindows[] = {
+    {"WatchBuy", "/api/v1/trade/create", "orderWindow", [](SecondPressFixture& t) { return t.watchOrderWindow(); }},
+    {"NetPositionBuy", "/api/v1/trade/create", "positionOrderWindow",
+     [](SecondPressFixture& t) { return t.positionOrderWindow(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryOrderWindow, OrderWindowSubmitTest, testing::ValuesIn(orderWindows),
+                         [](const testing::TestParamInfo<OrderWindow>& row) { return std::string(row.param.name); });
 
 }  // namespace second_press_test

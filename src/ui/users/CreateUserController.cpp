@@ -105,6 +105,8 @@ void CreateUserController::clearAllowLists() {
 }
 
 void CreateUserController::onSavePressed() {
+    // A save is out: the press neither sends nor touches the form.
+    if (isLoading()) return;
     clearAllowLists();
     const std::optional<std::int64_t> role = chosenRole();
     for (ExchangeData& row : exchangeList) {
