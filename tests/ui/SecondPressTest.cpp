@@ -34,6 +34,7 @@
 #include "ui/settings/NotificationSettingsController.h"
 #include "ui/shell/ChangePasswordController.h"
 #include "ui/shell/ChangePasswordScreen.h"
+#include "ui/tools/AdminSupportChatController.h"
 #include "ui/tools/UserSupportChatController.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/CreditPopUpController.h"
@@ -599,6 +600,50 @@ public:
         return onTop<QWidget>();
     }
 
+    // A client's watch with its first tab's rows loaded.
+    MarketWatchController* loadedWatch() {
+        signIn("client1");
+        auto* watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
+        clock->advance(MarketWatchController::startDelayMs);
+        EXPECT_TRUE(waitUntil([&] { return !watch->arrTabSymbol().empty() && watch->rows.size() > 1 && settled(); }))
+            << watch->arrTabSymbol().size() << " tab symbols, " << watch->rows.size() << " rows";
+        return watch;
+    }
+    // The row menu's Delete on the watch's first row of a symbol.
+    Presses watchDelete() {
+        MarketWatchController* watch = loadedWatch();
+        return {[watch] {
+                    int row = 0;
+                    while (row < watch->rows.size() && watch->rows.isBlank(row)) ++row;
+                    ASSERT_LT(row, watch->rows.size());
+                    watch->deleteScriptRow(row);
+                },
+                {}};
+    }
+    // A contract picked from the search's offers (or the option chain) into the shown tab.
+    Presses watchAdd() {
+        MarketWatchController* watch = loadedWatch();
+        return {[watch] { watch->addSymbolToTab(Num::integer(1102)); }, {}};
+    }
+
+    // The super admin's support chat, a client's conversation open.
+    Presses adminChatSend() {
+        signIn("superadmin");
+        auto* c = core->registry().put(std::make_unique<AdminSupportChatController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return settled(); }));
+        chatUserListModelClass::chatChannelData chat;
+        chat.senderId = Num::integer(client1Id);
+        chat.senderUserName = QStringLiteral("client1");
+        c->selectedChat = chat;
+        return {[this, c] {
+                    c->messageController.set(QStringLiteral("The market opens at nine."));
+                    c->sendMessage();
+                    // Sent once the send's debounce ran out.
+                    clock->advance(AdminSupportChatController::sendDelayMs);
+                },
+                {}};
+    }
+
     std::size_t sent(const char* path) { return server().requests(path).size(); }
     // Every request sent so far has had its reply (or failed), and its completion has run.
     bool settled() { return ApiService::shared().inFlight() == 0; }
@@ -735,8 +780,12 @@ const Action actions[] = {
     {"NotificationSettingsReset", "/api/v1/notification/create-user-setting",
      [](SecondPressFixture& t) { return t.notificationSettings(true); }},
     {"SupportChatSend", "/api/v1/chat-support/send-message", [](SecondPressFixture& t) { return t.supportChatSend(); }},
+    {"AdminSupportChatSend", "/api/v1/chat-support/send-message",
+     [](SecondPressFixture& t) { return t.adminChatSend(); }},
     {"CreateUserSave", "/api/v1/user/create", [](SecondPressFixture& t) { return t.createAdmin(); }},
     {"EditUserUpdate", "/api/v1/user/edit", [](SecondPressFixture& t) { return t.editAdmin(); }},
+    {"WatchRowDelete", "/api/v1/user/delete-user-tab-symbol", [](SecondPressFixture& t) { return t.watchDelete(); }},
+    {"WatchSymbolAdd", "/api/v1/user/post-user-tab-wise-symbols", [](SecondPressFixture& t) { return t.watchAdd(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, SecondPressTest, testing::ValuesIn(actions),
