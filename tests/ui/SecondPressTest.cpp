@@ -287,7 +287,9 @@ public:
             if (auto* screen = onTop<Screen>()) return screen;
             open();
             auto* frame = qobject_cast<FloatingDialog*>(window->windowStack().topMost());
-            if (frame) EXPECT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+            if (frame) {
+                EXPECT_TRUE(waitUntil([&] { return frame->isPlaced(); }));
+            }
             fill();
             return onTop<Screen>();
         };
@@ -363,7 +365,7 @@ public:
         c->selectedExchange.set({.exchangeId = Num::integer(1), .name = QString("MCX")});
         return form<manualOrderController>(
             c,
-            [](manualOrderController& c) {
+            [](manualOrderController& f) {
                 manualOrderController::GlobalSymbolData symbol;
                 symbol.symbolId = Num::integer(1101);
                 symbol.exchangeId = Num::integer(1);
@@ -372,18 +374,18 @@ public:
                 symbol.oddLotTrade = Num::integer(0);
                 symbol.ask = Num::real(2450.5);
                 symbol.bid = Num::integer(2449);
-                c.onSymbolPicked(symbol);
-                c.priceController.set(QStringLiteral("2450.5"));
-                c.qtyFocus.set(true);
-                c.qtyController.set(QStringLiteral("100"));
-                c.onQuantityEdited(QStringLiteral("100"));
-                c.qtyFocus.set(false);
-                if (c.brokerageCalculatedOption() != 1) c.onBrokerageTapped(1);
-                c.deviceIdController.set(QStringLiteral("dev-9"));
-                c.deviceController.set(QStringLiteral("Desk PC"));
-                c.ipAddressController.set(QStringLiteral("10.1.2.3"));
-                c.setExecutionTime(QDate::currentDate(), 10, 5);
-                c.initiateManualTrade(true);
+                f.onSymbolPicked(symbol);
+                f.priceController.set(QStringLiteral("2450.5"));
+                f.qtyFocus.set(true);
+                f.qtyController.set(QStringLiteral("100"));
+                f.onQuantityEdited(QStringLiteral("100"));
+                f.qtyFocus.set(false);
+                if (f.brokerageCalculatedOption() != 1) f.onBrokerageTapped(1);
+                f.deviceIdController.set(QStringLiteral("dev-9"));
+                f.deviceController.set(QStringLiteral("Desk PC"));
+                f.ipAddressController.set(QStringLiteral("10.1.2.3"));
+                f.setExecutionTime(QDate::currentDate(), 10, 5);
+                f.initiateManualTrade(true);
             },
             &manualOrderController::isBuyLoading);
     }
@@ -400,9 +402,9 @@ public:
         c->userId = Num::integer(client1Id);
         return form<CreditPopUpController>(
             c,
-            [](CreditPopUpController& c) {
-                c.amountController.set(QStringLiteral("250"));
-                c.callForAddAmount();
+            [](CreditPopUpController& f) {
+                f.amountController.set(QStringLiteral("250"));
+                f.callForAddAmount();
             },
             &CreditPopUpController::isSaving);
     }
@@ -415,12 +417,12 @@ public:
         EXPECT_FALSE(c->rows.rows().empty());
         return form<BrkPopUpController>(
             c,
-            [](BrkPopUpController& c) {
-                c.setIsAllSelected(true);
-                c.isAllSelectedUpdate(true);
-                c.firstPriceController.set(QStringLiteral("3"));
-                c.secondPriceController.set(QStringLiteral("25"));
-                c.onUpdate();
+            [](BrkPopUpController& f) {
+                f.setIsAllSelected(true);
+                f.isAllSelectedUpdate(true);
+                f.firstPriceController.set(QStringLiteral("3"));
+                f.secondPriceController.set(QStringLiteral("25"));
+                f.onUpdate();
             },
             &BrkPopUpController::isUpdateLoading);
     }
@@ -432,12 +434,12 @@ public:
         c->rows.setRows({row});
         return form<QuantitySettingPopUpController>(
             c,
-            [](QuantitySettingPopUpController& c) {
-                c.setIsAllSelected(true);
-                c.isAllSelectedUpdate(true);
-                c.lotMax.set(QStringLiteral("10"));
-                c.breakupLot.set(QStringLiteral("2"));
-                c.updateQuantity();
+            [](QuantitySettingPopUpController& f) {
+                f.setIsAllSelected(true);
+                f.isAllSelectedUpdate(true);
+                f.lotMax.set(QStringLiteral("10"));
+                f.breakupLot.set(QStringLiteral("2"));
+                f.updateQuantity();
             },
             &QuantitySettingPopUpController::isUpdating);
     }
@@ -450,11 +452,11 @@ public:
         c->rows.setRows({row});
         return form<TradeMarginPopUpController>(
             c,
-            [](TradeMarginPopUpController& c) {
-                c.isAllSelectedUpdate(true);
-                c.marginType.set({QStringLiteral("Percent"), 1});
-                c.marginPercent.set(QStringLiteral("50"));
-                c.updateTradeMarginList();
+            [](TradeMarginPopUpController& f) {
+                f.isAllSelectedUpdate(true);
+                f.marginType.set({QStringLiteral("Percent"), 1});
+                f.marginPercent.set(QStringLiteral("50"));
+                f.updateTradeMarginList();
             },
             &TradeMarginPopUpController::isSaving);
     }
@@ -464,9 +466,9 @@ public:
         c->userId = Num::integer(client1Id);
         return form<ShiftMasterPopUpController>(
             c,
-            [](ShiftMasterPopUpController& c) {
-                c.selectedMaster.set(user(master2Id, "master2"));
-                c.onShiftMaster();
+            [](ShiftMasterPopUpController& f) {
+                f.selectedMaster.set(user(master2Id, "master2"));
+                f.onShiftMaster();
             },
             &ShiftMasterPopUpController::isShiftLoading);
     }
@@ -476,12 +478,12 @@ public:
         EXPECT_TRUE(waitUntil([&] { return !c->settingList.empty() && settled(); }));
         return form<NotificationSettingsController>(
             c,
-            [reset](NotificationSettingsController& c) {
+            [reset](NotificationSettingsController& f) {
                 if (reset) {
-                    c.onReset();
+                    f.onReset();
                 } else {
-                    c.setValue(0, false);
-                    c.updateNotificationSettings();
+                    f.setValue(0, false);
+                    f.updateNotificationSettings();
                 }
             },
             reset ? &NotificationSettingsController::isResetLoading : &NotificationSettingsController::isSubmitLoading);
@@ -521,18 +523,18 @@ public:
     Presses createAdmin() {
         return form<CreateUserController>(
             userForm(),
-            [](CreateUserController& c) {
+            [](CreateUserController& f) {
                 userRoleListModelClass::userRoleListData role;
                 role.roleId = Num::integer(2);
-                c.selectedUserType.set(role);
-                c.resetByUserTypeDropDown();
-                c.nameController.set(QStringLiteral("New Admin"));
-                c.userNameController.set(QStringLiteral("newadmin9"));
-                c.passwordController.set(QStringLiteral("Secret@1"));
-                c.retypePasswordController.set(QStringLiteral("Secret@1"));
-                c.mobileNumberController.set(QStringLiteral("9800000009"));
-                c.allowedDevicesController.set(QStringLiteral("2"));
-                c.onSavePressed();
+                f.selectedUserType.set(role);
+                f.resetByUserTypeDropDown();
+                f.nameController.set(QStringLiteral("New Admin"));
+                f.userNameController.set(QStringLiteral("newadmin9"));
+                f.passwordController.set(QStringLiteral("Secret@1"));
+                f.retypePasswordController.set(QStringLiteral("Secret@1"));
+                f.mobileNumberController.set(QStringLiteral("9800000009"));
+                f.allowedDevicesController.set(QStringLiteral("2"));
+                f.onSavePressed();
             },
             &CreateUserController::isLoading);
     }
@@ -546,14 +548,14 @@ public:
             profile && profile->data ? *profile->data : user(admin1Id, "admin1");
         return form<CreateUserController>(
             c,
-            [admin](CreateUserController& c) {
-                if (!c.isLoading()) {
-                    c.selectedUserData = admin;
+            [admin](CreateUserController& f) {
+                if (!f.isLoading()) {
+                    f.selectedUserData = admin;
                     bool filled = false;
-                    c.fillUserDataForEdit(std::nullopt, false, [&] { filled = true; });
+                    f.fillUserDataForEdit(std::nullopt, false, [&] { filled = true; });
                     ASSERT_TRUE(waitUntil([&] { return filled; }));
                 }
-                c.onSavePressed();
+                f.onSavePressed();
             },
             &CreateUserController::isLoading);
     }
