@@ -64,7 +64,8 @@ class SecondPressFixture;
 struct Presses {
     // One press as the trader makes it; a confirmation it opens is left open.
     std::function<void()> press;
-    // Whether the action's button shows it is busy; empty for a row-menu entry, which shows nothing.
+    // Whether the action's button shows it is busy; empty where nothing shows it (a row-menu entry, a
+    // watch row's Delete, a chat's Send).
     std::function<bool()> busyShown;
 };
 
