@@ -347,6 +347,19 @@ public:
                                                &ChangePasswordScreen::saveButton);
     }
 
+    // A manager setting a client's password.
+    Presses changeUserPassword() {
+        signIn("master1");
+        return popUpForm<ChangePasswordScreen>([] { popUpFunctions::showChangePasswordPopUp(client1Id); },
+                                               [this] {
+                                                   auto* c = core->registry().find<ChangePasswordController>();
+                                                   ASSERT_NE(c, nullptr);
+                                                   c->newPasswordController.set(QStringLiteral("Demo@456"));
+                                                   c->confirmPasswordController.set(QStringLiteral("Demo@456"));
+                                               },
+                                               &ChangePasswordScreen::saveButton);
+    }
+
     // A form's controller, its inputs filled again at each press (a reply may empty them) and its action
     // run as its button runs it; the flag its button shows.
     template <class C>
@@ -423,6 +436,28 @@ public:
                 f.isAllSelectedUpdate(true);
                 f.firstPriceController.set(QStringLiteral("3"));
                 f.secondPriceController.set(QStringLiteral("25"));
+                f.onUpdate();
+            },
+            &BrkPopUpController::isUpdateLoading);
+    }
+    // The Brk tab's symbol-wise list of one exchange.
+    Presses symbolBrkUpdate() {
+        auto* c = tab<BrkPopUpController>();
+        c->userId = Num::integer(client1Id);
+        c->onMenuClick(1);
+        EXPECT_TRUE(waitUntil([&] { return settled(); }));
+        exchangeListModelClass::ExchangeData exchange;
+        exchange.exchangeId = Num::integer(3);
+        exchange.name = QStringLiteral("CE/PE");
+        c->selectedExchange.set(exchange);
+        c->onExchangePicked();
+        EXPECT_TRUE(waitUntil([&] { return settled() && !c->rows.rows().empty(); }));
+        return form<BrkPopUpController>(
+            c,
+            [](BrkPopUpController& f) {
+                f.setIsAllSelected(true);
+                f.isAllSelectedUpdate(true);
+                f.firstPriceController.set(QStringLiteral("40"));
                 f.onUpdate();
             },
             &BrkPopUpController::isUpdateLoading);
@@ -770,9 +805,13 @@ const Action actions[] = {
     {"AccountLimitSave", "/api/v1/user/change-user-limit", [](SecondPressFixture& t) { return t.accountLimit(); }},
     {"LeverageSave", "/api/v1/user/change-leverage", [](SecondPressFixture& t) { return t.leverage(); }},
     {"ChangePasswordSave", "/api/v1/user/change-password", [](SecondPressFixture& t) { return t.changePassword(); }},
+    {"ChangeUserPasswordSave", "/api/v1/user/change-password-to-admin",
+     [](SecondPressFixture& t) { return t.changeUserPassword(); }},
     {"UserWindowCreditAdd", "/api/v1/add-credit", [](SecondPressFixture& t) { return t.addCredit(); }},
     {"UserWindowBrkUpdate", "/api/v1/user-wise-exchange/create-edit",
      [](SecondPressFixture& t) { return t.brkUpdate(); }},
+    {"UserWindowSymbolBrkUpdate", "/api/v1/user-wise-brokerage/create-edit",
+     [](SecondPressFixture& t) { return t.symbolBrkUpdate(); }},
     {"UserWindowQuantityUpdate", "/api/v1/user-wise-group-data-association/create-edit",
      [](SecondPressFixture& t) { return t.quantityUpdate(); }},
     {"UserWindowTradeMarginUpdate", "/api/v1/user/edit-user-wise-symbol-margin",
