@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
@@ -175,9 +176,10 @@ public:
     // Rewrites the selected tab's stored order from the rows, 100 ms from now.
     void storeScripsInDB();
     // Adds a symbol to the selected tab next to the selected row. `done` runs once the reply came (or
-    // at once when there is no tab to add to), whatever it said.
+    // at once when there is no tab to add to, or the same add is still out), whatever it said.
     void addSymbolToTab(const Num& symbolId, std::function<void()> done = {});
-    // Removes a symbol from the selected tab and its first row; `done` runs once the reply came.
+    // Removes a symbol from the selected tab and its first row; `done` runs once the reply came (at
+    // once when the same removal is still out).
     void deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done = {});
     // Another tab tapped: the pending rewrite of this one is written, the selection cleared, and the
     // other tab's stored order and rows loaded.
@@ -386,6 +388,8 @@ private:
     bool loadInFlight_ = false;
     // The rows are the selected tab's, as its last load laid them out.
     bool rowsLoaded_ = false;
+    // The tab adds and removals on their way, by what they change.
+    QSet<QString> tabWritesOut_;
     std::vector<Rewrite> pendingRewrites_;
     std::uint64_t lastRewriteId_ = 0;
     // The last previous quote a quote pushed out, when nothing else held it: the next quote's record.

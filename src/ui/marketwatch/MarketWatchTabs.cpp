@@ -137,10 +137,18 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
         if (done) done();
         return;
     }
+    // The same contract for the same tab, pressed again while it is on its way, is not sent twice.
+    const QString write = QStringLiteral("add %1 %2").arg(selectedTab->userTabId->toDouble()).arg(symbolId.toDouble());
+    if (tabWritesOut_.contains(write)) {
+        if (done) done();
+        return;
+    }
+    tabWritesOut_.insert(write);
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().addSymbolToTabCall(
         *selectedTab->userTabId, symbolId, this,
-        [this, ticket, done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+        [this, ticket, write, done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+            tabWritesOut_.remove(write);
             // The waiting picker learns of every outcome, after the rows took it.
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
@@ -186,11 +194,19 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
 }
 
 void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done) {
+    // A Delete pressed again on a row whose removal is on its way sends nothing.
+    const QString write = QStringLiteral("delete %1").arg(userTabSymbolId.toDouble());
+    if (tabWritesOut_.contains(write)) {
+        if (done) done();
+        return;
+    }
+    tabWritesOut_.insert(write);
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().deleteSymbolFromTabCall(
         userTabSymbolId, this,
-        [this, ticket, userTabSymbolId,
+        [this, ticket, userTabSymbolId, write,
          done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
+            tabWritesOut_.remove(write);
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });

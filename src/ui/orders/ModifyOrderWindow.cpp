@@ -174,6 +174,7 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
         },
         side, side, 14, QStringLiteral("Submit"), {.buttonHeight = buttonHeight});
     submit_->setFixedSize(valueWidth, buttonHeight);
+    submit_->setLoading(c.isModifyLoading());
     cancel_ = new CustomButton(
         Qt::white, false,
         [this] {
@@ -191,6 +192,9 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
     QPointer<ModifyOrderWindow> self(this);
     c.isValidQty.listen(this, [self](bool) {
         if (self) self->showCaption();
+    });
+    c.isModifyLoading.listen(this, [self](bool loading) {
+        if (self) self->submit_->setLoading(loading);
     });
 }
 

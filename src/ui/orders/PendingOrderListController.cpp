@@ -207,6 +207,7 @@ void PendingOrderListController::cancelAllTrade() {
 // ---- pending to success
 
 void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
+    if (isPendingToSuccessLoading()) return;
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectOrder);
@@ -223,11 +224,14 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return;
     }
+    isPendingToSuccessLoading.set(true);
+    update();
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row),
         tlaValue(row->totalQuantity), tlaSide(*row), this,
         [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            isPendingToSuccessLoading.set(false);
             afterOrderReply(isBuy, reply, true);
         });
 }
@@ -314,6 +318,7 @@ QString PendingOrderListController::validateForm() const {
 }
 
 bool PendingOrderListController::initiateTrade(bool isBuy) {
+    if (isModifyLoading()) return false;
     if (const QString error = validateForm(); !error.isEmpty()) {
         utilities::showWarningToast(error);
         return false;
@@ -327,12 +332,14 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return false;
     }
+    isModifyLoading.set(true);
     update();
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, row->orderType.value_or(QString()), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
         *orderForm::numberIn(lotController()), tlaReferencePrice(*row), *orderForm::numberIn(qtyController()),
         tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            isModifyLoading.set(false);
             afterOrderReply(isBuy, reply, false);
         });
     return true;

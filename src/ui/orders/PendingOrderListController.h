@@ -52,13 +52,14 @@ public:
 
     void cancelTrade();
     void cancelAllTrade();
-    // Executes the selected order at the market; refused on a stale or missing price.
+    // Executes the selected order at the market; refused on a stale or missing price. Sends nothing
+    // while the last one is out.
     void pendingToSuccessTrade(bool isBuy);
 
     // The modify window (opened from the trade info window).
     void openModifyWindow();
     void modifyBuySellPopupDialog(bool isBuy);
-    // False when a check refused the input (the window stays open).
+    // False when a check refused the input or a modify is still out (the window stays open).
     bool initiateTrade(bool isBuy);
     QString validateForm() const;
     // The lot watcher and the two edits of the modify window.
@@ -86,6 +87,9 @@ public:
     // A cancel or cancel-all call is out.
     Observable<bool> isCancelLoading{false};
     Observable<bool> isCancelAllLoading{false};
+    // A Pending To Success or a modify is out.
+    Observable<bool> isPendingToSuccessLoading{false};
+    Observable<bool> isModifyLoading{false};
 
     // The modify window's texts and check, kept between its openings.
     Observable<QString> qtyController;

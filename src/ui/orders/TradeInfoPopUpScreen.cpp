@@ -158,7 +158,8 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
     pendingToSuccess_ = new CustomButton(
         QColor(0xFFEBECED), false,
         [owner] {
-            if (!owner) return;
+            // While one is out, the press asks nothing.
+            if (!owner || owner->isPendingToSuccessLoading()) return;
             const TradeData* order = owner->selectedTrade();
             if (!order) return;
             const bool isBuy = order->tradeType == QLatin1String("buy");
@@ -182,6 +183,9 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
     connect(&c, &PendingOrderListController::selectedOrderChanged, this, [self] {
         if (self) self->showValues();
     });
+    c.isPendingToSuccessLoading.listen(this, [self](bool) {
+        if (self) self->showValues();
+    });
 }
 
 void TradeInfoPopUpScreen::showValues() {
@@ -196,7 +200,7 @@ void TradeInfoPopUpScreen::showValues() {
     modify_->setEnabled(order != nullptr);
     pendingToSuccess_->setEnabled(order != nullptr);
     modify_->setLoading(c->isViewLoading());
-    pendingToSuccess_->setLoading(c->isClearLoading());
+    pendingToSuccess_->setLoading(c->isClearLoading() || c->isPendingToSuccessLoading());
 }
 
 void TradeInfoPopUpScreen::build() {

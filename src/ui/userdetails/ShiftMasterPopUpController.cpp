@@ -72,6 +72,8 @@ void ShiftMasterPopUpController::onShiftMaster() {
 }
 
 void ShiftMasterPopUpController::shiftMaster() {
+    // Whatever presses it (the button, a key), one shift at a time.
+    if (isShiftLoading()) return;
     const std::optional<Num> master = selectedMaster().userId;
     if (!master) return;
     isShiftLoading.set(true);

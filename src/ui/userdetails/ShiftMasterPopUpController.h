@@ -38,7 +38,7 @@ public:
     // The search of the type-ahead: `shown` gets the users to offer (none on a failure). A reply for a
     // text that is no longer the newest is dropped whole.
     void getUserList(const QString& text, std::function<void(std::vector<UserData>)> shown);
-    // The "Shift Master" button: the warning without a pick, else the shift.
+    // The "Shift Master" button: the warning without a pick, else the shift (none while one is out).
     void onShiftMaster();
     void shiftMaster();
     // The refreshed profile, then the hand-over to the form.

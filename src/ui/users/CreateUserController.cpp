@@ -106,6 +106,8 @@ void CreateUserController::clearAllowLists() {
 }
 
 void CreateUserController::onSavePressed() {
+    // A save is out: the press neither sends nor touches the form.
+    if (isLoading()) return;
     clearAllowLists();
     const bool tickedWithoutId = std::any_of(exchangeList.begin(), exchangeList.end(), [](const ExchangeData& row) {
         return !row.exchangeId && (row.isExchangeSelected || row.isHighLowTradeSelected.value_or(false));
