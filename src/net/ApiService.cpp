@@ -54,14 +54,13 @@ private:
     qint64 at_ = 0;
 };
 
-// Failures that come before any of the request left: nothing can have been carried out.
+// Failures that come before any of the request reached the server: nothing can have been carried
+// out. A connection lost on the way (the network went away) is not one of them.
 bool neverLeft(QNetworkReply::NetworkError error) {
     switch (error) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::SslHandshakeFailedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
         case QNetworkReply::ProxyConnectionRefusedError:
         case QNetworkReply::ProxyNotFoundError:
         case QNetworkReply::ProxyAuthenticationRequiredError:
