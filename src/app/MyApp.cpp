@@ -14,6 +14,7 @@
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
 #include "ui/shell/InternetCheck.h"
+#include "ui/shell/WriteOutcomeReloads.h"
 #include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/FramePacer.h"
@@ -41,6 +42,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     installDownloadDialogs();
     SocketIOService::installSessionHooks(*core_);
     TradeEventDispatcher::install(*core_);
+    writeOutcomeReloads::install(*core_);
     core_->sessionHooks().resetWindowState = [this] {
         window_->windowStack().closeAll();
         core_->state().resetWindowState();

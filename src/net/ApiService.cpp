@@ -1,16 +1,20 @@
 #include "net/ApiService.h"
 
+#include <QIODevice>
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "core/AppCore.h"
+#include "core/Toasts.h"
 #include "net/ForcedLogout.h"
+#include "net/calls/CallKinds.h"
 
 Q_LOGGING_CATEGORY(restLog, "zoliq.rest", QtWarningMsg)
 
@@ -18,6 +22,60 @@ namespace {
 
 // The most an announced length reserves at once: a server's word is not memory enough for any size.
 constexpr qint64 reservedAtMostBytes = 64 * 1024 * 1024;
+
+// A request body read once, as it goes out. Qt sends a request again on a new connection when the
+// first closed before any of the reply, but only when it can read the body again: a write's body is
+// this, so such a write fails (ContentReSendError) instead of reaching the server twice. A QBuffer
+// would not do: Qt reads its bytes directly and sends them again.
+class SendOnceBody : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return bytes_.size() - at_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return at_ >= bytes_.size() && QIODevice::bytesAvailable() == 0; }
+    // Asked before Qt would send it again: it cannot start over.
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (at_ >= bytes_.size()) return -1;
+        const qint64 n = std::min(maxSize, bytes_.size() - at_);
+        std::memcpy(data, bytes_.constData() + at_, static_cast<std::size_t>(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+
+// Failures that come before any of the request reached the server: nothing can have been carried
+// out. A connection lost on the way (the network went away) is not one of them.
+bool neverLeft(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::ProtocolUnknownError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString barePath(const QString& path) {
+    QString bare = path;
+    while (bare.startsWith(QLatin1Char('/'))) bare.remove(0, 1);
+    return bare;
+}
 
 QUrl apiBase(const QUrl& server) {
     QString base = server.toString();
@@ -95,6 +153,7 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
     request.setTransferTimeout(core_.settings().restTimeoutMs);
 
     QNetworkReply* reply = nullptr;
+    const bool sendsOnce = method == Method::Post && !callKinds::mayBeSentAgain(path);
     if (method == Method::Get) {
         // Followed here, at most 5 times and never off the server: the session headers stay home.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -112,7 +171,15 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
         if (options.logRequestBody) qCDebug(restLog).noquote() << path << payload;
-        reply = core_.network().post(request, payload);
+        if (sendsOnce) {
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+            auto* once = new SendOnceBody(payload, nullptr);
+            reply = core_.network().post(request, once);
+            once->setParent(reply);
+        } else {
+            reply = core_.network().post(request, payload);
+        }
     }
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;
@@ -126,18 +193,19 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
         reply->setReadBufferSize(networkBufferBytes);
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, arriving] { takeArrived(reply, arriving); });
     }
+    const QString write = sendsOnce ? barePath(path) : QString();
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, guard, arriving, completion = std::move(completion),
+            [this, reply, generation, guard, arriving, write, completion = std::move(completion),
              options = std::move(options)]() mutable {
                 // Holds the body by address, not by share: the body lives with the reply's connections,
                 // and this may be kept in the body itself.
-                const auto end = [this, reply, generation, guard, body = arriving.get(),
+                const auto end = [this, reply, generation, guard, write, body = arriving.get(),
                                   completion = std::move(completion), options = std::move(options)] {
                     --inFlight_;
                     reply->deleteLater();
                     // The status policy and the on-arrival steps run also for a caller that is gone;
                     // only its completion is skipped.
-                    finish(reply, generation, guard, completion, options, body);
+                    finish(reply, generation, guard, completion, options, body, write);
                 };
                 if (arriving && arriving->taking && reply->error() == QNetworkReply::NoError &&
                     reply->bytesAvailable() > 0) {
@@ -208,7 +276,8 @@ void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<Arrivin
 }
 
 void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                        const Completion& completion, const CallOptions& options, ArrivingBody* arriving) {
+                        const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
+                        const QString& write) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
     const auto complete = [&](const json::Object* root) {
@@ -218,6 +287,19 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         } else {
             completion.deliver(completion.read(root));
         }
+    };
+    // Ended without a reply: a write may or may not have been carried out, which the trader is told
+    // (the caller adds nothing of its own) and the screens that show it hear of; a read just fails.
+    const auto noReply = [&] {
+        if (write.isEmpty()) {
+            complete(nullptr);
+            return;
+        }
+        utilities::showErrorToast(unknownOutcomeMessage);
+        const bool told = std::exchange(unknownOutcomeTold_, true);
+        complete(nullptr);
+        unknownOutcomeTold_ = told;
+        emit writeOutcomeUnknown(write);
     };
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -229,9 +311,13 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     if (status == 0) {
-        // No network, refused, timed out: nothing arrived.
+        // No network, refused, closed, timed out: nothing arrived.
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << reply->errorString();
-        complete(nullptr);
+        if (neverLeft(reply->error())) {
+            complete(nullptr);
+        } else {
+            noReply();
+        }
         return;
     }
     if (options.onArrival) options.onArrival();
@@ -241,13 +327,14 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         if (generation == core_.state().sessionGeneration) complete(nullptr);
         return;
     }
-    if (!context) return;
+    // A write's caller may be gone; the trader still hears of a reply that broke off.
+    if (!context && write.isEmpty()) return;
     // A transfer broken off after the head (the connection closed before a chunked body's last chunk,
     // a time-out mid-body) leaves a part that may read as a whole record.
     if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
         if (options.logFailure)
             qCDebug(restLog) << reply->url().path() << "failed: the reply broke off:" << reply->errorString();
-        complete(nullptr);
+        noReply();
         return;
     }
     // A connection closed short of the announced length may also end the reply as if it were whole. The
@@ -258,12 +345,13 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     const auto cutShort = [&](qint64 received) {
         if (!announced || chunked || received >= length) return false;
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply was cut short";
-        complete(nullptr);
+        noReply();
         return true;
     };
     if (arriving && arriving->taking) {
         json::PaddedText& text = arriving->text;
         if (cutShort(static_cast<qint64>(text.size()))) return;
+        if (!context) return;
         if (options.logReplyBody)
             qCDebug(restLog).noquote() << reply->url().path()
                                        << QByteArray::fromRawData(text.view().data(),
@@ -274,6 +362,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     }
     const QByteArray body = reply->readAll();
     if (cutShort(body.size())) return;
+    if (!context) return;
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     if (completion.read && body.size() >= offThreadReplyBytes) {
         json::PaddedText text;

@@ -43,6 +43,10 @@ public:
     // The client of the current run, created at first use.
     static ApiService& shared();
 
+    // What the trader reads when a write ended without a reply: the server may have carried it out.
+    static inline const QString unknownOutcomeMessage = QStringLiteral(
+        "No reply from the server: the request may have been carried out. Check before sending it again.");
+
     explicit ApiService(AppCore& core);
     ~ApiService() override;
 
@@ -106,6 +110,10 @@ public:
 
     int inFlight() const { return inFlight_; }
 
+    // True while the completion of a write that ended without a reply runs: the trader has been told
+    // the server may have carried it out, so the caller shows no failure of its own.
+    bool unknownOutcomeTold() const { return unknownOutcomeTold_; }
+
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.
     bool sameOrigin(const QUrl& url) const;
@@ -140,6 +148,11 @@ public:
         }
         return readReleasing(text, read, path, logFailure, watcher);
     }
+
+signals:
+    // A write of this session ended without a reply (dropped, cut short, timed out), after its
+    // completion ran: what it changed may or may not be on the server.
+    void writeOutcomeUnknown(const QString& path);
 
 private:
     template <class R>
@@ -206,13 +219,15 @@ private:
 
     enum class Verdict { Accept, Reject };
     Verdict statusPolicy(int status);
+    // `write`: the path of a call sent once, empty for one that may go twice.
     void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                const Completion& completion, const CallOptions& options, ArrivingBody* arriving);
+                const Completion& completion, const CallOptions& options, ArrivingBody* arriving, const QString& write);
 
     AppCore& core_;
     QUrl base_;
     json::Parser parser_;
     int inFlight_ = 0;
+    bool unknownOutcomeTold_ = false;
     std::uint64_t lastRead_ = 0;
     std::unordered_map<std::uint64_t, PendingRead> pendingReads_;
     LargeReplyWatcher watcher_;

@@ -7,6 +7,7 @@
 #include "core/AppCore.h"
 #include "model/myUserListModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -209,12 +210,18 @@ TEST_F(ChangePasswordTest, BlanksAroundTheTextsDoNotCountAndTheTrimmedTextsAreSe
 }
 
 TEST_F(ChangePasswordTest, NoReplySaysSomethingWentWrongAndSaveIsUsableAgain) {
-    const nlohmann::json failures[] = {
-        {{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}},
-        {{"status", 200}, {"body", "<html>maintenance</html>"}, {"contentType", "text/html"}},
-        {{"noAnswer", true}},
+    struct Failure {
+        nlohmann::json reply;
+        QString message;
     };
-    for (const nlohmann::json& failure : failures) {
+    // No answer at all: the change may have been made, which the trader is told in its place.
+    const Failure failures[] = {
+        {{{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}}, ChangePasswordController::somethingWrong},
+        {{{"status", 200}, {"body", "<html>maintenance</html>"}, {"contentType", "text/html"}},
+         ChangePasswordController::somethingWrong},
+        {{{"noAnswer", true}}, ApiService::unknownOutcomeMessage},
+    };
+    for (const auto& [failure, message] : failures) {
         SCOPED_TRACE(failure.dump());
         ChangePasswordScreen* screen = open();
         ASSERT_NE(screen, nullptr);
@@ -228,7 +235,8 @@ TEST_F(ChangePasswordTest, NoReplySaysSomethingWentWrongAndSaveIsUsableAgain) {
         EXPECT_TRUE(screen->saveButton()->isLoading()) << "busy while the request runs";
         ASSERT_TRUE(waitUntil([&] { return lastToast() != nullptr; }, 5000));
         EXPECT_EQ(lastToast()->kind, ToastKind::Error);
-        EXPECT_EQ(lastToast()->message, ChangePasswordController::somethingWrong);
+        EXPECT_EQ(lastToast()->message, message);
+        EXPECT_EQ(toasts->shown.size(), 1u);
         EXPECT_FALSE(screen->saveButton()->isLoading());
         EXPECT_TRUE(windowOpen());
         EXPECT_EQ(screen->newPasswordField()->text(), QString("Fresh@123"));

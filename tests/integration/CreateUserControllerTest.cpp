@@ -8,6 +8,7 @@
 #include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "model/NumText.h"
+#include "net/ApiService.h"
 #include "support/SessionTest.h"
 #include "ui/users/CreateUserController.h"
 #include "ui/users/CreateUserFormRules.h"
@@ -217,12 +218,29 @@ TEST_F(CreateUserControllerTest, NoReplyShowsSomethingWentWrong) {
     typeUser("newclient2");
     form->creditController.set("5000");
     row(1).isExchangeSelected = true;
-    server().queue({{"method", "POST"}, {"path", "/api/v1/user/create"}, {"status", 502}, {"body", "bad gateway"}});
-    form->onSavePressed();
-    EXPECT_TRUE(form->isLoading());
-    ASSERT_TRUE(waitUntil([&] { return !form->isLoading(); }));
-    EXPECT_EQ(toastTexts().last(), "Something Went Wrong.");
-    EXPECT_EQ(form->userNameController(), "newclient2");
+    struct Case {
+        const char* name;
+        nlohmann::json reply;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"an answer that is no reply", {{"status", 502}, {"body", "bad gateway"}}, "Something Went Wrong."},
+        // The connection closed once the server had the request: the user may have been made.
+        {"dropped", {{"drop", true}}, ApiService::unknownOutcomeMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json reply = c.reply;
+        reply["method"] = "POST";
+        reply["path"] = "/api/v1/user/create";
+        server().queue(reply);
+        toasts.shown.clear();
+        form->onSavePressed();
+        EXPECT_TRUE(form->isLoading());
+        ASSERT_TRUE(waitUntil([&] { return !form->isLoading(); }));
+        EXPECT_EQ(toastTexts(), QStringList{c.toast}) << "one message";
+        EXPECT_EQ(form->userNameController(), "newclient2");
+    }
 }
 
 TEST_F(CreateUserControllerTest, ClientEditWithAndWithoutPassword) {

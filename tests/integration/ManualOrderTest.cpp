@@ -10,6 +10,7 @@
 #include "model/DateFormats.h"
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
+#include "net/ApiService.h"
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
@@ -541,7 +542,8 @@ TEST_F(ManualOrderTest, ARefusalOrNoReplyKeepsTheFormAndEndsTheBusyState) {
          false,
          QString("Not allowed")},
         {"a refusal without one", {{"statusCode", 400}, {"meta", {{"message", "x"}}}}, false, std::nullopt},
-        {"no reply", Js::object(), true, std::nullopt},
+        // The order may have been booked: the trader is told so.
+        {"no reply", Js::object(), true, ApiService::unknownOutcomeMessage},
     };
     manualOrderController* c = open();
     for (const Case& k : cases) {

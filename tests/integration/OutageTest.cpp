@@ -8,7 +8,11 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "model/chatMessageListModelClass.h"
+#include "model/createUserModelClass.h"
+#include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/ForcedLogout.h"
 #include "net/SocketIOService.h"
@@ -20,10 +24,13 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/users/UserListController.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/ToastHost.h"
@@ -271,9 +278,13 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     ASSERT_TRUE(waitUntil([&] { return !state().isMarketSocketConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return watch->selectedOrderType().id == QStringLiteral("market"); }, outageWaitMs))
         << "the order's completion ran without a reply";
-    // The watch's orders say nothing when no reply comes, and keep what was typed.
-    for (const ToastRequest& t : toasts->shown)
-        EXPECT_EQ(t.kind, ToastKind::Warning) << "only the live-price warning: " << t.message.toStdString();
+    // No reply came: the trader reads once that the order may have been placed, and what was typed stays.
+    EXPECT_EQ(toastsSaying(ApiService::unknownOutcomeMessage), 1u);
+    for (const ToastRequest& t : toasts->shown) {
+        if (t.message != ApiService::unknownOutcomeMessage) {
+            EXPECT_EQ(t.kind, ToastKind::Warning) << "only the live-price warning: " << t.message.toStdString();
+        }
+    }
     EXPECT_EQ(toastsSaying("Something Went Wrong."), 0u);
     EXPECT_EQ(watch->qtyController(), "75");
     EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
@@ -424,6 +435,86 @@ TEST_F(OutageTest, AfterAnOutageInAQuoteBurstTheStreamAndChannelHoldTheSessionsS
     ASSERT_TRUE(waitUntil([&] { return toastsSaying("once") > 0; }));
     receiveAllSent(room);
     EXPECT_EQ(toastsSaying("once"), 1u);
+}
+
+// A write whose connection drops once the server has read it goes out once, the trader reads that the
+// server may have carried it out, and the open screens that would show what it changed load again;
+// the others stay as they are.
+TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoadAgain) {
+    signInLive("superadmin");
+    const auto clock = std::make_shared<FakeTimeSource>(DateTime::now());
+    ControllerRegistry& registry = core().registry();
+    registry.put(std::make_unique<TradeListController>(clock));
+    registry.put(std::make_unique<SuccessTradeListController>(QString(), clock));
+    registry.put(std::make_unique<PositionController>(clock));
+    registry.put(std::make_unique<UserListController>());
+    ASSERT_TRUE(waitForReplies());
+
+    using S = AllApiCallService;
+    const Num one = Num::integer(1);
+    struct Case {
+        const char* path;
+        std::function<void(S&, QObject*, std::function<void()>)> send;
+        std::map<std::string, std::size_t> reloads;  // path -> requests it gets again
+    };
+    const std::map<std::string, std::size_t> orderScreens = {{"trade/list", 2}, {"position/list", 1}};
+    const Case cases[] = {
+        {"trade/create",
+         [&](S& c, QObject* x, auto done) {
+             c.tradeCall(one, false, 75, "market", "longTerm", 300, 0, 1, 300, 75, Num::integer(3105), "buy", x,
+                         [done](std::optional<S::TradeExecuteModel>) { done(); });
+         },
+         orderScreens},
+        {"trade/square-off-position",
+         [&](S& c, QObject* x, auto done) {
+             c.squareOffPositionCall({}, one, x, [done](std::optional<S::CommonModel>) { done(); });
+         },
+         orderScreens},
+        {"add-credit",
+         [&](S& c, QObject* x, auto done) {
+             c.addCreditCall("100", "", "credit", one, x, [done](std::optional<S::CommonModel>) { done(); });
+         },
+         {{"user/view-profile", 1}, {"user/child-list", 1}}},
+        {"user/create",
+         [&](S& c, QObject* x, auto done) {
+             c.createUserCall({.name = "N", .userName = "n"}, x, [done](std::optional<S::CreateUserModel>) { done(); });
+         },
+         {{"user/child-list", 1}}},
+        {"chat-support/send-message",
+         [&](S& c, QObject* x, auto done) {
+             c.sendChatMessageCall("hi", "2", x, [done](std::optional<S::ChatMessageSendModel>) { done(); });
+         },
+         {}},
+    };
+    const char* watched[] = {"trade/list", "position/list", "user/view-profile", "user/child-list"};
+    const auto counts = [&] {
+        std::map<std::string, std::size_t> n;
+        for (const char* path : watched) n[path] = server().requests(QStringLiteral("/api/v1/") + path).size();
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString path = QStringLiteral("/api/v1/") + c.path;
+        const std::size_t sent = server().requests(path).size();
+        const std::map<std::string, std::size_t> before = counts();
+        toasts->shown.clear();
+        server().queue({{"method", "POST"}, {"path", path.toStdString()}, {"drop", true}});
+        S calls;
+        QObject context;
+        bool completed = false;
+        c.send(calls, &context, [&] { completed = true; });
+        ASSERT_TRUE(waitUntil([&] { return completed; }, outageWaitMs));
+        // The loads it started have come back.
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(server().requests(path).size(), sent + 1) << "sent once";
+        EXPECT_EQ(toastsSaying(ApiService::unknownOutcomeMessage), 1u) << shownToasts();
+        const std::map<std::string, std::size_t> after = counts();
+        for (const char* watchedPath : watched) {
+            const auto again = c.reloads.find(watchedPath);
+            EXPECT_EQ(after.at(watchedPath) - before.at(watchedPath), again == c.reloads.end() ? 0u : again->second)
+                << watchedPath;
+        }
+    }
 }
 
 TEST_F(OutageTest, TwentyCallsAnswered401AtOnceLogOutOnce) {

@@ -10,6 +10,12 @@
 #include "core/AppCore.h"
 #include "model/Envelope.h"
 #include "model/Meta.h"
+#include "model/chatMessageListModelClass.h"
+#include "model/createUserModelClass.h"
+#include "model/myTradeListModelClass.h"
+#include "model/positionModelClass.h"
+#include "model/symbolRequestModelClass.h"
+#include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
@@ -579,6 +585,269 @@ TEST_F(RestClientTest, ALargeReplyIsReadIntoOneBufferSizedFromItsLengthAndFreedA
             {Step::ReadDone, 0},
         };
         EXPECT_EQ(after, expected);
+    }
+}
+
+// A server that reads each request whole and then does as the case says: answers it (and keeps the
+// connection), closes the connection without a byte, sends a reply's head and closes, or holds it
+// (the client times out). It notes each request with its connection, so a request Qt sends again
+// shows up as a second one.
+class SendOnceTest : public testing::Test {
+protected:
+    enum class Act { Answer, Close, HeadAndClose, Hold };
+    struct Seen {
+        QString path;
+        int connection = 0;
+        int onConnection = 0;  // 1 for the first request on its connection
+    };
+
+    void SetUp() override {
+        ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
+        QObject::connect(&raw, &QTcpServer::newConnection, &raw, [this] {
+            while (QTcpSocket* socket = raw.nextPendingConnection()) {
+                const int connection = ++connections;
+                socket->setProperty("connection", connection);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { readRequests(socket); });
+            }
+        });
+    }
+    void TearDown() override { core.reset(); }
+
+    // A client of its own per case: no connection of an earlier case is reused.
+    void newClient(int timeoutMs = 120'000, std::optional<quint16> port = std::nullopt) {
+        core.reset();
+        Settings settings = testSettings(dir);
+        settings.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port.value_or(raw.serverPort())));
+        settings.restTimeoutMs = timeoutMs;
+        core = std::make_unique<AppCore>(settings);
+        core->router().addRoute(routes::signIn, nullptr);
+        core->router().addRoute(routes::dashboard, nullptr);
+        core->router().offAllNamed(routes::dashboard);
+        unknown.clear();
+        QObject::connect(&ApiService::shared(), &ApiService::writeOutcomeUnknown, &context,
+                         [this](const QString& path) { unknown.push_back(path); });
+        toasts.shown.clear();
+        seen.clear();
+    }
+
+    void readRequests(QTcpSocket* socket) {
+        QByteArray& pending = buffers[socket->property("connection").toInt()];
+        pending += socket->readAll();
+        for (;;) {
+            const qsizetype headEnd = pending.indexOf("\r\n\r\n");
+            if (headEnd < 0) return;
+            const QByteArray head = pending.left(headEnd);
+            qsizetype length = 0;
+            for (const QByteArray& line : head.split('\n')) {
+                const QByteArray trimmed = line.trimmed();
+                if (trimmed.toLower().startsWith("content-length:")) length = trimmed.mid(15).trimmed().toLongLong();
+            }
+            if (pending.size() < headEnd + 4 + length) return;
+            pending.remove(0, headEnd + 4 + length);
+            const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+            const int connection = socket->property("connection").toInt();
+            const int onConnection = socket->property("requests").toInt() + 1;
+            socket->setProperty("requests", onConnection);
+            seen.push_back({QString::fromLatin1(requestLine.value(1)).remove(QStringLiteral("/api/v1/")), connection,
+                            onConnection});
+            const Act act = std::exchange(answerNext, false) ? Act::Answer : this->act;
+            if (act == Act::Answer) {
+                const QByteArray body = R"({"statusCode":200})";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            } else if (act == Act::Close) {
+                socket->disconnectFromHost();
+                return;
+            } else if (act == Act::HeadAndClose) {
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"statusCode\"");
+                socket->disconnectFromHost();
+                return;
+            }
+        }
+    }
+
+    int requestsTo(const QString& path) const {
+        return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.path == path; }));
+    }
+
+    QTemporaryDir dir;
+    QTcpServer raw;
+    int connections = 0;
+    std::map<int, QByteArray> buffers;
+    std::vector<Seen> seen;
+    Act act = Act::Close;
+    // The next request is answered, whatever the act: its connection stays open for the next call.
+    bool answerNext = false;
+    std::unique_ptr<AppCore> core;
+    RecordingToasts toasts;
+    AllApiCallService calls;
+    TestCalls testCalls;
+    QObject context;
+    std::vector<QString> unknown;
+};
+
+// A call as the table starts it, handed a completion that tells whether a record came.
+using StartCall = std::function<void(AllApiCallService&, TestCalls&, QObject*, std::function<void(bool)>)>;
+
+template <class R>
+AllApiCallService::Done<R> replied(std::function<void(bool)> done) {
+    return [done = std::move(done)](std::optional<R> reply) { done(reply.has_value()); };
+}
+
+struct CallCase {
+    const char* path;
+    StartCall start;
+};
+
+std::vector<CallCase> writeCases() {
+    using S = AllApiCallService;
+    const Num one = Num::integer(1);
+    return {
+        {"trade/create",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.tradeCall(one, false, 1, "market", "longTerm", 10, 0, 1, 10, 1, one, "buy", x,
+                         replied<S::TradeExecuteModel>(done));
+         }},
+        {"trade/update",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.modifyTradeCall(one, "limit", "longTerm", one, one, 1, 10, 1, 10, 1, "buy", x,
+                               replied<S::TradeExecuteModel>(done));
+         }},
+        {"manually-trade/create",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.manualTradeCall(one, false, 1, "market", "longTerm", 10, 0, 1, 10, 1, one, "buy", one,
+                               "2026-01-02 10:00:00", x, replied<S::TradeExecuteModel>(done));
+         }},
+        {"trade/cancel",
+         [=](S& c, TestCalls&, QObject* x, auto done) { c.cancelTradeCall(one, x, replied<S::CommonModel>(done)); }},
+        {"trade/delete",
+         [=](S& c, TestCalls&, QObject* x, auto done) { c.tradeDeleteCall({"7"}, x, replied<S::CommonModel>(done)); }},
+        {"trade/square-off-position",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.squareOffPositionCall({symbolRequestModelClass::SymbolRequestData{}}, one, x,
+                                     replied<S::CommonModel>(done));
+         }},
+        {"trade/roll-over", [=](S& c, TestCalls&, QObject* x,
+                                auto done) { c.rollOverTradeCall({"5"}, one, x, replied<S::CommonModel>(done)); }},
+        {"add-credit", [=](S& c, TestCalls&, QObject* x,
+                           auto done) { c.addCreditCall("100", "", "credit", one, x, replied<S::CommonModel>(done)); }},
+        {"user/create",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.createUserCall({.name = "N", .userName = "n"}, x, replied<S::CreateUserModel>(done));
+         }},
+        {"user/change-leverage", [=](S& c, TestCalls&, QObject* x,
+                                     auto done) { c.updateLeverageCall(5, one, x, replied<S::CommonModel>(done)); }},
+        {"user/change-status",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.userChangeStatusCall({{"userId", 1}, {"isActive", 0}, {"logStatus", "isActive"}}, x,
+                                    replied<S::CommonModel>(done));
+         }},
+        {"chat-support/send-message",
+         [=](S& c, TestCalls&, QObject* x, auto done) {
+             c.sendChatMessageCall("hi", "2", x, replied<S::ChatMessageSendModel>(done));
+         }},
+        // A path no list names is a write, and one without a body is sent once too.
+        {"test/unnamed",
+         [](S&, TestCalls& t, QObject* x, auto done) { t.pathCall("test/unnamed", x, replied<EchoModel>(done)); }},
+    };
+}
+
+std::vector<CallCase> readCases() {
+    using S = AllApiCallService;
+    return {
+        {"trade/list",
+         [](S& c, TestCalls&, QObject* x, auto done) {
+             c.getMyTradeListCall("", std::nullopt, 1, "", "pending", std::nullopt, "", std::nullopt, x,
+                                  replied<S::MyTradeListModel>(done));
+         }},
+        {"position/list",
+         [](S& c, TestCalls&, QObject* x, auto done) {
+             c.positionListCall(1, std::nullopt, std::nullopt, std::nullopt, x, replied<S::PositionModel>(done));
+         }},
+        {"exchange/list", [](S& c, TestCalls&, QObject* x,
+                             auto done) { c.getExchangeListCall(x, replied<S::ExchangeListModel>(done)); }},
+    };
+}
+
+// A write goes out once whatever its connection does; when it ends without a reply the trader reads that
+// the server may have carried it out, and the screens hear which call it was. A read may go twice and
+// tells nothing of the kind.
+TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
+    struct Way {
+        const char* name;
+        Act act;
+        bool keptAlive;
+        int timeoutMs;
+    };
+    const Way ways[] = {
+        {"closed after the request, on a new connection", Act::Close, false, 120'000},
+        {"closed after the request, on a kept-alive connection", Act::Close, true, 120'000},
+        {"a reply's head, then closed", Act::HeadAndClose, false, 120'000},
+        {"a reply's head, then closed, on a kept-alive connection", Act::HeadAndClose, true, 120'000},
+        {"no answer before the time-out", Act::Hold, false, 600},
+    };
+    for (const Way& way : ways) {
+        for (const bool write : {true, false}) {
+            for (const CallCase& call : write ? writeCases() : readCases()) {
+                SCOPED_TRACE(std::string(way.name) + ": " + call.path);
+                newClient(way.timeoutMs);
+                act = way.act;
+                answerNext = way.keptAlive;
+                if (way.keptAlive) {
+                    bool warmed = false;
+                    testCalls.pathCall("constant/list", &context, [&](std::optional<EchoModel> r) {
+                        warmed = true;
+                        EXPECT_TRUE(r);
+                    });
+                    ASSERT_TRUE(waitUntil([&] { return warmed; }));
+                }
+                std::optional<bool> recordCame;
+                call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
+                ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
+                EXPECT_FALSE(*recordCame) << "the call fails";
+                const int sent = requestsTo(call.path);
+                if (write) {
+                    EXPECT_EQ(sent, 1);
+                    EXPECT_EQ(toasts.shown.size(), 1u);
+                    if (!toasts.shown.empty()) {
+                        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+                        EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+                    }
+                    EXPECT_EQ(unknown, std::vector<QString>{call.path});
+                } else {
+                    EXPECT_GE(sent, 1);
+                    EXPECT_LE(sent, 2);
+                    EXPECT_TRUE(toasts.shown.empty());
+                    EXPECT_TRUE(unknown.empty());
+                }
+                if (way.keptAlive && sent > 0) {
+                    const auto first =
+                        std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.path == call.path; });
+                    EXPECT_EQ(first->onConnection, 2) << "sent on the connection the first call left open";
+                }
+            }
+        }
+    }
+}
+
+// A write that never left (no server at the address) is no unknown: nothing was carried out, and the
+// caller's own failure stands.
+TEST_F(SendOnceTest, AWriteThatNeverLeftIsNotToldAsUnknown) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    for (const CallCase& call : writeCases()) {
+        SCOPED_TRACE(call.path);
+        newClient(120'000, port);
+        std::optional<bool> recordCame;
+        call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
+        ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
+        EXPECT_FALSE(*recordCame);
+        EXPECT_TRUE(toasts.shown.empty());
+        EXPECT_TRUE(unknown.empty());
     }
 }
 

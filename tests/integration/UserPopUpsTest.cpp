@@ -144,6 +144,8 @@ protected:
     void queueNoReply(const char* path, int delayMs = 0) {
         server().queue({{"method", "POST"}, {"path", path}, {"status", 500}, {"body", "down"}, {"delayMs", delayMs}});
     }
+    // The connection closes once the stand-in has read the request, before a byte of the answer.
+    void queueDrop(const char* path) { server().queue({{"method", "POST"}, {"path", path}, {"drop", true}}); }
     void queueRefusal(const char* path, const QString& message, int delayMs = 0) {
         server().queue(
             {{"method", "POST"},
@@ -242,14 +244,17 @@ TEST_F(UserPopUpsTest, EachFlipIsSentAtOnceAndAcceptedFlipsReachTheUserListRow) 
 }
 
 TEST_F(UserPopUpsTest, AFailedFlipPutsTheSwitchAndTheRecordBack) {
+    enum class Fails { unreadable, refused, dropped };
     struct Case {
         const char* name;
-        bool refused;
+        Fails fails;
         QString toast;
     };
     const Case cases[] = {
-        {"no reply", false, "Something Went Wrong."},
-        {"refused", true, "Not allowed now"},
+        {"no reply", Fails::unreadable, "Something Went Wrong."},
+        {"refused", Fails::refused, "Not allowed now"},
+        // The server may have flipped it: the trader is told so, once, and the list loads again.
+        {"dropped", Fails::dropped, ApiService::unknownOutcomeMessage},
     };
     UserListController* list = userList();
     const UserData master = rowOfRole(list, 3);
@@ -260,10 +265,13 @@ TEST_F(UserPopUpsTest, AFailedFlipPutsTheSwitchAndTheRecordBack) {
         auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
         ASSERT_NE(screen, nullptr);
         const bool chat = master.allowChatWithSuperAdmin.value_or(false);
-        if (c.refused)
+        if (c.fails == Fails::refused) {
             queueRefusal(statusPath, "Not allowed now");
-        else
+        } else if (c.fails == Fails::dropped) {
+            queueDrop(statusPath);
+        } else {
             queueNoReply(statusPath);
+        }
         QTest::mouseClick(screen->switchOf("allowChatWithSuperAdmin"), Qt::LeftButton);
         EXPECT_EQ(screen->switchOf("allowChatWithSuperAdmin")->isChecked(), !chat) << "the switch moves at once";
         waitSettled();
@@ -347,17 +355,20 @@ TEST_F(UserPopUpsTest, AccountLimitFillsItsFieldsAndSendsTheTextsAsTyped) {
 }
 
 TEST_F(UserPopUpsTest, AFailedSaveKeepsThePopUpOpenWithSaveUsable) {
+    enum class Fails { unreadable, refused, dropped };
     struct Case {
         const char* path;
         const char* name;
-        bool refused;
+        Fails fails;
         QString toast;
     };
     const Case cases[] = {
-        {limitPath, "limit, no reply", false, "Something Went Wrong."},
-        {limitPath, "limit, refused", true, "Please enter valid limit"},
-        {leveragePath, "leverage, no reply", false, "Something Went Wrong."},
-        {leveragePath, "leverage, refused", true, "Please select valid leverage"},
+        {limitPath, "limit, no reply", Fails::unreadable, "Something Went Wrong."},
+        {limitPath, "limit, refused", Fails::refused, "Please enter valid limit"},
+        {limitPath, "limit, dropped", Fails::dropped, ApiService::unknownOutcomeMessage},
+        {leveragePath, "leverage, no reply", Fails::unreadable, "Something Went Wrong."},
+        {leveragePath, "leverage, refused", Fails::refused, "Please select valid leverage"},
+        {leveragePath, "leverage, dropped", Fails::dropped, ApiService::unknownOutcomeMessage},
     };
     UserListController* list = userList();
     const UserData master = rowOfRole(list, 3);
@@ -382,15 +393,19 @@ TEST_F(UserPopUpsTest, AFailedSaveKeepsThePopUpOpenWithSaveUsable) {
         }
         // Both Saves below fail alike.
         for (int i = 0; i < 2; ++i) {
-            if (c.refused)
+            if (c.fails == Fails::refused) {
                 queueRefusal(c.path, c.toast);
-            else
+            } else if (c.fails == Fails::dropped) {
+                queueDrop(c.path);
+            } else {
                 queueNoReply(c.path);
+            }
         }
         QTest::mouseClick(save, Qt::LeftButton);
         waitSettled();
         EXPECT_EQ(stack().count(), 1) << "the pop-up stays open";
         EXPECT_FALSE(save->isLoading());
+        EXPECT_EQ(toasts->shown.size(), 1u);
         ASSERT_NE(lastToast(), nullptr);
         EXPECT_EQ(lastToast()->kind, ToastKind::Error);
         EXPECT_EQ(lastToast()->message, c.toast);

@@ -31,6 +31,7 @@ function validateQueued(q) {
   }
   if (q.delayMs !== undefined && !(typeof q.delayMs === 'number' && q.delayMs >= 0)) return '"delayMs" must be a number >= 0';
   if (q.noAnswer !== undefined && typeof q.noAnswer !== 'boolean') return '"noAnswer" must be a boolean';
+  if (q.drop !== undefined && typeof q.drop !== 'boolean') return '"drop" must be a boolean';
   if (q.hold !== undefined && !(typeof q.hold === 'string' && q.hold !== '')) return '"hold" must be a non-empty string';
   if (q.chunks !== undefined && !(Array.isArray(q.chunks) && q.chunks.every((c) => typeof c === 'string'))) {
     return '"chunks" must be an array of strings';

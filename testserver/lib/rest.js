@@ -36,6 +36,11 @@ async function answer(app, req, res, rawBody) {
     if (queued.noAnswer) return;
     if (queued.hold !== undefined) await app.waitForRelease(queued.hold);
     if (queued.delayMs) await new Promise((resolve) => setTimeout(resolve, queued.delayMs));
+    // The request was read whole; its connection ends without a byte of the answer.
+    if (queued.drop) {
+        req.socket.destroy();
+        return;
+    }
     sendReply(res, queued);
     return;
   }

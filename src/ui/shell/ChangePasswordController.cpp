@@ -5,6 +5,7 @@
 #include "core/AppCore.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/widgets/PopUpFunctions.h"
 
@@ -42,7 +43,8 @@ void ChangePasswordController::callForChangePassword() {
         [this](std::optional<AllApiCallService::ChangePasswordModel> reply) {
             isLoading.set(false);
             if (!reply) {
-                utilities::showErrorToast(somethingWrong);
+                // A change that may have been carried out has been told as such.
+                if (!ApiService::shared().unknownOutcomeTold()) utilities::showErrorToast(somethingWrong);
                 update();
                 return;
             }

@@ -5,6 +5,7 @@
 #include "model/Json.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/users/CreateUserController.h"
 
@@ -44,7 +45,9 @@ void CreateUserController::runRequest(Operation operation, const QString& messag
     send([this, operation](std::optional<Reply> reply) {
         isLoading.set(false);
         if (!reply) {
-            utilities::showErrorToast(QStringLiteral("Something Went Wrong."));
+            // A save that may have been carried out has been told as such.
+            if (!ApiService::shared().unknownOutcomeTold())
+                utilities::showErrorToast(QStringLiteral("Something Went Wrong."));
         } else if (reply->isSuccess()) {
             succeed(operation, *reply);
         } else {

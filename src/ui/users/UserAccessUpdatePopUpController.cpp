@@ -7,6 +7,7 @@
 #include "core/Toasts.h"
 #include "model/Json.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/users/UserPopUpCommon.h"
 
@@ -134,7 +135,8 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
                     self->latestFlip_[key] = replaced;
                 }
                 const bool refused = reply && !reply->message.value_or(QString()).isEmpty();
-                utilities::showErrorToast(refused ? *reply->message : userPopUps::somethingWentWrong);
+                if (refused || !ApiService::shared().unknownOutcomeTold())
+                    utilities::showErrorToast(refused ? *reply->message : userPopUps::somethingWentWrong);
             }
             if (--self->pending_[key] == 0) {
                 const ordered_json settled = fieldOf(self->userData, key);

@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "net/ApiService.h"
 #include "ui/users/UserListController.h"
 
 namespace userPopUps {
@@ -15,7 +16,8 @@ bool patchUserListRow(const std::optional<Num>& userId,
 
 void showCommandError(const std::optional<commonModelClass::CommonModel>& reply) {
     if (!reply) {
-        utilities::showErrorToast(somethingWentWrong);
+        // A change that may have been carried out has been told as such.
+        if (!ApiService::shared().unknownOutcomeTold()) utilities::showErrorToast(somethingWentWrong);
         return;
     }
     utilities::showErrorToast(reply->message.value_or(QString()));
