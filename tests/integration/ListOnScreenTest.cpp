@@ -604,6 +604,56 @@ TEST_F(ListOnScreenTest, AFailedLoadOfAnyKindLeavesTheListOfTheQueryShown) {
     }
 }
 
+// An action that ends while a View is out reloads the list the View asked for, not the one it will
+// replace: the View's filter is not lost, and the list that comes is marked as filtered.
+TEST_F(ListOnScreenTest, AReloadAfterAnActionDuringAViewAsksTheViewsQuery) {
+    signIn("admin1");
+    const auto sent = [&](const char* path) { return server().requests(QString("/api/v1/") + path).size(); };
+    for (const ListKind& kind : losLists()) {
+        list = kind.make();
+        const std::size_t actionCount = list->actions().size();
+        list.reset();
+        for (std::size_t i = 0; i < actionCount; ++i) {
+            list = kind.make();
+            const List::Action action = list->actions()[i];
+            SCOPED_TRACE(std::string(kind.name) + ", " + action.name);
+            auto* positions = dynamic_cast<NetPosition*>(list.get());
+            open({1, 2, 3}, 3, 9);
+            const std::size_t before = sent(list->path());
+
+            list->setFilter(true);
+            queue(reply({11, 12}, 1, 2), held);
+            list->view();
+            ASSERT_TRUE(waitUntil([&] { return sent(list->path()) == before + 1; }));
+            queue(reply({21, 22}, 1, 2));
+            if (action.path) {
+                server().queue({{"method", "POST"},
+                                {"path", std::string("/api/v1/") + action.path},
+                                {"status", 200},
+                                {"body", {{"statusCode", 200}, {"meta", {{"message", "done"}}}}}});
+            }
+            const std::size_t toastsBefore = toasts.shown.size();
+            action.run(list->ids());
+            if (action.path) {
+                ASSERT_TRUE(waitUntil([&] { return toasts.shown.size() > toastsBefore; })) << "the action's reply";
+                EXPECT_EQ(toasts.shown.back().kind, ToastKind::Success);
+            }
+            server().release(QString::fromLatin1(held));
+            ASSERT_TRUE(waitUntil([&] { return sent(list->path()) == before + 2; })) << "the reload";
+            ASSERT_TRUE(settled());
+            const Js asked =
+                Js::parse(server().requests(QString("/api/v1/") + list->path()).back()["body"].get<std::string>());
+            EXPECT_TRUE(list->asksFilter(asked)) << asked.dump();
+            EXPECT_EQ(list->ids(), (Ids{21, 22}));
+            EXPECT_EQ(list->isFilterApplied(), list->marks());
+            if (positions) {
+                EXPECT_EQ(positions->actingUser(), NetPosition::client);
+            }
+            list.reset();
+        }
+    }
+}
+
 // Events and pages come over two connections, in either order: the list shows each record once, where
 // the list's rules put it (a new pending order at the top; a trade or a position the list holds stays
 // where it is).
