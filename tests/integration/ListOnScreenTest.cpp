@@ -581,6 +581,13 @@ TEST_F(ListOnScreenTest, AFailedLoadOfAnyKindLeavesTheListOfTheQueryShown) {
                 EXPECT_EQ(positions->actingUser(), NetPosition::client);
                 EXPECT_TRUE(positions->checkBoxesShown());
             }
+            if (list->pages()) {
+                queue(reply({13, 14}, 2, 4));
+                nextPage();
+                const Js page = server().requests(QString("/api/v1/") + list->path()).back();
+                EXPECT_TRUE(list->asksFilter(Js::parse(page["body"].get<std::string>())));
+                EXPECT_EQ(list->ids(), (Ids{11, 12, 13, 14})) << "page 2 of the list shown, after its rows";
+            }
 
             queue(reply({21, 22}, 1, 2));
             asked = load();
