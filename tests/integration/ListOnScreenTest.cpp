@@ -37,9 +37,13 @@ Js losOrder(std::int64_t id, const char* status) {
 }
 
 Js losPosition(std::int64_t symbolId) {
-    return {{"symbolId", symbolId}, {"symbolName", "SYM" + std::to_string(symbolId)},
-            {"totalQuantity", 1},   {"price", 100},
-            {"bid", 100},           {"ask", 101}};
+    return {{"symbolId", symbolId},
+            {"symbolName", "SYM" + std::to_string(symbolId)},
+            {"exchangeId", 1},
+            {"totalQuantity", 1},
+            {"price", 100},
+            {"bid", 100},
+            {"ask", 101}};
 }
 
 SocketService::Message losQuote(const char* symbol) {
