@@ -15,6 +15,8 @@
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/PositionPopUpController.h"
 #include "ui/users/UserListController.h"
 
 namespace list_on_screen_test {
@@ -28,15 +30,27 @@ const exchangeListModelClass::ExchangeData losExchange{.exchangeId = Num::intege
 
 Js losOrder(std::int64_t id, const char* status) {
     return {{"tradeId", id},        {"symbolName", "BANKNIFTY26DECFUT"},
+            {"symbolId", 501},      {"exchangeId", 1},
             {"status", status},     {"tradeType", "buy"},
             {"orderType", "limit"}, {"price", 100},
             {"quantity", 1},        {"lotSize", 35}};
 }
 
 Js losPosition(std::int64_t symbolId) {
-    return {{"symbolId", symbolId}, {"symbolName", "SYM" + std::to_string(symbolId)},
-            {"totalQuantity", 1},   {"price", 100},
-            {"bid", 100},           {"ask", 101}};
+    return {{"symbolId", symbolId},
+            {"symbolName", "SYM" + std::to_string(symbolId)},
+            {"exchangeId", 1},
+            {"totalQuantity", 1},
+            {"price", 100},
+            {"bid", 100},
+            {"ask", 101}};
+}
+
+SocketService::Message losQuote(const char* symbol) {
+    const QByteArray text = QByteArray::fromStdString(
+        Js{{"status", true}, {"data", {{"symbol", symbol}, {"bid", 100}, {"ask", 101}, {"ltp", 100.5}}}}.dump());
+    json::Parser parser;
+    return SocketService::Message::fromJson(*parser.parseObject(text));
 }
 
 template <class Rows>
@@ -63,13 +77,26 @@ public:
     }
     // Its list has next pages.
     virtual bool pages() const { return true; }
-    // Its View keeps the rows shown until the new list comes (Net Position's Apply empties them).
-    virtual bool keepsRowsOnView() const { return true; }
+    // Its list shows a filtered mark.
+    virtual bool marks() const { return false; }
     // Registers the controller; its first load is under way.
     virtual void open(AppCore& core) = 0;
     // View (Apply) with the filter boxes as they are.
     virtual void view() = 0;
+    // Clear.
+    virtual void clear() = 0;
     virtual void setFilter(bool on) = 0;
+    // The filter boxes hold the filter of setFilter(true).
+    virtual bool filterSet() const = 0;
+    // A request of its list asked for that filter.
+    virtual bool asksFilter(const Js& body) const { return body["exchangeId"] == 1; }
+    // A press whose success reloads the list: `run` picks a row of `shown` and sends it.
+    struct Action {
+        const char* name;
+        const char* path;  // its own request under /api/v1/; none for a reload the window is told of
+        std::function<void(const Ids& shown)> run;
+    };
+    virtual std::vector<Action> actions() { return {}; }
     virtual void nextPage() {}
     // No load of the list is out.
     virtual bool settled() const = 0;
@@ -104,9 +131,19 @@ public:
     const char* path() const override { return "trade/list"; }
     Js row(std::int64_t id) const override { return losOrder(id, "pending"); }
     Js event(std::int64_t id) const override { return {{"trade", losOrder(id, "pending")}}; }
+    bool marks() const override { return true; }
     void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
     void setFilter(bool on) override {
         c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    std::vector<Action> actions() override {
+        return {{"Pending To Success", "trade/update", [this](const Ids& shown) {
+                     c->listenTradeScriptFromSocket(losQuote("BANKNIFTY26DECFUT"));
+                     c->selectTrade(shown.front());
+                     c->pendingToSuccessTrade(true);
+                 }}};
     }
     void nextPage() override { c->loadMore(); }
     bool settled() const override { return !c->paging.isPageLoading() && !c->isViewLoading() && !c->isClearLoading(); }
@@ -125,12 +162,25 @@ public:
     const char* path() const override { return "trade/list"; }
     Js row(std::int64_t id) const override { return losOrder(id, "executed"); }
     Js event(std::int64_t id) const override { return {{"trade", losOrder(id, "executed")}}; }
+    bool marks() const override { return true; }
     void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
     void setFilter(bool on) override {
         c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
     }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    std::vector<Action> actions() override {
+        return {{"Delete Trade", "trade/delete", [this](const Ids& shown) {
+                     std::vector<myTradeListModelClass::TradeData> ticked;
+                     for (const auto& r : c->arrTradeList())
+                         if (r.tradeId && r.tradeId->toInt() == shown.front()) ticked.push_back(r);
+                     c->deleteTrade(ticked);
+                 }}};
+    }
     void nextPage() override { c->loadMore(); }
-    bool settled() const override { return !c->paging.isPageLoading() && !c->isViewLoading(); }
+    bool settled() const override {
+        return !c->paging.isPageLoading() && !c->isViewLoading() && !c->isClearLoading() && !c->isDeleteLoading();
+    }
     Ids ids() const override { return losIdsOf(c->arrTradeList(), &myTradeListModelClass::TradeData::tradeId); }
     std::int64_t recordCount() const override { return c->totalRecord(); }
     bool isFilterApplied() const override { return c->isFilterApplied; }
@@ -155,12 +205,46 @@ public:
         return {{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", {{"data", losPosition(id)}}}};
     }
     bool pages() const override { return false; }
-    bool keepsRowsOnView() const override { return false; }
+    bool marks() const override { return true; }
     void view() override { c->onApply(); }
+    void clear() override { c->onClear(); }
+    // A client's positions on one exchange.
     void setFilter(bool on) override {
         c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+        c->selectedUserType.set(on ? userRoleListModelClass::userRoleListData{.roleId = Num::integer(4)}
+                                   : userRoleListModelClass::userRoleListData{});
+        c->selectedUser.set(on ? myUserListModelClass::UserData{.userId = Num::integer(client)}
+                               : myUserListModelClass::UserData{});
     }
-    bool settled() const override { return !c->isApiCallRunning && !c->isApplyLoading(); }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    std::vector<Action> actions() override {
+        const auto tick = [this](const Ids& shown) {
+            for (const auto& r : c->arrPosition())
+                if (r.isSelected) c->toggleSelected(r.symbolId->toInt());
+            c->toggleSelected(shown.front());
+        };
+        return {{"Square Off", "trade/square-off-position",
+                 [this, tick](const Ids& shown) {
+                     tick(shown);
+                     c->squareOff();
+                 }},
+                {"Roll Over", "trade/roll-over", [this, tick](const Ids& shown) {
+                     tick(shown);
+                     c->rollOver();
+                 }}};
+    }
+    bool settled() const override {
+        return !c->isApiCallRunning && !c->isApplyLoading() && !c->isClearLoading() && !c->isSquareOffLoading() &&
+               !c->isRollOverLoading();
+    }
+    // The user Square Off and Roll Over act for, and whether the check boxes show.
+    std::optional<std::int64_t> actingUser() const {
+        const std::optional<Num> id = c->actingUserId();
+        return id ? std::optional<std::int64_t>(id->toInt()) : std::nullopt;
+    }
+    bool checkBoxesShown() const { return !c->isHiddenTitle("checkBox"); }
+
+    static constexpr std::int64_t client = 77;
     Ids ids() const override { return losIdsOf(c->arrPosition(), &positionModelClass::positionListData::symbolId); }
     bool isFilterApplied() const override { return c->isFilterApplied; }
 
@@ -175,9 +259,15 @@ public:
     const char* path() const override { return "user/child-list"; }
     Js row(std::int64_t id) const override { return {{"userId", id}, {"userName", "user" + std::to_string(id)}}; }
     void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
     void setFilter(bool on) override {
         c->selectedUserType.set(on ? userRoleListModelClass::userRoleListData{.roleId = Num::integer(4)}
                                    : userRoleListModelClass::userRoleListData{});
+    }
+    bool filterSet() const override { return c->selectedUserType().roleId.has_value(); }
+    bool asksFilter(const Js& body) const override { return body["roleId"] == "4"; }
+    std::vector<Action> actions() override {
+        return {{"a save in the user form", nullptr, [this](const Ids&) { c->updateUser(); }}};
     }
     void nextPage() override { c->loadMore(); }
     bool settled() const override { return !c->paging.isPageLoading() && !c->isLoading() && !c->isClearLoading(); }
@@ -186,6 +276,65 @@ public:
 
 protected:
     std::unique_ptr<UserListController> make() override { return std::make_unique<UserListController>(); }
+};
+
+// The user window's Pending Orders tab, loaded by the window for its user.
+class UserPendingOrders : public ListOf<OrderListPopUpController> {
+public:
+    const char* path() const override { return "trade/list"; }
+    Js row(std::int64_t id) const override { return losOrder(id, "pending"); }
+    void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    std::vector<Action> actions() override {
+        return {{"Pending To Success", "trade/update", [this](const Ids& shown) {
+                     c->listenTradePopUpScriptFromSocket(losQuote("BANKNIFTY26DECFUT"));
+                     c->selectTrade(shown.front());
+                     c->pendingToSuccessTrade(true);
+                 }}};
+    }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override {
+        return !c->paging.isPageLoading() && !c->isViewLoading() && !c->isClearLoading() && !c->isLoading();
+    }
+    Ids ids() const override { return losIdsOf(c->arrTradeList(), &myTradeListModelClass::TradeData::tradeId); }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+
+protected:
+    std::unique_ptr<OrderListPopUpController> make() override {
+        auto tab = std::make_unique<OrderListPopUpController>(std::make_shared<FakeTimeSource>(DateTime::now()));
+        tab->userId = Num::integer(NetPosition::client);
+        return tab;
+    }
+    void started() override { c->getTradeList(); }
+};
+
+// The user window's Position tab.
+class UserPositions : public ListOf<PositionPopUpController> {
+public:
+    const char* path() const override { return "position/list"; }
+    Js row(std::int64_t id) const override { return losPosition(id); }
+    bool pages() const override { return false; }
+    void view() override { c->onApply(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    bool settled() const override { return !c->isLoading() && !c->isClearLoading() && !c->isRequestRunning; }
+    Ids ids() const override { return losIdsOf(c->positionList(), &positionModelClass::positionListData::symbolId); }
+    // It counts the rows it holds, not the server's count.
+
+protected:
+    std::unique_ptr<PositionPopUpController> make() override {
+        auto tab = std::make_unique<PositionPopUpController>();
+        tab->userId = Num::integer(NetPosition::client);
+        return tab;
+    }
+    void started() override { c->getPositionList(); }
 };
 
 namespace {
@@ -201,6 +350,8 @@ std::vector<ListKind> losLists() {
         {"Trades", [] { return std::make_unique<Trades>(); }},
         {"Net Position", [] { return std::make_unique<NetPosition>(); }},
         {"User List", [] { return std::make_unique<UserList>(); }},
+        {"the user window's Pending Orders tab", [] { return std::make_unique<UserPendingOrders>(); }},
+        {"the user window's Position tab", [] { return std::make_unique<UserPositions>(); }},
     };
 }
 
@@ -298,7 +449,6 @@ TEST_F(ListOnScreenTest, AFailedViewLeavesTheListOfTheQueryShown) {
         list->setFilter(true);
         queueFailure();
         view();
-        if (!list->keepsRowsOnView()) shown.clear();
         EXPECT_EQ(list->ids(), shown) << "the rows shown stay";
         if (list->recordCount() >= 0) {
             EXPECT_EQ(list->recordCount(), 9);
@@ -320,18 +470,198 @@ TEST_F(ListOnScreenTest, AFailedViewLeavesTheListOfTheQueryShown) {
         queue(reply({11, 12}, 2, 4));
         view();
         EXPECT_EQ(list->ids(), (Ids{11, 12}));
-        EXPECT_EQ(list->isFilterApplied(), events);
+        EXPECT_EQ(list->isFilterApplied(), list->marks());
         list->setFilter(false);
         queueFailure();
         view();
-        shown = list->keepsRowsOnView() ? Ids{11, 12} : Ids{};
+        shown = {11, 12};
         EXPECT_EQ(list->ids(), shown);
-        EXPECT_EQ(list->isFilterApplied(), events);
+        EXPECT_EQ(list->isFilterApplied(), list->marks());
         if (events) {
             push(13);
             EXPECT_EQ(list->ids(), shown) << "a filtered list takes no new record";
         }
         list.reset();
+    }
+}
+
+// Every way a new list starts (View, Apply, Clear, the reload after an action), failing, leaves the
+// list of the query shown: its rows, their count, its filtered mark and, in Net Position, the user
+// whose rows they are. Clear empties the filter boxes at once. Succeeding, it shows only its own
+// rows; a reload after an action asks the query shown again, not the filter boxes as they stand.
+TEST_F(ListOnScreenTest, AFailedLoadOfAnyKindLeavesTheListOfTheQueryShown) {
+    signIn("admin1");
+    struct Way {
+        std::string name;
+        std::function<void(const Ids& shown)> start;  // starts the load
+        const char* action = nullptr;                 // the action's request, when the load follows one
+        bool reload = false;                          // a reload after an action
+    };
+    for (const ListKind& kind : losLists()) {
+        list = kind.make();
+        std::vector<Way> ways = {
+            {"View",
+             [&](const Ids&) {
+                 list->setFilter(false);
+                 list->view();
+             }},
+            {"Clear",
+             [&](const Ids&) {
+                 list->clear();
+                 EXPECT_FALSE(list->filterSet()) << "Clear empties the filter boxes at once";
+             }},
+        };
+        const std::vector<List::Action> actions = list->actions();
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            ways.push_back({std::string("the reload after ") + actions[i].name,
+                            [&, i](const Ids& shown) {
+                                // A filter chosen without View waits for the next View.
+                                list->setFilter(false);
+                                if (shown.empty()) {
+                                    ADD_FAILURE() << "no row to act on";
+                                    return;
+                                }
+                                list->actions()[i].run(shown);
+                            },
+                            actions[i].path, true});
+        }
+        list.reset();
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            list = kind.make();
+            auto* positions = dynamic_cast<NetPosition*>(list.get());
+            open({1, 2, 3}, 3, 9);
+            list->setFilter(true);
+            queue(reply({11, 12}, 2, 4));
+            view();
+            ASSERT_EQ(list->ids(), (Ids{11, 12}));
+            ASSERT_EQ(list->isFilterApplied(), list->marks());
+            if (positions) {
+                ASSERT_EQ(positions->actingUser(), NetPosition::client);
+                ASSERT_TRUE(positions->checkBoxesShown());
+            }
+            const auto sent = [&](const char* path) { return server().requests(QString("/api/v1/") + path).size(); };
+            // Runs `way` to its end; the body of the list request it made.
+            const auto load = [&]() -> Js {
+                const std::size_t before = sent(list->path());
+                const std::size_t actionsBefore = way.action ? sent(way.action) : 0;
+                if (way.action) {
+                    server().queue({{"method", "POST"},
+                                    {"path", std::string("/api/v1/") + way.action},
+                                    {"status", 200},
+                                    {"body", {{"statusCode", 200}, {"meta", {{"message", "done"}}}}}});
+                }
+                way.start(list->ids());
+                // Replies queued and not asked for would answer the next case.
+                if (!waitUntil([&] { return sent(list->path()) == before + 1; })) {
+                    ADD_FAILURE() << "the list does not load again";
+                    return nullptr;
+                }
+                EXPECT_TRUE(settled());
+                if (way.action) {
+                    EXPECT_EQ(sent(way.action), actionsBefore + 1);
+                    const Js request = server().requests(QString("/api/v1/") + way.action).back();
+                    if (positions) {
+                        EXPECT_EQ(Js::parse(request["body"].get<std::string>())["userId"], NetPosition::client)
+                            << "it acts for the user whose rows are shown";
+                    }
+                }
+                const Js request = server().requests(QString("/api/v1/") + list->path()).back();
+                return Js::parse(request["body"].get<std::string>());
+            };
+
+            queueFailure();
+            Js asked = load();
+            if (asked.is_null()) return;
+            if (way.reload) {
+                EXPECT_TRUE(list->asksFilter(asked)) << "the reload asks the query shown: " << asked.dump();
+            }
+            EXPECT_EQ(list->ids(), (Ids{11, 12})) << "the rows shown stay";
+            if (list->recordCount() >= 0) {
+                EXPECT_EQ(list->recordCount(), 4);
+            }
+            EXPECT_EQ(list->isFilterApplied(), list->marks()) << "the mark is the list shown's";
+            if (positions) {
+                EXPECT_EQ(positions->actingUser(), NetPosition::client);
+                EXPECT_TRUE(positions->checkBoxesShown());
+            }
+            if (list->pages()) {
+                queue(reply({13, 14}, 2, 4));
+                nextPage();
+                const Js page = server().requests(QString("/api/v1/") + list->path()).back();
+                EXPECT_TRUE(list->asksFilter(Js::parse(page["body"].get<std::string>())));
+                EXPECT_EQ(list->ids(), (Ids{11, 12, 13, 14})) << "page 2 of the list shown, after its rows";
+            }
+
+            queue(reply({21, 22}, 1, 2));
+            asked = load();
+            if (asked.is_null()) return;
+            EXPECT_EQ(list->asksFilter(asked), way.reload) << asked.dump();
+            EXPECT_EQ(list->ids(), (Ids{21, 22}));
+            if (list->recordCount() >= 0) {
+                EXPECT_EQ(list->recordCount(), 2);
+            }
+            EXPECT_EQ(list->isFilterApplied(), list->marks() && way.reload);
+            if (positions) {
+                if (way.reload) {
+                    EXPECT_EQ(positions->actingUser(), NetPosition::client);
+                } else {
+                    EXPECT_EQ(positions->actingUser(), std::nullopt);
+                }
+                EXPECT_EQ(positions->checkBoxesShown(), way.reload);
+            }
+            list.reset();
+        }
+    }
+}
+
+// An action that ends while a View is out reloads the list the View asked for, not the one it will
+// replace: the View's filter is not lost, and the list that comes is marked as filtered.
+TEST_F(ListOnScreenTest, AReloadAfterAnActionDuringAViewAsksTheViewsQuery) {
+    signIn("admin1");
+    const auto sent = [&](const char* path) { return server().requests(QString("/api/v1/") + path).size(); };
+    for (const ListKind& kind : losLists()) {
+        list = kind.make();
+        const std::size_t actionCount = list->actions().size();
+        list.reset();
+        for (std::size_t i = 0; i < actionCount; ++i) {
+            list = kind.make();
+            const List::Action action = list->actions()[i];
+            SCOPED_TRACE(std::string(kind.name) + ", " + action.name);
+            auto* positions = dynamic_cast<NetPosition*>(list.get());
+            open({1, 2, 3}, 3, 9);
+            const std::size_t before = sent(list->path());
+
+            list->setFilter(true);
+            queue(reply({11, 12}, 1, 2), held);
+            list->view();
+            ASSERT_TRUE(waitUntil([&] { return sent(list->path()) == before + 1; }));
+            queue(reply({21, 22}, 1, 2));
+            if (action.path) {
+                server().queue({{"method", "POST"},
+                                {"path", std::string("/api/v1/") + action.path},
+                                {"status", 200},
+                                {"body", {{"statusCode", 200}, {"meta", {{"message", "done"}}}}}});
+            }
+            const std::size_t toastsBefore = toasts.shown.size();
+            action.run(list->ids());
+            if (action.path) {
+                ASSERT_TRUE(waitUntil([&] { return toasts.shown.size() > toastsBefore; })) << "the action's reply";
+                EXPECT_EQ(toasts.shown.back().kind, ToastKind::Success);
+            }
+            server().release(QString::fromLatin1(held));
+            ASSERT_TRUE(waitUntil([&] { return sent(list->path()) == before + 2; })) << "the reload";
+            ASSERT_TRUE(settled());
+            const Js asked =
+                Js::parse(server().requests(QString("/api/v1/") + list->path()).back()["body"].get<std::string>());
+            EXPECT_TRUE(list->asksFilter(asked)) << asked.dump();
+            EXPECT_EQ(list->ids(), (Ids{21, 22}));
+            EXPECT_EQ(list->isFilterApplied(), list->marks());
+            if (positions) {
+                EXPECT_EQ(positions->actingUser(), NetPosition::client);
+            }
+            list.reset();
+        }
     }
 }
 

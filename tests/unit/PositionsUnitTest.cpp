@@ -455,16 +455,21 @@ TEST_F(PositionsUnitTest, CheckBoxColumnShowsForClientsOrAfterAnApplyOfAClient) 
         EXPECT_FALSE(list->isHiddenTitle("EXCH"));
     }
 
-    // Apply takes the flags from the choices at that moment; Clear drops them.
+    // The flags are those of the list shown: an Apply or a Clear that brings no list (no server
+    // answers here) changes neither.
     signInAs(2);
     list->selectedUserType.set({.roleId = Num::integer(4), .name = QString("Client")});
     list->selectedUser.set({.userId = Num::integer(12)});
     list->onApply();
-    EXPECT_FALSE(list->isHiddenTitle("checkBox"));
-    list->selectedUser.set({});  // a later choice changes nothing until the next Apply
-    EXPECT_FALSE(list->isHiddenTitle("checkBox"));
-    list->onClear();
     EXPECT_TRUE(list->isHiddenTitle("checkBox"));
+    ASSERT_TRUE(waitUntil([&] { return !list->isApplyLoading() && !list->isApiCallRunning; }));
+    EXPECT_TRUE(list->isHiddenTitle("checkBox"));
+    list->isClientTypeApplied = true;
+    list->isUserApplied = true;
+    list->onClear();
+    EXPECT_FALSE(list->isHiddenTitle("checkBox"));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading() && !list->isApiCallRunning; }));
+    EXPECT_FALSE(list->isHiddenTitle("checkBox"));
 }
 
 TEST_F(PositionsUnitTest, CellsShowLotsForMcxAndOptionsAndUnitsElsewhere) {

@@ -100,6 +100,13 @@ public:
     // every outcome; a load superseded by a newer one ends at once, busy state and all.
     void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
 
+    // The reload after an action: page 1 again of the query of the list shown (of the list being asked
+    // for, when one is out), whatever the filter boxes hold now, in a new load generation; the rows
+    // shown stay until it comes. Before any list came, the filter boxes' query.
+    void reloadShown(Observable<bool>* busy = nullptr) {
+        startLoad(paging.restart(), busy ? busy : &isLoading, {}, true);
+    }
+
     // The grid reached its end: the next page when the paging rules allow one. `finished` runs once
     // the step ends, whatever its outcome.
     void loadMore(std::function<void()> finished = {}) {
@@ -147,6 +154,9 @@ protected:
     // A new list (page 1 of a new load generation) is about to be asked for; its reply or failure
     // comes to pageLoaded or pageFailed unless a newer list is asked for first.
     virtual void listRequested() {}
+    // reloadShown asks the query of the list shown again (not one still out, nor the filter boxes'):
+    // what the screen marks a list with goes with it.
+    virtual void shownListAskedAgain() {}
     // A next page is in, its rows not yet shown: a screen leaves out here what it must not show twice.
     virtual void trimNextPage(std::vector<Row>& pageRows) { (void)pageRows; }
 
@@ -168,16 +178,31 @@ private:
         PageRequest request;
     };
 
-    void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished) {
+    void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished,
+                   bool shownQuery = false) {
         // A next page is of the list shown (the paging rules ask for one only after its page 1 came).
         PageRequest request = shownRequest_;
         if (!ticket.isFromPaging) {
+            PageRequest asked;
+            bool askedIsShown = false;
+            if (shownQuery) {
+                // The newest list asked for is the one about to be shown.
+                const auto newest = std::find_if(pending_.rbegin(), pending_.rend(),
+                                                 [](const auto& load) { return !load->ticket.isFromPaging; });
+                askedIsShown = newest == pending_.rend();
+                asked = askedIsShown ? shownRequest_ : (*newest)->request;
+            }
             // A new generation supersedes every load still running: their busy states and load-more
             // steps end now, and their replies will be ignored.
             for (const std::shared_ptr<Pending>& old : pending_) end(*old, busy);
             pending_.clear();
             listRequested();
-            request = listRequest();
+            if (!asked) {
+                request = listRequest();
+            } else {
+                if (askedIsShown) shownListAskedAgain();
+                request = std::move(asked);
+            }
         }
         auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished), request});
         pending_.push_back(load);

@@ -49,7 +49,7 @@ std::optional<Num> PositionController::actingUserId() const {
         const auto& profile = core().state().ownProfile;
         return profile ? profile->userId : std::nullopt;
     }
-    // The rows belong to the user of the last Apply, not to one chosen since.
+    // The rows belong to the user of the list shown, not to one chosen since.
     return appliedUserId_;
 }
 
@@ -134,8 +134,6 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
                 return;
             }
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
-            emptyRows();
-            update();
             isApplyLoading.set(true);
             getPositionList(true);
             update();
@@ -159,7 +157,6 @@ void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& 
                 return;
             }
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
-            emptyRows();
             getPositionList(true);
             update();
         });

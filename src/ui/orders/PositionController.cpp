@@ -88,45 +88,70 @@ void PositionController::callForRoleList() {
 }
 
 void PositionController::getPositionList(bool isFromClear, bool isFromfilter) {
-    if (isFromfilter) (isFromClear ? isClearLoading : isApplyLoading).set(true);
-    if (isApiCallRunning) {
-        queued_ = true;
+    if (!isFromfilter) {
+        reloadShown();
         return;
     }
-    sendPositionList();
+    (isFromClear ? isClearLoading : isApplyLoading).set(true);
+    load(boxesQuery());
 }
 
-void PositionController::sendPositionList() {
+PositionController::Query PositionController::boxesQuery() const {
+    Query query{.exchangeId = selectedExchange().exchangeId,
+                .symbolId = selectedSymbol().symbolId,
+                .userId = selectedUser().userId};
+    // An "ALL" entry's -1 counts as a filter, though the request sends it as empty.
+    query.filtered = selectedUserType().roleId || query.userId || query.exchangeId || query.symbolId;
+    query.clientTypeApplied = selectedUserType().roleId && selectedUserType().roleId->toInt() == 4;
+    return query;
+}
+
+void PositionController::reloadShown() {
+    // The newest list asked for is the one about to be shown; before any list came, the boxes' query.
+    if (queued_) return;
+    load(isApiCallRunning ? asked_ : shown_ ? *shown_ : boxesQuery());
+}
+
+void PositionController::load(Query query) {
+    if (isApiCallRunning) {
+        queued_ = std::move(query);
+        return;
+    }
+    sendPositionList(std::move(query));
+}
+
+void PositionController::sendPositionList(Query query) {
     isApiCallRunning = true;
+    asked_ = std::move(query);
     // What events change from now on may or may not be in the reply.
     editsDuringLoad_.open();
     update();
-    // An "ALL" entry's -1 counts as a filter, though the request sends it as empty. The mark is the list
-    // shown's: it changes when this list comes.
-    const bool filtered = selectedUserType().roleId || selectedUser().userId || selectedExchange().exchangeId ||
-                          selectedSymbol().symbolId;
     dropdownFunctions::service().positionListCall(
-        1, selectedExchange().exchangeId, selectedSymbol().symbolId, selectedUser().userId, this,
-        [this, filtered](std::optional<positionModelClass::PositionModel> reply) {
-            positionListReplied(std::move(reply), filtered);
-        });
+        1, asked_.exchangeId, asked_.symbolId, asked_.userId, this,
+        [this](std::optional<positionModelClass::PositionModel> reply) { positionListReplied(std::move(reply)); });
 }
 
-void PositionController::positionListReplied(std::optional<positionModelClass::PositionModel> reply, bool filtered) {
+void PositionController::positionListReplied(std::optional<positionModelClass::PositionModel> reply) {
     isApiCallRunning = false;
     if (queued_) {
-        // The rows asked for now belong to an older filter.
-        queued_ = false;
-        sendPositionList();
+        // The rows asked for now belong to an older query.
+        Query next = std::move(*queued_);
+        queued_.reset();
+        sendPositionList(std::move(next));
         return;
     }
     QStringList names;
-    // A failed load (no reply, or a refusal) keeps the rows as they are.
+    // A failed load (no reply, or a refusal) keeps the rows as they are, and what they were asked with.
     if (reply && reply->isSuccess()) {
         for (const positionListData& row : reply->data)
             if (row.symbolName) names.push_back(*row.symbolName);
+        // The marks and the user acted for are those of the query that brought the rows.
+        shown_ = asked_;
+        isFilterApplied = shown_->filtered;
+        isUserApplied = shown_->userId.has_value();
+        isClientTypeApplied = shown_->clientTypeApplied;
+        appliedUserId_ = shown_->userId;
         // The reply in place of every row, then what events changed while it was out.
-        isFilterApplied = filtered;
         takeRows(std::move(reply->data));
         editsDuringLoad_.replay(*this);
     } else {
@@ -187,32 +212,17 @@ void PositionController::showTotals() {
     if (changed) emit totalsChanged();
 }
 
-void PositionController::emptyRows() {
-    dataSource.clear();
-    // Events move the totals from here on: they start from the rows shown.
-    sumTotals();
-}
-
 // ---- filter panel
 
-void PositionController::onApply() {
-    emptyRows();
-    isUserApplied = selectedUser().userId.has_value();
-    isClientTypeApplied = selectedUserType().roleId && selectedUserType().roleId->toInt() == 4;
-    appliedUserId_ = selectedUser().userId;
-    getPositionList(false, true);
-}
+// The rows shown, their marks and the user the actions act for stay until the new list comes.
+void PositionController::onApply() { getPositionList(false, true); }
 
 void PositionController::onClear() {
     selectedExchange.set({});
     selectedSymbol.set({});
-    isClientTypeApplied = false;
-    isUserApplied = false;
-    appliedUserId_.reset();
     if (userSearchController) userSearchController->set(QString());
     selectedUserType.set({});
     selectedUser.set({});
-    emptyRows();
     update();
     getPositionList(true, true);
 }

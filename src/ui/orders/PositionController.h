@@ -55,9 +55,10 @@ public:
     void onClose() override;
 
     // One request at a time: a load asked for while one runs is remembered, the running reply is then
-    // dropped and the newest filter asked for when it ends. Every reply replaces the rows, then what
-    // events changed while it was out is made again on them. isFromfilter raises the busy flag of
-    // Clear (isFromClear) or Apply.
+    // dropped and the newest query asked for when it ends. Every reply replaces the rows, then what
+    // events changed while it was out is made again on them; a failure keeps the rows and what they
+    // were asked with. isFromfilter asks the filter boxes' query, raising the busy flag of Clear
+    // (isFromClear) or Apply; without it the list shown's query loads again (after an action).
     void getPositionList(bool isFromClear = false, bool isFromfilter = false);
     void callForRoleList();
     // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
@@ -133,7 +134,8 @@ public:
     // A square-off or roll-over call is out.
     Observable<bool> isSquareOffLoading{false};
     Observable<bool> isRollOverLoading{false};
-    // Set when the list shown was asked for with any filter.
+    // Set when the list shown was asked for with any filter; the two below when it was asked for a
+    // user, and with the client type.
     bool isFilterApplied = false;
     bool isClientTypeApplied = false;
     bool isUserApplied = false;
@@ -188,15 +190,25 @@ signals:
     void totalsChanged();
 
 private:
-    void sendPositionList();
-    // `filtered`: the request went with a filter.
-    void positionListReplied(std::optional<positionModelClass::PositionModel> reply, bool filtered);
+    // What a list is asked with, and what the list it brings is marked with.
+    struct Query {
+        std::optional<Num> exchangeId;
+        std::optional<Num> symbolId;
+        std::optional<Num> userId;
+        bool filtered = false;
+        bool clientTypeApplied = false;
+    };
+    Query boxesQuery() const;
+    // Page 1 again of the list shown (of the one about to be shown, when a load is out).
+    void reloadShown();
+    void load(Query query);
+    void sendPositionList(Query query);
+    void positionListReplied(std::optional<positionModelClass::PositionModel> reply);
     void sumTotals();
     // The totals moved by one row's change: no sum over the rows.
     void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);
     // The running totals into the shown ones; totalsChanged when they differ.
     void showTotals();
-    void emptyRows();
     std::vector<SymbolRequestData> tickedItems() const;
     // The slot of the first row of that id; none when no row holds it.
     int slotOfKey(const tradeEventTargets::RowKey& symbolId) const;
@@ -222,9 +234,12 @@ private:
     OncePerTurn totalsSoon_;
     bool hasDataSource_ = false;
     // A load asked for while one ran.
-    bool queued_ = false;
+    std::optional<Query> queued_;
+    // The query of the load out, and of the list shown (none before one came).
+    Query asked_;
+    std::optional<Query> shown_;
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::PositionRowsTarget> editsDuringLoad_;
-    // The user of the last Apply, whose rows are shown.
+    // The user whose rows are shown.
     std::optional<Num> appliedUserId_;
     QPointer<QWidget> orderWindow_;
     // The symbolId the keys bound the order window to, from F1/F2 until the window goes.

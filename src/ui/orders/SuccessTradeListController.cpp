@@ -76,7 +76,7 @@ void SuccessTradeListController::getTradeList(bool isFromClear, bool isFromFilte
     } else if (isFromPaging) {
         loadMore();
     } else {
-        reload();
+        reloadShown();
     }
     update();
 }
@@ -93,9 +93,7 @@ void SuccessTradeListController::onClear() {
     startDate.set(startDatePlaceholder);
     endDate.set(endDatePlaceholder);
     searchText.clear();
-    isFilterApplied = false;
-    rows.clear();
-    symbols_.rebuild();
+    // The rows and their mark stay until the unfiltered list comes.
     getTradeList(true);
 }
 
@@ -136,6 +134,8 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
 }
 
 void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }
+
+void SuccessTradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilterApplied; }
 
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) {
@@ -272,8 +272,8 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
                 return;
             }
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
-            // From page 1 with the same filters: a reload of the current page alone would leave the
-            // pages above it with holes.
+            // From page 1 of the list shown: a reload of the current page alone would leave the pages
+            // above it with holes.
             getTradeList();
         });
 }

@@ -48,9 +48,10 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // One page. isFromClear and isFromFilter start over from page 1 (busy on Clear or View) and replace
-    // the rows; isFromPaging asks for the next page when the paging rules allow one; without a flag
-    // page 1 is loaded again with the same filters.
+    // One page. isFromClear and isFromFilter start over from page 1 with the filter boxes (busy on
+    // Clear or View); isFromPaging asks for the next page when the paging rules allow one; without a
+    // flag page 1 of the list shown is loaded again (the filter boxes' before any list came). The rows
+    // shown stay until the new list comes.
     void getTradeList(bool isFromClear = false, bool isFromFilter = false, bool isFromPaging = false);
     // The filter panel's buttons.
     void onView();
@@ -124,6 +125,7 @@ protected:
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
     void listRequested() override;
+    void shownListAskedAgain() override;
     void trimNextPage(std::vector<TradeData>& pageRows) override;
     Digester listDigester() const override;
 

@@ -42,14 +42,13 @@ void TradeListController::onClose() { BaseController::onClose(); }
 // ---- loading
 
 void TradeListController::getTradeList(bool isFromClear, bool isFromPaging) {
+    // The rows shown stay until the new list comes, and stay on a failure.
     if (isFromClear) {
-        rows.clear();
-        symbols_.rebuild();
         reload(&isClearLoading);
     } else if (isFromPaging) {
         loadMore();
     } else {
-        reload();
+        reloadShown();
     }
     update();
 }
@@ -65,7 +64,7 @@ void TradeListController::onClear() {
     selectedSymbol.set({});
     selectedUser.set({});
     selectedOrderType.set({});
-    isFilterApplied = false;
+    // The mark falls when the unfiltered list comes.
     if (userSearchController) userSearchController->set(QString());
     getTradeList(true);
 }
@@ -90,6 +89,8 @@ TradeListController::PageRequest TradeListController::listRequest() {
 }
 
 void TradeListController::listRequested() { editsDuringLoad_.open(); }
+
+void TradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilterApplied; }
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) isFilterApplied = askedFilterApplied_;
@@ -118,10 +119,7 @@ void TradeListController::trimNextPage(std::vector<TradeData>& pageRows) { trade
 void TradeListController::listenTradeScriptFromSocket(const Message& message) { takeQuote(message); }
 
 void TradeListController::orderChanged(bool executed) {
-    if (!executed) return;
-    rows.clear();
-    symbols_.rebuild();
-    getTradeList();
+    if (executed) getTradeList();
 }
 
 void TradeListController::addSymbolInSocket(const QString& symbolName) {

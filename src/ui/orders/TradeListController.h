@@ -39,8 +39,8 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // One page: isFromClear empties the rows and starts over from page 1 (busy on Clear), isFromPaging
-    // asks for the next page, neither reloads page 1.
+    // One page: isFromClear starts over from page 1 with the filter boxes (busy on Clear), isFromPaging
+    // asks for the next page, neither reloads page 1 of the list shown (after an action).
     void getTradeList(bool isFromClear = false, bool isFromPaging = false);
     // The filter panel's buttons.
     void onView();
@@ -79,8 +79,9 @@ protected:
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
     void listRequested() override;
+    void shownListAskedAgain() override;
     void trimNextPage(std::vector<TradeData>& pageRows) override;
-    // Only an execution changes the list: it reloads from page 1.
+    // Only an execution changes the list: page 1 of the list shown loads again.
     void orderChanged(bool executed) override;
 
 private:

@@ -153,7 +153,7 @@ void CreditPopUpController::afterCredit(const QString& message) {
     ControllerRegistry& registry = core().registry();
     if (auto* main = registry.find<MainContainerController>()) main->getOwnProfile();
     if (auto* window = registry.find<UserDetailsPopUpController>()) window->getUSerInfo();
-    if (auto* userList = registry.find<UserListController>()) userList->getUserList(false, true);
+    if (auto* userList = registry.find<UserListController>()) userList->updateUser();
     getCreditList();
     utilities::showSuccessToast(message);
 }

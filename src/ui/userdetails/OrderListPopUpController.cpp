@@ -89,7 +89,8 @@ void OrderListPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
 
 void OrderListPopUpController::orderChanged(bool executed) {
     (void)executed;
-    getTradeList();
+    reloadShown();
+    update();
 }
 
 // ---- live prices

@@ -69,7 +69,7 @@ protected:
     PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
-    // A modification or an execution: the orders are reloaded from page 1.
+    // A modification or an execution: page 1 of the list shown loads again.
     void orderChanged(bool executed) override;
     bool showsRefusedCancel() const override { return true; }
 

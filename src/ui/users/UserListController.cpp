@@ -55,14 +55,13 @@ void UserListController::onClear() {
     searchController.set(QString());
     // No status now means every status, not "active".
     selectedStatus.set({});
-    rows.clear();
-    update();
+    // The rows shown stay until the unfiltered list comes.
     getUserList(true, true);
 }
 
 void UserListController::updateUser() {
-    rows.clear();
-    getUserList(false, true);
+    reloadShown(&isClearLoading);
+    update();
 }
 
 UserListController::PageRequest UserListController::listRequest() {

@@ -32,7 +32,8 @@ public:
     // The filter panel's buttons.
     void onView();
     void onClear();
-    // Page 1 again with the filters as they are (after the create/edit form saved).
+    // Page 1 of the list shown again, after an action changed users (the create/edit form saved, a
+    // credit); the rows shown stay until it comes.
     void updateUser();
 
     // Applies `patch` to the row of that user id when the list holds it and refreshes its cells; false
