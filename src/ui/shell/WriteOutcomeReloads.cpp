@@ -71,9 +71,10 @@ void reloadFor(AppCore& core, const QString& path) {
         if (auto* c = open<TradeListController>(registry)) c->getTradeList();
         if (auto* c = open<SuccessTradeListController>(registry)) c->getTradeList();
         if (auto* c = open<PositionController>(registry)) c->getPositionList();
-        if (auto* c = open<OrderListPopUpController>(registry)) c->getTradeList();
-        if (auto* c = open<TradeListPopUpController>(registry)) c->getTradeList();
-        if (auto* c = open<PositionPopUpController>(registry)) c->getPositionList();
+        // The query of the list shown, not the filter boxes as they stand.
+        if (auto* c = open<OrderListPopUpController>(registry)) c->reloadShown();
+        if (auto* c = open<TradeListPopUpController>(registry)) c->reloadShown();
+        if (auto* c = open<PositionPopUpController>(registry)) c->reloadShown();
     }
     const bool balances = balanceWrites().contains(path);
     if (balances) {
@@ -82,7 +83,7 @@ void reloadFor(AppCore& core, const QString& path) {
     }
     if (balances || userWrites().contains(path)) {
         if (auto* c = open<UserDetailsPopUpController>(registry)) c->getUSerInfo();
-        if (auto* c = open<UserListController>(registry)) c->getUserList();
+        if (auto* c = open<UserListController>(registry)) c->updateUser();
     }
 }
 
