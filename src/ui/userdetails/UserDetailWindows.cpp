@@ -66,6 +66,7 @@ void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::functi
     c->selectedViewIndex = args.selectedCurrentTab;
     c->selectedMenuName = args.selectedMenuName;
     c->update();
+    if (args.window) *args.window = c;
     QPointer<UserDetailsPopUpController> owner(c);
     // Without a user's id nothing is asked for: the window stays empty, as after a failed profile.
     if (userId.toDouble() >= 0) {

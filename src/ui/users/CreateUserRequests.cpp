@@ -57,13 +57,13 @@ void CreateUserController::runRequest(Operation operation, const QString& messag
 void CreateUserController::showReplyUser(const Reply& reply, bool afterEdit) {
     const Num userId = reply.data && reply.data->userId ? *reply.data->userId : Num::integer(-1);
     const QString userName = reply.data ? reply.data->userName.value_or(QString()) : QString();
-    hooks.showUserDetails(userId, userName);
+    const popUpFunctions::UserWindow window = hooks.showUserDetails(userId, userName);
     // A new user's window is asked for "Brk" at once, an edited user's a second later (the window
-    // ignores either while its profile is still on its way).
+    // ignores either while its profile is still on its way); a window opened since is not asked.
     if (afterEdit) {
-        hooks.later(1000, [this] { hooks.selectUserDetailsTab(4); });
+        hooks.later(1000, [this, window] { hooks.selectUserDetailsTab(window, 4); });
     } else {
-        hooks.selectUserDetailsTab(4);
+        hooks.selectUserDetailsTab(window, 4);
     }
 }
 

@@ -270,6 +270,8 @@ void CreateUserScreen::vBuilder() {
         makeForm();
         c_->isDataLoaded.listen(this, [this](bool) { sync(); });
         c_->isLoading.listen(this, [this](bool) { sync(); });
+        // Each Create User and each Edit starts at the top, with the role and the user's details.
+        connect(c_, &CreateUserController::useStarted, this, [this] { scroll_->verticalScrollBar()->setValue(0); });
     }
     sync();
 }
@@ -366,9 +368,11 @@ QWidget* CreateUserScreen::topRow() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(20);
-    roleDropDown_ = dropdownFunctions::userTypeDropDown(c_->selectedUserType, 200, [this] {
-        if (c_) c_->resetByUserTypeDropDown();
-    });
+    roleDropDown_ = dropdownFunctions::userTypeDropDown(
+        c_->selectedUserType, [this] { return c_ ? c_->userTypeList : dropdownFunctions::RoleList(); }, 200,
+        [this] {
+            if (c_) c_->resetByUserTypeDropDown();
+        });
     roleDropDown_->setObjectName(QStringLiteral("roleDropDown"));
     line->addWidget(roleDropDown_);
     auto* rent = new CreateUserSwitchRow(
