@@ -777,6 +777,8 @@ TEST_F(UserDetailsTest, ATabSwitchMadeForAUserWindowLeavesTheWindowsOpenedSinceA
         const char* name;
         // Taps and leaves the step held; the window the tap opened is up.
         std::function<void()> tap;
+        // What the step selects in that window when it is still up.
+        const char* selects;
     };
     const std::vector<Case> cases{
         {"the User List's CREDIT cell",
@@ -788,8 +790,8 @@ TEST_F(UserDetailsTest, ATabSwitchMadeForAUserWindowLeavesTheWindowsOpenedSinceA
              list->hooks.later = hold;
              list->handleClickEvent(QStringLiteral("CREDIT"), 8);
              ASSERT_NE(runLoader(), nullptr);
-             esc();  // the User List under it
-         }},
+         },
+         "Credit"},
         {"the Users tab's CREDIT cell",
          [&] {
              ASSERT_NE(openLoaded(4, "master1", 3), nullptr);
@@ -801,7 +803,8 @@ TEST_F(UserDetailsTest, ATabSwitchMadeForAUserWindowLeavesTheWindowsOpenedSinceA
              clock->advance(UserDetailsPopUpController::teardownDelayMs);
              flushEvents();
              ASSERT_NE(runLoader(), nullptr);
-         }},
+         },
+         "Credit"},
         {"an edit from the Shift Master tab saved",
          [&] {
              // client1 as the Shift Master tab hands it over: its profile read after the shift.
@@ -822,33 +825,42 @@ TEST_F(UserDetailsTest, ATabSwitchMadeForAUserWindowLeavesTheWindowsOpenedSinceA
              server().clearRequests();
              form->onSavePressed();
              ASSERT_TRUE(waitUntil([&] { return !form->isLoading() && settled(); }, 8000));
-             ASSERT_NE(window(), nullptr)
-                 << "the saved user's window; " << toasts->shown.size()
-                 << " toasts: " << (toasts->shown.empty() ? std::string() : toasts->shown.back().message.toStdString());
+             ASSERT_TRUE(server().requests("/api/v1/user/edit").size() == 1 && window()) << "the saved user's window";
              ASSERT_NE(runLoader(), nullptr);
-         }},
+         },
+         "Brk"},
     };
+    enum class Then { kept, replaced, closed };
     for (const Case& k : cases) {
-        for (const bool replaced : {true, false}) {
-            SCOPED_TRACE(std::string(k.name) + (replaced ? ", the window replaced" : ", the window closed"));
+        for (const Then then : {Then::kept, Then::replaced, Then::closed}) {
+            SCOPED_TRACE(std::string(k.name) + (then == Then::kept       ? ", the window kept"
+                                                : then == Then::replaced ? ", the window replaced"
+                                                                         : ", the window closed"));
             closeWindow();
             held.clear();
             k.tap();
             ASSERT_FALSE(held.empty()) << "the step waits";
-            closeWindow();
-            UserDetailsPopUpController* now = replaced ? openLoaded(5, "master2", 3) : nullptr;
-            if (replaced) {
-                ASSERT_NE(now, nullptr);
-                ASSERT_EQ(now->selectedMenuName, "Position");
+            UserDetailsPopUpController* now = window();
+            ASSERT_NE(now, nullptr);
+            // Whatever it shows by then, the step selects its tab in its own window.
+            now->onMenuItemClecked(0);
+            ASSERT_EQ(now->selectedMenuName, "Position");
+            if (then != Then::kept) {
+                closeWindow();
+                now = then == Then::replaced ? openLoaded(5, "master2", 3) : nullptr;
+                if (now) {
+                    ASSERT_EQ(now->selectedMenuName, "Position");
+                }
             }
             for (const std::function<void()>& step : std::exchange(held, {})) step();
             flushEvents();
-            if (replaced) {
-                ASSERT_EQ(window(), now);
+            ASSERT_EQ(window(), now);
+            if (then == Then::kept) {
+                EXPECT_EQ(now->selectedMenuName, k.selects) << "the step is made for this window";
+            } else if (then == Then::replaced) {
                 EXPECT_EQ(now->selectedMenuName, "Position");
                 EXPECT_EQ(now->selectedMenuIndex, 0);
             } else {
-                EXPECT_EQ(window(), nullptr);
                 EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
             }
         }

@@ -127,8 +127,6 @@ public:
     // waited for (its role list, its fill) finds its context gone and is dropped. Returns the new
     // use's context, in which the steps the use waits for run. Never called from a step of a use.
     QObject* startUse();
-    // The context of the present use.
-    QObject* use() const { return use_; }
 
     // Users > Create User, 100 ms after the main window showed the form: a new use that starts as the
     // first Create User of the session does, whatever the form showed before: every field as at its
