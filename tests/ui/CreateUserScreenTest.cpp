@@ -369,6 +369,32 @@ TEST_F(CreateUserScreenTest, SaveAndCancelShowWholeWithoutScrollingForEveryRole)
     }
 }
 
+// The form scrolls only when the panel has no room left for it: a form that scrolls leaves no more room
+// under its buttons than the longest form does. The admin's six choices wrap at 1366 x 768, and the
+// scrolling part, sized to the form's unwrapped height, scrolled with a strip of the panel left empty.
+TEST_F(CreateUserScreenTest, AFormScrollsOnlyWhenThePanelIsFull) {
+    const auto show = [this](std::int64_t role) {
+        chooseRole(role);
+        form->update();
+        flushEvents();
+        QWidget* panel = screen->scrollArea()->parentWidget();
+        QWidget* save = screen->saveButton();
+        return panel->height() - save->mapTo(panel, QPoint(0, save->height())).y();
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        const int fullRoom = show(3);
+        ASSERT_GT(screen->scrollArea()->verticalScrollBar()->maximum(), 0) << "a master's form fills the panel";
+        for (const std::int64_t role : {2, 4}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " role " + std::to_string(role));
+            const int room = show(role);
+            if (screen->scrollArea()->verticalScrollBar()->maximum() > 0) {
+                EXPECT_LE(room, fullRoom);
+            }
+        }
+    }
+}
+
 // Each Edit and each Create User opens at the top of the form, with the role and the user's details
 // in sight, wherever the trader left the form before: at 1366 x 768 a form left scrolled down hid them.
 TEST_F(CreateUserScreenTest, EveryEditAndCreateUserOpensAtTheTop) {

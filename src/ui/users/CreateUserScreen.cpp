@@ -358,8 +358,13 @@ bool CreateUserScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == panel_ && event->type() == QEvent::Resize) layoutOverlay();
     // The scrolling part is no taller than the form, whose sections come and go with the role.
-    if (scroll_ && watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
-        scroll_->setMaximumHeight(std::max(1, scroll_->widget()->sizeHint().height()));
+    // A row of choices that wraps (the admin's six at 1366 x 768) is taller than the size hint says.
+    if (scroll_ && watched == scroll_->widget() && event->type() == QEvent::LayoutRequest) {
+        const QWidget* body = scroll_->widget();
+        int height = body->sizeHint().height();
+        if (body->hasHeightForWidth()) height = std::max(height, body->heightForWidth(scroll_->viewport()->width()));
+        scroll_->setMaximumHeight(std::max(1, height));
+    }
     return BaseView<CreateUserController>::eventFilter(watched, event);
 }
 
