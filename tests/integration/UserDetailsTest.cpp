@@ -89,7 +89,10 @@ protected:
         userDetailWindows::setTimeSource(clock);
         auto fakeProbe = std::make_unique<FakeProbe>();
         probe = fakeProbe.get();
-        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::move(fakeProbe));
+        Settings settings = testSettings(dir, &server());
+        // A reply a test holds stays out until it is released, however busy the machine.
+        settings.restTimeoutMs = 60'000;
+        app = std::make_unique<MyApp>(std::move(settings), std::move(fakeProbe));
         app->start();
         signIn("superadmin");
         toasts = std::make_unique<RecordingToasts>();
@@ -929,7 +932,8 @@ TEST_F(UserDetailsTest, AnEditsLateFillLeavesACreateUserBegunSinceAlone) {
         if (userDetailWindows::shownWindow()) esc();
         clock->advance(UserDetailsPopUpController::teardownDelayMs);
         flushEvents();
-        while (stack().count() > 0) esc();
+        for (int i = 0; i < 3 && stack().count() > 0; ++i) esc();
+        ASSERT_EQ(stack().count(), 0);
     }
 }
 
