@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/myUserListModelClass.h"
-#include "model/userRoleListModelClass.h"
 
 // The option lists the filter panels of many windows share. The server-backed ones are replaced
 // whole by their loaders; a generation per list lets a loader drop a reply that a newer load of the
@@ -20,7 +18,6 @@ struct SharedLists {
     std::vector<exchangeListModelClass::ExchangeData> arrExchange;
     std::vector<allSymbolListModelClass::GlobalSymbolData> arrAllScript;
     std::vector<myUserListModelClass::UserData> arrUserList;
-    std::vector<userRoleListModelClass::userRoleListData> arrUserTypeList;
     std::vector<constantModelClass::AddMaster> arrLeverageList;
     std::vector<constantModelClass::AddMaster> arrStatuslist;
     std::vector<constantModelClass::Type> arrTradeStatus;
@@ -30,22 +27,17 @@ struct SharedLists {
     std::uint64_t exchangeGeneration = 0;
     std::uint64_t scriptGeneration = 0;
     std::uint64_t userGeneration = 0;
-    std::uint64_t roleGeneration = 0;
-    // The role load whose reply the role list holds; an older reply leaves the list alone.
-    std::uint64_t roleListGeneration = 0;
 
     // Sign-in and both logouts start from empty lists, so nothing of another session shows.
     void resetServerLists() {
         arrExchange.clear();
         arrAllScript.clear();
         arrUserList.clear();
-        arrUserTypeList.clear();
         arrLeverageList.clear();
         arrStatuslist.clear();
         arrTradeStatus.clear();
         ++exchangeGeneration;
         ++scriptGeneration;
         ++userGeneration;
-        roleListGeneration = ++roleGeneration;
     }
 };

@@ -14,19 +14,10 @@ void run(const std::function<void()>& f) {
     if (f) f();
 }
 
-void loadRoles(bool admin, QObject* context, std::function<void()> done) {
-    SharedLists& shared = lists();
-    shared.arrUserTypeList.clear();
-    const std::uint64_t generation = ++shared.roleGeneration;
-    // Loads overlap (User List opened while Create User waits for its roles): each caller still hears
-    // the end of its own load, and a reply never replaces the list a newer load's reply wrote.
-    auto apply = [generation, done = std::move(done)](std::optional<AllApiCallService::UserRoleListModel> reply) {
-        SharedLists& now = lists();
-        if (generation > now.roleListGeneration && reply && reply->isSuccess()) {
-            now.arrUserTypeList = std::move(reply->data);
-            now.roleListGeneration = generation;
-        }
-        run(done);
+void loadRoles(bool admin, QObject* context, std::function<void(RoleList)> done) {
+    auto apply = [done = std::move(done)](std::optional<AllApiCallService::UserRoleListModel> reply) {
+        if (!done) return;
+        done(reply && reply->isSuccess() ? std::move(reply->data) : RoleList());
     };
     if (admin) {
         service().userRoleListCallForPosition(context, std::move(apply));
@@ -173,8 +164,12 @@ void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ord
     });
 }
 
-void callForRoleList(QObject* context, std::function<void()> done) { loadRoles(false, context, std::move(done)); }
+void callForRoleList(QObject* context, std::function<void(RoleList)> done) {
+    loadRoles(false, context, std::move(done));
+}
 
-void callForAdminRoleList(QObject* context, std::function<void()> done) { loadRoles(true, context, std::move(done)); }
+void callForAdminRoleList(QObject* context, std::function<void(RoleList)> done) {
+    loadRoles(true, context, std::move(done));
+}
 
 }  // namespace dropdownFunctions

@@ -11,6 +11,7 @@
 #include "model/allSymbolListModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/myUserListModelClass.h"
+#include "model/userRoleListModelClass.h"
 
 class AllApiCallService;
 
@@ -44,11 +45,13 @@ void getUserList(QObject* context, std::function<void()> done = {});
 void getUserListByKeyWord(const QString& text, const std::optional<nlohmann::ordered_json>& roleType, QObject* context,
                           std::function<void(std::vector<myUserListModelClass::UserData>)> done);
 
-// Empty the role list at once, then fill it from the server (statusCode 200 only). Every load's
-// completion runs while its context lives, also when a newer load started meanwhile; the list keeps
-// the newest reply that wrote it.
-void callForRoleList(QObject* context, std::function<void()> done = {});
-void callForAdminRoleList(QObject* context, std::function<void()> done = {});
+using RoleList = std::vector<userRoleListModelClass::userRoleListData>;
+
+// The roles the signed-in user may give (role/list) or every role but the Super Admin's
+// (role/admin-list). Nothing is shared: `done` gets the reply's roles on statusCode 200 and an empty
+// list otherwise, while its context lives, so each drop-down offers the list its own screen asked for.
+void callForRoleList(QObject* context, std::function<void(RoleList)> done = {});
+void callForAdminRoleList(QObject* context, std::function<void(RoleList)> done = {});
 
 // The "ALL" entries the loaders put first.
 exchangeListModelClass::ExchangeData allExchange();

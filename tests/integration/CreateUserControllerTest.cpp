@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "core/OpeningSteps.h"
 #include "model/NumText.h"
 #include "net/ApiService.h"
+#include "net/DropdownFunctions.h"
 #include "support/SessionTest.h"
 #include "ui/users/CreateUserController.h"
 #include "ui/users/CreateUserFormRules.h"
@@ -29,6 +31,16 @@ protected:
     // The form as the main window leaves it once the signed-in user opened Create User.
     // `recordDelays` false keeps the form's own delayed steps.
     void openForm(const QString& userName, bool recordDelays = true) {
+        makeForm(userName, recordDelays);
+        bool done = false;
+        form->init([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(form->isDataLoaded());
+        ASSERT_FALSE(form->exchangeList.empty());
+        steps.clear();
+    }
+    // The form of a new session of that user, before its first Create User.
+    void makeForm(const QString& userName, bool recordDelays = true) {
         signIn(userName);
         core->state().dropdownLists.arrLeverageList = {
             {QString("1:1"), 1}, {QString("1:5"), 3}, {QString("1:20"), 5}, {QString("1:50"), 6}};
@@ -46,17 +58,14 @@ protected:
         h.refreshSharedUserList = [this] { steps << "user list refresh"; };
         h.showUserDetails = [this](const Num& id, const QString& name) {
             steps << QString("user window %1 %2").arg(id.toInt()).arg(name);
+            return popUpFunctions::UserWindow();
         };
-        h.selectUserDetailsTab = [this](int tab) { steps << QString("tab %1").arg(tab); };
+        h.selectUserDetailsTab = [this](const popUpFunctions::UserWindow&, int tab) {
+            steps << QString("tab %1").arg(tab);
+        };
         h.reloadUserList = [this] { steps << "User List reload"; };
         h.openUserList = [this] { steps << "User List window"; };
         h.backToMarketWatch = [this] { steps << "market watch"; };
-        bool done = false;
-        form->init([&] { done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done; }));
-        ASSERT_TRUE(form->isDataLoaded());
-        ASSERT_FALSE(form->exchangeList.empty());
-        steps.clear();
     }
     void chooseRole(std::int64_t role) {
         userRoleListModelClass::userRoleListData r;
@@ -105,6 +114,91 @@ protected:
     QStringList toastTexts() const {
         QStringList out;
         for (const auto& t : toasts.shown) out << t.message;
+        return out;
+    }
+
+    // Users > Create User, to its end.
+    void createUser() {
+        bool done = false;
+        form->createUserEntry([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done && ApiService::shared().inFlight() == 0; }, 8000));
+    }
+    // The roles the form's drop-down offers.
+    QStringList offeredRoles() const {
+        QStringList out;
+        for (const auto& role : form->userTypeList) out << role.name.value_or("");
+        return out;
+    }
+    // Everything the form holds that a trader sees or sends: every field, switch, choice and list.
+    nlohmann::ordered_json formState() const {
+        using J = nlohmann::ordered_json;
+        const auto choice = [](const std::optional<bool>& b) { return b ? J(*b) : J(nullptr); };
+        const auto records = [](const auto& list) {
+            J out = J::array();
+            for (const auto& r : list) out.push_back(r.toJson());
+            return out;
+        };
+        const CreateUserController& f = *form;
+        J out;
+        out["offered roles"] = records(f.userTypeList);
+        out["role"] = f.selectedUserType().toJson();
+        out["leverage"] = f.selectedLeverage().toJson();
+        out["auto square off locked"] = f.isAutoSquareOffLocked();
+        const std::pair<const char*, const Observable<QString>*> texts[] = {
+            {"name", &f.nameController},
+            {"user name", &f.userNameController},
+            {"password", &f.passwordController},
+            {"retype", &f.retypePasswordController},
+            {"mobile", &f.mobileNumberController},
+            {"cut off", &f.cutOffController},
+            {"credit", &f.creditController},
+            {"remark", &f.remarkController},
+            {"devices", &f.allowedDevicesController},
+            {"maximum masters", &f.maximumAllowedMastersController},
+            {"maximum clients", &f.maximumAllowedClientsController},
+            {"brk down line", &f.brkSharingDownLineController},
+            {"p&l sharing", &f.profitAndLossSharingController},
+            {"brk sharing", &f.brkSharingController}};
+        for (const auto& [key, text] : texts) out[key] = (*text)().toStdString();
+        J rows = J::array();
+        for (const auto& r : f.exchangeList) {
+            J row = r.toJson();
+            row["high low"] = choice(r.isHighLowTradeSelected);
+            row["turnover"] = choice(r.isTurnOverSelected);
+            row["symbol"] = choice(r.isSymbolSelected);
+            row["ticked"] = r.isExchangeSelected;
+            row["groups ticked"] = records(r.selectedGroupList);
+            row["group"] = r.selectedGroup.value().toJson();
+            row["group ids"] = r.selectedGroupIds;
+            row["groups"] = records(r.exchangeGroups);
+            rows.push_back(row);
+        }
+        out["exchanges"] = rows;
+        out["master allow"] = records(f.masterExchangeAllowList);
+        out["client allow"] = records(f.clientExchangeAllowList);
+        out["high low list"] = f.highLowBetweenTradeLimitList.join(",").toStdString();
+        out["auto square off / add master"] = f.isAutoSquareOffOrAddMaster;
+        out["modify order"] = f.isModifyOrder;
+        out["close only / market order"] = f.isCloseOnlyOrMarketOrder;
+        out["symbol wise SL"] = f.isHighLowSLLimitPercentage;
+        out["chat with super admin"] = f.isAllowChatWithSuperAdmin;
+        out["cmp order"] = choice(f.isCmpOrder);
+        out["manual order"] = choice(f.isManualOrder);
+        out["delete trade"] = choice(f.isDeleteTrade);
+        out["cancel trade"] = choice(f.isCancelTrade);
+        out["execute pending"] = choice(f.isExecutePendingOrder);
+        out["only view"] = choice(f.isOnlyView);
+        out["first login"] = f.isChangePasswordOnFirstLogin;
+        out["select all"] = f.isSelectAllExchange();
+        out["fresh limit SL"] = f.isFreshLimitSL();
+        out["fifteen days"] = f.isFifteenDays();
+        out["password hidden"] = f.isPasswordObscure;
+        out["retype hidden"] = f.isRetypePasswordObscure;
+        out["user under edit"] = f.selectedUserData ? J(f.selectedUserData->userName.value_or("").toStdString()) : J();
+        out["from shift"] = f.isFromShift;
+        out["loaded"] = f.isDataLoaded();
+        out["initialized"] = f.isInitialized;
+        out["rent"] = f.isRent();
         return out;
     }
 
@@ -519,6 +613,164 @@ TEST_F(CreateUserControllerTest, CreateUserAfterAnEditIsInCreateMode) {
     EXPECT_FALSE(form->selectedUserData);
     EXPECT_TRUE(form->nameController().isEmpty());
     EXPECT_FALSE(row(1).isExchangeSelected);
+}
+
+// The form offers the roles of its own role load and starts from the first of them, whatever another
+// window's role load (the admin list of Edit User or the Shift Master tab) out at the same time does:
+// started before or after the form's, landing before or after it, for each signed-in role.
+TEST_F(CreateUserControllerTest, TheDefaultAndOfferedRolesAreThoseOfTheFormsOwnReply) {
+    const auto reply = [](const QStringList& names) {
+        const std::map<QString, int> ids{{"Admin", 2}, {"Master", 3}, {"Client", 4}, {"Broker", 5}};
+        nlohmann::json data = nlohmann::json::array();
+        for (const QString& n : names) data.push_back({{"roleId", ids.at(n)}, {"name", n.toStdString()}});
+        return nlohmann::json{
+            {"meta", {{"message", "Role list fetched successfully"}}}, {"data", data}, {"statusCode", 200}};
+    };
+    // As the stand-in answers each: role/list, the roles below the signed-in one; role/admin-list,
+    // every role but the Super Admin's.
+    struct User {
+        const char* name;
+        QStringList own;
+    };
+    const User users[] = {{"superadmin", {"Admin", "Master", "Client", "Broker"}},
+                          {"admin1", {"Master", "Client", "Broker"}},
+                          {"master1", {"Client"}}};
+    const QStringList adminList{"Admin", "Master", "Client", "Broker"};
+    struct Order {
+        const char* name;
+        bool otherStartsFirst;
+        bool otherLandsFirst;
+    };
+    const Order orders[] = {{"the other load starts and lands first", true, true},
+                            {"the other load starts first and lands last", true, false},
+                            {"the other load starts last and lands first", false, true},
+                            {"the other load starts and lands last", false, false}};
+    for (const User& user : users) {
+        for (const Order& order : orders) {
+            SCOPED_TRACE(std::string(user.name) + ": " + order.name);
+            makeForm(user.name);
+            server().clearRequests();
+            server().queue(
+                {{"method", "POST"}, {"path", "/api/v1/role/list"}, {"body", reply(user.own)}, {"hold", "own"}});
+            server().queue({{"method", "POST"},
+                            {"path", "/api/v1/role/admin-list"},
+                            {"body", reply(adminList)},
+                            {"hold", "other"}});
+            QObject otherWindow;
+            bool otherHeard = false;
+            const auto startOther = [&] {
+                dropdownFunctions::callForAdminRoleList(&otherWindow, [&](auto&&...) { otherHeard = true; });
+            };
+            bool opened = false;
+            if (order.otherStartsFirst) startOther();
+            form->createUserEntry([&] { opened = true; });
+            if (!order.otherStartsFirst) startOther();
+            ASSERT_TRUE(waitUntil([&] {
+                return server().requests("/api/v1/role/list").size() == 1 &&
+                       server().requests("/api/v1/role/admin-list").size() == 1;
+            }));
+            if (order.otherLandsFirst) {
+                server().release("other");
+                ASSERT_TRUE(waitUntil([&] { return otherHeard; }));
+                server().release("own");
+            } else {
+                server().release("own");
+                // The form went on to its exchanges: its roles are in.
+                ASSERT_TRUE(waitUntil([&] { return !server().requests("/api/v1/exchange/user-wise-list").empty(); }));
+                server().release("other");
+            }
+            ASSERT_TRUE(waitUntil([&] { return opened && otherHeard && ApiService::shared().inFlight() == 0; }, 8000));
+            EXPECT_EQ(form->selectedUserType().name, user.own.front());
+            EXPECT_EQ(offeredRoles(), user.own);
+        }
+    }
+}
+
+// Every Create User starts as the first one of the session did, whatever the form was used for
+// before: an edit of a client with every switch on, of a master, of an admin, a Create User left
+// half-filled and cancelled. Its own roles, the first of them, the first leverage, the SL default
+// and the signed-in master's own switches, the signed-in user's exchanges with nothing ticked.
+TEST_F(CreateUserControllerTest, EveryCreateUserStartsAsTheFirstOfTheSession) {
+    const auto everySwitchOn = [this] {
+        form->isModifyOrder = true;
+        form->isCloseOnlyOrMarketOrder = true;
+        form->isHighLowSLLimitPercentage = true;
+        form->isAllowChatWithSuperAdmin = true;
+        form->isChangePasswordOnFirstLogin = true;
+        for (CreateUserController::Choice* c : {&form->isCmpOrder, &form->isManualOrder, &form->isDeleteTrade,
+                                                &form->isCancelTrade, &form->isExecutePendingOrder, &form->isOnlyView})
+            *c = true;
+        form->isSelectAllExchange.set(true);
+        form->isFreshLimitSL.set(true);
+        form->isFifteenDays.set(true);
+        form->isRent.set(true);
+        form->isPasswordObscure = false;
+        form->isRetypePasswordObscure = false;
+        form->maximumAllowedMastersController.set("4");
+        form->maximumAllowedClientsController.set("9");
+        form->brkSharingDownLineController.set("7");
+        form->profitAndLossSharingController.set("30");
+        form->brkSharingController.set("25");
+        for (auto& r : form->exchangeList) {
+            r.isExchangeSelected = true;
+            r.isHighLowTradeSelected = true;
+            r.isSymbolSelected = true;
+            if (r.exchangeGroups.size() > 1) r.selectedGroupList = {r.exchangeGroups.at(1)};
+        }
+        form->masterExchangeAllowList.emplace_back();
+        form->clientExchangeAllowList.emplace_back();
+        form->highLowBetweenTradeLimitList << "1";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const auto edit = [this, everySwitchOn](std::int64_t userId, bool switchesOn) {
+        return [this, everySwitchOn, userId, switchesOn] {
+            fill(userId);
+            if (switchesOn) everySwitchOn();
+        };
+    };
+    const auto halfFilledAndCancelled = [this, everySwitchOn] {
+        createUser();
+        chooseRole(3);
+        typeUser("halfway");
+        form->creditController.set("100");
+        form->cutOffController.set("50");
+        createUserRules::cutOffChanged(*form);
+        everySwitchOn();
+        createUserRules::cancelForm(*form);
+        ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 8000));
+    };
+    struct Session {
+        const char* user;
+        std::vector<Case> cases;
+    };
+    const Session sessions[] = {
+        {"superadmin",
+         {{"an edit of a client with every switch on", edit(10, true)},
+          {"an edit of a master", edit(4, false)},
+          {"an edit of an admin", edit(2, false)},
+          {"a Create User left half-filled and cancelled", halfFilledAndCancelled}}},
+        {"master1",
+         {{"an edit of a client with every switch on", edit(10, true)},
+          {"a Create User left half-filled and cancelled", halfFilledAndCancelled}}},
+    };
+    for (const Session& session : sessions) {
+        makeForm(session.user);
+        createUser();
+        const nlohmann::ordered_json first = formState();
+        ASSERT_FALSE(first["exchanges"].empty());
+        ASSERT_FALSE(first["offered roles"].empty());
+        for (const Case& k : session.cases) {
+            SCOPED_TRACE(std::string(session.user) + ": " + k.name);
+            k.before();
+            EXPECT_NE(formState(), first) << "the case changed the form";
+            createUser();
+            const nlohmann::ordered_json now = formState();
+            for (const auto& [key, value] : first.items()) EXPECT_EQ(now[key], value) << key;
+        }
+    }
 }
 
 TEST_F(CreateUserControllerTest, AnAdminsNewMasterCreatesAClientAndBothSignIn) {

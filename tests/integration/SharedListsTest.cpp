@@ -153,13 +153,25 @@ TEST_F(SharedListsTest, AnOvertakenSearchIsDropped) {
     EXPECT_EQ(lists().arrUserList.at(0).userName, QString("new"));
 }
 
-TEST_F(SharedListsTest, AFailedRoleLoadLeavesTheRoleListEmpty) {
+namespace {
+
+QStringList roleNames(const dropdownFunctions::RoleList& roles) {
+    QStringList out;
+    for (const auto& role : roles) out << role.name.value_or("");
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SharedListsTest, AFailedRoleLoadHandsItsCallerNoRoles) {
     queue("role/list", {{"status", 200}, {"body", {{"statusCode", 200}, {"data", {{{"roleId", 4}, {"name", "Client"}}}}}}});
-    settle([&] { dropdownFunctions::callForRoleList(&context); });
-    EXPECT_EQ(lists().arrUserTypeList.size(), 1u);
+    std::optional<QStringList> heard;
+    settle([&] { dropdownFunctions::callForRoleList(&context, [&](auto roles) { heard = roleNames(roles); }); });
+    EXPECT_EQ(heard, QStringList{"Client"});
     queue("role/admin-list", {{"status", 500}, {"body", "x"}, {"contentType", "text/plain"}});
-    settle([&] { dropdownFunctions::callForAdminRoleList(&context); });
-    EXPECT_TRUE(lists().arrUserTypeList.empty());
+    heard.reset();
+    settle([&] { dropdownFunctions::callForAdminRoleList(&context, [&](auto roles) { heard = roleNames(roles); }); });
+    EXPECT_EQ(heard, QStringList{});
 }
 
 namespace {
@@ -173,10 +185,9 @@ nlohmann::json roleReply(int roleId, const char* name, int delayMs = 0) {
 
 }  // namespace
 
-// Two role loads out at once (User List opened while Create User waits for its roles): both callers
-// hear the end of their load once, and the older reply, whenever it lands, never replaces the list
-// the newer one wrote. Each load's completion notes the list it found.
-TEST_F(SharedListsTest, OverlappingRoleLoadsEachCompleteAndTheNewerListStays) {
+// Two role loads out at once (User List opened while Create User waits for its roles): each caller
+// hears the end of its own load once, with its own reply, whichever lands first.
+TEST_F(SharedListsTest, OverlappingRoleLoadsEachHandTheirCallerItsOwnReply) {
     struct Case {
         const char* name;
         int olderDelayMs, newerDelayMs;
@@ -185,59 +196,53 @@ TEST_F(SharedListsTest, OverlappingRoleLoadsEachCompleteAndTheNewerListStays) {
         {"the older reply lands last", 600, 0},
         {"the older reply lands first", 0, 600},
     };
-    const auto names = [&] {
-        QStringList out;
-        for (const auto& role : lists().arrUserTypeList) out << role.name.value_or("");
-        return out;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lists().arrUserTypeList.clear();
         queue("role/admin-list", roleReply(2, "Admin", c.olderDelayMs));
         queue("role/list", roleReply(4, "Client", c.newerDelayMs));
         std::vector<std::pair<std::string, QStringList>> heard;
-        dropdownFunctions::callForAdminRoleList(&context, [&] { heard.emplace_back("older", names()); });
-        dropdownFunctions::callForRoleList(&context, [&] { heard.emplace_back("newer", names()); });
-        EXPECT_TRUE(lists().arrUserTypeList.empty()) << "a load empties the list at once";
+        dropdownFunctions::callForAdminRoleList(&context,
+                                                [&](auto roles) { heard.emplace_back("older", roleNames(roles)); });
+        dropdownFunctions::callForRoleList(&context,
+                                           [&](auto roles) { heard.emplace_back("newer", roleNames(roles)); });
         ASSERT_TRUE(waitUntil([&] { return heard.size() == 2 && ApiService::shared().inFlight() == 0; }));
         finishTurn();
         ASSERT_EQ(heard.size(), 2u) << "each completion runs once";
         EXPECT_NE(heard[0].first, heard[1].first);
-        for (std::size_t i = 0; i < heard.size(); ++i) {
-            // An older reply that lands first fills the list for its caller; after the newer reply
-            // every caller finds the newer list.
-            const bool olderLandedFirst = i == 0 && heard[i].first == "older";
-            EXPECT_EQ(heard[i].second, olderLandedFirst ? QStringList{"Admin"} : QStringList{"Client"})
-                << heard[i].first;
-        }
-        EXPECT_EQ(names(), QStringList{"Client"});
+        for (const auto& [caller, roles] : heard)
+            EXPECT_EQ(roles, caller == "older" ? QStringList{"Admin"} : QStringList{"Client"}) << caller;
     }
 }
 
-// A caller that is gone hears nothing and its reply writes nothing; the live caller's load completes
-// and fills the list, whether the gone caller's load is the older or the newer.
+// A caller that is gone hears nothing; the live caller's load completes with its own reply, whether
+// the gone caller's load is the older or the newer.
 TEST_F(SharedListsTest, ARoleLoadOfAContextThatIsGoneDoesNotComplete) {
     for (const bool goneIsOlder : {true, false}) {
         SCOPED_TRACE(goneIsOlder ? "the gone caller's load is the older" : "the gone caller's load is the newer");
-        lists().arrUserTypeList.clear();
         queue("role/admin-list", roleReply(2, "Admin"));
         queue("role/list", roleReply(4, "Client"));
         auto gone = std::make_unique<QObject>();
         int goneHeard = 0;
-        int liveHeard = 0;
+        std::vector<QStringList> liveHeard;
         QObject* older = goneIsOlder ? gone.get() : &context;
         QObject* newer = goneIsOlder ? &context : gone.get();
-        dropdownFunctions::callForAdminRoleList(older, [&, older] { ++(older == &context ? liveHeard : goneHeard); });
-        dropdownFunctions::callForRoleList(newer, [&, newer] { ++(newer == &context ? liveHeard : goneHeard); });
+        const auto heardBy = [&](QObject* caller) {
+            return [&, caller](auto roles) {
+                if (caller == &context) {
+                    liveHeard.push_back(roleNames(roles));
+                } else {
+                    ++goneHeard;
+                }
+            };
+        };
+        dropdownFunctions::callForAdminRoleList(older, heardBy(older));
+        dropdownFunctions::callForRoleList(newer, heardBy(newer));
         // Gone before either reply can land.
         gone.reset();
-        ASSERT_TRUE(waitUntil([&] { return liveHeard == 1 && ApiService::shared().inFlight() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return liveHeard.size() == 1 && ApiService::shared().inFlight() == 0; }));
         finishTurn();
         EXPECT_EQ(goneHeard, 0);
-        EXPECT_EQ(liveHeard, 1);
-        QStringList shown;
-        for (const auto& role : lists().arrUserTypeList) shown << role.name.value_or("");
-        EXPECT_EQ(shown, goneIsOlder ? QStringList{"Client"} : QStringList{"Admin"});
+        EXPECT_EQ(liveHeard, std::vector<QStringList>{goneIsOlder ? QStringList{"Client"} : QStringList{"Admin"}});
     }
 }
 

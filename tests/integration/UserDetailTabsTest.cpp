@@ -857,18 +857,18 @@ TEST_F(ShiftMasterTabTest, TheHandOverRunsInItsOrderInTheFormsContext) {
     QObject form;
     auto& h = c->hooks;
     h.showContent = [&](int content) { steps << QStringLiteral("content %1").arg(content); };
-    h.loadAdminRoles = [&](QObject* context, ShiftMasterPopUpController::Done done) {
+    h.loadAdminRoles = [&](QObject* context, std::function<void(ShiftMasterPopUpController::RoleList)> done) {
         steps << (context == &form ? "admin roles in the form's context" : "admin roles elsewhere");
         // Awaited: the rest runs only once the roles are in.
         QMetaObject::invokeMethod(
-            context, [done] { done(); }, Qt::QueuedConnection);
+            context, [done] { done({}); }, Qt::QueuedConnection);
     };
     h.closeWindow = [&] {
         steps << "close";
         if (WindowStack* stack = WindowStack::current()) stack->closeKind(MainState::WindowKind::UserDetail);
     };
     h.form = [&]() -> QObject* { return &form; };
-    h.holdUser = [&](const myUserListModelClass::UserData& user) {
+    h.holdUser = [&](const myUserListModelClass::UserData& user, ShiftMasterPopUpController::RoleList) {
         steps << "hold " + user.userName.value_or("") + " under " +
                      (user.parentId ? QString::number(user.parentId->toInt()) : QString("none"));
     };

@@ -13,47 +13,48 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "net/ApiService.h"
+#include "net/DropdownFunctions.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
-#include "ui/widgets/ToastHost.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
-#include "ui/marketwatch/MarketWatchController.h"
-#include "ui/reports/ReportBody.h"
-#include "ui/reports/ReportFilterPanel.h"
-#include "ui/shell/MainContainerController.h"
-#include "ui/shell/InternetCheck.h"
-#include "ui/shell/MainContainerScreen.h"
-#include "ui/shell/SignInScreen.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridHeaderView.h"
 #include "ui/grid/GridStrips.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/reports/ReportBody.h"
+#include "ui/reports/ReportFilterPanel.h"
+#include "ui/shell/InternetCheck.h"
+#include "ui/shell/MainContainerController.h"
+#include "ui/shell/MainContainerScreen.h"
+#include "ui/shell/SignInScreen.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
-#include "ui/userdetails/TradeAlertWindows.h"
-#include "ui/users/CreateUserController.h"
-#include "ui/users/CreateUserScreen.h"
-#include "ui/users/UserListController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
 #include "ui/userdetails/ShareDetailPopUpScreen.h"
 #include "ui/userdetails/ShiftMasterPopUpController.h"
+#include "ui/userdetails/TradeAlertWindows.h"
 #include "ui/userdetails/TradeMarginPopUpController.h"
-#include "ui/userdetails/UserListPopUpController.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailWindows.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
+#include "ui/userdetails/UserListPopUpController.h"
+#include "ui/users/CreateUserController.h"
+#include "ui/users/CreateUserScreen.h"
+#include "ui/users/UserListController.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
-#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/Dialogs.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/PopUpFunctions.h"
+#include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace user_details_test {
@@ -88,7 +89,10 @@ protected:
         userDetailWindows::setTimeSource(clock);
         auto fakeProbe = std::make_unique<FakeProbe>();
         probe = fakeProbe.get();
-        app = std::make_unique<MyApp>(testSettings(dir, &server()), std::move(fakeProbe));
+        Settings settings = testSettings(dir, &server());
+        // A reply a test holds stays out until it is released, however busy the machine.
+        settings.restTimeoutMs = 60'000;
+        app = std::make_unique<MyApp>(std::move(settings), std::move(fakeProbe));
         app->start();
         signIn("superadmin");
         toasts = std::make_unique<RecordingToasts>();
@@ -753,11 +757,12 @@ TEST_F(UserDetailsTest, EditUserHandsTheProfileToTheFormThenTearsTheWindowDown) 
     QStringList steps;
     std::function<void()> rolesLoaded;
     c->hooks.showContent = [&](int content) { steps << QString("content %1").arg(content); };
-    c->hooks.loadAdminRoles = [&](std::function<void()> done) {
+    c->hooks.loadAdminRoles = [&](QObject*, std::function<void(UserDetailsPopUpController::RoleList)> done) {
         steps << "roles";
-        rolesLoaded = std::move(done);
+        rolesLoaded = [done] { done({}); };
     };
-    c->hooks.editUser = [&](const myUserListModelClass::UserData& user, const Num& parentId) {
+    c->hooks.editUser = [&](const myUserListModelClass::UserData& user, const Num& parentId,
+                            UserDetailsPopUpController::RoleList) {
         steps << QString("edit %1 under %2").arg(user.userId->toInt()).arg(parentId.toInt());
     };
     const auto close = c->hooks.closeWindow;
@@ -775,6 +780,184 @@ TEST_F(UserDetailsTest, EditUserHandsTheProfileToTheFormThenTearsTheWindowDown) 
     EXPECT_FALSE(core().registry().isRegistered<PositionPopUpController>());
     clock->advance(UserDetailsPopUpController::teardownDelayMs);
     EXPECT_EQ(window(), nullptr);
+}
+
+// ---- delayed steps act only on what they were made for
+
+// The tab switch a second after a tap (the User List's CREDIT cell, the Users tab's CREDIT cell, the
+// user window an edit from the Shift Master tab saved into) is made for the window that tap opened:
+// when that window was closed, or replaced by another user's, before the step runs, nothing happens
+// to what is there now. The teardown's second is the test's clock.
+TEST_F(UserDetailsTest, ATabSwitchMadeForAUserWindowLeavesTheWindowsOpenedSinceAlone) {
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    std::vector<std::function<void()>> held;
+    const auto hold = [&held](int, std::function<void()> step) { held.push_back(std::move(step)); };
+    form->hooks.later = hold;
+    const auto closeWindow = [&] {
+        if (userDetailWindows::shownWindow()) esc();
+        clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        flushEvents();
+    };
+    struct Case {
+        const char* name;
+        // Taps and leaves the step held; the window the tap opened is up.
+        std::function<void()> tap;
+        // What the step selects in that window when it is still up.
+        const char* selects;
+    };
+    const std::vector<Case> cases{
+        {"the User List's CREDIT cell",
+         [&] {
+             main()->openWindow(QStringLiteral("User List"), true);
+             auto* list = core().registry().find<UserListController>();
+             ASSERT_NE(list, nullptr);
+             ASSERT_TRUE(waitUntil([&] { return list->rows.find(8) && settled(); }, 8000));
+             list->hooks.later = hold;
+             list->handleClickEvent(QStringLiteral("CREDIT"), 8);
+             ASSERT_NE(runLoader(), nullptr);
+         },
+         "Credit"},
+        {"the Users tab's CREDIT cell",
+         [&] {
+             ASSERT_NE(openLoaded(4, "master1", 3), nullptr);
+             auto* users = core().registry().find<UserListPopUpController>();
+             ASSERT_NE(users, nullptr);
+             ASSERT_TRUE(waitUntil([&] { return users->rows.find(8) && settled(); }, 8000));
+             users->hooks.later = hold;
+             users->handleClickEvent(QStringLiteral("CREDIT"), 8);
+             clock->advance(UserDetailsPopUpController::teardownDelayMs);
+             flushEvents();
+             ASSERT_NE(runLoader(), nullptr);
+         },
+         "Credit"},
+        {"an edit from the Shift Master tab saved",
+         [&] {
+             // client1 as the Shift Master tab hands it over: its profile read after the shift.
+             std::optional<myUserListModelClass::UserData> client;
+             bool read = false;
+             dropdownFunctions::service().profileInfoByUserIdCall(Num::integer(8), form, [&](auto reply) {
+                 if (reply && reply->data) client = std::move(reply->data);
+                 read = true;
+             });
+             ASSERT_TRUE(waitUntil([&] { return read; }, 8000));
+             ASSERT_TRUE(client);
+             form->selectedUserData = client;
+             bool filled = false;
+             form->fillUserDataForEdit(Num::integer(4), true, [&filled] { filled = true; });
+             ASSERT_TRUE(waitUntil([&] { return filled && settled(); }, 8000));
+             form->mobileNumberController.set(QStringLiteral("9800000008"));
+             form->allowedDevicesController.set(QStringLiteral("2"));
+             server().clearRequests();
+             form->onSavePressed();
+             ASSERT_TRUE(waitUntil([&] { return !form->isLoading() && settled(); }, 8000));
+             ASSERT_TRUE(server().requests("/api/v1/user/edit").size() == 1 && window()) << "the saved user's window";
+             ASSERT_NE(runLoader(), nullptr);
+         },
+         "Brk"},
+    };
+    enum class Then { kept, replaced, closed };
+    for (const Case& k : cases) {
+        for (const Then then : {Then::kept, Then::replaced, Then::closed}) {
+            SCOPED_TRACE(std::string(k.name) + (then == Then::kept       ? ", the window kept"
+                                                : then == Then::replaced ? ", the window replaced"
+                                                                         : ", the window closed"));
+            closeWindow();
+            held.clear();
+            k.tap();
+            ASSERT_FALSE(held.empty()) << "the step waits";
+            UserDetailsPopUpController* now = window();
+            ASSERT_NE(now, nullptr);
+            // Whatever it shows by then, the step selects its tab in its own window.
+            now->onMenuItemClecked(0);
+            ASSERT_EQ(now->selectedMenuName, "Position");
+            if (then != Then::kept) {
+                closeWindow();
+                now = then == Then::replaced ? openLoaded(5, "master2", 3) : nullptr;
+                if (now) {
+                    ASSERT_EQ(now->selectedMenuName, "Position");
+                }
+            }
+            for (const std::function<void()>& step : std::exchange(held, {})) step();
+            flushEvents();
+            ASSERT_EQ(window(), now);
+            if (then == Then::kept) {
+                EXPECT_EQ(now->selectedMenuName, k.selects) << "the step is made for this window";
+            } else if (then == Then::replaced) {
+                EXPECT_EQ(now->selectedMenuName, "Position");
+                EXPECT_EQ(now->selectedMenuIndex, 0);
+            } else {
+                EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
+            }
+        }
+    }
+    closeWindow();
+}
+
+// The fill an Edit asked for once its role list came (the User List's Edit, the user window's Edit
+// User) is made for that use of the form: a Create User begun before the list came stays a Create
+// User, and its Save would create, not edit the earlier user.
+TEST_F(UserDetailsTest, AnEditsLateFillLeavesACreateUserBegunSinceAlone) {
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    form->hooks.later = [](int, std::function<void()>) {};
+    const json ownRoles = {{"meta", {{"message", "ok"}}},
+                           {"data",
+                            {{{"roleId", 2}, {"name", "Admin"}},
+                             {{"roleId", 3}, {"name", "Master"}},
+                             {{"roleId", 4}, {"name", "Client"}},
+                             {{"roleId", 5}, {"name", "Broker"}}}},
+                           {"statusCode", 200}};
+    struct Case {
+        const char* name;
+        const char* rolePath;
+        // Opens what the Edit is tapped in and returns the tap, on client1.
+        std::function<std::function<void()>()> open;
+    };
+    const std::vector<Case> cases{
+        {"the User List's Edit", "/api/v1/role/list",
+         [&]() -> std::function<void()> {
+             main()->openWindow(QStringLiteral("User List"), true);
+             auto* list = core().registry().find<UserListController>();
+             EXPECT_NE(list, nullptr);
+             EXPECT_TRUE(waitUntil([&] { return list && list->rows.find(8) && settled(); }, 8000));
+             return [list] { list->onEdit(8); };
+         }},
+        {"the user window's Edit User", "/api/v1/role/admin-list",
+         [&]() -> std::function<void()> {
+             UserDetailsPopUpController* c = openLoaded(8, "client1", 4);
+             EXPECT_NE(c, nullptr);
+             return [c] {
+                 c->onMenuItemClecked(static_cast<int>(c->menu().indexOf(UserDetailsPopUpController::editUserLabel)));
+             };
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::function<void()> tapEdit = k.open();
+        server().clearRequests();
+        server().queue({{"method", "POST"}, {"path", k.rolePath}, {"body", ownRoles}, {"hold", "edit"}});
+        tapEdit();
+        ASSERT_TRUE(waitUntil([&] { return server().requests(k.rolePath).size() == 1; }, 8000));
+        // Users > Create User, as the menu runs it.
+        main()->contentIndex.set(MainContainerController::CreateUser);
+        bool created = false;
+        form->createUserEntry([&created] { created = true; });
+        // Only the Edit's role list is still out.
+        ASSERT_TRUE(waitUntil([&] { return created && ApiService::shared().inFlight() == 1; }, 8000));
+        server().release("edit");
+        ASSERT_TRUE(waitUntil([&] { return settled(); }, 8000));
+        flushEvents();
+        EXPECT_FALSE(form->selectedUserData) << "still a Create User";
+        EXPECT_TRUE(form->userNameController().isEmpty());
+        EXPECT_TRUE(form->isDataLoaded());
+        EXPECT_EQ(main()->contentIndex(), MainContainerController::CreateUser);
+        if (userDetailWindows::shownWindow()) esc();
+        clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        flushEvents();
+        for (int i = 0; i < 3 && stack().count() > 0; ++i) esc();
+        ASSERT_EQ(stack().count(), 0);
+    }
 }
 
 TEST_F(UserDetailsTest, TitleBarButtonsAnswerAndRouteByTheSelectedTab) {

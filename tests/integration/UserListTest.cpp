@@ -59,7 +59,7 @@ struct Opened {
             laterMs.push_back(ms);
             laterSteps.push_back(std::move(step));
         };
-        c.hooks.selectUserDetailsTab = [this](int tab) { tabs.push_back(tab); };
+        c.hooks.selectUserDetailsTab = [this](const popUpFunctions::UserWindow&, int tab) { tabs.push_back(tab); };
         c.hooks.changePassword = [this](std::int64_t id) { passwords.push_back(id); };
         c.hooks.leverage = [this](const UserData& u) { popUps.emplace_back("leverage", u.userId->toInt()); };
         c.hooks.accountLimit = [this](const UserData& u) { popUps.emplace_back("limit", u.userId->toInt()); };

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
 #include "support/UiFixture.h"
 #include "support/Wait.h"
@@ -45,9 +46,9 @@ protected:
         own->profitAndLossSharingDownLine = Num::integer(80);
         own->brkSharingDownLine = Num::integer(20);
         state().ownProfile = own;
-        state().dropdownLists.arrUserTypeList = {formRole(2, "Admin"), formRole(3, "Master"), formRole(4, "Client")};
         state().dropdownLists.arrLeverageList = {{QString("1:1"), 1}, {QString("1:5"), 3}};
         form = core->registry().put(std::make_unique<CreateUserController>());
+        form->userTypeList = {formRole(2, "Admin"), formRole(3, "Master"), formRole(4, "Client")};
         form->hooks.backToMarketWatch = [this] { ++marketWatch; };
         exchange(1, "NSE", "turnoverwise");
         exchange(2, "MCX", "turnoverwise");
@@ -365,6 +366,57 @@ TEST_F(CreateUserScreenTest, SaveAndCancelShowWholeWithoutScrollingForEveryRole)
                 }
             }
         }
+    }
+}
+
+// The form scrolls only when the panel has no room left for it: a form that scrolls leaves no more room
+// under its buttons than the longest form does. The admin's six choices wrap at 1366 x 768, and the
+// scrolling part, sized to the form's unwrapped height, scrolled with a strip of the panel left empty.
+TEST_F(CreateUserScreenTest, AFormScrollsOnlyWhenThePanelIsFull) {
+    const auto show = [this](std::int64_t role) {
+        chooseRole(role);
+        form->update();
+        flushEvents();
+        QWidget* panel = screen->scrollArea()->parentWidget();
+        QWidget* save = screen->saveButton();
+        return panel->height() - save->mapTo(panel, QPoint(0, save->height())).y();
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        const int fullRoom = show(3);
+        ASSERT_GT(screen->scrollArea()->verticalScrollBar()->maximum(), 0) << "a master's form fills the panel";
+        for (const std::int64_t role : {2, 4}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " role " + std::to_string(role));
+            const int room = show(role);
+            if (screen->scrollArea()->verticalScrollBar()->maximum() > 0) {
+                EXPECT_LE(room, fullRoom);
+            }
+        }
+    }
+}
+
+// Each Edit and each Create User opens at the top of the form, with the role and the user's details
+// in sight, wherever the trader left the form before: at 1366 x 768 a form left scrolled down hid them.
+TEST_F(CreateUserScreenTest, EveryEditAndCreateUserOpensAtTheTop) {
+    window->resize(1366, 768);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    // An Edit's opening starts a use of the form before its user is loaded; Create User clears the form.
+    const Case cases[] = {{"an Edit", [this] { form->startUse(); }},
+                          {"Create User", [this] { form->createUserEntry(); }}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        chooseRole(3);
+        flushEvents();
+        QScrollBar* bar = screen->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "a master's form scrolls";
+        bar->setValue(bar->maximum());
+        ASSERT_GT(bar->value(), 0);
+        k.open();
+        flushEvents();
+        EXPECT_EQ(bar->value(), 0);
     }
 }
 

@@ -545,8 +545,8 @@ public:
         h.closeShownToast = [] {};
         h.later = [](int, std::function<void()>) {};
         h.refreshSharedUserList = [] {};
-        h.showUserDetails = [](const Num&, const QString&) {};
-        h.selectUserDetailsTab = [](int) {};
+        h.showUserDetails = [](const Num&, const QString&) { return popUpFunctions::UserWindow(); };
+        h.selectUserDetailsTab = [](const popUpFunctions::UserWindow&, int) {};
         h.reloadUserList = [] {};
         h.openUserList = [] {};
         h.backToMarketWatch = [] {};

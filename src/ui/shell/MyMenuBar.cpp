@@ -1,9 +1,9 @@
 #include "ui/shell/MyMenuBar.h"
 
-#include <QTimer>
-
 #include "core/AppCore.h"
+#include "core/OpeningSteps.h"
 #include "core/TextStyles.h"
+#include "core/TimeSource.h"
 #include "ui/settings/NotificationSettingsController.h"
 #include "ui/shell/DashboardController.h"
 #include "ui/shell/MainContainerController.h"
@@ -87,7 +87,9 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
         MenuEntry users{QStringLiteral("Users"), {}, {}, {}};
         users.children.push_back({QStringLiteral("Create User"), {}, guarded([c] {
                                       c->contentIndex.set(MainContainerController::CreateUser);
-                                      QTimer::singleShot(100, c, [] {
+                                      // Counted as an opening step: whoever waits for the windows to
+                                      // settle waits for the form's fresh start too.
+                                      openingSteps::schedule(*TimeSource::system(), 100, c, [] {
                                           if (auto* form = AppCore::current().registry().find<CreateUserController>())
                                               form->createUserEntry();
                                       });

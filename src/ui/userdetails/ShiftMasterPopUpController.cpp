@@ -27,15 +27,21 @@ ShiftMasterPopUpController::ShiftMasterPopUpController() {
     hooks.rebuildMain = [] {
         if (auto* main = AppCore::current().registry().find<MainContainerController>()) main->update();
     };
-    hooks.loadAdminRoles = [](QObject* context, Done done) {
+    hooks.loadAdminRoles = [](QObject* context, std::function<void(RoleList)> done) {
         dropdownFunctions::callForAdminRoleList(context, std::move(done));
     };
     hooks.closeWindow = [] {
         if (WindowStack* stack = WindowStack::current()) stack->closeKind(MainState::WindowKind::UserDetail);
     };
-    hooks.form = []() -> QObject* { return smpForm(); };
-    hooks.holdUser = [](const UserData& user) {
-        if (auto* form = smpForm()) form->selectedUserData = user;
+    hooks.form = []() -> QObject* {
+        CreateUserController* form = smpForm();
+        return form ? form->startUse() : nullptr;
+    };
+    hooks.holdUser = [](const UserData& user, RoleList roles) {
+        if (auto* form = smpForm()) {
+            form->userTypeList = std::move(roles);
+            form->selectedUserData = user;
+        }
     };
     hooks.getExchangeList = [](const Num& parentId, Done done) {
         if (auto* form = smpForm()) form->getExchangeList(parentId, std::move(done));
@@ -130,22 +136,25 @@ void ShiftMasterPopUpController::getUSerInfo() {
 void ShiftMasterPopUpController::handOver(const UserData& profile) {
     Hooks steps = hooks;
     steps.showContent(2);
-    // The awaited steps run in the form's context: the window's teardown removes this tab meanwhile.
+    // The awaited steps run in the context of the form's use for this edit: the window's teardown
+    // removes this tab meanwhile, and another use of the form drops them.
     QObject* form = steps.form ? steps.form() : nullptr;
     if (!form) {
         qCDebug(shiftMasterLog) << "no Create/Edit User form to hand the shifted user to";
         return;
     }
-    steps.loadAdminRoles(form, [steps, profile] {
+    const QPointer<QObject> use(form);
+    steps.loadAdminRoles(form, [steps, profile, use](RoleList roles) {
         steps.closeWindow();
-        steps.holdUser(profile);
+        steps.holdUser(profile, std::move(roles));
         if (!profile.parentId) {
             qCDebug(shiftMasterLog) << "the shifted user has no parent id: the form is filled without exchanges";
             steps.fillUserDataForEdit();
             steps.rebuildMain();
             return;
         }
-        steps.getExchangeList(*profile.parentId, [steps] {
+        steps.getExchangeList(*profile.parentId, [steps, use] {
+            if (!use) return;
             steps.fillUserDataForEdit();
             steps.rebuildMain();
         });

@@ -9,6 +9,7 @@
 #include "model/Num.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
+#include "model/userRoleListModelClass.h"
 
 // The user window's Shift Master tab: moves the viewed client under a master found by name, then
 // hands the refreshed client to the Create/Edit User form and closes the window.
@@ -17,6 +18,7 @@ class ShiftMasterPopUpController : public BaseController {
 public:
     using UserData = myUserListModelClass::UserData;
     using Done = std::function<void()>;
+    using RoleList = std::vector<userRoleListModelClass::userRoleListData>;
 
     static inline const QString tabLabel = QStringLiteral("Shift Master");
     static inline const QString noMasterText = QStringLiteral("Please select new master");
@@ -49,13 +51,15 @@ public:
         // The main window's content (2: the Create/Edit User form), then its rebuild.
         std::function<void(int content)> showContent;
         std::function<void()> rebuildMain;
-        std::function<void(QObject* context, Done)> loadAdminRoles;
+        std::function<void(QObject* context, std::function<void(RoleList)>)> loadAdminRoles;
         // Closes the user window with its teardown (this tab goes with it).
         std::function<void()> closeWindow;
-        // The Create/Edit User form's controller: the context the awaited steps run in (none when
-        // it is not registered), the user it holds for editing, its exchanges of a user, its fill.
+        // The Create/Edit User form's controller: `form` starts its use for this edit and returns that
+        // use's context, which the awaited steps run in and which goes when the trader starts another
+        // use (none when no form is registered); the user it holds for editing with the roles loaded
+        // for it, its exchanges of a user, its fill.
         std::function<QObject*()> form;
-        std::function<void(const UserData&)> holdUser;
+        std::function<void(const UserData&, RoleList)> holdUser;
         std::function<void(const Num& parentId, Done)> getExchangeList;
         std::function<void()> fillUserDataForEdit;
     } hooks;

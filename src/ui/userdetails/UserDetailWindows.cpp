@@ -69,6 +69,7 @@ void udwOpenFresh(const popUpFunctions::UserDetailsArgs& args, const std::functi
     c->selectedViewIndex = args.selectedCurrentTab;
     c->selectedMenuName = args.selectedMenuName;
     c->update();
+    if (args.window) *args.window = c;
     QPointer<UserDetailsPopUpController> owner(c);
     openingSteps::schedule(*udwClock(), UserDetailsPopUpController::loadDelayMs, c, [owner, userId, args] {
         if (owner && !owner->isTearingDown()) owner->loader(userId, args.userName, args.roll);

@@ -24,10 +24,17 @@ UserDetailsPopUpController::UserDetailsPopUpController(std::shared_ptr<TimeSourc
             main->update();
         }
     };
-    hooks.loadAdminRoles = [this](Done done) { dropdownFunctions::callForAdminRoleList(this, std::move(done)); };
-    hooks.editUser = [](const UserData& user, const Num& parentId) {
+    hooks.startFormUse = []() -> QObject* {
+        auto* form = AppCore::current().registry().find<CreateUserController>();
+        return form ? form->startUse() : nullptr;
+    };
+    hooks.loadAdminRoles = [](QObject* context, std::function<void(RoleList)> done) {
+        dropdownFunctions::callForAdminRoleList(context, std::move(done));
+    };
+    hooks.editUser = [](const UserData& user, const Num& parentId, RoleList roles) {
         auto* form = AppCore::current().registry().find<CreateUserController>();
         if (!form) return;
+        form->userTypeList = std::move(roles);
         form->selectedUserData = user;
         form->fillUserDataForEdit(parentId, true);
     };
@@ -204,6 +211,11 @@ void UserDetailsPopUpController::onMenuItemClecked(int index) {
     if (label == editUserLabel) editUser();
 }
 
+void UserDetailsPopUpController::selectIn(const popUpFunctions::UserWindow& window, int index) {
+    auto* shown = window ? qobject_cast<UserDetailsPopUpController*>(window->data()) : nullptr;
+    if (shown && !shown->isTearingDown()) shown->onMenuItemClecked(index);
+}
+
 void UserDetailsPopUpController::getSelectedIndex() {
     const int at = static_cast<int>(tabViews.indexOf(selectedMenuName));
     if (at >= 0) selectedViewIndex = at;
@@ -230,12 +242,17 @@ void UserDetailsPopUpController::editUser() {
         qCDebug(userDetailLog) << "the profile lacks its user id or parent id: the form stays empty";
         return;
     }
+    QObject* use = hooks.startFormUse ? hooks.startFormUse() : nullptr;
+    if (!use) {
+        qCDebug(userDetailLog) << "no Create/Edit User form to edit the user in";
+        return;
+    }
     QPointer<UserDetailsPopUpController> self(this);
-    hooks.loadAdminRoles([self] {
+    hooks.loadAdminRoles(use, [self](RoleList roles) {
         if (!self || !self->profile || self->tearingDown_) return;
         const UserData user = *self->profile;
         const Num parentId = *user.parentId;
-        self->hooks.editUser(user, parentId);
+        self->hooks.editUser(user, parentId, std::move(roles));
         // The window goes with its teardown: no hidden window keeps its tabs taking quotes.
         self->hooks.closeWindow();
     });

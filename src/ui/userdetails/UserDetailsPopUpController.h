@@ -14,6 +14,8 @@
 #include "model/Num.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
+#include "model/userRoleListModelClass.h"
+#include "ui/userdetails/UserWindowOpeners.h"
 
 namespace userDetailTabs {
 struct Tab;
@@ -27,6 +29,7 @@ class UserDetailsPopUpController : public BaseController {
 public:
     using UserData = myUserListModelClass::UserData;
     using Done = std::function<void()>;
+    using RoleList = std::vector<userRoleListModelClass::userRoleListData>;
 
     static constexpr int loadDelayMs = 200;
     static constexpr int teardownDelayMs = 1000;
@@ -76,6 +79,8 @@ public:
     bool isTabLoading(const QString& label) const;
 
     void onMenuItemClecked(int index);
+    // onMenuItemClecked on the window an opening made, while that window is up and not tearing down.
+    static void selectIn(const popUpFunctions::UserWindow& window, int index);
     void getSelectedIndex();
     void updateUnSelectedView();
     void updateSelectedView();
@@ -109,9 +114,13 @@ public:
         std::function<void(std::int64_t userId)> changePassword;
         // The main window's content (2: the Create/Edit User form).
         std::function<void(int content)> showContent;
-        std::function<void(Done)> loadAdminRoles;
-        // Hands the profile to the form as its user under edit and fills the form.
-        std::function<void(const UserData& user, const Num& parentId)> editUser;
+        // Starts the form's use for this edit and returns its context (none without a form), in which
+        // the role load runs: an edit the trader left for another use of the form is dropped.
+        std::function<QObject*()> startFormUse;
+        std::function<void(QObject* context, std::function<void(RoleList)>)> loadAdminRoles;
+        // Hands the profile to the form as its user under edit, with the roles loaded for the edit,
+        // and fills the form.
+        std::function<void(const UserData& user, const Num& parentId, RoleList roles)> editUser;
         // Closes the window, which starts its teardown.
         std::function<void()> closeWindow;
     } hooks;

@@ -123,16 +123,12 @@ GridColumnSet<UserData> ulpColumns(UserListPopUpController* self) {
 
 UserListPopUpController::UserListPopUpController()
     : GridListController(userListPopUpCells::ulpColumns(this), &UserRowsController::userKey) {
-    hooks.userDetails = [](const popUpFunctions::UserDetailsArgs& a) {
-        popUpFunctions::showUserDetailsPopUp(a.userId, a.userName, a.roll, a.selectedCurrentTab, a.selectedMenuName);
-    };
+    hooks.userDetails = [](const popUpFunctions::UserDetailsArgs& a) { popUpFunctions::showUserDetailsPopUp(a); };
     hooks.later = [](int ms, std::function<void()> step) {
         if (AppCore::exists()) openingSteps::schedule(*TimeSource::system(), ms, &AppCore::current(), std::move(step));
     };
-    hooks.selectUserDetailsTab = [](int tab) {
-        if (!AppCore::exists()) return;
-        if (auto* window = AppCore::current().registry().find<UserDetailsPopUpController>())
-            window->onMenuItemClecked(tab);
+    hooks.selectUserDetailsTab = [](const popUpFunctions::UserWindow& window, int tab) {
+        UserDetailsPopUpController::selectIn(window, tab);
     };
 }
 
@@ -202,10 +198,12 @@ void UserListPopUpController::handleClickEvent(const QString& title, qint64 id) 
     } else if (title == QLatin1String("CREDIT")) {
         args.selectedCurrentTab = UserRowsController::creditTab;
         args.selectedMenuName = QStringLiteral("Credit");
+        args.window = std::make_shared<QPointer<QObject>>();
         // The opening tears this tab down: what runs later holds copies only.
         const auto select = hooks.selectUserDetailsTab;
         const auto later = hooks.later;
         hooks.userDetails(args);
-        later(UserRowsController::creditTabDelayMs, [select] { select(UserRowsController::creditTab); });
+        later(UserRowsController::creditTabDelayMs,
+              [select, window = args.window] { select(window, UserRowsController::creditTab); });
     }
 }

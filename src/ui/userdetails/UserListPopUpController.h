@@ -40,14 +40,14 @@ public:
         std::function<void(const popUpFunctions::UserDetailsArgs&)> userDetails;
         // Runs `step` `ms` milliseconds later; it outlives this tab, which the opening tears down.
         std::function<void(int ms, std::function<void()> step)> later;
-        // Selects that entry on the user window registered when it runs.
-        std::function<void(int tab)> selectUserDetailsTab;
+        // Selects that entry on the window an opening made; nothing when that window is gone.
+        std::function<void(const popUpFunctions::UserWindow& window, int tab)> selectUserDetailsTab;
     };
 
     UserListPopUpController();
     ~UserListPopUpController() override;
 
-    // The layout of its grid and the shared role list, neither awaited.
+    // The layout of its grid and the role list, neither awaited.
     void onInit() override;
 
     Hooks hooks;

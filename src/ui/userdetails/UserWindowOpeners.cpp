@@ -19,10 +19,16 @@ UserWindowOpeners setUserWindowOpeners(UserWindowOpeners openers) {
     return std::exchange(installedUserWindowOpeners(), std::move(openers));
 }
 
-void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll, int selectedCurrentTab,
-                          const QString& selectedMenuName) {
+UserWindow showUserDetailsPopUp(UserDetailsArgs args) {
+    if (!args.window) args.window = std::make_shared<QPointer<QObject>>();
     const auto& open = installedUserWindowOpeners().userDetails;
-    if (open) open({userId, userName, roll, selectedCurrentTab, selectedMenuName});
+    if (open) open(args);
+    return args.window;
+}
+
+UserWindow showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll,
+                                int selectedCurrentTab, const QString& selectedMenuName) {
+    return showUserDetailsPopUp({userId, userName, roll, selectedCurrentTab, selectedMenuName, nullptr});
 }
 
 void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "model/Num.h"
@@ -11,12 +14,19 @@
 // them are wired already.
 namespace popUpFunctions {
 
+// The user window one opening made, filled once it is up: empty while the opening waits out the old
+// window's teardown, and for good when a later opening overtook it or the window went. A step made
+// for a window (a tab switch a second after the opening) holds this, never "the" window.
+using UserWindow = std::shared_ptr<QPointer<QObject>>;
+
 struct UserDetailsArgs {
     std::optional<Num> userId;
     QString userName;
     int roll = -1;
     int selectedCurrentTab = 0;
     QString selectedMenuName = QStringLiteral("Position");
+    // Where the opener puts the window it makes; none: nobody asks.
+    UserWindow window;
 };
 
 struct PLSummaryArgs {
@@ -60,8 +70,12 @@ struct UserWindowOpeners {
 // Replaces the installed openers; returns the previous ones.
 UserWindowOpeners setUserWindowOpeners(UserWindowOpeners openers);
 
-void showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll = -1,
-                          int selectedCurrentTab = 0, const QString& selectedMenuName = QStringLiteral("Position"));
+// Both return the window this opening makes (see UserWindow); the first puts it in `args.window`
+// when that is given.
+UserWindow showUserDetailsPopUp(UserDetailsArgs args);
+UserWindow showUserDetailsPopUp(const std::optional<Num>& userId, const QString& userName, int roll = -1,
+                                int selectedCurrentTab = 0,
+                                const QString& selectedMenuName = QStringLiteral("Position"));
 void showUserWisePLSummaryPopUp(const std::optional<Num>& role, const std::optional<Num>& userId,
                                 const QString& userName, bool isFromGridRow = false);
 // Opens nothing without a symbol or exchange id.

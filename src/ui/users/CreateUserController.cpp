@@ -26,7 +26,7 @@ std::function<void()>& CreateUserController::userListOpenHook() {
     return hook;
 }
 
-CreateUserController::CreateUserController() {
+CreateUserController::CreateUserController() : use_(new QObject(this)) {
     hooks.navigateBack = [] {
         if (WindowStack* stack = WindowStack::current()) stack->closeTop();
     };
@@ -37,11 +37,10 @@ CreateUserController::CreateUserController() {
     };
     hooks.refreshSharedUserList = [this] { dropdownFunctions::getUserList(this); };
     hooks.showUserDetails = [](const Num& userId, const QString& userName) {
-        popUpFunctions::showUserDetailsPopUp(userId, userName);
+        return popUpFunctions::showUserDetailsPopUp(userId, userName);
     };
-    hooks.selectUserDetailsTab = [](int tab) {
-        if (auto* window = AppCore::current().registry().find<UserDetailsPopUpController>())
-            window->onMenuItemClecked(tab);
+    hooks.selectUserDetailsTab = [](const popUpFunctions::UserWindow& window, int tab) {
+        UserDetailsPopUpController::selectIn(window, tab);
     };
     hooks.reloadUserList = [] {
         if (const auto& reload = userListReloadHook()) reload();
@@ -69,6 +68,13 @@ CreateUserController::CreateUserController() {
 }
 
 CreateUserController::~CreateUserController() = default;
+
+QObject* CreateUserController::startUse() {
+    delete use_;
+    use_ = new QObject(this);
+    emit useStarted();
+    return use_;
+}
 
 void CreateUserController::onInit() {
     BaseController::onInit();

@@ -19,6 +19,7 @@
 #include "model/groupListModelClass.h"
 #include "model/myUserListModelClass.h"
 #include "model/userRoleListModelClass.h"
+#include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/users/NumericToWord.h"
 
 // The state and logic behind the create/edit user form: the exchanges and groups a user may be
@@ -46,8 +47,10 @@ public:
         // Runs `step` `ms` milliseconds later (while this controller lives).
         std::function<void(int ms, std::function<void()> step)> later;
         std::function<void()> refreshSharedUserList;
-        std::function<void(const Num& userId, const QString& userName)> showUserDetails;
-        std::function<void(int tab)> selectUserDetailsTab;
+        // Opens the saved user's window; the window that opening makes, once it is up.
+        std::function<popUpFunctions::UserWindow(const Num& userId, const QString& userName)> showUserDetails;
+        // Selects a tab of that window; nothing when it is gone or was never made.
+        std::function<void(const popUpFunctions::UserWindow& window, int tab)> selectUserDetailsTab;
         std::function<void()> reloadUserList;
         std::function<void()> openUserList;
         std::function<void()> backToMarketWatch;
@@ -64,6 +67,9 @@ public:
 
     Hooks hooks;
 
+    // The roles the drop-down offers: the reply of the role load made for the form's present use
+    // (its own for a Create User, the Edit's for an edit).
+    std::vector<Role> userTypeList;
     Observable<Role> selectedUserType{Role{}};
     Observable<Option> selectedLeverage{Option{}};
     Observable<bool> isAutoSquareOffLocked{false};
@@ -116,8 +122,15 @@ public:
 
     void onInit() override;
 
-    // Users > Create User, 100 ms after the main window showed the form: leaves edit mode over the
-    // signed-in user's exchanges first when a user is held, then init.
+    // A use of the form is a Create User or an Edit, from the tap that starts it. Starting one takes
+    // the view to the top and replaces the context of the use before, so whatever that one still
+    // waited for (its role list, its fill) finds its context gone and is dropped. Returns the new
+    // use's context, in which the steps the use waits for run. Never called from a step of a use.
+    QObject* startUse();
+
+    // Users > Create User, 100 ms after the main window showed the form: a new use that starts as the
+    // first Create User of the session does, whatever the form showed before: every field as at its
+    // start, the form's own roles and the signed-in user's exchanges loaded again.
     void createUserEntry(std::function<void()> done = {});
     void init(std::function<void()> done = {});
     // Fills the form from selectedUserData.
@@ -147,11 +160,17 @@ public:
     // The signed-in user's id, or none before sign-in.
     std::optional<Num> ownUserId() const;
 
+signals:
+    // A new use began: the view goes back to the top.
+    void useStarted();
+
 private:
     enum class Operation { CreateAdmin, CreateMaster, CreateClient, EditAdmin, EditMaster, EditClient };
     std::optional<std::int64_t> chosenRole() const;
     const UserData* ownProfile() const;
     void applySlDefault();
+    // Every field, switch and choice as a new form has it.
+    void clearToStart();
     void applyGroupListRule();
     void clearRowChoices(bool keepSelectedGroupIds);
     void clearAllowLists();
@@ -174,5 +193,6 @@ private:
     void selectAllWhenEveryRowTicked();
 
     std::uint64_t exchangeLoadGeneration_ = 0;
+    QObject* use_ = nullptr;
     std::shared_ptr<std::function<void(std::size_t)>> groupLoop_;
 };

@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -104,30 +105,27 @@ void CreateUserController::callforGroupList(const Num& exchangeId, const Num& us
 }
 
 void CreateUserController::createUserEntry(std::function<void()> done) {
-    // Always create mode over the signed-in user's own exchanges, so an Update can never overwrite a
-    // held user with emptied fields.
-    if (!selectedUserData) return init(std::move(done));
-    selectedUserData.reset();
-    const std::optional<Num> own = ownUserId();
-    if (!own) return init(std::move(done));
-    getExchangeList(*own, [this, done] { init(done); });
+    startUse();
+    init(std::move(done));
 }
 
 void CreateUserController::init(std::function<void()> done) {
-    if (isInitialized) {
-        resetByUserTypeDropDown();
-        if (done) done();
-        return;
-    }
+    // Whatever an earlier use left (an edited user's switches, a half-filled form) goes: every Create
+    // User starts as the first one did. Create mode also keeps an Update from touching a held user.
+    clearToStart();
     const SharedLists& lists = AppCore::current().state().dropdownLists;
     if (!lists.arrLeverageList.empty()) selectedLeverage.set(lists.arrLeverageList.front());
     ++leverageDropDownKey;
     applySlDefault();
-    dropdownFunctions::callForRoleList(this, [this, done] {
-        const auto& roles = AppCore::current().state().dropdownLists.arrUserTypeList;
-        selectedUserType.set(roles.empty() ? Role{} : roles.front());
+    update();
+    const QPointer<QObject> use(use_);
+    dropdownFunctions::callForRoleList(use_, [this, use, done](dropdownFunctions::RoleList roles) {
+        userTypeList = std::move(roles);
+        selectedUserType.set(userTypeList.empty() ? Role{} : userTypeList.front());
         update();
-        const auto finish = [this, done] {
+        const auto finish = [this, use, done] {
+            // An edit begun meanwhile owns the form now.
+            if (!use) return;
             isDataLoaded.set(true);
             isInitialized = true;
             update();
@@ -140,6 +138,41 @@ void CreateUserController::init(std::function<void()> done) {
     });
 }
 
+void CreateUserController::clearToStart() {
+    userTypeList.clear();
+    selectedUserType.set(Role{});
+    selectedLeverage.set(Option{});
+    isAutoSquareOffLocked.set(false);
+    for (Observable<QString>* text :
+         {&nameController, &userNameController, &passwordController, &retypePasswordController, &mobileNumberController,
+          &cutOffController, &creditController, &remarkController, &allowedDevicesController,
+          &maximumAllowedMastersController, &maximumAllowedClientsController, &brkSharingDownLineController,
+          &profitAndLossSharingController, &brkSharingController})
+        text->set(QString());
+    exchangeList.clear();
+    // A load still out for an earlier use lands nowhere.
+    ++exchangeLoadGeneration_;
+    clearAllowLists();
+    isAutoSquareOffOrAddMaster = false;
+    isModifyOrder = false;
+    isCloseOnlyOrMarketOrder = false;
+    isHighLowSLLimitPercentage = false;
+    isAllowChatWithSuperAdmin = false;
+    for (Choice* choice :
+         {&isCmpOrder, &isManualOrder, &isDeleteTrade, &isCancelTrade, &isExecutePendingOrder, &isOnlyView})
+        choice->reset();
+    isChangePasswordOnFirstLogin = false;
+    isSelectAllExchange.set(false);
+    isFreshLimitSL.set(false);
+    isFifteenDays.set(false);
+    isPasswordObscure = true;
+    isRetypePasswordObscure = true;
+    selectedUserData.reset();
+    isFromShift = false;
+    isDataLoaded.set(false);
+    isRent.set(false);
+}
+
 void CreateUserController::fillUserDataForEdit(std::optional<Num> ParentID, bool fromShift,
                                                std::function<void()> done) {
     isFromShift = fromShift;
@@ -148,7 +181,10 @@ void CreateUserController::fillUserDataForEdit(std::optional<Num> ParentID, bool
     if (!exchangesOf && selectedUserData)
         exchangesOf = fromShift && selectedUserData->parentId ? selectedUserData->parentId : selectedUserData->userId;
     if (!exchangesOf) exchangesOf = ownUserId();
-    const auto fill = [this, done] {
+    const QPointer<QObject> use(use_);
+    const auto fill = [this, use, done] {
+        // The form was opened for something else meanwhile: this fill is not its.
+        if (!use) return;
         if (selectedUserData) {
             const UserData user = *selectedUserData;
             allowedDevicesController.set(user.allowedDevices ? numText::asReceived(*user.allowedDevices) : QString());
@@ -175,10 +211,9 @@ void CreateUserController::fillUserDataForEdit(std::optional<Num> ParentID, bool
 void CreateUserController::takeRoleOf(const UserData& user) {
     Role role;
     role.roleId = user.role;
-    const auto& roles = AppCore::current().state().dropdownLists.arrUserTypeList;
     // Not offered to this editor: the id alone, which a save still sends.
-    const auto listed = std::find(roles.begin(), roles.end(), role);
-    selectedUserType.set(listed != roles.end() ? *listed : role);
+    const auto listed = std::find(userTypeList.begin(), userTypeList.end(), role);
+    selectedUserType.set(listed != userTypeList.end() ? *listed : role);
 }
 
 void CreateUserController::fillMaster(const UserData& user) {

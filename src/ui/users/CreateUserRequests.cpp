@@ -63,13 +63,13 @@ void CreateUserController::showReplyUser(const Reply& reply, bool afterEdit) {
     if (!reply.data || !reply.data->userId || reply.data->userId->toDouble() < 0) return;
     const Num userId = *reply.data->userId;
     const QString userName = reply.data->userName.value_or(QString());
-    hooks.showUserDetails(userId, userName);
+    const popUpFunctions::UserWindow window = hooks.showUserDetails(userId, userName);
     // A new user's window is asked for "Brk" at once, an edited user's a second later (the window
-    // ignores either while its profile is still on its way).
+    // ignores either while its profile is still on its way); a window opened since is not asked.
     if (afterEdit) {
-        hooks.later(1000, [this] { hooks.selectUserDetailsTab(4); });
+        hooks.later(1000, [this, window] { hooks.selectUserDetailsTab(window, 4); });
     } else {
-        hooks.selectUserDetailsTab(4);
+        hooks.selectUserDetailsTab(window, 4);
     }
 }
 

@@ -270,6 +270,8 @@ void CreateUserScreen::vBuilder() {
         makeForm();
         c_->isDataLoaded.listen(this, [this](bool) { sync(); });
         c_->isLoading.listen(this, [this](bool) { sync(); });
+        // Each Create User and each Edit starts at the top, with the role and the user's details.
+        connect(c_, &CreateUserController::useStarted, this, [this] { scroll_->verticalScrollBar()->setValue(0); });
     }
     sync();
 }
@@ -356,8 +358,13 @@ bool CreateUserScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == panel_ && event->type() == QEvent::Resize) layoutOverlay();
     // The scrolling part is no taller than the form, whose sections come and go with the role.
-    if (scroll_ && watched == scroll_->widget() && event->type() == QEvent::LayoutRequest)
-        scroll_->setMaximumHeight(std::max(1, scroll_->widget()->sizeHint().height()));
+    // A row of choices that wraps (the admin's six at 1366 x 768) is taller than the size hint says.
+    if (scroll_ && watched == scroll_->widget() && event->type() == QEvent::LayoutRequest) {
+        const QWidget* body = scroll_->widget();
+        int height = body->sizeHint().height();
+        if (body->hasHeightForWidth()) height = std::max(height, body->heightForWidth(scroll_->viewport()->width()));
+        scroll_->setMaximumHeight(std::max(1, height));
+    }
     return BaseView<CreateUserController>::eventFilter(watched, event);
 }
 
@@ -366,9 +373,11 @@ QWidget* CreateUserScreen::topRow() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(20);
-    roleDropDown_ = dropdownFunctions::userTypeDropDown(c_->selectedUserType, 200, [this] {
-        if (c_) c_->resetByUserTypeDropDown();
-    });
+    roleDropDown_ = dropdownFunctions::userTypeDropDown(
+        c_->selectedUserType, [this] { return c_ ? c_->userTypeList : dropdownFunctions::RoleList(); }, 200,
+        [this] {
+            if (c_) c_->resetByUserTypeDropDown();
+        });
     roleDropDown_->setObjectName(QStringLiteral("roleDropDown"));
     line->addWidget(roleDropDown_);
     auto* rent = new CreateUserSwitchRow(

@@ -30,7 +30,10 @@ void UserListController::onInit() {
     });
     selectedStatus.set(active != statuses.end() ? *active : constantModelClass::AddMaster{});
     update();
-    dropdownFunctions::callForRoleList(this);
+    dropdownFunctions::callForRoleList(this, [this](dropdownFunctions::RoleList roles) {
+        userTypeList = std::move(roles);
+        update();
+    });
     getUserList();
 }
 
@@ -109,11 +112,14 @@ void UserListController::onEdit(qint64 userId) {
         });
     }
     QPointer<MainContainerController> window(main);
-    dropdownFunctions::callForRoleList(this, [this, user, window] {
-        if (auto* form = core().registry().find<CreateUserController>()) {
-            form->selectedUserData = user;
-            form->fillUserDataForEdit(user.parentId);
-        }
+    auto* form = app.registry().find<CreateUserController>();
+    if (!form) return;
+    // The roles load in the context of this edit's use of the form: a Create User or another Edit
+    // started before they come drops the fill.
+    dropdownFunctions::callForRoleList(form->startUse(), [form, user, window](dropdownFunctions::RoleList roles) {
+        form->userTypeList = std::move(roles);
+        form->selectedUserData = user;
+        form->fillUserDataForEdit(user.parentId);
         if (window) window->update();
     });
 }

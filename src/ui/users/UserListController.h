@@ -54,6 +54,8 @@ public:
     QList<QStringList> exportRows() const;
 
     Observable<userRoleListModelClass::userRoleListData> selectedUserType;
+    // The roles of this window's own role load, which its filter offers.
+    std::vector<userRoleListModelClass::userRoleListData> userTypeList;
     Observable<constantModelClass::AddMaster> selectedStatus;
     Observable<QString> searchController;
     // isLoading (opening, View) comes from BaseController.

@@ -206,16 +206,12 @@ GridColumnSet<UserData> userListColumns(UserRowsController* self) {
 
 UserRowsController::UserRowsController(QObject* parent)
     : GridListController(userListColumns(this), &UserRowsController::userKey, parent) {
-    hooks.userDetails = [](const popUpFunctions::UserDetailsArgs& a) {
-        popUpFunctions::showUserDetailsPopUp(a.userId, a.userName, a.roll, a.selectedCurrentTab, a.selectedMenuName);
-    };
+    hooks.userDetails = [](const popUpFunctions::UserDetailsArgs& a) { popUpFunctions::showUserDetailsPopUp(a); };
     hooks.later = [this](int ms, std::function<void()> step) {
         openingSteps::schedule(*TimeSource::system(), ms, this, std::move(step));
     };
-    hooks.selectUserDetailsTab = [](int tab) {
-        if (!AppCore::exists()) return;
-        if (auto* window = AppCore::current().registry().find<UserDetailsPopUpController>())
-            window->onMenuItemClecked(tab);
+    hooks.selectUserDetailsTab = [](const popUpFunctions::UserWindow& window, int tab) {
+        UserDetailsPopUpController::selectIn(window, tab);
     };
     hooks.changePassword = [](std::int64_t userId) { popUpFunctions::showChangePasswordPopUp(userId); };
     hooks.leverage = [](const UserData& row) { popUpFunctions::showLeverageUpdatePopUp(row); };
@@ -294,8 +290,9 @@ void UserRowsController::handleClickEvent(const QString& title, qint64 userId) {
     } else if (title == QLatin1String("CREDIT")) {
         args.selectedCurrentTab = creditTab;
         args.selectedMenuName = QStringLiteral("Credit");
+        args.window = std::make_shared<QPointer<QObject>>();
         hooks.userDetails(args);
-        hooks.later(creditTabDelayMs, [this] { hooks.selectUserDetailsTab(creditTab); });
+        hooks.later(creditTabDelayMs, [this, window = args.window] { hooks.selectUserDetailsTab(window, creditTab); });
     } else if (title == QLatin1String("LVRJ")) {
         hooks.leverage(*row);
     }

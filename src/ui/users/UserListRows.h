@@ -61,7 +61,8 @@ public:
         std::function<void(const popUpFunctions::UserDetailsArgs&)> userDetails;
         // Runs `step` `ms` milliseconds later, while this controller lives.
         std::function<void(int ms, std::function<void()> step)> later;
-        std::function<void(int tab)> selectUserDetailsTab;
+        // Selects a tab of the window an opening made; nothing when that window is gone.
+        std::function<void(const popUpFunctions::UserWindow& window, int tab)> selectUserDetailsTab;
         std::function<void(std::int64_t userId)> changePassword;
         std::function<void(const UserData&)> leverage;
         std::function<void(const UserData&)> accountLimit;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,11 @@ UserListScreen::UserListScreen(QWidget* parent) : BaseView<UserListController>(p
 
 void UserListScreen::make(UserListController& c) {
     auto* filter = reportFilterRows::panel(c);
-    filter->addField(QStringLiteral("User Type:"), dropdownFunctions::userTypeDropDown(c.selectedUserType, 150));
+    const QPointer<UserListController> roles(&c);
+    filter->addField(
+        QStringLiteral("User Type:"),
+        dropdownFunctions::userTypeDropDown(
+            c.selectedUserType, [roles] { return roles ? roles->userTypeList : dropdownFunctions::RoleList(); }, 150));
     filter->addField(QStringLiteral("User Status:"), dropdownFunctions::statusListDropDown(c.selectedStatus));
     search_ = new CustomTextField(&c.searchController, true, false, CustomTextField::KeyboardType::text,
                                   CustomTextField::InputAction::search, 100, QString(), {.onDoneClick = [] {}});

@@ -147,9 +147,11 @@ DropDownButton* tradeTypeListDropDown(Observable<Type>& selection) {
                         plain(150, defaultButtonHeight, poppinsRegular(10)));
 }
 
-DropDownButton* userTypeDropDown(Observable<userRoleListData>& selection, int width, std::function<void()> onChange) {
+DropDownButton* userTypeDropDown(Observable<userRoleListData>& selection,
+                                 std::function<std::vector<userRoleListData>()> roles, int width,
+                                 std::function<void()> onChange) {
     return bindDropDown<userRoleListData>(
-        selection, sharedList(&SharedLists::arrUserTypeList), nameOf<userRoleListData>,
+        selection, std::move(roles), nameOf<userRoleListData>,
         [](const userRoleListData& r) { return r.roleId.has_value(); }, std::move(onChange),
         plain(width, 40, poppinsRegular(10)));
 }

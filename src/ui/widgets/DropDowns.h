@@ -83,7 +83,9 @@ DropDownButton* billTypeDropDown(Observable<AddMaster>& selection);
 DropDownButton* orderTypeDropDown(Observable<Type>& selection, std::function<void()> onChange);
 DropDownButton* tradeStatusListDropDown(Observable<Type>& selection);
 DropDownButton* tradeTypeListDropDown(Observable<Type>& selection);
-DropDownButton* userTypeDropDown(Observable<userRoleListData>& selection, int width,
+// A role drop-down over the roles its screen loaded for itself.
+DropDownButton* userTypeDropDown(Observable<userRoleListData>& selection,
+                                 std::function<std::vector<userRoleListData>()> roles, int width,
                                  std::function<void()> onChange = {});
 DropDownButton* plTypeForAccountDropDown(Observable<QString>& selection);
 DropDownButton* productTypeForAccountDropDown(Observable<Type>& selection);
