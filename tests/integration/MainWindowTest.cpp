@@ -203,6 +203,32 @@ TEST_F(MainWindowTest, CreateUserTakesTheFirstLeverageAndFillsTheFormOnlyAfterTh
     EXPECT_FALSE(form->exchangeList.empty());
 }
 
+// The tool bar's Create User is a Create User like the menu's: it starts the form afresh, also
+// before any other use of it and after one left it half-filled.
+TEST_F(MainWindowTest, TheToolBarsCreateUserStartsTheFormAsTheMenuDoes) {
+    signIn("master1");
+    auto* form = core().registry().find<CreateUserController>();
+    ASSERT_NE(form, nullptr);
+    QToolButton* tool = mainScreen()->toolBar()->findChild<QToolButton*>("toolbar_userAdd");
+    ASSERT_NE(tool, nullptr);
+    for (const char* when : {"first use", "after a half-filled form"}) {
+        SCOPED_TRACE(when);
+        QTest::mouseClick(tool, Qt::LeftButton);
+        EXPECT_EQ(controller()->contentIndex(), MainContainerController::CreateUser);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return form->isInitialized && form->isDataLoaded() && form->selectedUserType().roleId.has_value() &&
+                       form->userNameController().isEmpty();
+            },
+            8000));
+        ASSERT_FALSE(form->userTypeList.empty());
+        EXPECT_EQ(form->selectedUserType().roleId, form->userTypeList.front().roleId);
+        EXPECT_EQ(form->userNameController(), QString());
+        form->userNameController.set("halfway");
+        form->selectedUserType.set({});
+    }
+}
+
 TEST_F(MainWindowTest, FunctionKeysOpenCloseAndRespectTheOrderWindow) {
     signIn("master1");
     MainState& state = core().state();

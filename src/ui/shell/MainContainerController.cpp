@@ -9,6 +9,7 @@
 #include "core/AppCore.h"
 #include "core/OpeningSteps.h"
 #include "core/TextStyles.h"
+#include "core/TimeSource.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/Connectivity.h"
@@ -92,6 +93,15 @@ void MainContainerController::followLivePrices() {
     // With the switch off the stream is never opened on purpose: nothing to warn about.
     livePricesDisconnected.set(state.isSignedIn() && state.isSocketConnect.value_or(false) &&
                                !state.isMarketSocketConnected());
+}
+
+void MainContainerController::openCreateUser() {
+    contentIndex.set(CreateUser);
+    // Counted as an opening step: whoever waits for the windows to settle waits for the form's fresh
+    // start too.
+    openingSteps::schedule(*TimeSource::system(), 100, this, [] {
+        if (auto* form = AppCore::current().registry().find<CreateUserController>()) form->createUserEntry();
+    });
 }
 
 void MainContainerController::getOwnProfile() {

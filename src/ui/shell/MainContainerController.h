@@ -51,6 +51,9 @@ public:
 
     // Opens a named screen as the menus and the tool bar do.
     void openWindow(const QString& name, bool tools);
+    // Create User from the menu or the tool bar: the form shows at once and starts afresh a moment
+    // later, never inside the tap.
+    void openCreateUser();
     // The function-key entries: nothing when that window is open or still to come from an earlier
     // press; else close the open one and open this one 500 ms later.
     void openWithFunctionKey(const QString& name, bool tools);

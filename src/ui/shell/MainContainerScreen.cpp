@@ -183,7 +183,7 @@ void MainContainerScreen::buildToolBar() {
         connect(item, &QToolButton::clicked, this, [c, position] {
             c->contentIndex.set(MainContainerController::MarketWatch);
             if (position == 4) {
-                c->contentIndex.set(MainContainerController::CreateUser);
+                c->openCreateUser();
                 return;
             }
             // The tool bar opens at once, without the menus' checks, and without the title-bar icons.

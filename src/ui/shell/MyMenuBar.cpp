@@ -85,16 +85,8 @@ std::vector<MenuEntry> MyMenuBar::menusFor(MainContainerController* c, std::int6
 
     if (role != 4 && role != 5) {
         MenuEntry users{QStringLiteral("Users"), {}, {}, {}};
-        users.children.push_back({QStringLiteral("Create User"), {}, guarded([c] {
-                                      c->contentIndex.set(MainContainerController::CreateUser);
-                                      // Counted as an opening step: whoever waits for the windows to
-                                      // settle waits for the form's fresh start too.
-                                      openingSteps::schedule(*TimeSource::system(), 100, c, [] {
-                                          if (auto* form = AppCore::current().registry().find<CreateUserController>())
-                                              form->createUserEntry();
-                                      });
-                                  }),
-                                  {}});
+        users.children.push_back(
+            {QStringLiteral("Create User"), {}, guarded([c] { c->openCreateUser(); }), {}});
         users.children.push_back(window(QStringLiteral("User List"), true));
         users.children.push_back(window(QStringLiteral("In-Active User List"), false));
         users.children.push_back(window(QStringLiteral("Search User"), false));
