@@ -296,8 +296,11 @@ int main(int argc, char* argv[]) {
         ++counters.eventsReceived;
         QElapsedTimer clock;
         clock.start();
+        const ThreadTimes cpu = ThreadTimes::now();
         dispatcher->handle(text);
         counters.eventNs.push_back(clock.nsecsElapsed());
+        // A busy machine that takes the core away mid-event adds to the wall time only.
+        counters.eventCpuNsWorst = std::max(counters.eventCpuNsWorst, ThreadTimes::now().minus(cpu));
     });
 
     // The delay from the stand-in sending a quote (its `ltt`) to the watch row announcing it.
@@ -537,6 +540,7 @@ int main(int argc, char* argv[]) {
     const Percentiles e = percentiles(underLoad.eventMs());
     table.check("trade event handling, 99th percentile", e.p99, "ms", 0);
     table.check("trade event handling, worst", e.max, "ms", 0);
+    table.check("trade event handling, worst CPU time", underLoad.eventCpuNsWorst / 1e6, "ms", 0);
     table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
     table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
     table.section(

@@ -134,6 +134,7 @@ struct Counters {
     long long quotesDispatched = 0;
     long long eventsReceived = 0;
     std::vector<qint64> eventNs;
+    double eventCpuNsWorst = 0;
     void reset() { *this = Counters{}; }
     std::vector<double> eventMs() const;
 };
