@@ -515,6 +515,7 @@ int main(int argc, char* argv[]) {
     table.check("UI thread busy (event handling / wall)", 100.0 * market.busyNs / market.wallNs, "%", 50);
     table.check("UI thread CPU time / wall", 100.0 * cpuAfter.minus(cpuBefore) / market.wallNs, "%", 50);
     table.check("longest single event", market.longestNs / 1e6, "ms", 50, market.longestWhat);
+    table.check("longest single event in CPU time", market.longestCpuNs / 1e6, "ms", 0, market.longestCpuWhat);
     table.check("longest gap of a 10 ms timer, past its period", heartbeat.longestLateMs(), "ms", 50);
     const Percentiles p = percentiles(delays);
     table.row("watch row changes measured", QString::number(delays.size()), "");

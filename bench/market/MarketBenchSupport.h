@@ -44,6 +44,9 @@ struct Measured {
     double busyNs = 0;
     double longestNs = 0;
     QString longestWhat;  // the event type and receiver of the longest delivery
+    // The same in the UI thread's CPU time, which a busy machine taking the core away does not add to.
+    double longestCpuNs = 0;
+    QString longestCpuWhat;
 };
 
 class TimedApplication : public QApplication {
