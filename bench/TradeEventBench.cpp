@@ -8,6 +8,9 @@
 // - The three windows open at once with their views shown (offscreen, unsorted), 100,000 rows each:
 //   one executed trade (its pending row goes, the trade comes in at the top, its net position
 //   changes), at most 1 ms.
+// - A long day: 20,000 executed trades coming in at the top of Trades, on lists of 1,000 and 100,000
+//   rows: the worst event's CPU time, at most 3 ms (the rows held must not all move when the list
+//   outgrows its store).
 // - A second line kept for comparison: stand-in windows on std::list against the bare parse.
 
 #include <benchmark/benchmark.h>
@@ -32,6 +35,7 @@
 #include <QElapsedTimer>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 
@@ -467,6 +471,9 @@ struct ListFigures {
     };
     std::map<List, std::map<int, Runs>> byList;
     Runs threeWindows;
+    // The worst event's CPU time while 20,000 trades came in, by the rows Trades started with.
+    static constexpr double worstEventBudgetUs = 3000;
+    std::map<int, double> worstAsTradesGrow;
 };
 ListFigures& listFigures() {
     static ListFigures figures;
@@ -505,6 +512,16 @@ bool judgeListFigures(std::FILE* out) {
                      "budget %.0f us: %s\n",
                      median, ListFigures::threeWindowsBudgetUs,
                      viewsWithin ? "within" : "OVER");
+    }
+    if (!figures.worstAsTradesGrow.empty()) {
+        std::fprintf(out,
+                     "\nThe worst of 20,000 executed trades coming in at the top of Trades (budget %.0f us, CPU)\n",
+                     ListFigures::worstEventBudgetUs);
+        for (const auto& [rows, worstUs] : figures.worstAsTradesGrow) {
+            const bool worstWithin = worstUs <= ListFigures::worstEventBudgetUs;
+            within = within && worstWithin;
+            std::fprintf(out, "  from %6d rows: %8.0f us  %s\n", rows, worstUs, worstWithin ? "within" : "OVER");
+        }
     }
     return within;
 }
@@ -609,6 +626,56 @@ void BM_trade_event_executed_with_views(benchmark::State& state) {
 }
 BENCHMARK(BM_trade_event_executed_with_views)
     ->Arg(100000)->Iterations(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The UI thread's CPU time so far, in microseconds: a busy machine that takes the core away between
+// two readings adds nothing to it.
+double threadCpuUs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// A long day in the three windows: Trades starts with `rows` rows and 20,000 executed trades come in
+// at its top, one event each. The worst event's CPU time must not grow with what the events added.
+void BM_trade_event_worst_as_trades_grow(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    constexpr int events = 20000;
+    RealWindows windows(rows, {List::PendingOrders, List::Trades, List::NetPosition}, false, 100'000'000);
+    std::vector<QByteArray> texts;
+    texts.reserve(events);
+    for (int i = 0; i < events; ++i) {
+        const std::int64_t id = 300'000'000 + i;
+        texts.push_back(eventText(R"("trade":)" + tradePart(id, "executed") + R"(,"position":{"data":)" +
+                                  positionData(id % symbolCount, 62440.0 + static_cast<double>(i % 20)) + "}"));
+    }
+    double worstUs = 0;
+    int worstAt = -1;
+    for (auto _ : state) {
+        for (int i = 0; i < events; ++i) {
+            const double before = threadCpuUs();
+            windows.dispatcher().handle(texts[static_cast<std::size_t>(i)]);
+            const double spent = threadCpuUs() - before;
+            if (spent > worstUs) {
+                worstUs = spent;
+                worstAt = i;
+            }
+            // The changes the event left are announced before the next one, as on screen.
+            QApplication::processEvents();
+        }
+        state.SetIterationTime(worstUs / 1e6);
+    }
+    if (windows.trades->rows.rowCount() != rows + events) state.SkipWithError("the events were not applied as planned");
+    state.counters["worst_event_us"] = worstUs;
+    state.counters["worst_event_at"] = worstAt;
+    auto& worst = listFigures().worstAsTradesGrow[rows];
+    worst = std::max(worst, worstUs);
+}
+BENCHMARK(BM_trade_event_worst_as_trades_grow)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,7 +9,7 @@ const { createApp } = require('./lib/app');
 const { createRestServer } = require('./lib/rest');
 const { startQuotes } = require('./lib/quotes');
 const { startEvents } = require('./lib/events');
-const { LOAD_DEFAULTS, MAX_LOAD_SYMBOLS } = require('./lib/load');
+const { LOAD_DEFAULTS, MAX_LOAD_SYMBOLS, MAX_LOAD_DAY_ROWS } = require('./lib/load');
 
 function fail(message) {
   process.stderr.write(`testserver: ${message}\n`);
@@ -58,10 +58,11 @@ function parseArgs(argv) {
       case '--load-quotes': load.quotesPerSecond = count(value(), arg, 0, 10000000); break;
       case '--load-events': load.eventsPerSecond = count(value(), arg, 0, 100000); break;
       case '--load-symbols': load.symbols = count(value(), arg, 1, MAX_LOAD_SYMBOLS); break;
+      case '--load-day-rows': load.dayRows = count(value(), arg, 0, MAX_LOAD_DAY_ROWS); break;
       default: fail(`unknown argument ${arg}`);
     }
   }
-  // The rates and the symbol count mean nothing without the option itself.
+  // The rates, the symbol count and the day's rows mean nothing without the option itself.
   if (loadOn) opts.load = load;
   return opts;
 }

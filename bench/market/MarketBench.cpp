@@ -121,6 +121,8 @@ struct Options {
     int quotesPerSecond = 20000;
     int eventsPerSecond = 50;
     int reportRows = 25000;
+    // Trades and pending orders the stand-in holds from earlier in the day (a long day's lists).
+    int dayRows = 0;
     bool stall = false;
 };
 
@@ -165,10 +167,14 @@ Options parseOptions(const QStringList& arguments) {
     const QCommandLineOption reportRows(QStringLiteral("report-rows"),
                                         QStringLiteral("Rows of the large report reply (25000, about 20 MB)."),
                                         QStringLiteral("n"));
+    const QCommandLineOption dayRows(QStringLiteral("day-rows"),
+                                     QStringLiteral("Trades and pending orders from earlier in the day, shown in "
+                                                    "their windows from the start (0)."),
+                                     QStringLiteral("n"));
     const QCommandLineOption stall(QStringLiteral("stall"),
                                    QStringLiteral("Also block the UI thread for 1 s and for 2 s under load, and time "
                                                   "the way back to live prices."));
-    parser.addOptions({seconds, warmup, quotes, events, reportRows, stall});
+    parser.addOptions({seconds, warmup, quotes, events, reportRows, dayRows, stall});
     parser.process(arguments);
     Options o;
     const auto number = [&](const QCommandLineOption& option, int& into) {
@@ -179,6 +185,7 @@ Options parseOptions(const QStringList& arguments) {
     number(quotes, o.quotesPerSecond);
     number(events, o.eventsPerSecond);
     number(reportRows, o.reportRows);
+    number(dayRows, o.dayRows);
     o.stall = parser.isSet(stall);
     return o;
 }
@@ -195,7 +202,8 @@ int main(int argc, char* argv[]) {
 
     StandIn server;
     if (const QString error = server.start({QStringLiteral("--load"), QStringLiteral("--load-quotes"),
-                                            QStringLiteral("0"), QStringLiteral("--load-events"), QStringLiteral("0")});
+                                            QStringLiteral("0"), QStringLiteral("--load-events"), QStringLiteral("0"),
+                                            QStringLiteral("--load-day-rows"), QString::number(options.dayRows)});
         !error.isEmpty())
         fail(qPrintable(error));
 
@@ -228,6 +236,13 @@ int main(int argc, char* argv[]) {
     if (!watch || !runUntil([&] { return watch->rows.size() >= 200; }, 30000))
         fail("the 200-row watch tab did not load");
 
+    // The windows' opening and their first loads, the day's lists among them, each in its first page.
+    if (options.dayRows > 0)
+        server.send("POST", QStringLiteral("/__control/state"),
+                    QByteArray::fromStdString(Json{{"tradeListPageRows", options.dayRows}}.dump()));
+    application.startMeasuring();
+    QElapsedTimer opening;
+    opening.start();
     for (const char* name : liveWindows) {
         container->openWindow(QString::fromLatin1(name), true);
         runFor(400);
@@ -235,6 +250,19 @@ int main(int argc, char* argv[]) {
     // Every list loads (the Trades window waits a second before its first load); the reports that
     // wait for View get it.
     runFor(2000);
+    const auto holdsTheDay = [&] {
+        const std::map<std::string, int> rows = gridRows(app->window());
+        for (const char* title : {"Pending Orders", "Trades"}) {
+            const auto found = rows.find(title);
+            if (found == rows.end() || found->second < options.dayRows) return false;
+        }
+        return true;
+    };
+    if (options.dayRows > 0 && !runUntil(holdsTheDay, 600000)) fail("the day's lists did not load");
+    const double openingMs = static_cast<double>(opening.elapsed());
+    const Measured openingMeasured = application.stopMeasuring();
+    // Later pages, and the large report's, as the terminal asks for them.
+    server.send("POST", QStringLiteral("/__control/state"), R"({"tradeListPageRows":0})");
     if (auto* c = core.registry().find<ClientAccountReportController>()) c->onView();
     if (auto* c = core.registry().find<SymbolWisePositionReportController>()) c->onView();
     if (auto* c = core.registry().find<SymbolWisePLController>()) c->onView();
@@ -268,8 +296,11 @@ int main(int argc, char* argv[]) {
         ++counters.eventsReceived;
         QElapsedTimer clock;
         clock.start();
+        const ThreadTimes cpu = ThreadTimes::now();
         dispatcher->handle(text);
         counters.eventNs.push_back(clock.nsecsElapsed());
+        // A busy machine that takes the core away mid-event adds to the wall time only.
+        counters.eventCpuNsWorst = std::max(counters.eventCpuNsWorst, ThreadTimes::now().minus(cpu));
     });
 
     // The delay from the stand-in sending a quote (its `ltt`) to the watch row announcing it.
@@ -444,6 +475,13 @@ int main(int argc, char* argv[]) {
         table.row(QStringLiteral("grid rows, %1 (before / after)").arg(QString::fromStdString(owner)),
                   QStringLiteral("%1 / %2").arg(n).arg(after == rowsAfter.end() ? -1 : after->second), "");
     }
+    if (options.dayRows > 0)
+        table.row("the day's lists: Pending Orders and Trades hold them, from the first window's opening",
+                  QStringLiteral("%1 rows, %2 s").arg(options.dayRows).arg(openingMs / 1000, 0, 'f', 1), "");
+    table.row(
+        "longest single event while the windows open and load",
+        QStringLiteral("%1 ms (%2)").arg(openingMeasured.longestNs / 1e6, 0, 'f', 1).arg(openingMeasured.longestWhat),
+        "");
     table.row("load symbols subscribed",
               QString::number(load.value("connections", Json::array()).empty()
                                   ? 0
@@ -477,6 +515,7 @@ int main(int argc, char* argv[]) {
     table.check("UI thread busy (event handling / wall)", 100.0 * market.busyNs / market.wallNs, "%", 50);
     table.check("UI thread CPU time / wall", 100.0 * cpuAfter.minus(cpuBefore) / market.wallNs, "%", 50);
     table.check("longest single event", market.longestNs / 1e6, "ms", 50, market.longestWhat);
+    table.check("longest single event in CPU time", market.longestCpuNs / 1e6, "ms", 0, market.longestCpuWhat);
     table.check("longest gap of a 10 ms timer, past its period", heartbeat.longestLateMs(), "ms", 50);
     const Percentiles p = percentiles(delays);
     table.row("watch row changes measured", QString::number(delays.size()), "");
@@ -502,6 +541,7 @@ int main(int argc, char* argv[]) {
     const Percentiles e = percentiles(underLoad.eventMs());
     table.check("trade event handling, 99th percentile", e.p99, "ms", 0);
     table.check("trade event handling, worst", e.max, "ms", 0);
+    table.check("trade event handling, worst CPU time", underLoad.eventCpuNsWorst / 1e6, "ms", 0);
     table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
     table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
     table.section(

@@ -119,11 +119,12 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     }
     DepthGuard guard(depth_);
     const qint64 began = clock_.nsecsElapsed();
-    const ThreadTimes cpuBefore = paintedWindow ? ThreadTimes::now() : ThreadTimes{};
+    const ThreadTimes cpuBefore = ThreadTimes::now();
     const bool handled = QApplication::notify(receiver, event);
     const auto took = static_cast<double>(clock_.nsecsElapsed() - began);
+    const double cpu = ThreadTimes::now().minus(cpuBefore);
     current_.busyNs += took;
-    if (paintedWindow) paintedWindow->cpuNs += ThreadTimes::now().minus(cpuBefore);
+    if (paintedWindow) paintedWindow->cpuNs += cpu;
     if (breakdownOn_) {
         Spent& spent = breakdown_[describe(type, receiverClass)];
         spent.ns += took;
@@ -132,6 +133,10 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     if (took > current_.longestNs) {
         current_.longestNs = took;
         current_.longestWhat = describe(type, receiverClass);
+    }
+    if (cpu > current_.longestCpuNs) {
+        current_.longestCpuNs = cpu;
+        current_.longestCpuWhat = describe(type, receiverClass);
     }
     return handled;
 }

@@ -44,6 +44,9 @@ struct Measured {
     double busyNs = 0;
     double longestNs = 0;
     QString longestWhat;  // the event type and receiver of the longest delivery
+    // The same in the UI thread's CPU time, which a busy machine taking the core away does not add to.
+    double longestCpuNs = 0;
+    QString longestCpuWhat;
 };
 
 class TimedApplication : public QApplication {
@@ -134,6 +137,7 @@ struct Counters {
     long long quotesDispatched = 0;
     long long eventsReceived = 0;
     std::vector<qint64> eventNs;
+    double eventCpuNsWorst = 0;
     void reset() { *this = Counters{}; }
     std::vector<double> eventMs() const;
 };

@@ -366,6 +366,74 @@ TEST_F(LoadOptionTest, QuotesAndTradeEventsStreamAtTheSetRatesAndTheCountersMatc
     EXPECT_EQ(open, kLoadSymbols);
 }
 
+// A long day's lists: trades and pending orders from earlier in the day, in the lists' first page.
+constexpr int kDayRows = 3000;
+
+class LoadDayRowsTest : public LoadOptionTest {
+public:
+    static void SetUpTestSuite() {
+        startServer({QStringLiteral("--load"), QStringLiteral("--load-quotes"), QStringLiteral("0"),
+                     QStringLiteral("--load-events"), QStringLiteral("0"), QStringLiteral("--load-day-rows"),
+                     QString::number(kDayRows)});
+    }
+};
+
+TEST_F(LoadDayRowsTest, TheTradesAndPendingOrdersOfTheDayComeInTheFirstPageAndLeaveEveryPositionAsItWas) {
+    // The lists' pages are asked to hold the day's rows.
+    ASSERT_EQ(server()
+                  .send("POST", QStringLiteral("/__control/state"),
+                        QByteArray::fromStdString(json{{"tradeListPageRows", kDayRows}}.dump()))
+                  .status,
+              200);
+    const std::vector<std::string> symbols = loadSymbols();
+    ASSERT_EQ(symbols.size(), kLoadSymbols);
+    std::set<QString> loadNames;
+    for (const std::string& name : symbols) loadNames.insert(QString::fromStdString(name));
+    signInAdmin();
+    ASSERT_FALSE(HasFatalFailure());
+
+    struct Case {
+        const char* status;
+        // The load book's own rows of that status: the positions' opening trades, two orders a symbol.
+        long long loadRows;
+    };
+    for (const Case& c : {Case{"executed", 500}, Case{"pending", 1000}}) {
+        SCOPED_TRACE(c.status);
+        long long onLoadSymbols = 0;
+        std::int64_t totalPage = 1;
+        std::size_t firstPage = 0;
+        for (std::int64_t page = 1; page <= totalPage; ++page) {
+            const auto reply = await<S::MyTradeListModel>([&](auto done) {
+                calls.getMyTradeListCall(QString(), std::nullopt, page, QString(), QString::fromLatin1(c.status),
+                                         std::nullopt, QString(), std::nullopt, &context, done);
+            });
+            ASSERT_TRUE(reply && reply->isSuccess() && reply->meta && reply->meta->totalPage) << "page " << page;
+            totalPage = *reply->meta->totalPage;
+            if (page == 1) firstPage = reply->data.size();
+            for (const auto& row : reply->data) {
+                EXPECT_EQ(row.status, QString::fromLatin1(c.status));
+                if (row.symbolName && loadNames.count(*row.symbolName)) ++onLoadSymbols;
+            }
+        }
+        EXPECT_EQ(firstPage, static_cast<std::size_t>(kDayRows)) << "the day's list comes in its first page";
+        EXPECT_LE(totalPage, 2);
+        EXPECT_EQ(onLoadSymbols, c.loadRows + kDayRows);
+    }
+
+    // The day's trades open and close their positions: each load position holds its one lot still.
+    const auto positions = await<S::PositionModel>(
+        [&](auto done) { calls.positionListCall(1, std::nullopt, std::nullopt, std::nullopt, &context, done); });
+    ASSERT_TRUE(positions && positions->isSuccess());
+    std::size_t open = 0;
+    for (const auto& row : positions->data) {
+        if (!row.symbolName || !loadNames.count(*row.symbolName)) continue;
+        ++open;
+        ASSERT_TRUE(row.quantity);
+        EXPECT_EQ(std::abs(row.quantity->toDouble()), 1.0) << row.symbolName->toStdString();
+    }
+    EXPECT_EQ(open, kLoadSymbols);
+}
+
 // Without the option the stand-in is the usual one.
 class LoadOptionOffTest : public SessionTest {};
 

@@ -38,6 +38,31 @@ std::vector<int> serials(const Items& items) {
     return out;
 }
 
+// A long day: rows come in at the top (events) and at the bottom (pages) by the thousand, and no row
+// already held moves for them, so the one event that outgrows the store costs no more than the others.
+TEST(GridRowStoreTest, RowsPutInAtEitherEndLeaveEveryRowHeldWhereItIs) {
+    GridRowStore<Item> store;
+    std::vector<Item> loaded(1000);
+    for (int i = 0; i < 1000; ++i) loaded[static_cast<std::size_t>(i)].serial = i;
+    store.assign(std::move(loaded));
+    store.pushTop(Item{.serial = -1});
+    store.pushBottom(Item{.serial = 1000});
+    std::vector<const Item*> held;
+    for (int row = 0; row < store.size(); ++row) held.push_back(&store.at(row));
+
+    for (int i = 0; i < 20000; ++i) {
+        store.pushTop(Item{.serial = -2 - i});
+        if (i % 2 == 0) store.pushBottom(Item{.serial = 1001 + i});
+    }
+
+    ASSERT_EQ(store.size(), 1002 + 20000 + 10000);
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const int row = 20000 + static_cast<int>(k);
+        ASSERT_EQ(&store.at(row), held[k]) << "row " << row << " moved";
+        EXPECT_EQ(store.at(row).serial, static_cast<int>(k) - 1);
+    }
+}
+
 // The model against a plain vector through a long run of top inserts, pages, removals from anywhere
 // (which leave empty places and, past half, pack the store), inserts among the rows and new lists.
 TEST(GridRowStoreTest, RowsIdsAndSlotsMatchAPlainListThroughInsertsRemovalsAndPacking) {

@@ -16,11 +16,11 @@ function loadRoutes(router, routesDir) {
   }
 }
 
-// `load` ({symbols, quotesPerSecond, eventsPerSecond}) turns the load option on (lib/load.js).
+// `load` ({symbols, dayRows, quotesPerSecond, eventsPerSecond}) turns the load option on (lib/load.js).
 function createApp({ fixturesDir, routesDir, load = null }) {
   const router = new Router();
   loadRoutes(router, routesDir);
-  const stateOptions = load ? { load: { symbols: load.symbols } } : {};
+  const stateOptions = load ? { load: { symbols: load.symbols, dayRows: load.dayRows } } : {};
 
   const app = {
     router,

@@ -15,6 +15,10 @@ const { walkOf, quoteText, livePrices, nameHash, randInt } = require('./quotes')
 //   market order of one lot, long and short in turn) and two pending limit orders per load symbol,
 //   8 % under and over its price (inside the day's limits, outside the pump's band, so they never
 //   fill by themselves).
+// - A long day's lists (`dayRows` N, 0 by default): N executed trades, opened and closed in pairs by
+//   the load positions' holders on their own symbols (so every position stays as it was), and N
+//   pending limit orders, dated over the hours before the load book's half hour. They go straight
+//   into the book: placing them one by one would recompute the holder's positions every time.
 // - Quote pump: for every open quote connection, `quotesPerSecond` quotes a second in total,
 //   round-robin over the load symbols that connection subscribed, sent from a 5 ms timer in
 //   proportion to the time that passed (after a stall, catching up at up to five times the rate).
@@ -25,9 +29,12 @@ const { walkOf, quoteText, livePrices, nameHash, randInt } = require('./quotes')
 //   random load symbol's position, taking it from one lot to two and back, so each one executes
 //   and sends the usual "trade" events up the owner's chain while the positions stay open.
 
-const DEFAULTS = { symbols: 500, quotesPerSecond: 20000, eventsPerSecond: 50 };
+const DEFAULTS = { symbols: 500, dayRows: 0, quotesPerSecond: 20000, eventsPerSecond: 50 };
 const FIRST_ID = 90001;
 const MAX_SYMBOLS = 9999; // ids stay within 90001..99999
+const MAX_DAY_ROWS = 1000000;
+// The day's rows are spread over this long before the load book's half hour (not before midnight).
+const DAY_ROWS_SPAN_MS = 6 * 3600 * 1000;
 const EXCHANGE_ID = 2;
 const EXPIRY = '2026-12-29T10:00:00.000Z';
 const LOT_SIZES = [1, 5, 10, 25];
@@ -99,7 +106,7 @@ function loadClients(fixtures) {
 }
 
 // Adds the load data to freshly read fixtures; returns what the book seeding and the pumps use.
-function addLoadFixtures(fixtures, symbolCount) {
+function addLoadFixtures(fixtures, symbolCount, dayRows = 0) {
   const width = Math.max(3, String(symbolCount).length);
   const contracts = Array.from({ length: symbolCount }, (_, i) => loadContract(i, width));
   fixtures.symbols = [...(Array.isArray(fixtures.symbols) ? fixtures.symbols : []), ...contracts];
@@ -135,6 +142,7 @@ function addLoadFixtures(fixtures, symbolCount) {
   return {
     symbols: contracts.map((c) => c.symbol),
     names: new Set(contracts.map((c) => c.symbol)),
+    dayRows,
     clients: clients.map((u) => u.userId),
     // One position per symbol: its holder and side, which the event pump keeps open.
     holders: contracts.map((c, i) => ({
@@ -187,6 +195,54 @@ function seedLoadBook(state, now = Date.now()) {
     place(clients[(i + 7) % clients.length], h.symbolId, limit('buy', below));
     place(clients[(i + 13) % clients.length], h.symbolId, limit('sell', above));
   });
+  seedDayRows(state, Math.max(midnight, from - DAY_ROWS_SPAN_MS), from);
+}
+
+// The day's rows (see the top), dated over [from, to); the holders' positions are made again once.
+function seedDayRows(state, from, to) {
+  const { book, load } = state;
+  const n = load.dayRows;
+  if (!(n > 0)) return;
+  const pairs = Math.ceil(n / 2);
+  const total = 2 * pairs + n;
+  let k = 0;
+  const nextAt = () => from + Math.floor(((to - from) * k++) / total);
+  const add = (userId, sym, req, status, at) => {
+    const user = findUser(state, userId);
+    return book.newOrder(user, sym, {
+      productType: 'longTerm', lots: 1, units: sym.lotSize, ...req, ...originOf(state, userId),
+    }, { at, actor: user, status });
+  };
+  // Oldest first: the trades, then the pending orders.
+  for (let i = 0; i < pairs; i++) {
+    const h = load.holders[i % load.holders.length];
+    const sym = contractById(state, h.symbolId);
+    const { ltp } = livePrices(state, sym.symbol);
+    for (const tradeType of h.side === 'buy' ? ['buy', 'sell'] : ['sell', 'buy']) {
+      const at = nextAt();
+      const order = add(h.userId, sym, { tradeType, orderType: 'market', price: ltp, referencePrice: ltp },
+        'executed', at);
+      order.executionDateTime = at;
+      order.brokerage = book.brokerageOf(sym, order.lots, order.units, ltp, h.userId);
+    }
+  }
+  const clients = load.clients;
+  for (let i = 0; i < n; i++) {
+    const h = load.holders[i % load.holders.length];
+    const sym = contractById(state, h.symbolId);
+    const { ltp } = livePrices(state, sym.symbol);
+    const buy = i % 2 === 0;
+    const price = onTick(ltp * (buy ? 1 - PENDING_AWAY : 1 + PENDING_AWAY), sym.tickSize);
+    add(clients[(i + 7) % clients.length], sym, {
+      tradeType: buy ? 'buy' : 'sell', orderType: 'limit', price, referencePrice: ltp,
+    }, 'pending', nextAt());
+  }
+  book.replaying = true;
+  try {
+    for (const userId of new Set(load.holders.map((h) => h.userId))) book.recompute(userId);
+  } finally {
+    book.replaying = false;
+  }
 }
 
 // One tick up or down, kept within the band around the start price; the other numbers move as
@@ -518,6 +574,6 @@ function disabledLoad() {
 }
 
 module.exports = {
-  LOAD_DEFAULTS: DEFAULTS, MAX_LOAD_SYMBOLS: MAX_SYMBOLS, addLoadFixtures, seedLoadBook, createLoadPump, disabledLoad,
+  LOAD_DEFAULTS: DEFAULTS, MAX_LOAD_SYMBOLS: MAX_SYMBOLS, MAX_LOAD_DAY_ROWS: MAX_DAY_ROWS, addLoadFixtures, seedLoadBook, createLoadPump, disabledLoad,
   nonNegativeInteger,
 };

@@ -26,7 +26,7 @@ function loadFixtures(dir) {
   return fixtures;
 }
 
-// `options.load` ({symbols}) adds the load data (lib/load.js) to every build.
+// `options.load` ({symbols, dayRows}) adds the load data (lib/load.js) to every build.
 function createState(fixturesDir, options = {}) {
   const fixtures = loadFixtures(fixturesDir);
   const state = {
@@ -54,7 +54,7 @@ function createState(fixturesDir, options = {}) {
     // The user and back-office change logs (lib/activityLog.js).
     activityLog: createActivityLog(),
     // With the load option: the load symbols, clients and positions (lib/load.js); else null.
-    load: options.load ? addLoadFixtures(fixtures, options.load.symbols) : null,
+    load: options.load ? addLoadFixtures(fixtures, options.load.symbols, options.load.dayRows) : null,
   };
   state.userSettings = createUserSettings(state);
   seedActivityLog(state, findByName);

@@ -211,7 +211,11 @@ function tradeListRows(state, user, body) {
 
 function tradeList({ state, json, user }) {
   const body = bodyOf(json);
-  return paged('Trade list fetched successfully', tradeListRows(state, user, body), body, (o) => tradeData(state, o));
+  // A long day's list may be asked to come in its first page (control key tradeListPageRows), as a
+  // terminal open all day holds it, rather than in thousands of pages of 40.
+  const least = toInt(state.control.tradeListPageRows) || 0;
+  const paging = least > (toInt(body.limit) || 0) ? { ...body, limit: least } : body;
+  return paged('Trade list fetched successfully', tradeListRows(state, user, body), paging, (o) => tradeData(state, o));
 }
 
 const isManual = (o) => o.manual !== null && o.status !== 'rejected';

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <type_traits>
@@ -63,6 +64,45 @@ public:
 private:
     std::vector<int> tree_ = std::vector<int>(1, 0);  // 1-based
     int n_ = 0;
+};
+
+// A run of rows that grows at its end without moving the rows it holds: a list handed over whole stays
+// in its vector, the rows added after it go to blocks of their own. A vector that outgrew itself would
+// move every row at once, in the one event that came when the list reached a power of two.
+template <class Row>
+class GridRowRun {
+public:
+    std::size_t size() const { return head_.size() + tail_.size(); }
+    bool empty() const { return head_.empty() && tail_.empty(); }
+    Row& operator[](std::size_t i) { return i < head_.size() ? head_[i] : tail_[i - head_.size()]; }
+    const Row& operator[](std::size_t i) const { return i < head_.size() ? head_[i] : tail_[i - head_.size()]; }
+
+    void assign(std::vector<Row> rows) {
+        head_ = std::move(rows);
+        tail_.clear();
+    }
+    void clear() { assign({}); }
+    void push_back(Row&& row) { tail_.push_back(std::move(row)); }
+    void pop_back() {
+        if (tail_.empty()) {
+            head_.pop_back();
+        } else {
+            tail_.pop_back();
+        }
+    }
+    // Among the rows: those after it move.
+    void insert(std::size_t at, Row&& row) {
+        if (!tail_.empty()) {
+            head_.reserve(size() + 1);
+            for (Row& r : tail_) head_.push_back(std::move(r));
+            tail_.clear();
+        }
+        head_.insert(head_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+    }
+
+private:
+    std::vector<Row> head_;
+    std::deque<Row> tail_;
 };
 
 // A grid's rows in a store that takes a row at the top or the bottom, and lets one go from anywhere,
@@ -125,7 +165,7 @@ public:
         topHeld_.clear();
         topCounts_.clear();
         topLive_ = topDead_ = 0;
-        body_ = std::move(rows);
+        body_.assign(std::move(rows));
         bodyHeld_.assign(body_.size(), 1);
         bodyCounts_.assignFull(static_cast<int>(body_.size()));
         bodyLive_ = static_cast<int>(body_.size());
@@ -184,7 +224,7 @@ public:
     // A row put in among the others: they are packed and numbered anew.
     void insertAt(int row, Row&& value) {
         pack();
-        body_.insert(body_.begin() + row, std::move(value));
+        body_.insert(static_cast<std::size_t>(row), std::move(value));
         bodyHeld_.assign(body_.size(), 1);
         bodyCounts_.assignFull(static_cast<int>(body_.size()));
         ++bodyLive_;
@@ -219,7 +259,7 @@ private:
     static std::size_t topIndex(int slot) { return static_cast<std::size_t>(-(slot + 1)); }
 
     // Empty places at the end of a sequence go, so a list whose newest rows come and go stays packed.
-    static void trim(std::vector<Row>& rows, std::vector<std::uint8_t>& held, GridLiveCounts& counts, int& dead) {
+    static void trim(GridRowRun<Row>& rows, std::vector<std::uint8_t>& held, GridLiveCounts& counts, int& dead) {
         while (!held.empty() && !held.back()) {
             rows.pop_back();
             held.pop_back();
@@ -228,12 +268,12 @@ private:
         }
     }
 
-    std::vector<Row> top_;
+    GridRowRun<Row> top_;
     std::vector<std::uint8_t> topHeld_;
     GridLiveCounts topCounts_;
     int topLive_ = 0;
     int topDead_ = 0;
-    std::vector<Row> body_;
+    GridRowRun<Row> body_;
     std::vector<std::uint8_t> bodyHeld_;
     GridLiveCounts bodyCounts_;
     int bodyLive_ = 0;
