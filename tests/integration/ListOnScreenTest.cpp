@@ -23,6 +23,7 @@
 #include "ui/reports/SymbolWisePositionReportController.h"
 #include "ui/reports/TradeMarginController.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
+#include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
@@ -569,6 +570,36 @@ protected:
     void started() override { c->rejectLogList(); }
 };
 
+// The user window's Brk tab, by exchange: a pick of an exchange loads its list, as does Clear.
+class UserBrokerage : public ListOf<BrkPopUpController> {
+public:
+    const char* path() const override { return "user-wise-exchange/list"; }
+    Js row(std::int64_t id) const override {
+        return {{"userWiseExchangeId", id}, {"exchangeName", "NSE"}, {"brokerageTurnoverwise", "1"}};
+    }
+    bool pages() const override { return false; }
+    void view() override { c->onExchangePicked(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    bool settled() const override { return !c->isLoading() && !c->paging.isPageLoading(); }
+    Ids ids() const override {
+        Ids out;
+        for (const BrkRow& r : c->rows.rows()) out.push_back(r.record.userWiseExchangeId.value_or(-1));
+        return out;
+    }
+
+protected:
+    std::unique_ptr<BrkPopUpController> make() override {
+        auto tab = std::make_unique<BrkPopUpController>();
+        tab->userId = Num::integer(NetPosition::client);
+        return tab;
+    }
+    void started() override { c->exchangeWiseBrkList(); }
+};
+
 namespace {
 
 struct ListKind {
@@ -596,6 +627,7 @@ std::vector<ListKind> losLists() {
         {"Trade Margin", [] { return std::make_unique<TradeMargin>(); }},
         {"the user window's Trades tab", [] { return std::make_unique<UserTrades>(); }},
         {"the user window's Rejection Log tab", [] { return std::make_unique<UserRejectionLog>(); }},
+        {"the user window's Brk tab", [] { return std::make_unique<UserBrokerage>(); }},
     };
 }
 
