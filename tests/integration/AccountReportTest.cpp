@@ -402,11 +402,11 @@ TEST_F(AccountReportTest, FailedPagesKeepTheRowsEndTheBusyStateAndAreAskedAgain)
     const Js bodies = sent();
     for (std::size_t i = 1; i < bodies.size(); ++i)
         EXPECT_EQ(bodies[i]["body"].get<std::string>().substr(0, 9), R"({"page":2)");
-    // A failed first page ends the loader too.
+    // A failed first page ends the loader too, and the rows shown stay.
     queuePage(Js::array(), 1, 0, 500);
     c->onView();
     ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
-    EXPECT_TRUE(c->arrAccountSummaryNewList().empty());
+    EXPECT_EQ(c->arrAccountSummaryNewList().size(), 2u);
 }
 
 TEST_F(AccountReportTest, ASupersededPageIsDropped) {

@@ -223,9 +223,10 @@ TEST_F(AuditTradeListsTest, ViewSendsTheFiltersAsTheyStand) {
         list->onStartDatePicked(DateTime::fromFields(2026, 12, 1, 0, 0, 0, 0, 0, false));
         list->onEndDatePicked(DateTime::fromFields(2026, 12, 10, 0, 0, 0, 0, 0, false));
         EXPECT_EQ(list->startDate(), "2026-12-01");
+        const std::set<qint64> shown = atlIds(list->arrRejectLogList());
         list->onView();
         EXPECT_TRUE(list->isViewLoading());
-        EXPECT_TRUE(list->arrRejectLogList().empty()) << "View empties the rows before it loads";
+        EXPECT_EQ(atlIds(list->arrRejectLogList()), shown) << "the rows shown stay until the new list comes";
         ASSERT_TRUE(settled(list));
         const Js sent = lastBody(atlPath(c.window));
         EXPECT_EQ(sent["page"], 1);
@@ -269,10 +270,12 @@ TEST_F(AuditTradeListsTest, ClearEmptiesEveryFilterAndLeavesTheDatesBlank) {
     list->selectedSymbol.set({.symbolId = Num::integer(2101)});
     list->selectedStatus.set({.id = QString("deleted")});
     list->onStartDatePicked(DateTime::fromFields(2026, 12, 1, 0, 0, 0, 0, 0, false));
+    const std::set<qint64> shown = atlIds(list->arrRejectLogList());
+    ASSERT_FALSE(shown.empty());
     list->onClear();
     EXPECT_TRUE(list->isClearLoading());
     EXPECT_FALSE(list->isViewLoading());
-    EXPECT_TRUE(list->arrRejectLogList().empty());
+    EXPECT_EQ(atlIds(list->arrRejectLogList()), shown) << "the rows shown stay until the new list comes";
     EXPECT_EQ(userSearch(), "");
     // Blank, not the placeholders.
     EXPECT_EQ(list->startDate(), "");
@@ -342,13 +345,14 @@ TEST_F(AuditTradeListsTest, PagingTakesRepliesByTheirPageCount) {
 TEST_F(AuditTradeListsTest, BusyFlagsEndWhenNoReplyComesAndAnOlderReplyIsDropped) {
     DeletedTeadesController* list = open<DeletedTeadesController>("superadmin");
     const char* path = atlPath(AtlWindow::deleted);
-    ASSERT_FALSE(list->arrRejectLogList().empty());
+    const std::set<qint64> shown = atlIds(list->arrRejectLogList());
+    ASSERT_FALSE(shown.empty());
 
     queueReply(path, {{"statusCode", 500}, {"message", "down"}}, 500);
     list->onView();
     ASSERT_TRUE(settled(list));
     EXPECT_FALSE(list->isViewLoading());
-    EXPECT_TRUE(list->arrRejectLogList().empty()) << "View emptied them and no page came";
+    EXPECT_EQ(atlIds(list->arrRejectLogList()), shown) << "no page came: the rows shown stay";
 
     // A slow View overtaken by a Clear: only the Clear's rows stay.
     queueReply(path, atlPage(200, {{"totalPage", 1}, {"totalCount", 1}}, {999001}), 200, 600);

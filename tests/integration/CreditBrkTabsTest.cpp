@@ -442,6 +442,8 @@ TEST_F(CreditBrkTabsTest, AStaleListReplyAfterAModeSwitchIsDropped) {
 TEST_F(CreditBrkTabsTest, AFailedListEndsTheBusyStates) {
     BrkPopUpController* c = brk();
     loadBrk(*c);
+    const int shown = c->rows.rowCount();
+    ASSERT_GT(shown, 0);
     server().queue({{"method", "POST"}, {"path", exchangeBrkPath}, {"status", 500}, {"body", "down"}});
     c->onClear();
     EXPECT_TRUE(c->isLoading());
@@ -449,7 +451,7 @@ TEST_F(CreditBrkTabsTest, AFailedListEndsTheBusyStates) {
     flushEvents();
     EXPECT_FALSE(c->isLoading());
     EXPECT_FALSE(c->isUpdateLoading());
-    EXPECT_EQ(c->rows.rowCount(), 0);
+    EXPECT_EQ(c->rows.rowCount(), shown) << "the rows shown stay";
 }
 
 }  // namespace credit_brk_tabs_test

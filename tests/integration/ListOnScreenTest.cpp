@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/TradeEventTargets.h"
@@ -12,11 +13,21 @@
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
 #include "support/Wait.h"
+#include "ui/orders/AuditTradeListController.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/reports/ClientAccountReportController.h"
+#include "ui/reports/ProfitAndLossController.h"
+#include "ui/reports/SymbolWisePLController.h"
+#include "ui/reports/SymbolWisePositionReportController.h"
+#include "ui/reports/TradeMarginController.h"
+#include "ui/reports/UserWiseProfitAndLossController.h"
+#include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/RejectionLogPopUpController.h"
+#include "ui/userdetails/TradeListPopUpController.h"
 #include "ui/users/UserListController.h"
 
 namespace list_on_screen_test {
@@ -79,6 +90,8 @@ public:
     virtual bool pages() const { return true; }
     // Its list shows a filtered mark.
     virtual bool marks() const { return false; }
+    // Its Clear asks for the list again (else it empties the list and asks nothing).
+    virtual bool clearLoads() const { return true; }
     // Registers the controller; its first load is under way.
     virtual void open(AppCore& core) = 0;
     // View (Apply) with the filter boxes as they are.
@@ -337,6 +350,256 @@ protected:
     void started() override { c->getPositionList(); }
 };
 
+// The audit lists: Manual Trades, Deleted Trades and the Rejection Log.
+template <class C>
+class AuditList : public ListOf<C> {
+public:
+    const char* path() const override {
+        return std::is_same_v<C, ManualTradesController> ? "manually-trade/list" : "reject-trade/list";
+    }
+    Js row(std::int64_t id) const override { return {{"tradeId", id}, {"userName", "client1"}, {"quantity", 1}}; }
+    void view() override { this->c->onView(); }
+    void clear() override { this->c->onClear(); }
+    void setFilter(bool on) override {
+        this->c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return this->c->selectedExchange().exchangeId.has_value(); }
+    void nextPage() override { this->c->loadMore(); }
+    bool settled() const override {
+        return !this->c->isViewLoading() && !this->c->isClearLoading() && !this->c->isApiCallRunning();
+    }
+    Ids ids() const override {
+        return losIdsOf(this->c->arrRejectLogList(), &rejectLogLisTModelClass::RejectLogData::tradeId);
+    }
+    std::int64_t recordCount() const override { return this->c->totalRecord(); }
+
+protected:
+    std::unique_ptr<C> make() override { return std::make_unique<C>(); }
+};
+
+// The two symbol-wise reports, which ask for nothing until View and whose Clear asks for nothing.
+template <class C>
+class SymbolWiseReport : public ListOf<C> {
+public:
+    const char* path() const override { return "symbol-wise-position-report/list"; }
+    Js row(std::int64_t id) const override {
+        return {{"symbolId", id}, {"symbolName", "SYM" + std::to_string(id)}, {"totalQuantity", 1}, {"avgPrice", 100}};
+    }
+    bool clearLoads() const override { return false; }
+    void view() override { this->c->onView(); }
+    void clear() override { this->c->onClear(); }
+    void setFilter(bool on) override {
+        this->c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return this->c->selectedExchange().exchangeId.has_value(); }
+    void nextPage() override { this->c->loadMore(); }
+    bool settled() const override { return !this->c->isLoading() && !this->c->isApiCalling(); }
+    Ids ids() const override {
+        Ids out;
+        for (const SymbolWiseRow& r : this->c->arrAccountSummaryNewList())
+            out.push_back(r.record.symbolId ? r.record.symbolId->toInt() : -1);
+        return out;
+    }
+    std::int64_t recordCount() const override { return this->c->totalRecord(); }
+
+protected:
+    std::unique_ptr<C> make() override { return std::make_unique<C>(); }
+    void started() override { this->c->onView(); }
+};
+
+// The Account Report: a client's own lines load once its symbols are in, another role's at View; its
+// Clear asks for nothing.
+class AccountReport : public ListOf<ClientAccountReportController> {
+public:
+    const char* path() const override { return "account-summary-new/list"; }
+    Js row(std::int64_t id) const override {
+        return {{"userId", 41}, {"symbolId", id}, {"symbolName", "SYM" + std::to_string(id)}, {"totalQuantity", 1}};
+    }
+    bool clearLoads() const override { return false; }
+    void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override { return !c->isLoading() && !c->isPageLoading() && !c->isClearLoading(); }
+    Ids ids() const override {
+        return losIdsOf(c->arrAccountSummaryNewList(),
+                        &accountSummaryNewListModelClass::AccountSummaryNewListData::symbolId);
+    }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+
+protected:
+    std::unique_ptr<ClientAccountReportController> make() override {
+        return std::make_unique<ClientAccountReportController>();
+    }
+    void started() override {
+        ASSERT_TRUE(waitUntil([&] { return !c->arrSymbol->empty(); })) << "the symbols offered";
+        if (!ClientAccountReportController::isClientViewer()) c->onView();
+    }
+};
+
+// Profit & Loss: one whole list for the user chosen.
+class ProfitAndLoss : public ListOf<ProfitAndLossController> {
+public:
+    const char* path() const override { return "user-wise-profit-loss/list"; }
+    Js row(std::int64_t id) const override { return {{"userId", id}, {"userName", "user" + std::to_string(id)}}; }
+    bool pages() const override { return false; }
+    void view() override { c->onApply(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedUser.set(on ? myUserListModelClass::UserData{.userId = Num::integer(NetPosition::client)}
+                               : myUserListModelClass::UserData{});
+    }
+    bool filterSet() const override { return c->selectedUser().userId.has_value(); }
+    bool asksFilter(const Js& body) const override { return body["userId"] == NetPosition::client; }
+    bool settled() const override { return !c->isApplyLoading() && !c->isClearLoading(); }
+    Ids ids() const override {
+        Ids out;
+        for (const ProfitLossRow& r : c->arrProfitLoss())
+            out.push_back(r.record.userId ? r.record.userId->toInt() : -1);
+        return out;
+    }
+
+protected:
+    std::unique_ptr<ProfitAndLossController> make() override { return std::make_unique<ProfitAndLossController>(); }
+};
+
+// User Wise Profit & Loss: one whole list for the user chosen.
+class UserWiseProfitAndLoss : public ListOf<userWiseProfitAndLossController> {
+public:
+    const char* path() const override { return "all-user-wise-profit-loss/list"; }
+    Js row(std::int64_t id) const override { return {{"userId", id}, {"userName", "user" + std::to_string(id)}}; }
+    bool pages() const override { return false; }
+    void view() override { c->onApply(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedUser.set(on ? myUserListModelClass::UserData{.userId = Num::integer(NetPosition::client)}
+                               : myUserListModelClass::UserData{});
+    }
+    bool filterSet() const override { return c->selectedUser().userId.has_value(); }
+    bool asksFilter(const Js& body) const override { return body["userId"] == NetPosition::client; }
+    bool settled() const override { return !c->isApplyLoading() && !c->isClearLoading(); }
+    Ids ids() const override {
+        Ids out;
+        for (const UserWiseRow& r : c->arrUserWiseProfitLoss())
+            out.push_back(r.record.userId ? r.record.userId->toInt() : -1);
+        return out;
+    }
+
+protected:
+    std::unique_ptr<userWiseProfitAndLossController> make() override {
+        return std::make_unique<userWiseProfitAndLossController>(std::make_shared<FakeTimeSource>(DateTime::now()));
+    }
+};
+
+// Trade Margin: idle until View; its Clear asks for nothing.
+class TradeMargin : public ListOf<TradeMarginController> {
+public:
+    const char* path() const override { return "trade-margin/list"; }
+    Js row(std::int64_t id) const override { return {{"symbolId", id}, {"symbolName", "SYM" + std::to_string(id)}}; }
+    bool clearLoads() const override { return false; }
+    void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override { return !c->isViewLoading() && !c->isClearLoading() && !c->isLoadRunning(); }
+    Ids ids() const override {
+        return losIdsOf(c->arrTradeMargin(), &tradeMarginListModelClass::TradeMarginData::symbolId);
+    }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+
+protected:
+    std::unique_ptr<TradeMarginController> make() override { return std::make_unique<TradeMarginController>(); }
+    void started() override { c->onView(); }
+};
+
+// The user window's Trades tab.
+class UserTrades : public ListOf<TradeListPopUpController> {
+public:
+    const char* path() const override { return "trade/list"; }
+    Js row(std::int64_t id) const override { return losOrder(id, "executed"); }
+    void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    void nextPage() override { c->loadMore(); }
+    bool settled() const override {
+        return !c->isApiCallRunning() && !c->isFilterLoading() && !c->isClearLoading() && !c->isLoading();
+    }
+    Ids ids() const override { return losIdsOf(c->arrTradeList(), &myTradeListModelClass::TradeData::tradeId); }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+
+protected:
+    std::unique_ptr<TradeListPopUpController> make() override {
+        auto tab = std::make_unique<TradeListPopUpController>();
+        tab->userId = Num::integer(NetPosition::client);
+        return tab;
+    }
+    void started() override { c->getTradeList(); }
+};
+
+// The user window's Rejection Log tab: one page, counted by the server.
+class UserRejectionLog : public ListOf<RejectionLogPopUpController> {
+public:
+    const char* path() const override { return "reject-trade/list"; }
+    Js row(std::int64_t id) const override { return {{"tradeId", id}, {"userName", "client1"}, {"quantity", 1}}; }
+    bool pages() const override { return false; }
+    void view() override { c->onView(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    bool settled() const override { return !c->isLoading() && !c->paging.isPageLoading(); }
+    Ids ids() const override { return losIdsOf(c->arrRejectLog(), &rejectLogLisTModelClass::RejectLogData::tradeId); }
+    std::int64_t recordCount() const override { return c->totalRecord(); }
+
+protected:
+    std::unique_ptr<RejectionLogPopUpController> make() override {
+        auto tab = std::make_unique<RejectionLogPopUpController>();
+        tab->userId = Num::integer(NetPosition::client);
+        return tab;
+    }
+    void started() override { c->rejectLogList(); }
+};
+
+// The user window's Brk tab, by exchange: a pick of an exchange loads its list, as does Clear.
+class UserBrokerage : public ListOf<BrkPopUpController> {
+public:
+    const char* path() const override { return "user-wise-exchange/list"; }
+    Js row(std::int64_t id) const override {
+        return {{"userWiseExchangeId", id}, {"exchangeName", "NSE"}, {"brokerageTurnoverwise", "1"}};
+    }
+    bool pages() const override { return false; }
+    void view() override { c->onExchangePicked(); }
+    void clear() override { c->onClear(); }
+    void setFilter(bool on) override {
+        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
+    bool settled() const override { return !c->isLoading() && !c->paging.isPageLoading(); }
+    Ids ids() const override {
+        Ids out;
+        for (const BrkRow& r : c->rows.rows()) out.push_back(r.record.userWiseExchangeId.value_or(-1));
+        return out;
+    }
+
+protected:
+    std::unique_ptr<BrkPopUpController> make() override {
+        auto tab = std::make_unique<BrkPopUpController>();
+        tab->userId = Num::integer(NetPosition::client);
+        return tab;
+    }
+    void started() override { c->exchangeWiseBrkList(); }
+};
+
 namespace {
 
 struct ListKind {
@@ -352,6 +615,19 @@ std::vector<ListKind> losLists() {
         {"User List", [] { return std::make_unique<UserList>(); }},
         {"the user window's Pending Orders tab", [] { return std::make_unique<UserPendingOrders>(); }},
         {"the user window's Position tab", [] { return std::make_unique<UserPositions>(); }},
+        {"Manual Trades", [] { return std::make_unique<AuditList<ManualTradesController>>(); }},
+        {"Deleted Trades", [] { return std::make_unique<AuditList<DeletedTeadesController>>(); }},
+        {"Rejection Log", [] { return std::make_unique<AuditList<RejectionLogController>>(); }},
+        {"Symbol Wise Position Report",
+         [] { return std::make_unique<SymbolWiseReport<SymbolWisePositionReportController>>(); }},
+        {"Symbol Wise PL", [] { return std::make_unique<SymbolWiseReport<SymbolWisePLController>>(); }},
+        {"Account Report", [] { return std::make_unique<AccountReport>(); }},
+        {"Profit & Loss", [] { return std::make_unique<ProfitAndLoss>(); }},
+        {"User Wise Profit & Loss", [] { return std::make_unique<UserWiseProfitAndLoss>(); }},
+        {"Trade Margin", [] { return std::make_unique<TradeMargin>(); }},
+        {"the user window's Trades tab", [] { return std::make_unique<UserTrades>(); }},
+        {"the user window's Rejection Log tab", [] { return std::make_unique<UserRejectionLog>(); }},
+        {"the user window's Brk tab", [] { return std::make_unique<UserBrokerage>(); }},
     };
 }
 
@@ -505,12 +781,14 @@ TEST_F(ListOnScreenTest, AFailedLoadOfAnyKindLeavesTheListOfTheQueryShown) {
                  list->setFilter(false);
                  list->view();
              }},
-            {"Clear",
-             [&](const Ids&) {
-                 list->clear();
-                 EXPECT_FALSE(list->filterSet()) << "Clear empties the filter boxes at once";
-             }},
         };
+        // A Clear that asks for nothing is no load.
+        if (list->clearLoads()) {
+            ways.push_back({"Clear", [&](const Ids&) {
+                                list->clear();
+                                EXPECT_FALSE(list->filterSet()) << "Clear empties the filter boxes at once";
+                            }});
+        }
         const std::vector<List::Action> actions = list->actions();
         for (std::size_t i = 0; i < actions.size(); ++i) {
             ways.push_back({std::string("the reload after ") + actions[i].name,

@@ -225,28 +225,33 @@ TEST_F(ProfitLossReportTest, LiveCellsShowZeroWhileQuotesAreOff) {
     EXPECT_EQ(totals(*c)[2], "1605.40");  // the totals stay the real sums
 }
 
-TEST_F(ProfitLossReportTest, EmptyAndFailedRepliesShowAnEmptyList) {
+// A reply without rows shows an empty list; a refused or unreadable one leaves the rows and totals
+// shown. Either way the rows stay until the reply.
+TEST_F(ProfitLossReportTest, EmptyRepliesShowAnEmptyListAndFailedOnesKeepTheRows) {
     struct Case {
         const char* name;
         Js body;
         int status;
+        bool keeps;
     };
     const Case cases[] = {
-        {"no data", {{"statusCode", 200}}, 200},
-        {"refused", {{"statusCode", 500}, {"meta", {{"message", "x"}}}}, 500},
-        {"unreadable", {{"data", "nope"}}, 200},
+        {"no data", {{"statusCode", 200}}, 200, false},
+        {"refused", {{"statusCode", 500}, {"meta", {{"message", "x"}}}}, 500, true},
+        {"unreadable", {{"data", "nope"}}, 200, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         queueReply("user-wise-profit-loss/list", {{"data", plRows()}});
         auto* pl = openProfitLoss();
         ASSERT_EQ(pl->arrProfitLoss().size(), 3u);
+        const QStringList loaded = totals(*pl);
+        ASSERT_NE(loaded, (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
         queueReply("user-wise-profit-loss/list", c.body, 0, c.status);
         pl->onApply();
-        EXPECT_TRUE(pl->arrProfitLoss().empty());  // emptied before the load
+        EXPECT_EQ(pl->arrProfitLoss().size(), 3u) << "the rows shown stay until the reply";
         ASSERT_TRUE(waitUntil([&] { return !pl->isApplyLoading(); }));
-        EXPECT_TRUE(pl->arrProfitLoss().empty());
-        EXPECT_EQ(totals(*pl), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
+        EXPECT_EQ(pl->arrProfitLoss().size(), c.keeps ? 3u : 0u);
+        EXPECT_EQ(totals(*pl), c.keeps ? loaded : (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
         EXPECT_TRUE(toasts.shown.empty());
         core->registry().remove<ProfitAndLossController>();
     }

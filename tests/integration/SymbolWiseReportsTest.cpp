@@ -225,9 +225,10 @@ protected:
 
     // Runs View and waits for its end.
     void view(SymbolWiseReportController& c) {
+        const std::size_t shown = c.arrAccountSummaryNewList().size();
         c.onView();
         EXPECT_TRUE(c.isLoading());
-        EXPECT_TRUE(c.arrAccountSummaryNewList().empty()) << "View empties the rows at once";
+        EXPECT_EQ(c.arrAccountSummaryNewList().size(), shown) << "the rows shown stay until the new list comes";
         ASSERT_TRUE(waitUntil([&] { return !c.isLoading(); }));
     }
 
@@ -423,13 +424,15 @@ TEST_F(SymbolWiseReportsTest, ViewDropsAnOutstandingPageAndRepliesWithoutPagesEn
     ASSERT_EQ(c->arrAccountSummaryNewList().size(), 1u);
     EXPECT_EQ(cell(*c, 0, "SYMBOL"), "FRESH DEC");
 
-    // No page count: no rows and no loading state; no reply at all: the same.
+    // No page count: no new rows and no loading state; no reply at all: the same. The rows shown stay.
     queuePage({{"data", Js::array({swtRowJson("A", 1, "NSE", 1, 1, 1, 1, 0, 0)})}, {"statusCode", 200}});
     view(*c);
-    EXPECT_TRUE(c->arrAccountSummaryNewList().empty());
+    ASSERT_EQ(c->arrAccountSummaryNewList().size(), 1u);
+    EXPECT_EQ(cell(*c, 0, "SYMBOL"), "FRESH DEC");
     queuePage({{"message", "down"}}, 0, 500);
     view(*c);
-    EXPECT_TRUE(c->arrAccountSummaryNewList().empty());
+    ASSERT_EQ(c->arrAccountSummaryNewList().size(), 1u);
+    EXPECT_EQ(cell(*c, 0, "SYMBOL"), "FRESH DEC");
 }
 
 TEST_F(SymbolWiseReportsTest, ClearEmptiesWithoutARequestAndKeepsTheSymbolsOffered) {

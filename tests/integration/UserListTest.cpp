@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "model/DateFormats.h"
 #include "support/DebugCapture.h"
@@ -13,9 +16,9 @@
 #include "ui/users/InActiveUserListController.h"
 #include "ui/users/InActiveUserListScreen.h"
 #include "ui/users/SearchUserScreen.h"
-#include "ui/users/UserPopUpCommon.h"
 #include "ui/users/UserListController.h"
 #include "ui/users/UserListScreen.h"
+#include "ui/users/UserPopUpCommon.h"
 
 namespace user_list_test {
 
@@ -578,6 +581,57 @@ TEST_F(SearchUserTest, TreeLoadsForNoUserThenForThePickedOne) {
     EXPECT_EQ(bodies("/api/v1/user/search-tree-list").back(), treeRequest(0));
 }
 
+// Search and Clear, failing, leave the tree shown; succeeding, they show only the new tree.
+TEST_F(SearchUserTest, AFailedSearchOrClearLeavesTheTreeShown) {
+    const std::string path = "/api/v1/user/search-tree-list";
+    const auto tree = [](std::initializer_list<const char*> names) {
+        Js users = Js::array();
+        int id = 999100;
+        for (const char* name : names) users.push_back({{"userId", ++id}, {"userName", name}});
+        return Js{{"statusCode", 200}, {"data", users}};
+    };
+    const auto namesOf = [](const SearchUserState& state) {
+        std::vector<QString> out;
+        for (const UserData& u : state.userTreeList) out.push_back(u.userName.value_or(QString()));
+        return out;
+    };
+    struct Way {
+        const char* name;
+        std::function<void(SearchUserState&)> start;
+    };
+    const Way ways[] = {
+        {"Search",
+         [](SearchUserState& state) {
+             state.selectedUser.set(UserData{.userId = Num::integer(41), .userName = QString("client1")});
+             state.onSearch();
+         }},
+        {"Clear", [](SearchUserState& state) { state.onClear(); }},
+    };
+    const Js failures[] = {{{"statusCode", 500}, {"message", "down"}}, "down"};
+    for (const Way& way : ways) {
+        for (const Js& failure : failures) {
+            SCOPED_TRACE(std::string(way.name) + " " + failure.dump());
+            SearchUserState state;
+            queueReply(path, tree({"a", "b"}));
+            state.getData();
+            ASSERT_TRUE(waitUntil([&] { return !state.isLoading; }));
+            ASSERT_EQ(namesOf(state), (std::vector<QString>{"a", "b"}));
+
+            queueReply(path, failure, 500);
+            way.start(state);
+            EXPECT_EQ(namesOf(state), (std::vector<QString>{"a", "b"})) << "the tree shown stays until the reply";
+            ASSERT_TRUE(waitUntil([&] { return !state.isLoading; }));
+            ASSERT_TRUE(waitForReplies());
+            EXPECT_EQ(namesOf(state), (std::vector<QString>{"a", "b"})) << "and on a failure";
+
+            queueReply(path, tree({"c"}));
+            way.start(state);
+            ASSERT_TRUE(waitUntil([&] { return !state.isLoading; }));
+            EXPECT_EQ(namesOf(state), (std::vector<QString>{"c"}));
+        }
+    }
+}
+
 TEST_F(SearchUserTest, TypeAheadAsksFromTwoCharactersAndForAnEmptyText) {
     SearchUserState state;
     state.onTextChanged("m");
@@ -592,7 +646,8 @@ TEST_F(SearchUserTest, TypeAheadAsksFromTwoCharactersAndForAnEmptyText) {
     EXPECT_EQ(searches()[1],
               R"({"page":"1","limit":20,"search":"","filterType":"","roleId":"3","status":"","userId":""})");
     ASSERT_TRUE(waitUntil([&] { return !state.searchResultList.empty(); }));
-    for (const UserData& u : state.searchResultList) EXPECT_TRUE(u.role && (u.role->toInt() == 3 || u.role->toInt() == 4));
+    for (const UserData& u : state.searchResultList)
+        EXPECT_TRUE(u.role && (u.role->toInt() == 3 || u.role->toInt() == 4));
 }
 
 TEST_F(SearchUserTest, LateOptionsNeverReplaceNewerOnesAndAFailureOffersNone) {

@@ -95,10 +95,7 @@ void AuditTradeListController::rejectLogList(bool isFromClear, bool isFromFilter
     update();
 }
 
-void AuditTradeListController::onView() {
-    rows.clear();
-    rejectLogList(false, true);
-}
+void AuditTradeListController::onView() { rejectLogList(false, true); }
 
 void AuditTradeListController::onClear() {
     selectedExchange.set({});
@@ -109,7 +106,6 @@ void AuditTradeListController::onClear() {
     // Blank rather than the placeholders: the boxes show nothing after a Clear.
     startDate.set(QString());
     endDate.set(QString());
-    rows.clear();
     rejectLogList(true, true);
 }
 

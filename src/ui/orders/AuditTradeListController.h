@@ -67,8 +67,8 @@ public:
     // isFromPaging asks for the next page when the paging rules allow, no flag loads page 1 busy as
     // the first load. A newer View or Clear drops the reply of an older load.
     void rejectLogList(bool isFromClear = false, bool isFromFilter = false, bool isFromPaging = false);
-    // The filter panel's buttons: both empty the rows first; Clear also empties every filter and
-    // leaves the date boxes blank.
+    // The filter panel's buttons: the rows shown stay until the new list comes, and stay on a failure;
+    // Clear also empties every filter and leaves the date boxes blank.
     void onView();
     void onClear();
     // The grid reached its end.

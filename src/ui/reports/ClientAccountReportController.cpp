@@ -49,10 +49,7 @@ void ClientAccountReportController::onInit() {
 // ---- loading
 
 void ClientAccountReportController::getAccountSummaryNewList(bool isFromPaging, bool isFromfilter) {
-    if (isFromfilter) {
-        emptyRows();
-        reload(&isLoading);
-    } else if (isFromPaging) {
+    if (isFromPaging && !isFromfilter) {
         loadMore();
     } else {
         reload(&isLoading);

@@ -37,8 +37,9 @@ public:
 
     void onInit() override;
 
-    // One page: isFromfilter starts over from page 1 with the rows emptied, isFromPaging asks for the
-    // next page, neither asks for page 1 (the client's first load).
+    // One page: isFromfilter starts over from page 1, the rows and sums shown staying until it comes
+    // (and on a failure), isFromPaging asks for the next page, neither asks for page 1 (the client's
+    // first load).
     void getAccountSummaryNewList(bool isFromPaging = false, bool isFromfilter = false);
     // The filter panel's buttons. Clear sends nothing and keeps the Type and P/L Type choices.
     void onView();

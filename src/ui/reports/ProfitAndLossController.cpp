@@ -41,22 +41,24 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
         selectedUser().userId, this,
         [this, load](std::optional<AllApiCallService::UserWiseProfitLossSummaryModel> reply) {
             if (load != generation_) return;
-            takeRows(reply ? valuedRows(std::move(reply->data)) : std::vector<ProfitLossRow>{});
             isApplyLoading.set(false);
             isClearLoading.set(false);
+            // No reply, or one that says it failed: the rows and totals shown stay. A reply that says
+            // nothing of its status is read for its rows.
+            if (!reply || (reply->statusCode && !reply->isSuccess())) {
+                update();
+                return;
+            }
+            takeRows(valuedRows(std::move(reply->data)));
             update();
             subscribeSymbols();
         });
 }
 
-void ProfitAndLossController::onApply() {
-    takeRows({});
-    getProfitLossList(false);
-}
+void ProfitAndLossController::onApply() { getProfitLossList(false); }
 
 void ProfitAndLossController::onClear() {
     selectedUser.set(UserData{});
-    takeRows({});
     getProfitLossList(true);
 }
 

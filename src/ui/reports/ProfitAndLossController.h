@@ -27,14 +27,14 @@ public:
     void onClose() override;
 
     // Loads the rows for selectedUser; a reply for an older load is dropped, and the newest load's end
-    // clears both busy flags.
+    // clears both busy flags. The rows shown stay until the new list comes, and stay on a failure.
     void getProfitLossList(bool isFromClear = false);
     // The dispatcher's receiver slot takes the controller's own member.
     void listenUserWiseProfitLossScriptFromSocket(const Message& message) {
         ProfitLossBook::listenUserWiseProfitLossScriptFromSocket(message);
     }
 
-    // The filter panel's buttons: both empty the rows first; Clear also forgets the chosen user.
+    // The filter panel's buttons: both load again; Clear also forgets the chosen user at once.
     void onApply();
     void onClear();
     // The title bar's exports of the rows as loaded (isFromPDF is accepted and ignored).

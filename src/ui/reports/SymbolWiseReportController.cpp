@@ -39,8 +39,6 @@ void SymbolWiseReportController::getAccountSummaryNewList(bool isFromPaging, boo
         loadMore();
         return;
     }
-    forget();
-    sumTotals(true);
     reload();
     update();
 }

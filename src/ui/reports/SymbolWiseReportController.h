@@ -22,7 +22,8 @@
 
 // What the two symbol-wise report windows share: the filters, the paged request, the live values kept
 // on each row and the per-quote step. Rows are held by their place in load order. Nothing is
-// requested until View; View empties the rows at once and shows the loading view until its reply.
+// requested until View; View shows the loading view until its reply, the rows and totals shown
+// staying until the new list comes (and on a failure).
 class SymbolWiseReportController : public GridListController<SymbolWiseRow, qint64> {
     Q_OBJECT
 public:
@@ -43,8 +44,8 @@ public:
     Observable<allSymbolListModelClass::GlobalSymbolData> selectedSymbol;
     Observable<constantModelClass::Type> selectedProductType;
 
-    // View: page 1 with the rows emptied at once; a page still on its way is dropped. Paging: the
-    // next page, when pages remain and no request runs.
+    // View: page 1, the rows shown staying until it comes; a page still on its way is dropped.
+    // Paging: the next page, when pages remain and no request runs.
     void getAccountSummaryNewList(bool isFromPaging = false, bool isFromfilter = false);
     void onView() { getAccountSummaryNewList(false, true); }
     // Empty choices and an empty grid, without a request; the symbols offered stay.

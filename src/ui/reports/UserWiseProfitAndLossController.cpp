@@ -102,11 +102,17 @@ void userWiseProfitAndLossController::getProfitLossList(bool isFromClear) {
     const bool isPeriod = !from.isEmpty() && !to.isEmpty();
     auto done = [this, load, isPeriod](std::optional<AllApiCallService::AllUserWiseProfitAndLossModel> reply) {
         if (load != generation_) return;
-        std::vector<UserWiseRow> rows;
-        if (reply) {
-            rows.reserve(reply->data.size());
-            for (auto& record : reply->data) rows.push_back({std::move(record), 0.0, 0.0, isPeriod});
+        // No reply, or one that says it failed: the rows and totals shown stay. A reply that says
+        // nothing of its status is read for its rows.
+        if (!reply || (reply->statusCode && !reply->isSuccess())) {
+            isApplyLoading.set(false);
+            isClearLoading.set(false);
+            update();
+            return;
         }
+        std::vector<UserWiseRow> rows;
+        rows.reserve(reply->data.size());
+        for (auto& record : reply->data) rows.push_back({std::move(record), 0.0, 0.0, isPeriod});
         for (UserWiseRow& row : rows) {
             userWiseFigures::valueFromSnapshot(row);
             userWiseFigures::computeOnLoad(row);

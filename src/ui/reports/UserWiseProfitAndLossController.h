@@ -35,7 +35,8 @@ public:
 
     void onInit() override;
 
-    // Refused by the date check: a warning toast, nothing sent, nothing else changes.
+    // Refused by the date check: a warning toast, nothing sent, nothing else changes. The rows shown
+    // stay until the new list comes, and stay on a failure.
     void getProfitLossList(bool isFromClear = false);
     void listenUserWiseProfitLossScriptFromSocket(const Message& message);
 

@@ -100,11 +100,8 @@ void BrkPopUpController::getExchangeListUserWise(const Num& viewedUserId, std::f
 
 void BrkPopUpController::startList(Observable<bool>* busy, std::function<void()> done) {
     if (done) loadDone_.push_back(std::move(done));
-    rows.clear();
-    // The new rows come unticked: no row may stay marked as chosen.
-    rows.selection().clear();
-    setIsAllSelected(false);
-    // A new generation: the reply of any list still out (another mode, exchange or Clear) is dropped.
+    // The rows shown stay until the new list comes, and stay on a failure. A new generation: the reply
+    // of any list still out (another mode, exchange or Clear) is dropped.
     reload(busy);
     update();
 }
@@ -139,6 +136,10 @@ BrkPopUpController::PageRequest BrkPopUpController::listRequest() {
 void BrkPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
     (void)firstRow;
+    // The new rows come unticked, and the rows are held by their place: no row may stay marked as
+    // chosen.
+    rows.selection().clear();
+    setIsAllSelected(false);
     loadEnded();
 }
 
@@ -190,10 +191,15 @@ void BrkPopUpController::onClear() {
     selectedExchange.set({});
     if (AppCore::exists()) core().state().dropdownSearch.exchangeEditingController.set(QString());
     endLoads();
-    rows.clear();
-    setIsAllSelected(false);
-    update();
-    if (mode == 0) exchangeWiseBrkList(true);
+    if (mode == 0) {
+        // Every exchange again; the rows shown stay until they come.
+        exchangeWiseBrkList(true);
+    } else {
+        // Nothing is asked until an exchange is picked.
+        rows.clear();
+        setIsAllSelected(false);
+        update();
+    }
     // The steps that waited on the ended load (the window's loader) go on.
     runLoadDone();
 }

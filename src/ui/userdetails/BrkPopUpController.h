@@ -66,7 +66,8 @@ public:
     // them. `done` runs once it ended.
     void getExchangeListUserWise(const Num& viewedUserId, std::function<void()> done = {});
     // The mode's list for the selected exchange. A load started meanwhile (a mode switch, a pick, a
-    // Clear) supersedes it; a failure ends the busy flags. `done` runs once this load ended.
+    // Clear) supersedes it; a failure ends the busy flags and leaves the rows shown, which stay until
+    // the new list comes. `done` runs once this load ended.
     void exchangeWiseBrkList(bool isFromClear = false, std::function<void()> done = {});
     void symbolWiseBrkList(std::function<void()> done = {});
 

@@ -36,15 +36,14 @@ SearchUserState::SearchUserState(QObject* parent) : QObject(parent) {}
 void SearchUserState::getData() {
     const std::uint64_t generation = ++treeGeneration_;
     isLoading = true;
-    userTreeList.clear();
     emit treeChanged();
     dropdownFunctions::service().getUserListTreeCall(
         selectedUser().userId, this, [this, generation](std::optional<AllApiCallService::UserListModel> reply) {
             // A newer load owns the tree now; this reply would show it twice.
             if (generation != treeGeneration_) return;
-            if (reply) {
-                for (UserData& user : reply->data) userTreeList.push_back(std::move(user));
-            }
+            // The tree shown stays until a new one comes: no reply, or one that says it failed, leaves
+            // it. A reply that says nothing of its status is read for its users.
+            if (reply && (!reply->statusCode || reply->isSuccess())) userTreeList = std::move(reply->data);
             isLoading = false;
             emit treeChanged();
         });

@@ -35,7 +35,8 @@ public:
     // The users of the last type-ahead reply (the options shown).
     std::vector<UserData> searchResultList;
 
-    // Loads the tree of the picked user (of the signed-in user when none is picked).
+    // Loads the tree of the picked user (of the signed-in user when none is picked); the tree shown
+    // stays until the new one comes, and stays on a failure.
     void getData();
     // The picker's text changed as typed: "" asks with an empty text, one character asks nothing,
     // more ask with the text as typed.
