@@ -854,9 +854,28 @@ void FieldSet::gather(const Object& o, std::size_t count) {
     gather(Place{object.doc, static_cast<std::uint32_t>(object.json_index)}, count);
 }
 
+namespace {
+
+// The place of the document's key `key` among the record's keys other than `next`, or `count` when it
+// is none of them: a key the server left out, or one the record does not read. Kept out of the walk,
+// whose loop it would crowd.
+[[gnu::noinline]] std::size_t searchKey(const std::uint8_t* key, const KeyText* keys, std::size_t next,
+                                        std::size_t count) {
+    // The one that came instead of `next` is most likely a little further on.
+    for (std::size_t at = next + 1; at < count; ++at)
+        if (isKey(key, keys[at])) return at;
+    for (std::size_t at = 0; at < next; ++at)
+        if (isKey(key, keys[at])) return at;
+    return count;
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void FieldSet::walk(std::uint32_t open, std::size_t count) {
-    const std::uint64_t* tape = tape_;
-    const std::uint8_t* texts = texts_;
+    const std::uint64_t* const tape = tape_;
+    const std::uint8_t* const texts = texts_;
+    const KeyText* const keys = keys_;
+    std::uint32_t* const places = places_;
     const std::uint32_t close = std::uint32_t(tape[open]) - 1;
     std::uint64_t found = 0;
     std::size_t next = 0;
@@ -867,21 +886,16 @@ void FieldSet::gather(const Object& o, std::size_t count) {
 
         // After the last key `next` is the one that matches nothing.
         std::size_t at = next;
-        if (!isKey(key, keys_[at])) {
-            // A key the server left out: the one that came instead is most likely a little further on.
-            for (at = next + 1; at < count && !isKey(key, keys_[at]); ++at) {
-            }
-            if (at >= count) {
-                for (at = 0; at < next && !isKey(key, keys_[at]); ++at) {
-                }
-                if (at >= next) continue;
-            }
+        if (!isKey(key, keys[at])) [[unlikely]] {
+            at = searchKey(key, keys, next, count);
+            if (at == count) continue;
         }
         next = at + 1;
         const std::uint64_t bit = std::uint64_t{1} << at;
-        if (found & bit) continue;  // the first of repeated keys wins
+        if (found & bit) [[unlikely]]
+            continue;  // the first of repeated keys wins
         found |= bit;
-        places_[at] = value;
+        places[at] = value;
     }
     found_ = found;
 }
@@ -1044,23 +1058,58 @@ void writeRaw(const dom::element& e, std::string& out) {
     }
 }
 
-// Written into a buffer the thread keeps, then copied once at its size: growing the kept text as it is
-// written would allocate and free along the way.
-std::string rawTextOf(const dom::element& e) {
+// The texts this thread kept lately, one a slot: an equal text is shared instead of copied again.
+class RecentRawTexts {
+public:
+    QByteArray text(std::string_view written) {
+        const std::uint64_t tag = tagOf(written);
+        Slot& slot = slots_[tag % slotCount];
+        if (slot.tag != tag ||
+            std::string_view(slot.text.constData(), static_cast<std::size_t>(slot.text.size())) != written) {
+            slot.tag = tag;
+            slot.text = QByteArray(written.data(), static_cast<qsizetype>(written.size()));
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t slotCount = 64;
+    struct Slot {
+        std::uint64_t tag = 0;
+        QByteArray text;
+    };
+    // From the length and a few of its words: equal texts always share it, and others seldom do.
+    static std::uint64_t tagOf(std::string_view s) {
+        std::uint64_t h = s.size();
+        for (std::size_t i = 0; i + 8 <= s.size(); i += 16) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            h = (h ^ word) * 0x9E3779B97F4A7C15u;
+        }
+        return h ^ (h >> 29);
+    }
+    std::array<Slot, slotCount> slots_;
+};
+
+// Written into a buffer the thread keeps, then copied once at its size (or not at all, when an equal
+// text was kept lately): growing the kept text as it is written would allocate and free along the way.
+QByteArray rawTextOf(const dom::element& e) {
     thread_local std::string buffer;
+    thread_local RecentRawTexts recent;
     buffer.clear();
     writeRaw(e, buffer);
-    return std::string(buffer);
+    return recent.text(buffer);
 }
 
 }  // namespace
 
 nlohmann::ordered_json RawValue::toJson() const {
-    if (text_.empty()) return nullptr;
+    if (text_.isEmpty()) return nullptr;
     // Read back as the reader reads any value, so it comes out as it would have from the reply.
     thread_local dom::parser parser;
     dom::element root;
-    if (parser.parse(text_.data(), text_.size()).get(root)) return nullptr;  // written here: does not happen
+    if (parser.parse(text_.constData(), static_cast<std::size_t>(text_.size())).get(root))
+        return nullptr;  // written here: does not happen
     Value v;
     store(v.raw_, root);
     return v.toOrderedJson();

@@ -73,23 +73,24 @@ private:
 
 // A value kept exactly as received, as its compact JSON text, for records read in bulk that never
 // read the value but write it back: a same-IP reply holds tens of thousands of users, each with lists
-// no screen shows. It takes one allocation at most (none for a short text), where a parsed form takes
-// one for every list, object and text in it. Null when the value was absent or null.
+// no screen shows. It takes one allocation at most, shared by the equal texts a reader met lately
+// (users of one reply mostly hold the same lists), where a parsed form takes one for every list,
+// object and text in it. Null when the value was absent or null.
 class RawValue {
 public:
     RawValue() = default;
-    bool isNull() const { return text_.empty(); }
+    bool isNull() const { return text_.isEmpty(); }
     // The value as a reader of any value makes it (key order, integer versus real and repeated keys
     // as received); null when null.
     nlohmann::ordered_json toJson() const;
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return {text_.constData(), static_cast<std::size_t>(text_.size())}; }
 
-    friend bool operator==(const RawValue&, const RawValue&) = default;
+    friend bool operator==(const RawValue& a, const RawValue& b) { return a.text_ == b.text_; }
 
 private:
     friend class FieldSet;
-    explicit RawValue(std::string text) : text_(std::move(text)) {}
-    std::string text_;
+    explicit RawValue(QByteArray text) : text_(std::move(text)) {}
+    QByteArray text_;
 };
 
 class Array {

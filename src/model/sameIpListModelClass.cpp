@@ -10,7 +10,7 @@ SameIPData SameIPData::fromJson(const json::Object& o) { return fromFields(json:
 SameIPData SameIPData::fromFields(const json::FieldSet& f) {
     SameIPData s;
     s.userNames = f.textList(keys("userNames"));
-    s.userCount = f.text(keys("userCount"));
+    s.userCount = f.recurringText(keys("userCount"));
     s.userNamesCSV = f.text(keys("userNamesCSV"));
     s.ipAddress = f.text(keys("ipAddress"));
     s.deviceId = f.text(keys("deviceId"));
