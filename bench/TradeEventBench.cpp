@@ -179,8 +179,12 @@ public:
         tradeEventTargets::add<Kind::NetPositions, PositionController>();
         pending = core_.registry().put(std::make_unique<BenchPending>());
         trades = core_.registry().put(std::make_unique<BenchTrades>());
-        // The real net-position list with its rows; its first load fails against no server.
+        // The real net-position list with its rows; its first load fails against no server, and its end
+        // is waited for (5 s at the most): while it is out, every event is also kept for the list to come.
         positions = core_.registry().put(std::make_unique<PositionController>());
+        QElapsedTimer waited;
+        waited.start();
+        while (positions->isLoadingList() && waited.elapsed() < 5000) QApplication::processEvents();
         std::vector<positionListData> rows;
         for (int row = 0; row < rowCount; ++row)
             rows.push_back({.symbolId = Num::integer(row), .symbolName = symbolName(row)});
@@ -229,6 +233,10 @@ BENCHMARK(BM_trade_event_parse_bare)->ComputeStatistics("min", fastest);
 void BM_trade_event_parse_and_apply(benchmark::State& state) {
     const QByteArray& text = tradeEvent();
     EventRun run;
+    if (run.positions->isLoadingList()) {
+        state.SkipWithError("the net positions' first load did not end");
+        return;
+    }
     for (auto _ : state) run.dispatcher().handle(text);
     const auto iterations = static_cast<std::size_t>(state.iterations());
     if (run.pending->refreshes != iterations || run.positionRefreshes != iterations ||

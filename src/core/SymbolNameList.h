@@ -1,14 +1,18 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "model/SymbolIds.h"
 
 // The quote subscription list, most recent first. Every order, trade and position event asks whether
 // its symbol is already subscribed, against hundreds of names, so membership is kept in a count
-// index beside the list. A name may stand in the list more than once.
+// index beside the list, by symbol number: asking hashes no text. A name may stand in the list more
+// than once.
 class SymbolNameList {
 public:
     SymbolNameList() = default;
@@ -30,13 +34,16 @@ public:
     std::uint64_t stamp() const { return stamp_; }
 
     const QStringList& names() const { return names_; }
-    bool contains(const QString& name) const { return counts_.contains(name); }
+    bool contains(const QString& name) const {
+        const int id = symbolIds::find(name);
+        return id >= 0 && static_cast<std::size_t>(id) < counts_.size() && counts_[static_cast<std::size_t>(id)] > 0;
+    }
     bool isEmpty() const { return names_.isEmpty(); }
     qsizetype size() const { return names_.size(); }
 
     void prepend(const QString& name) {
         names_.prepend(name);
-        ++counts_[name];
+        count(name);
     }
     // Each name not yet in the list goes to its front, one after another; true when any went.
     bool addMissing(const QStringList& names) {
@@ -64,10 +71,15 @@ private:
         stamp_ = newStamp();
         names_ = names;
         counts_.clear();
-        for (const QString& name : names_) ++counts_[name];
+        for (const QString& name : names_) count(name);
+    }
+    void count(const QString& name) {
+        const auto id = static_cast<std::size_t>(symbolIds::idOf(name));
+        if (id >= counts_.size()) counts_.resize(id + 1, 0);
+        ++counts_[id];
     }
 
     QStringList names_;
-    QHash<QString, int> counts_;
+    std::vector<int> counts_;  // by symbol number
     std::uint64_t stamp_ = newStamp();
 };

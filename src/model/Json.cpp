@@ -821,7 +821,7 @@ static_assert(simdjson::SIMDJSON_PADDING >= 24);
 // Whether the document's key text at `text` (its length, then its bytes) is `want`. The words are
 // loaded from the document's string buffer, which has simdjson's padding after its last text, so
 // the loads stay inside it; what lies past the key is masked off.
-bool isKey(const std::uint8_t* text, const KeyText& want) {
+[[gnu::always_inline]] inline bool isKey(const std::uint8_t* text, const KeyText& want) {
     std::uint64_t head;
     std::uint64_t body;
     std::memcpy(&head, text, sizeof head);
@@ -846,16 +846,36 @@ const std::uint8_t* keyAt(const std::uint8_t* texts, std::uint64_t word) {
 // The walk reads simdjson's tape (its documented layout) rather than going through its object
 // iterator: a field is a key's text word and then its value, which is one word, two for a number,
 // or runs to the place its opening word names for an object or a list.
-// Fields are compared with the key the record expects next (the one after the last found) before
-// the whole list: a server writes its keys in one order, so the walk seldom looks further.
+// Fields are compared with the key the record expects next (the one after the last found), then with
+// the keys after it and only then with those before: a server writes its keys in one order, leaving
+// some out, so the walk seldom looks back.
 void FieldSet::gather(const Object& o, std::size_t count) {
     const Tape object = tapeOf(elementOf(o.value_.raw_));
     gather(Place{object.doc, static_cast<std::uint32_t>(object.json_index)}, count);
 }
 
+namespace {
+
+// The place of the document's key `key` among the record's keys other than `next`, or `count` when it
+// is none of them: a key the server left out, or one the record does not read. Kept out of the walk,
+// whose loop it would crowd.
+[[gnu::noinline]] std::size_t searchKey(const std::uint8_t* key, const KeyText* keys, std::size_t next,
+                                        std::size_t count) {
+    // The one that came instead of `next` is most likely a little further on.
+    for (std::size_t at = next + 1; at < count; ++at)
+        if (isKey(key, keys[at])) return at;
+    for (std::size_t at = 0; at < next; ++at)
+        if (isKey(key, keys[at])) return at;
+    return count;
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void FieldSet::walk(std::uint32_t open, std::size_t count) {
-    const std::uint64_t* tape = tape_;
-    const std::uint8_t* texts = texts_;
+    const std::uint64_t* const tape = tape_;
+    const std::uint8_t* const texts = texts_;
+    const KeyText* const keys = keys_;
+    std::uint32_t* const places = places_;
     const std::uint32_t close = std::uint32_t(tape[open]) - 1;
     std::uint64_t found = 0;
     std::size_t next = 0;
@@ -866,16 +886,16 @@ void FieldSet::gather(const Object& o, std::size_t count) {
 
         // After the last key `next` is the one that matches nothing.
         std::size_t at = next;
-        if (!isKey(key, keys_[at])) {
-            for (at = 0; at < count && !isKey(key, keys_[at]); ++at) {
-            }
+        if (!isKey(key, keys[at])) [[unlikely]] {
+            at = searchKey(key, keys, next, count);
             if (at == count) continue;
         }
         next = at + 1;
         const std::uint64_t bit = std::uint64_t{1} << at;
-        if (found & bit) continue;  // the first of repeated keys wins
+        if (found & bit) [[unlikely]]
+            continue;  // the first of repeated keys wins
         found |= bit;
-        places_[at] = value;
+        places[at] = value;
     }
     found_ = found;
 }
@@ -947,7 +967,7 @@ std::optional<nlohmann::ordered_json> FieldSet::any(std::size_t at) const {
     return field(at, [](const Value& v) { return v.toOrderedJson(); });
 }
 
-std::optional<std::int64_t> FieldSet::integer(std::size_t at) const {
+std::optional<std::int64_t> FieldSet::otherInteger(std::size_t at) const {
     return field(at, [](const Value& v) { return v.asInteger(); });
 }
 
@@ -956,6 +976,162 @@ std::vector<nlohmann::ordered_json> FieldSet::rawList(std::size_t at) const {
     Array found;
     if (arrayAt(at, found)) items = found;
     return readItems<nlohmann::ordered_json>(items, keys_[at].name, asReceived);
+}
+
+namespace {
+
+void writeRawText(std::string_view text, std::string& out) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+template <class Number>
+void writeRawNumber(Number n, std::string& out) {
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
+}
+
+void writeRaw(const dom::element& e, std::string& out) {
+    switch (e.type()) {
+        case dom::element_type::NULL_VALUE:
+            out += "null";
+            return;
+        case dom::element_type::BOOL:
+            out += e.get_bool().value_unsafe() ? "true" : "false";
+            return;
+        case dom::element_type::INT64:
+            writeRawNumber(e.get_int64().value_unsafe(), out);
+            return;
+        case dom::element_type::UINT64:
+            writeRawNumber(e.get_uint64().value_unsafe(), out);
+            return;
+        case dom::element_type::DOUBLE: {
+            // The shortest text that reads back as the same double, kept a real when it looks whole.
+            const std::size_t start = out.size();
+            writeRawNumber(e.get_double().value_unsafe(), out);
+            if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
+            return;
+        }
+        case dom::element_type::STRING:
+            writeRawText(e.get_string().value_unsafe(), out);
+            return;
+        case dom::element_type::ARRAY: {
+            out += '[';
+            const dom::array items = e.get_array().value_unsafe();
+            bool first = true;
+            for (const dom::element item : items) {
+                if (!first) out += ',';
+                first = false;
+                writeRaw(item, out);
+            }
+            out += ']';
+            return;
+        }
+        case dom::element_type::OBJECT: {
+            out += '{';
+            const dom::object fields = e.get_object().value_unsafe();
+            bool first = true;
+            for (const dom::key_value_pair field : fields) {
+                if (!first) out += ',';
+                first = false;
+                writeRawText(field.key, out);
+                out += ':';
+                writeRaw(field.value, out);
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
+// The texts this thread kept lately, one a slot: an equal text is shared instead of copied again.
+class RecentRawTexts {
+public:
+    QByteArray text(std::string_view written) {
+        const std::uint64_t tag = tagOf(written);
+        Slot& slot = slots_[tag % slotCount];
+        if (slot.tag != tag ||
+            std::string_view(slot.text.constData(), static_cast<std::size_t>(slot.text.size())) != written) {
+            slot.tag = tag;
+            slot.text = QByteArray(written.data(), static_cast<qsizetype>(written.size()));
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr std::size_t slotCount = 64;
+    struct Slot {
+        std::uint64_t tag = 0;
+        QByteArray text;
+    };
+    // From the length and a few of its words: equal texts always share it, and others seldom do.
+    static std::uint64_t tagOf(std::string_view s) {
+        std::uint64_t h = s.size();
+        for (std::size_t i = 0; i + 8 <= s.size(); i += 16) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            h = (h ^ word) * 0x9E3779B97F4A7C15u;
+        }
+        return h ^ (h >> 29);
+    }
+    std::array<Slot, slotCount> slots_;
+};
+
+// Written into a buffer the thread keeps, then copied once at its size (or not at all, when an equal
+// text was kept lately): growing the kept text as it is written would allocate and free along the way.
+QByteArray rawTextOf(const dom::element& e) {
+    thread_local std::string buffer;
+    thread_local RecentRawTexts recent;
+    buffer.clear();
+    writeRaw(e, buffer);
+    return recent.text(buffer);
+}
+
+}  // namespace
+
+nlohmann::ordered_json RawValue::toJson() const {
+    if (text_.isEmpty()) return nullptr;
+    // Read back as the reader reads any value, so it comes out as it would have from the reply.
+    thread_local dom::parser parser;
+    dom::element root;
+    if (parser.parse(text_.constData(), static_cast<std::size_t>(text_.size())).get(root))
+        return nullptr;  // written here: does not happen
+    Value v;
+    store(v.raw_, root);
+    return v.toOrderedJson();
+}
+
+RawValue FieldSet::raw(std::size_t at) const {
+    Value v;
+    if (!valueAt(at, v)) return {};
+    return RawValue(rawTextOf(elementOf(v.raw_)));
+}
+
+RawValue FieldSet::rawListText(std::size_t at) const {
+    Array items;
+    if (!arrayAt(at, items)) return {};
+    return RawValue(rawTextOf(elementOf(items.value_.raw_)));
+}
+
+std::vector<QString> FieldSet::textList(std::size_t at) const {
+    std::optional<Array> items;
+    Array found;
+    if (arrayAt(at, found)) items = found;
+    return readItems<QString>(items, keys_[at].name, [](const Value& v) { return v.asText(); });
 }
 
 std::optional<QString> FieldSet::text(std::size_t at) const {

@@ -67,7 +67,30 @@ private:
     friend class Parser;
     friend class FieldSet;
     friend class ListSlices;
+    friend class RawValue;
     alignas(8) unsigned char raw_[16];
+};
+
+// A value kept exactly as received, as its compact JSON text, for records read in bulk that never
+// read the value but write it back: a same-IP reply holds tens of thousands of users, each with lists
+// no screen shows. It takes one allocation at most, shared by the equal texts a reader met lately
+// (users of one reply mostly hold the same lists), where a parsed form takes one for every list,
+// object and text in it. Null when the value was absent or null.
+class RawValue {
+public:
+    RawValue() = default;
+    bool isNull() const { return text_.isEmpty(); }
+    // The value as a reader of any value makes it (key order, integer versus real and repeated keys
+    // as received); null when null.
+    nlohmann::ordered_json toJson() const;
+    std::string_view text() const { return {text_.constData(), static_cast<std::size_t>(text_.size())}; }
+
+    friend bool operator==(const RawValue& a, const RawValue& b) { return a.text_ == b.text_; }
+
+private:
+    friend class FieldSet;
+    explicit RawValue(QByteArray text) : text_(std::move(text)) {}
+    QByteArray text_;
 };
 
 class Array {
@@ -303,8 +326,14 @@ public:
         if (!n) return std::nullopt;
         return n->toDouble();
     }
-    // A JSON integer; a real fails.
-    std::optional<std::int64_t> integer(std::size_t at) const;
+    // A JSON integer; a real fails. Inline for the usual case: lists read several a row.
+    std::optional<std::int64_t> integer(std::size_t at) const {
+        if (!found(at)) return std::nullopt;
+        const std::uint64_t* word = tape_ + places_[at];
+        if (static_cast<char>(word[0] >> 56) == 'l') [[likely]]
+            return static_cast<std::int64_t>(word[1]);
+        return otherInteger(at);
+    }
     std::optional<QString> text(std::size_t at) const;
     // See Object::recurringText.
     std::optional<QString> recurringText(std::size_t at) const;
@@ -336,6 +365,12 @@ public:
     std::optional<nlohmann::ordered_json> any(std::size_t at) const;
     // See Object::rawList.
     std::vector<nlohmann::ordered_json> rawList(std::size_t at) const;
+    // Kept as received; null when absent or null.
+    RawValue raw(std::size_t at) const;
+    // A list kept as received: null when absent or null, and another kind fails.
+    RawValue rawListText(std::size_t at) const;
+    // See Object::textList.
+    std::vector<QString> textList(std::size_t at) const;
 
     template <class R>
     std::optional<R> record(std::size_t at) const;
@@ -372,6 +407,7 @@ private:
     // The fields of the object opening at tape word `open`.
     void walk(std::uint32_t open, std::size_t count);
     std::optional<Num> otherNumber(std::size_t at) const;
+    std::optional<std::int64_t> otherInteger(std::size_t at) const;
     std::optional<Num> otherLenientNumber(std::size_t at) const;
     std::optional<std::string_view> otherTextView(std::size_t at) const;
     // The field's value when found and not null.

@@ -15,6 +15,8 @@ std::optional<Num> userIdOf(const json::FieldSet& f) {
     return id;
 }
 
+ordered_json listOrEmpty(const json::RawValue& list) { return list.isNull() ? ordered_json::array() : list.toJson(); }
+
 }  // namespace
 
 SignInData SignInData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
@@ -35,8 +37,8 @@ SignInData SignInData::fromFields(const json::FieldSet& f) {
         .profitAndLossSharingDownLine = f.number(k("profitAndLossSharingDownLine")),
         .brkSharing = f.number(k("brkSharing")),
         .brkSharingDownLine = f.number(k("brkSharingDownLine")),
-        .exchangeAllow = f.rawList(k("exchangeAllow")),
-        .highLowBetweenTradeLimit = f.rawList(k("highLowBetweenTradeLimit")),
+        .exchangeAllow = f.rawListText(k("exchangeAllow")),
+        .highLowBetweenTradeLimit = f.rawListText(k("highLowBetweenTradeLimit")),
         .firstLogin = f.boolean(k("firstLogin")),
         .changePasswordOnFirstLogin = f.boolean(k("changePasswordOnFirstLogin")),
         .role = f.number(k("role")),
@@ -59,7 +61,7 @@ SignInData SignInData::fromFields(const json::FieldSet& f) {
         .noOfLogin = f.number(k("noOfLogin")),
         .lastLoginTime = f.text(k("lastLoginTime")),
         .lastLogoutTime = f.text(k("lastLogoutTime")),
-        .leverage = f.any(k("leverage")),
+        .leverage = f.raw(k("leverage")),
         .cutOff = f.lenientNumber(k("cutOff")),
         .intraday = f.number(k("intraday")),
         .intradayValue = f.recurringText(k("intradayValue")),
@@ -79,8 +81,8 @@ ordered_json SignInData::toJson() const {
     out["profitAndLossSharingDownLine"] = orNull(profitAndLossSharingDownLine);
     out["brkSharing"] = orNull(brkSharing);
     out["brkSharingDownLine"] = orNull(brkSharingDownLine);
-    out["exchangeAllow"] = json::listToJson(exchangeAllow);
-    out["highLowBetweenTradeLimit"] = json::listToJson(highLowBetweenTradeLimit);
+    out["exchangeAllow"] = listOrEmpty(exchangeAllow);
+    out["highLowBetweenTradeLimit"] = listOrEmpty(highLowBetweenTradeLimit);
     out["firstLogin"] = orNull(firstLogin);
     out["changePasswordOnFirstLogin"] = orNull(changePasswordOnFirstLogin);
     out["role"] = orNull(role);
@@ -103,7 +105,7 @@ ordered_json SignInData::toJson() const {
     out["noOfLogin"] = orNull(noOfLogin);
     out["lastLoginTime"] = orNull(lastLoginTime);
     out["lastLogoutTime"] = orNull(lastLogoutTime);
-    out["leverage"] = orNull(leverage);
+    out["leverage"] = leverage.toJson();
     out["cutOff"] = orNull(cutOff);
     out["intraday"] = orNull(intraday);
     out["intradayValue"] = orNull(intradayValue);

@@ -29,8 +29,9 @@ struct SignInData {
     std::optional<Num> profitAndLossSharingDownLine;
     std::optional<Num> brkSharing;
     std::optional<Num> brkSharingDownLine;
-    std::vector<nlohmann::ordered_json> exchangeAllow;
-    std::vector<nlohmann::ordered_json> highLowBetweenTradeLimit;
+    // Lists no screen reads, written back as received (null: absent, written as an empty list).
+    json::RawValue exchangeAllow;
+    json::RawValue highLowBetweenTradeLimit;
     std::optional<bool> firstLogin;
     std::optional<bool> changePasswordOnFirstLogin;
     std::optional<Num> role;
@@ -53,7 +54,7 @@ struct SignInData {
     std::optional<Num> noOfLogin;
     std::optional<QString> lastLoginTime;
     std::optional<QString> lastLogoutTime;
-    std::optional<nlohmann::ordered_json> leverage;
+    json::RawValue leverage;  // any value, as received
     std::optional<Num> cutOff;
     std::optional<Num> intraday;
     std::optional<QString> intradayValue;

@@ -5,14 +5,16 @@ namespace sameIpListModelClass {
 using json::orNull;
 using nlohmann::ordered_json;
 
-SameIPData SameIPData::fromJson(const json::Object& o) {
+SameIPData SameIPData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
+
+SameIPData SameIPData::fromFields(const json::FieldSet& f) {
     SameIPData s;
-    s.userNames = o.textList("userNames");
-    s.userCount = o.text("userCount");
-    s.userNamesCSV = o.text("userNamesCSV");
-    s.ipAddress = o.text("ipAddress");
-    s.deviceId = o.text("deviceId");
-    s.userDetails = o.list<loginModelClass::SignInData>("userDetails");
+    s.userNames = f.textList(keys("userNames"));
+    s.userCount = f.recurringText(keys("userCount"));
+    s.userNamesCSV = f.text(keys("userNamesCSV"));
+    s.ipAddress = f.text(keys("ipAddress"));
+    s.deviceId = f.text(keys("deviceId"));
+    s.userDetails = f.list<loginModelClass::SignInData>(keys("userDetails"));
     return s;
 }
 

@@ -23,6 +23,10 @@ struct SameIPData {
     std::optional<QString> ipAddress;  // the lists by IP
     std::optional<QString> deviceId;   // the lists by device
 
+    // A reply holds up to tens of thousands of rows: read in one walk over the keys, in wire order.
+    static constexpr json::Keys<6> keys{
+        {"userNames", "userCount", "userNamesCSV", "ipAddress", "deviceId", "userDetails"}};
+    static SameIPData fromFields(const json::FieldSet& f);
     static SameIPData fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;
 };

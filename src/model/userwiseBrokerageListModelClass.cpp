@@ -6,22 +6,29 @@ using json::orNull;
 using nlohmann::ordered_json;
 
 userWiseBrokerageData userWiseBrokerageData::fromJson(const json::Object& o) {
-    userWiseBrokerageData b;
-    b.userWiseExchangeId = o.integer("userWiseExchangeId");
-    b.userWiseBrokerageId = o.integer("userWiseBrokerageId");
-    b.exchangeId = o.integer("exchangeId");
-    b.exchangeName = o.text("exchangeName");
-    b.userId = o.integer("userId");
-    b.userName = o.text("userName");
-    b.brokerageTurnoverwise = o.text("brokerageTurnoverwise");
-    b.brokerageSymbolwiseAmount = o.text("brokerageSymbolwiseAmount");
-    b.brokeragePrice = o.lenientNumber("brokeragePrice");
-    b.symbolId = o.integer("symbolId");
-    b.symbolName = o.text("symbolName");
-    b.status = o.integer("status");
-    b.createdAt = o.dateTime("createdAt");
-    b.updatedAt = o.dateTime("updatedAt");
-    return b;
+    return fromFields(json::Fields(o, keys));
+}
+
+// Each member straight from what reads it, in declaration order. The exchange and the user are the
+// same few texts in every row, so they share their characters.
+userWiseBrokerageData userWiseBrokerageData::fromFields(const json::FieldSet& f) {
+    constexpr const auto& k = keys;
+    return {
+        .userWiseExchangeId = f.integer(k("userWiseExchangeId")),
+        .userWiseBrokerageId = f.integer(k("userWiseBrokerageId")),
+        .exchangeId = f.integer(k("exchangeId")),
+        .exchangeName = f.recurringText(k("exchangeName")),
+        .userId = f.integer(k("userId")),
+        .userName = f.recurringText(k("userName")),
+        .brokerageTurnoverwise = f.text(k("brokerageTurnoverwise")),
+        .brokerageSymbolwiseAmount = f.text(k("brokerageSymbolwiseAmount")),
+        .brokeragePrice = f.lenientNumber(k("brokeragePrice")),
+        .symbolId = f.integer(k("symbolId")),
+        .symbolName = f.text(k("symbolName")),
+        .status = f.integer(k("status")),
+        .createdAt = f.dateTime(k("createdAt")),
+        .updatedAt = f.dateTime(k("updatedAt")),
+    };
 }
 
 ordered_json userWiseBrokerageData::toJson() const {

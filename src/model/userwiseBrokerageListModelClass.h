@@ -36,6 +36,12 @@ struct userWiseBrokerageData {
 
     bool isRowSelected = false;  // the row's check box; never written
 
+    // A list holds up to a million rows: read in one walk over the keys, in the order the list sends them.
+    static constexpr json::Keys<14> keys{{"userWiseExchangeId", "userWiseBrokerageId", "exchangeId", "exchangeName",
+                                          "userId", "userName", "brokerageTurnoverwise", "brokerageSymbolwiseAmount",
+                                          "brokeragePrice", "symbolId", "symbolName", "status", "createdAt",
+                                          "updatedAt"}};
+    static userWiseBrokerageData fromFields(const json::FieldSet& f);
     static userWiseBrokerageData fromJson(const json::Object& o);
     // The server's own key order, which is not the order above: the price before the two brokerage
     // texts and the symbol last.

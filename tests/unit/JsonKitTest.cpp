@@ -297,6 +297,18 @@ TEST(JsonKitTest, NestedObjectsAndListItemsReadInAnyOrder) {
 constexpr json::Keys<11> walkKeys{{"ch", "chp", "exchange", "exchanges", "sixteenBytesKey!", "sixteenBytesKey!!",
                                    "aKeyLongerThanSixteenBytes", "aKeyLongerThanSixteenBytez", "", "v", "x"}};
 
+// A value kept as text, as the value it stands for; nothing for a null one.
+std::optional<nlohmann::ordered_json> asJson(const json::RawValue& kept) {
+    if (kept.isNull()) return std::nullopt;
+    return kept.toJson();
+}
+
+// A list read item by item as received, as one value; nothing when there is no list.
+std::optional<nlohmann::ordered_json> listAsJson(const json::Object& o, const std::string& key) {
+    if (!o.array(key)) return std::nullopt;
+    return nlohmann::ordered_json(o.rawList(key));
+}
+
 // What a read gave, as text: the value, "absent" or "fails <path>".
 template <class Read>
 std::string outcome(Read read) {
@@ -313,6 +325,10 @@ std::string outcome(Read read) {
             return "date " + got->toIso().toStdString();
         } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, nlohmann::ordered_json>) {
             return "as received " + got->dump();
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, std::vector<QString>>) {
+            std::string texts = "texts";
+            for (const QString& text : *got) texts += " [" + text.toStdString() + "]";
+            return texts;
         } else {
             return *got ? "true" : "false";
         }
@@ -366,6 +382,11 @@ TEST(JsonKitTest, FieldsReadInOneWalkWhatNamedLookUpsRead) {
             EXPECT_EQ(outcome([&] { return f.dateTime(at, json::EmptyDate::IsAbsent); }),
                       outcome([&] { return named->dateTime(key, json::EmptyDate::IsAbsent); }));
             EXPECT_EQ(outcome([&] { return f.any(at); }), outcome([&] { return named->any(key); }));
+            EXPECT_EQ(outcome([&] { return asJson(f.raw(at)); }), outcome([&] { return named->any(key); }));
+            EXPECT_EQ(outcome([&] { return asJson(f.rawListText(at)); }),
+                      outcome([&] { return listAsJson(*named, key); }));
+            EXPECT_EQ(outcome([&] { return std::optional(f.textList(at)); }),
+                      outcome([&] { return std::optional(named->textList(key)); }));
         }
     }
 }
@@ -530,6 +551,55 @@ TEST(JsonKitTest, PlainListsAndValuesHeldAsReceived) {
     EXPECT_THROW(o->textList("badTexts"), json::ReadError);
     EXPECT_THROW(o->rawList("notList"), json::ReadError);
     EXPECT_TRUE(o->rawList("missing").empty());
+}
+
+TEST(JsonKitTest, ValuesKeptAsTextComeBackAsReceived) {
+    // Numbers of every kind and size, texts that need escaping, nesting, repeated keys.
+    const std::vector<std::string> values = {"0",
+                                             "-17",
+                                             "9223372036854775807",
+                                             "18446744073709551615",
+                                             "2.0",
+                                             "-0.0",
+                                             "0.1",
+                                             "123456789.0",
+                                             "1e300",
+                                             "-2.5e-300",
+                                             "5e-324",
+                                             "1.7976931348623157e308",
+                                             R"("")",
+                                             R"("1:5")",
+                                             R"("q\"b\\s\/\n\t\u0001\u001f é 日本 😀")",
+                                             "true",
+                                             "false",
+                                             "[]",
+                                             "{}",
+                                             R"([1, 2.0, "x", null, [true, {}], {"a": [null]}])",
+                                             R"({"z": 1, "a": {"b": [1.5, -3]}, "z": "again", "": 0})",
+                                             R"([{"exchangeId": 1, "isTurnoverWise": true, "groupId": [11]}])"};
+    json::Parser parser;
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        const std::string doc = R"({"v": )" + value + "}";
+        const auto o = parser.parseObject(std::string_view(doc));
+        ASSERT_TRUE(o);
+        const json::Fields f(*o, walkKeys);
+        const json::RawValue kept = f.raw(walkKeys("v"));
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(kept.toJson().dump(), o->any("v")->dump());
+        // Still the same once the document it came from is gone.
+        const json::RawValue copy = kept;
+        parser.parseObject(std::string_view(R"({"other": [1, 2, 3]})"));
+        EXPECT_EQ(copy.toJson().dump(), json::Parser().parseObject(std::string_view(doc))->any("v")->dump());
+    }
+    const auto o = parser.parseObject(std::string_view(R"({"v": null, "x": [1, "a", 2.0]})"));
+    ASSERT_TRUE(o);
+    const json::Fields f(*o, walkKeys);
+    EXPECT_TRUE(f.raw(walkKeys("v")).isNull()) << "null is kept as nothing";
+    EXPECT_TRUE(f.raw(walkKeys("ch")).isNull()) << "absent too";
+    EXPECT_EQ(f.raw(walkKeys("v")).toJson().dump(), "null");
+    EXPECT_EQ(f.rawListText(walkKeys("x")).toJson().dump(), R"([1,"a",2.0])");
+    EXPECT_EQ(f.raw(walkKeys("x")), f.rawListText(walkKeys("x")));
 }
 
 TEST(JsonKitTest, OnlyObjectsParseAsDocuments) {

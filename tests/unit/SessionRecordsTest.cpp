@@ -121,7 +121,7 @@ TEST(SessionRecordsTest, SignInFieldKinds) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(signIn(c.user).has_value(), c.reads);
     }
-    EXPECT_TRUE(signIn(R"({})")->data->exchangeAllow.empty());
+    EXPECT_TRUE(signIn(R"({})")->data->exchangeAllow.isNull());
 }
 
 TEST(SessionRecordsTest, SignInLenientNumbers) {
@@ -238,7 +238,7 @@ TEST(SessionRecordsTest, LeverageIsHeldAsReceived) {
     for (const char* leverage : {"10", R"("1:10")", R"({"name":"1:10","id":[1,2.5]})", "[]", "false"}) {
         SCOPED_TRACE(leverage);
         const auto reply = signIn(std::string(R"({"leverage":)") + leverage + "}");
-        ASSERT_TRUE(reply && reply->data && reply->data->leverage);
+        ASSERT_TRUE(reply && reply->data && !reply->data->leverage.isNull());
         EXPECT_EQ(reply->data->toJson()["leverage"].dump(), leverage);
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/SymbolIds.h"
+
 namespace {
 
 // The element at `from` goes to `to`; the ones between shift by one.
@@ -22,20 +24,26 @@ WatchRows::WatchRows(QObject* parent) : QObject(parent) {}
 
 void WatchRows::buildIndex() const {
     first_.clear();
+    const auto entry = [this](const QString& symbol) -> Found& {
+        const auto id = static_cast<std::size_t>(symbolIds::idOf(symbol));
+        if (id >= first_.size()) first_.resize(id + 1);
+        return first_[id];
+    };
     for (int i = 0; i < size(); ++i) {
         // The first row of a symbol shown twice keeps the entry.
         const QString& symbol = script_[static_cast<std::size_t>(i)]->symbol;
         if (!symbol.isEmpty()) {
-            Found& found = first_[symbol];
+            Found& found = entry(symbol);
             if (found.row < 0) found.row = i;
         }
         const QString& before = previous_[static_cast<std::size_t>(i)]->symbol;
         if (!before.isEmpty()) {
-            Found& found = first_[before];
+            Found& found = entry(before);
             if (found.previous < 0) found.previous = i;
         }
     }
-    for (auto v = values_.cbegin(); v != values_.cend(); ++v) first_[v.key()].value = v.value();
+    for (auto v = values_.cbegin(); v != values_.cend(); ++v)
+        if (!v.key().isEmpty()) entry(v.key()).value = v.value();
     indexed_ = true;
 }
 
@@ -56,8 +64,9 @@ void WatchRows::setSymbolValues(QHash<QString, int> values) {
 
 WatchRows::Found WatchRows::find(const QString& symbol) const {
     if (!indexed_) buildIndex();
-    const auto found = first_.constFind(symbol);
-    return found == first_.cend() ? Found{} : *found;
+    if (symbol.isEmpty()) return {};
+    const int id = symbolIds::find(symbol);
+    return id >= 0 && static_cast<std::size_t>(id) < first_.size() ? first_[static_cast<std::size_t>(id)] : Found{};
 }
 
 void WatchRows::insert(int index, WatchRow row) {

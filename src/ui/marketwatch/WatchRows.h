@@ -123,6 +123,7 @@ private:
     List previous_;
     std::vector<QuoteListener> quoteListeners_;
     QHash<QString, int> values_;
-    mutable QHash<QString, Found> first_;
+    // By symbol number (symbolIds): a quote's symbol is found without hashing its text.
+    mutable std::vector<Found> first_;
     mutable bool indexed_ = true;
 };

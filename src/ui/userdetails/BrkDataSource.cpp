@@ -56,7 +56,8 @@ std::vector<BrkRow> fromRecords(std::vector<userwiseBrokerageListModelClass::use
     std::vector<BrkRow> rows;
     rows.reserve(records.size());
     qint64 place = 0;
-    for (auto& record : records) rows.push_back(BrkRow{std::move(record), place++});
+    // Built in place: a row moved once more would copy its record again.
+    for (auto& record : records) rows.emplace_back(std::move(record), place++);
     return rows;
 }
 
