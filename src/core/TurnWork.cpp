@@ -14,10 +14,14 @@ void TurnWork::runTurn() {
         schedule();
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
+    QElapsedTimer steady;
+    steady.start();
+    const qint64 startUs = clock_ ? clock_->now().epochMicros() : 0;
+    const auto spentNs = [&] {
+        return clock_ ? (clock_->now().epochMicros() - startUs) * 1000 : steady.nsecsElapsed();
+    };
     while (piece_()) {
-        if (clock.nsecsElapsed() >= budgetNs_) {
+        if (spentNs() >= budgetNs_) {
             // The rest after whatever else waits in this turn: sockets, timers, a paint.
             schedule();
             return;

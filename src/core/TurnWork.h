@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 #include "core/OncePerTurn.h"
+#include "core/TimeSource.h"
 
 // Work that arrives in bursts (a socket hands over everything it buffered in one event), done in
 // pieces after the current turn of the event loop, a few milliseconds of it a turn: what is left
@@ -20,6 +22,8 @@ public:
     // Pieces run in a turn until this much time has gone; at least one runs. 0: one piece a turn.
     void setBudgetUs(int us) { budgetNs_ = static_cast<qint64>(us) * 1000; }
     int budgetUs() const { return static_cast<int>(budgetNs_ / 1000); }
+    // Where the time of a turn is read: the machine's steady clock unless set (a test's clock).
+    void setClock(std::shared_ptr<TimeSource> clock) { clock_ = std::move(clock); }
 
     // Asked at the start of each turn: false lets this turn go by without a piece and comes back at the
     // next (for work better done once more of it has come).
@@ -37,5 +41,6 @@ private:
     std::function<bool()> piece_;
     std::function<bool()> gate_;
     qint64 budgetNs_ = static_cast<qint64>(defaultBudgetUs) * 1000;
+    std::shared_ptr<TimeSource> clock_;
     OncePerTurn once_;
 };

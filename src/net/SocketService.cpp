@@ -39,6 +39,7 @@ SocketService::SocketService(AppCore& core, QObject* parent)
         bytesSinceTurn_ = 0;
         holding_.invalidate();
     };
+    turns_.setBudgetUs(turnSliceUs);
     turns_.setTurnGate([this] { return handOutThisTurn(); });
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, [this] {

@@ -54,6 +54,10 @@ public:
     // What one socket event reads and hands over at most: after a stall the socket holds megabytes of
     // quotes, and reading them all in one event would freeze the window for as long.
     static constexpr qint64 readChunkBytes = 512 * 1024;
+    // How long one turn hands out quotes at most (past it by one quote's receivers): short enough that
+    // a paint, a key and a trade event each find the thread within a frame of 16 ms under a stream that
+    // keeps it busy; the turns cost a posted event each, nothing a longer slice would save.
+    static constexpr int turnSliceUs = 4000;
 
     // The run's stream holder, created at first use.
     static SocketService& shared();

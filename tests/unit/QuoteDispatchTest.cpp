@@ -1,13 +1,13 @@
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
 
 #include "core/AppCore.h"
 #include "net/SocketService.h"
+#include "support/FakeTimeSource.h"
 #include "support/Printers.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -241,6 +241,46 @@ TEST_F(QuoteDispatchTest, ALoneQuoteArrivesAtTheNextTurnAndABacklogIsHandedOutAB
     EXPECT_EQ(watch->last->data->volume, Num::integer(7));
     finishTurn();
     EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(QuoteDispatchTest, ABacklogIsHandedOutATimeSliceATurnLongestWaitingFirst) {
+    Receiver<3>* watch = core->registry().put(std::make_unique<Receiver<3>>());
+    std::vector<Message> byCallback;
+    core->state().addSocketInterface([&byCallback](const Message& m) { byCallback.push_back(m); });
+    // Each quote takes its receivers 3 ms (a long list's rows).
+    auto clock = std::make_shared<FakeTimeSource>();
+    stream->turnWork().setClock(clock);
+    afterHearing[3] = [clock] { clock->advance(3); };
+    const int perTurn = (SocketService::turnSliceUs / 1000 + 2) / 3;
+
+    const std::vector<const char*> symbols{"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9"};
+    int number = 0;
+    for (const char* symbol : symbols) stream->receive(numbered(symbol, ++number, 100));
+    finishTurn();
+    ASSERT_EQ(byCallback.size(), static_cast<std::size_t>(perTurn)) << "a turn ends once its slice has gone";
+    ASSERT_LT(perTurn + 1, static_cast<int>(symbols.size()));
+
+    // A quote for a symbol still waiting merges into its place; one handed out already queues behind.
+    const int later = perTurn + 1;
+    stream->receive(numbered(symbols[static_cast<std::size_t>(later)], 100, 101));
+    stream->receive(numbered("S0", 200, 102));
+    while (stream->turnWork().isPending()) {
+        const std::size_t before = byCallback.size();
+        finishTurn();
+        ASSERT_LE(byCallback.size() - before, static_cast<std::size_t>(perTurn));
+    }
+
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        std::string line = std::string(symbols[i]) + " #" + std::to_string(i + 1);
+        if (static_cast<int>(i) == later)
+            line = std::string(symbols[i]) + " #100 after #" + std::to_string(i + 1) + " moved";
+        expected.push_back(line);
+    }
+    expected.push_back("S0 #200");
+    EXPECT_EQ(heardBy(byCallback), expected);
+    EXPECT_EQ(watch->last->data->volume, Num::integer(200));
+    EXPECT_EQ(heard.size(), symbols.size() + 1) << "every receiver hears every symbol's newest state";
 }
 
 // Messages of about 1 KB, as the stream sends them with depth, over ten symbols, that together fill

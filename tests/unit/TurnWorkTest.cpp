@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/TurnWork.h"
+#include "support/FakeTimeSource.h"
 #include "support/Wait.h"
 
 namespace turn_work_test {
@@ -16,8 +17,12 @@ namespace {
 struct Numbers {
     std::deque<int> waiting;
     std::vector<int> done;
+    // When set, each piece takes this long on the clock.
+    std::shared_ptr<FakeTimeSource> clock;
+    int pieceMs = 0;
     TurnWork work{[this] {
         if (waiting.empty()) return false;
+        if (clock) clock->advance(pieceMs);
         done.push_back(waiting.front());
         waiting.pop_front();
         return true;
@@ -64,6 +69,25 @@ TEST(TurnWorkTest, WithinItsBudgetATurnGoesOnUntilNothingIsLeft) {
     n.add({1, 2, 3, 4, 5});
     finishTurn();
     EXPECT_EQ(n.done, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(TurnWorkTest, ATurnEndsOnceItsTimeSliceHasGoneAndTheNextGoesOnInOrder) {
+    Numbers n;
+    n.clock = std::make_shared<FakeTimeSource>();
+    n.pieceMs = 3;
+    n.work.setClock(n.clock);
+    n.work.setBudgetUs(8000);
+    n.add({1, 2, 3, 4, 5, 6, 7, 8});
+    finishTurn();
+    // At 3, 6 and 9 ms: the piece that crosses the slice is the turn's last.
+    EXPECT_EQ(n.done, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(n.work.isPending());
+    finishTurn();
+    EXPECT_EQ(n.done, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    finishTurn();
+    EXPECT_EQ(n.done, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    finishTurn();
+    EXPECT_FALSE(n.work.isPending());
 }
 
 TEST(TurnWorkTest, AClosedGateLetsATurnGoByAndTheWorkComesBackAtTheNext) {
