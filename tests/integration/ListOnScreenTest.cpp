@@ -440,53 +440,45 @@ protected:
     }
 };
 
-// Profit & Loss: one whole list for the user chosen.
-class ProfitAndLoss : public ListOf<ProfitAndLossController> {
+// The two profit and loss reports: one whole list for the user chosen, read from `Rows`.
+template <class C, auto Rows>
+class ProfitLossListOf : public ListOf<C> {
 public:
-    const char* path() const override { return "user-wise-profit-loss/list"; }
+    explicit ProfitLossListOf(const char* path) : path_(path) {}
+    const char* path() const override { return path_; }
     Js row(std::int64_t id) const override { return {{"userId", id}, {"userName", "user" + std::to_string(id)}}; }
     bool pages() const override { return false; }
-    void view() override { c->onApply(); }
-    void clear() override { c->onClear(); }
+    void view() override { this->c->onApply(); }
+    void clear() override { this->c->onClear(); }
     void setFilter(bool on) override {
-        c->selectedUser.set(on ? myUserListModelClass::UserData{.userId = Num::integer(NetPosition::client)}
-                               : myUserListModelClass::UserData{});
+        this->c->selectedUser.set(on ? myUserListModelClass::UserData{.userId = Num::integer(NetPosition::client)}
+                                     : myUserListModelClass::UserData{});
     }
-    bool filterSet() const override { return c->selectedUser().userId.has_value(); }
+    bool filterSet() const override { return this->c->selectedUser().userId.has_value(); }
     bool asksFilter(const Js& body) const override { return body["userId"] == NetPosition::client; }
-    bool settled() const override { return !c->isApplyLoading() && !c->isClearLoading(); }
+    bool settled() const override { return !this->c->isApplyLoading() && !this->c->isClearLoading(); }
     Ids ids() const override {
         Ids out;
-        for (const ProfitLossRow& r : c->arrProfitLoss())
-            out.push_back(r.record.userId ? r.record.userId->toInt() : -1);
+        for (const auto& r : (this->c->*Rows)()) out.push_back(r.record.userId ? r.record.userId->toInt() : -1);
         return out;
     }
+
+private:
+    const char* path_;
+};
+
+class ProfitAndLoss : public ProfitLossListOf<ProfitAndLossController, &ProfitAndLossController::arrProfitLoss> {
+public:
+    ProfitAndLoss() : ProfitLossListOf("user-wise-profit-loss/list") {}
 
 protected:
     std::unique_ptr<ProfitAndLossController> make() override { return std::make_unique<ProfitAndLossController>(); }
 };
 
-// User Wise Profit & Loss: one whole list for the user chosen.
-class UserWiseProfitAndLoss : public ListOf<userWiseProfitAndLossController> {
+class UserWiseProfitAndLoss
+    : public ProfitLossListOf<userWiseProfitAndLossController, &userWiseProfitAndLossController::arrUserWiseProfitLoss> {
 public:
-    const char* path() const override { return "all-user-wise-profit-loss/list"; }
-    Js row(std::int64_t id) const override { return {{"userId", id}, {"userName", "user" + std::to_string(id)}}; }
-    bool pages() const override { return false; }
-    void view() override { c->onApply(); }
-    void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedUser.set(on ? myUserListModelClass::UserData{.userId = Num::integer(NetPosition::client)}
-                               : myUserListModelClass::UserData{});
-    }
-    bool filterSet() const override { return c->selectedUser().userId.has_value(); }
-    bool asksFilter(const Js& body) const override { return body["userId"] == NetPosition::client; }
-    bool settled() const override { return !c->isApplyLoading() && !c->isClearLoading(); }
-    Ids ids() const override {
-        Ids out;
-        for (const UserWiseRow& r : c->arrUserWiseProfitLoss())
-            out.push_back(r.record.userId ? r.record.userId->toInt() : -1);
-        return out;
-    }
+    UserWiseProfitAndLoss() : ProfitLossListOf("all-user-wise-profit-loss/list") {}
 
 protected:
     std::unique_ptr<userWiseProfitAndLossController> make() override {
