@@ -317,10 +317,7 @@ BENCHMARK(BM_contract_names_trades)->Apply(paintBench::asFrames);
 
 void BM_contract_names_net_position(benchmark::State& state) {
     paintBench::Window<PositionController, PositionScreen> window;
-    auto profile = std::make_shared<myUserListModelClass::UserData>();
-    profile->role = Num::integer(2);
-    profile->credit = Num::integer(1000000);
-    window.core.state().ownProfile = profile;
+    paintBench::asAdministrator(window.core);
     window.open([](const PositionController& c) { return c.isApplyLoading() || c.isApiCallRunning; });
     window.controller->takeRows(cnbPositions());
     window.controller->update();

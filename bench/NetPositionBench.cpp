@@ -62,10 +62,7 @@ void BM_net_position_2000_rows_10k_quotes_per_second(benchmark::State& state) {
     // The window as an administrator has it; the controller's first load fails against no server and
     // leaves the rows alone.
     paintBench::Window<PositionController, PositionScreen> window;
-    auto profile = std::make_shared<myUserListModelClass::UserData>();
-    profile->role = Num::integer(2);
-    profile->credit = Num::integer(1000000);
-    window.core.state().ownProfile = profile;
+    paintBench::asAdministrator(window.core);
     window.open([](const PositionController& c) { return c.isApplyLoading() || c.isApiCallRunning; });
     window.controller->takeRows(npbRowsList());
     window.controller->update();

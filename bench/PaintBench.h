@@ -25,6 +25,7 @@
 #include "BenchSupport.h"
 #include "core/AppCore.h"
 #include "model/Json.h"
+#include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/widgets/Fonts.h"
@@ -83,6 +84,14 @@ inline std::vector<QByteArray> quoteTexts(int symbols, const std::function<QStri
         }
     }
     return texts;
+}
+
+// The signed-in user an administrator with a credit, as the windows that read the own profile want.
+inline void asAdministrator(AppCore& core) {
+    auto profile = std::make_shared<myUserListModelClass::UserData>();
+    profile->role = Num::integer(2);
+    profile->credit = Num::integer(1000000);
+    core.state().ownProfile = profile;
 }
 
 // A list window as a user has it: its controller registered in a core that reaches no server, and
