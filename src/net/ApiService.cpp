@@ -449,3 +449,7 @@ void ApiService::logUnreadable(const QString& path, const char* why, bool asDebu
         qCWarning(restLog) << "unreadable reply of" << path << ":" << why;
     }
 }
+
+void ApiService::showNoReplyToast(const QString& message) const {
+    if (!unknownOutcomeTold_) utilities::showErrorToast(message);
+}

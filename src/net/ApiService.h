@@ -110,9 +110,9 @@ public:
 
     int inFlight() const { return inFlight_; }
 
-    // True while the completion of a write that ended without a reply runs: the trader has been told
-    // the server may have carried it out, so the caller shows no failure of its own.
-    bool unknownOutcomeTold() const { return unknownOutcomeTold_; }
+    // A caller's failure without a reply, as an error toast: none while the completion of a write that
+    // ended without a reply runs, whose trader has been told the server may have carried it out.
+    void showNoReplyToast(const QString& message) const;
 
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.

@@ -43,8 +43,7 @@ void ChangePasswordController::callForChangePassword() {
         [this](std::optional<AllApiCallService::ChangePasswordModel> reply) {
             isLoading.set(false);
             if (!reply) {
-                // A change that may have been carried out has been told as such.
-                if (!ApiService::shared().unknownOutcomeTold()) utilities::showErrorToast(somethingWrong);
+                ApiService::shared().showNoReplyToast(somethingWrong);
                 update();
                 return;
             }

@@ -45,9 +45,7 @@ void CreateUserController::runRequest(Operation operation, const QString& messag
     send([this, operation](std::optional<Reply> reply) {
         isLoading.set(false);
         if (!reply) {
-            // A save that may have been carried out has been told as such.
-            if (!ApiService::shared().unknownOutcomeTold())
-                utilities::showErrorToast(QStringLiteral("Something Went Wrong."));
+            ApiService::shared().showNoReplyToast(QStringLiteral("Something Went Wrong."));
         } else if (reply->isSuccess()) {
             succeed(operation, *reply);
         } else {

@@ -135,8 +135,11 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
                     self->latestFlip_[key] = replaced;
                 }
                 const bool refused = reply && !reply->message.value_or(QString()).isEmpty();
-                if (refused || !ApiService::shared().unknownOutcomeTold())
-                    utilities::showErrorToast(refused ? *reply->message : userPopUps::somethingWentWrong);
+                if (refused) {
+                    utilities::showErrorToast(*reply->message);
+                } else {
+                    ApiService::shared().showNoReplyToast(userPopUps::somethingWentWrong);
+                }
             }
             if (--self->pending_[key] == 0) {
                 const ordered_json settled = fieldOf(self->userData, key);

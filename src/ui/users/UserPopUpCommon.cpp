@@ -16,8 +16,7 @@ bool patchUserListRow(const std::optional<Num>& userId,
 
 void showCommandError(const std::optional<commonModelClass::CommonModel>& reply) {
     if (!reply) {
-        // A change that may have been carried out has been told as such.
-        if (!ApiService::shared().unknownOutcomeTold()) utilities::showErrorToast(somethingWentWrong);
+        ApiService::shared().showNoReplyToast(somethingWentWrong);
         return;
     }
     utilities::showErrorToast(reply->message.value_or(QString()));
