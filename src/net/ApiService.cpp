@@ -14,6 +14,7 @@
 #include "core/AppCore.h"
 #include "core/Toasts.h"
 #include "net/ForcedLogout.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/CallKinds.h"
 
 Q_LOGGING_CATEGORY(restLog, "zoliq.rest", QtWarningMsg)
@@ -183,6 +184,7 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
     }
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;
+    const std::uint64_t held = WritesInFlight::of(core_).enter(options.records);
     QPointer<QObject> guard(context);
     std::shared_ptr<ArrivingBody> arriving;
     if (completion.read) {
@@ -195,17 +197,19 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
     }
     const QString write = sendsOnce ? barePath(path) : QString();
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, guard, arriving, write, completion = std::move(completion),
+            [this, reply, generation, held, guard, arriving, write, completion = std::move(completion),
              options = std::move(options)]() mutable {
                 // Holds the body by address, not by share: the body lives with the reply's connections,
                 // and this may be kept in the body itself.
-                const auto end = [this, reply, generation, guard, write, body = arriving.get(),
+                const auto end = [this, reply, generation, held, guard, write, body = arriving.get(),
                                   completion = std::move(completion), options = std::move(options)] {
                     --inFlight_;
                     reply->deleteLater();
                     // The status policy and the on-arrival steps run also for a caller that is gone;
                     // only its completion is skipped.
                     finish(reply, generation, guard, completion, options, body, write);
+                    // Whatever the outcome, and also for a caller that is gone.
+                    WritesInFlight::of(core_).leave(held);
                 };
                 if (arriving && arriving->taking && reply->error() == QNetworkReply::NoError &&
                     reply->bytesAvailable() > 0) {

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -31,6 +32,9 @@ struct ApiCallOptions {
     bool logReplyBody = false;
     bool logRequestBody = false;
     bool logFailure = false;
+    // The records a write changes (writeRecords): busy in the registry of writes in flight from its send
+    // until its call ends, whatever the outcome.
+    QStringList records;
 };
 
 // The one REST client of a run: base address, headers rebuilt before every call, time-outs, and

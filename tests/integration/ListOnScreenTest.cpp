@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/TradeEventTargets.h"
+#include "net/WritesInFlight.h"
 #include "support/FakeTimeSource.h"
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
@@ -192,7 +193,8 @@ public:
     }
     void nextPage() override { c->loadMore(); }
     bool settled() const override {
-        return !c->paging.isPageLoading() && !c->isViewLoading() && !c->isClearLoading() && !c->isDeleteLoading();
+        return !c->paging.isPageLoading() && !c->isViewLoading() && !c->isClearLoading() &&
+               WritesInFlight::shared().isEmpty();
     }
     Ids ids() const override { return losIdsOf(c->arrTradeList(), &myTradeListModelClass::TradeData::tradeId); }
     std::int64_t recordCount() const override { return c->totalRecord(); }
@@ -247,8 +249,8 @@ public:
                  }}};
     }
     bool settled() const override {
-        return !c->isApiCallRunning && !c->isApplyLoading() && !c->isClearLoading() && !c->isSquareOffLoading() &&
-               !c->isRollOverLoading();
+        return !c->isApiCallRunning && !c->isApplyLoading() && !c->isClearLoading() &&
+               WritesInFlight::shared().isEmpty();
     }
     // The user Square Off and Roll Over act for, and whether the check boxes show.
     std::optional<std::int64_t> actingUser() const {

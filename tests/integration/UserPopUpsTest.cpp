@@ -212,8 +212,11 @@ TEST_F(UserPopUpsTest, EachFlipIsSentAtOnceAndAcceptedFlipsReachTheUserListRow) 
     EXPECT_EQ(screen->switchOf("bet")->isChecked(), bet);
     server().clearRequests();
 
+    // One write on a user at a time: each flip after the last one's reply.
     QTest::mouseClick(screen->switchOf("bet"), Qt::LeftButton);
+    waitSettled();
     QTest::mouseClick(screen->switchOf("status"), Qt::LeftButton);
+    waitSettled();
     QTest::mouseClick(screen->switchOf("fifteenDays"), Qt::LeftButton);
     waitSettled();
 
@@ -296,26 +299,35 @@ TEST_F(UserPopUpsTest, AFailedFlipPutsTheSwitchAndTheRecordBack) {
     EXPECT_EQ(lastToast()->message, "User not found");
 }
 
-TEST_F(UserPopUpsTest, OverlappingFlipsRevertOnlyTheFlipTheSwitchStillShows) {
+TEST_F(UserPopUpsTest, AFlipWhileAWriteOnTheUserIsOnItsWaySendsNothingAndTheSwitchShowsTheRecord) {
     UserListController* list = userList();
     const UserData client = rowOfRole(list, 4);
     popUpFunctions::showUserAccessUpdatePopUp(client);
     auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
     ASSERT_NE(screen, nullptr);
     const bool closeOnly = client.closeOnly.value_or(false);
-    // The first flip's refusal comes last, after two later flips were accepted.
+    const bool bet = client.bet.value_or(false);
+    // The first flip's refusal comes after the later flips were pressed.
     queueRefusal(statusPath, "Late refusal", 400);
     UserAccessSwitch* toggle = screen->switchOf("closeOnly");
     QTest::mouseClick(toggle, Qt::LeftButton);
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(toggle->isChecked(), !closeOnly) << "the switch shows the flip on its way";
+    QTest::mouseClick(screen->switchOf("bet"), Qt::LeftButton);
+    EXPECT_EQ(screen->switchOf("bet")->isChecked(), bet) << "another switch of the user waits too";
     waitSettled();
-    EXPECT_EQ(server().requests(statusPath).size(), 3u);
-    EXPECT_EQ(toggle->isChecked(), !closeOnly) << "the third flip stands";
-    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.closeOnly, !closeOnly);
-    EXPECT_EQ(rowOf(list, client.userId)->closeOnly, !closeOnly);
+    EXPECT_EQ(server().requests(statusPath).size(), 1u);
+    EXPECT_EQ(toggle->isChecked(), closeOnly) << "the refused flip went back";
+    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.closeOnly, client.closeOnly);
+    EXPECT_EQ(rowOf(list, client.userId)->closeOnly, client.closeOnly);
     ASSERT_NE(lastToast(), nullptr);
     EXPECT_EQ(lastToast()->message, "Late refusal");
+
+    // Once it ended, a flip goes out.
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    waitSettled();
+    EXPECT_EQ(server().requests(statusPath).size(), 2u);
+    EXPECT_EQ(toggle->isChecked(), !closeOnly);
 }
 
 TEST_F(UserPopUpsTest, AccountLimitFillsItsFieldsAndSendsTheTextsAsTyped) {

@@ -6,6 +6,7 @@
 #include "model/exchangeAllowModelClass.h"
 #include "model/shiftMasterModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 
@@ -53,7 +54,7 @@ void addAccountPassword(ordered_json& body, const QString& password) {
 // As the common contract, with the decoded reply object written to the debug output before it is read.
 template <class R>
 void postLoggingAccountReply(const QString& path, ordered_json body, QObject* context,
-                             AllApiCallService::Done<R> done) {
+                             AllApiCallService::Done<R> done, ApiService::CallOptions options = {}) {
     ApiService::shared().send(ApiService::Method::Post, path, std::move(body), context,
                               [path, done = std::move(done)](const json::Object* root) {
                                   std::optional<R> reply;
@@ -67,7 +68,8 @@ void postLoggingAccountReply(const QString& path, ordered_json body, QObject* co
                                       }
                                   }
                                   done(std::move(reply));
-                              });
+                              },
+                              std::move(options));
 }
 
 }  // namespace
@@ -207,7 +209,8 @@ void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body,
                                              Done<CommonModel> done) {
     // An access switch: the user's id, one key and the key's name. No password here.
     qCDebug(accountsLog).noquote() << "user/change-status" << QString::fromStdString(body.dump());
-    postLoggingAccountReply<CommonModel>("user/change-status", body, context, std::move(done));
+    postLoggingAccountReply<CommonModel>("user/change-status", body, context, std::move(done),
+                                         {.records = {writeRecords::user(body.value("userId", ordered_json()))}});
 }
 
 void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClients,

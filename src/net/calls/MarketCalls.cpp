@@ -1,4 +1,5 @@
 #include "net/AllApiCallService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 
 // Exchanges, the symbol master, expiries and strikes, symbol details, intraday history, watch-list
@@ -84,13 +85,14 @@ void AllApiCallService::getAllSymbolTabWiseListCall(const Num& tabId, QObject* c
 void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context,
                                            Done<AddSymbolListModel> done) {
     ordered_json body = {{"userTabId", json::toJson(tabId)}, {"symbolId", json::toJson(symbolId)}};
-    post<AddSymbolListModel>("user/post-user-tab-wise-symbols", std::move(body), context, std::move(done));
+    post<AddSymbolListModel>("user/post-user-tab-wise-symbols", std::move(body), context, std::move(done),
+                             {.records = {writeRecords::tabContract(tabId, symbolId)}});
 }
 
 void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context,
                                                 Done<AddSymbolListModel> done) {
     post<AddSymbolListModel>("user/delete-user-tab-symbol", {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context,
-                             std::move(done));
+                             std::move(done), {.records = {writeRecords::tabRow(tabSymbolId)}});
 }
 
 void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,

@@ -3,6 +3,7 @@
 #include "model/positionModelClass.h"
 #include "model/symbolRequestModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 
@@ -52,7 +53,8 @@ void AllApiCallService::rollOverTradeCall(const QStringList& symbolIds, const st
         {"ipAddress", utf8(state.publicIp)},       {"deviceId", utf8(state.deviceId)},
         {"orderMethod", utf8(state.computerName)},
     };
-    post<CommonModel>("trade/roll-over", std::move(body), context, std::move(done));
+    post<CommonModel>("trade/roll-over", std::move(body), context, std::move(done),
+                      {.records = writeRecords::positions(userId, symbolIds)});
 }
 
 void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestData>& positions,
@@ -67,5 +69,9 @@ void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestDat
         {"deviceId", utf8(state.deviceId)},
         {"orderMethod", utf8(state.computerName)},
     };
-    post<CommonModel>("trade/square-off-position", std::move(body), context, std::move(done));
+    std::vector<Num> symbolIds;
+    for (const SymbolRequestData& p : positions)
+        if (p.symbolId) symbolIds.push_back(*p.symbolId);
+    post<CommonModel>("trade/square-off-position", std::move(body), context, std::move(done),
+                      {.records = writeRecords::positions(userId, symbolIds)});
 }

@@ -9,6 +9,7 @@
 #include "model/tradeMarginListModelClass.h"
 #include "model/userwiseBrokerageListModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 
@@ -236,5 +237,5 @@ void AllApiCallService::addCreditCall(const QString& amount, const QString& comm
         {"userId", json::toJson(userId)},           {"amount", utf8(amount)},   {"type", "credit"},
         {"transactionType", utf8(transactionType)}, {"comment", utf8(comment)},
     };
-    post<CommonModel>("add-credit", std::move(body), context, std::move(done));
+    post<CommonModel>("add-credit", std::move(body), context, std::move(done), {.records = {writeRecords::user(userId)}});
 }

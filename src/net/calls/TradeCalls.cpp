@@ -8,6 +8,7 @@
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/WritesInFlight.h"
 
 // Placing, changing, cancelling and deleting orders and trades, and the trade lists.
 
@@ -89,7 +90,8 @@ void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& or
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("trade/update", std::move(body), context, std::move(done));
+    post<TradeExecuteModel>("trade/update", std::move(body), context, std::move(done),
+                            {.records = {writeRecords::order(tradeId)}});
 }
 
 void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize,
@@ -154,7 +156,8 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>("trade/cancel", {{"tradeId", json::toJson(tradeId)}}, context, std::move(done));
+    post<CommonModel>("trade/cancel", {{"tradeId", json::toJson(tradeId)}}, context, std::move(done),
+                      {.records = {writeRecords::order(tradeId)}});
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
@@ -164,11 +167,13 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
         return;
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};
-    post<CommonModel>("trade/all-cancel", std::move(body), context, std::move(done));
+    post<CommonModel>("trade/all-cancel", std::move(body), context, std::move(done),
+                      {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>("trade/delete", {{"tradeId", idTexts(tradeIds)}}, context, std::move(done));
+    post<CommonModel>("trade/delete", {{"tradeId", idTexts(tradeIds)}}, context, std::move(done),
+                      {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,

@@ -388,8 +388,6 @@ private:
     bool loadInFlight_ = false;
     // The rows are the selected tab's, as its last load laid them out.
     bool rowsLoaded_ = false;
-    // The tab adds and removals on their way, by what they change.
-    QSet<QString> tabWritesOut_;
     std::vector<Rewrite> pendingRewrites_;
     std::uint64_t lastRewriteId_ = 0;
     // The last previous quote a quote pushed out, when nothing else held it: the next quote's record.

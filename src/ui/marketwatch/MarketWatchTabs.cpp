@@ -12,6 +12,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "net/WritesInFlight.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/RowPlacement.h"
 #include "ui/marketwatch/WatchSelection.h"
@@ -138,17 +139,14 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
         return;
     }
     // The same contract for the same tab, pressed again while it is on its way, is not sent twice.
-    const QString write = QStringLiteral("add %1 %2").arg(selectedTab->userTabId->toDouble()).arg(symbolId.toDouble());
-    if (tabWritesOut_.contains(write)) {
+    if (WritesInFlight::shared().isBusy(writeRecords::tabContract(*selectedTab->userTabId, symbolId))) {
         if (done) done();
         return;
     }
-    tabWritesOut_.insert(write);
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().addSymbolToTabCall(
         *selectedTab->userTabId, symbolId, this,
-        [this, ticket, write, done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
-            tabWritesOut_.remove(write);
+        [this, ticket, done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
             // The waiting picker learns of every outcome, after the rows took it.
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
@@ -195,18 +193,15 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
 
 void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done) {
     // A Delete pressed again on a row whose removal is on its way sends nothing.
-    const QString write = QStringLiteral("delete %1").arg(userTabSymbolId.toDouble());
-    if (tabWritesOut_.contains(write)) {
+    if (WritesInFlight::shared().isBusy(writeRecords::tabRow(userTabSymbolId))) {
         if (done) done();
         return;
     }
-    tabWritesOut_.insert(write);
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().deleteSymbolFromTabCall(
         userTabSymbolId, this,
-        [this, ticket, userTabSymbolId, write,
+        [this, ticket, userTabSymbolId,
          done = std::move(done)](std::optional<AllApiCallService::AddSymbolListModel> reply) {
-            tabWritesOut_.remove(write);
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/TextStyles.h"
+#include "net/WritesInFlight.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/PendingOrderListController.h"
 #include "ui/widgets/Assets.h"
@@ -174,7 +175,7 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
         },
         side, side, 14, QStringLiteral("Submit"), {.buttonHeight = buttonHeight});
     submit_->setFixedSize(valueWidth, buttonHeight);
-    submit_->setLoading(c.isModifyLoading());
+    submit_->setLoading(c.isModifyOrderBusy());
     cancel_ = new CustomButton(
         Qt::white, false,
         [this] {
@@ -193,8 +194,9 @@ ModifyOrderWindow::ModifyOrderWindow(PendingOrderListController& c, bool isBuy, 
     c.isValidQty.listen(this, [self](bool) {
         if (self) self->showCaption();
     });
-    c.isModifyLoading.listen(this, [self](bool loading) {
-        if (self) self->submit_->setLoading(loading);
+    // A write on the order from any window shows here.
+    connect(&WritesInFlight::shared(), &WritesInFlight::changed, this, [self] {
+        if (self) self->submit_->setLoading(self->controller_ && self->controller_->isModifyOrderBusy());
     });
 }
 

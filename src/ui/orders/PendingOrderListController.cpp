@@ -9,6 +9,7 @@
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/WritesInFlight.h"
 #include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
@@ -35,6 +36,16 @@ orderForm::LotSizes tlaLotSizes(const TradeData& row) {
 bool tlaOddLots(const TradeData& row) { return row.oddLotTrade && row.oddLotTrade->toInt() == 1; }
 // What an order's update names: without any of them it would act on another order or on none.
 bool tlaHasIds(const TradeData& row) { return row.tradeId && row.symbolId && row.exchangeId; }
+// The ids of the loaded orders as the server gets them; nothing when one has none.
+template <class Rows>
+std::optional<QStringList> loadedOrderIds(const Rows& rows) {
+    QStringList ids;
+    for (const TradeData& row : rows) {
+        if (!row.tradeId) return std::nullopt;
+        ids.push_back(numText::asReceived(*row.tradeId));
+    }
+    return ids;
+}
 
 }  // namespace
 
@@ -129,9 +140,13 @@ void PendingOrderListController::onModifyOrderMenu() {
     popUpFunctions::showPendingTradeInfoPopup(*this);
 }
 
+bool PendingOrderListController::isOrderBusy(const TradeData* row) const {
+    return row && row->tradeId && WritesInFlight::shared().isBusy(writeRecords::order(*row->tradeId));
+}
+
 void PendingOrderListController::onCancelOrderMenu() {
     ContextMenuController::removeAny();
-    if (isCancelLoading()) return;
+    if (isSelectedOrderBusy()) return;
     if (!selectedTrade()) {
         utilities::showWarningToast(selectToCancel);
         return;
@@ -144,7 +159,8 @@ void PendingOrderListController::onCancelOrderMenu() {
 
 void PendingOrderListController::onCancelAllOrderMenu() {
     ContextMenuController::removeAny();
-    if (isCancelAllLoading()) return;
+    const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
+    if (ids && WritesInFlight::shared().anyBusy(writeRecords::orders(*ids))) return;
     QPointer<PendingOrderListController> self(this);
     utilities::showPermissionDialog(cancelAllQuestion, {}, [self] {
         if (self) self->cancelAllTrade();
@@ -154,17 +170,15 @@ void PendingOrderListController::onCancelAllOrderMenu() {
 // ---- cancel
 
 void PendingOrderListController::cancelTrade() {
-    if (isCancelLoading()) return;
+    if (isSelectedOrderBusy()) return;
     const TradeData* row = selectedTrade();
     if (!row || !row->tradeId) {
         utilities::showWarningToast(selectOrder);
         return;
     }
     const qint64 key = *tradeKey(*row);
-    isCancelLoading.set(true);
     dropdownFunctions::service().cancelTradeCall(
         *row->tradeId, this, [this, key](std::optional<AllApiCallService::CommonModel> reply) {
-            isCancelLoading.set(false);
             if (!reply) return;
             if (!reply->isSuccess()) {
                 if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
@@ -178,19 +192,15 @@ void PendingOrderListController::cancelTrade() {
 }
 
 void PendingOrderListController::cancelAllTrade() {
-    if (isCancelAllLoading()) return;
-    QStringList ids;
-    for (const TradeData& row : rows.rows()) {
-        if (!row.tradeId) {
-            utilities::showWarningToast(missingIds::order);
-            return;
-        }
-        ids.push_back(numText::asReceived(*row.tradeId));
+    const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
+    if (!ids) {
+        utilities::showWarningToast(missingIds::order);
+        return;
     }
-    isCancelAllLoading.set(true);
+    // One of them has a write on its way: they go together or not at all.
+    if (WritesInFlight::shared().anyBusy(writeRecords::orders(*ids))) return;
     dropdownFunctions::service().cancelAllTradeCall(
-        ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            isCancelAllLoading.set(false);
+        *ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
             if (!reply) return;
             if (!reply->isSuccess()) {
                 if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
@@ -207,7 +217,7 @@ void PendingOrderListController::cancelAllTrade() {
 // ---- pending to success
 
 void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
-    if (isPendingToSuccessLoading()) return;
+    if (isSelectedOrderBusy()) return;
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectOrder);
@@ -224,14 +234,11 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return;
     }
-    isPendingToSuccessLoading.set(true);
-    update();
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row),
         tlaValue(row->totalQuantity), tlaSide(*row), this,
         [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
-            isPendingToSuccessLoading.set(false);
             afterOrderReply(isBuy, reply, true);
         });
 }
@@ -318,7 +325,7 @@ QString PendingOrderListController::validateForm() const {
 }
 
 bool PendingOrderListController::initiateTrade(bool isBuy) {
-    if (isModifyLoading()) return false;
+    if (isModifyOrderBusy()) return false;
     if (const QString error = validateForm(); !error.isEmpty()) {
         utilities::showWarningToast(error);
         return false;
@@ -332,14 +339,11 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return false;
     }
-    isModifyLoading.set(true);
-    update();
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, row->orderType.value_or(QString()), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
         *orderForm::numberIn(lotController()), tlaReferencePrice(*row), *orderForm::numberIn(qtyController()),
         tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
-            isModifyLoading.set(false);
             afterOrderReply(isBuy, reply, false);
         });
     return true;

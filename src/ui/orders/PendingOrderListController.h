@@ -78,18 +78,20 @@ public:
     std::optional<qint64> selectedTradeId() const { return rows.selectedKey(); }
     void selectTrade(std::optional<qint64> tradeId);
     static std::optional<qint64> tradeKey(const TradeData& row);
+    // The modify window's order: the one it was opened for.
+    const TradeData* modifyRow() const;
 
     const myTradeListModelClass::LtpLog& arrLtpUpdate() const { return ltpLog_; }
 
     // The busy states of View and Clear.
     Observable<bool> isViewLoading{false};
     Observable<bool> isClearLoading{false};
-    // A cancel or cancel-all call is out.
-    Observable<bool> isCancelLoading{false};
-    Observable<bool> isCancelAllLoading{false};
-    // A Pending To Success or a modify is out.
-    Observable<bool> isPendingToSuccessLoading{false};
-    Observable<bool> isModifyLoading{false};
+    // A write on the order is on its way, from this window or any other (a cancel, a cancel-all, a
+    // Pending To Success or a modify): the order takes no other until it ended.
+    bool isOrderBusy(const TradeData* row) const;
+    bool isSelectedOrderBusy() const { return isOrderBusy(selectedTrade()); }
+    // The modify window's order.
+    bool isModifyOrderBusy() const { return isOrderBusy(modifyRow()); }
 
     // The modify window's texts and check, kept between its openings.
     Observable<QString> qtyController;
@@ -127,8 +129,6 @@ private:
     template <class MakeQuote>
     void applyQuote(const Message& message, MakeQuote makeQuote);
 
-    // The modify window's order: the one it was opened for.
-    const TradeData* modifyRow() const;
     void afterOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
                          bool executed);
 

@@ -8,6 +8,7 @@
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/WritesInFlight.h"
 #include "ui/orders/PositionCells.h"
 #include "ui/orders/PositionController.h"
 #include "ui/widgets/Dialogs.h"
@@ -66,8 +67,16 @@ std::vector<PositionController::SymbolRequestData> PositionController::tickedIte
     return items;
 }
 
+bool PositionController::isTickedBusy() const {
+    const std::optional<Num> user = actingUserId();
+    for (const positionListData& row : arrPosition())
+        if (row.isSelected && row.symbolId && WritesInFlight::shared().isBusy(writeRecords::position(user, *row.symbolId)))
+            return true;
+    return false;
+}
+
 void PositionController::onSquareOffClick() {
-    if (isSquareOffLoading()) return;
+    if (isTickedBusy()) return;
     QPointer<PositionController> self(this);
     utilities::showPermissionDialog(squareOffQuestion, {}, [self] {
         if (self) self->squareOff();
@@ -75,7 +84,7 @@ void PositionController::onSquareOffClick() {
 }
 
 void PositionController::onRollOverClick() {
-    if (isRollOverLoading()) return;
+    if (isTickedBusy()) return;
     QPointer<PositionController> self(this);
     utilities::showPermissionDialog(rollOverQuestion, {}, [self] {
         if (self) self->rollOver();
@@ -83,7 +92,7 @@ void PositionController::onRollOverClick() {
 }
 
 void PositionController::squareOff() {
-    if (isSquareOffLoading()) return;
+    if (isTickedBusy()) return;
     const DateTime now = clock().now();
     for (const positionListData& row : arrPosition()) {
         if (!row.isSelected) continue;
@@ -107,7 +116,7 @@ void PositionController::squareOff() {
 }
 
 void PositionController::rollOver() {
-    if (isRollOverLoading()) return;
+    if (isTickedBusy()) return;
     const std::vector<SymbolRequestData> items = tickedItems();
     if (items.empty()) {
         utilities::showWarningToast(pleaseSelectPosition);
@@ -121,13 +130,9 @@ void PositionController::rollOver() {
 }
 
 void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
-    if (isSquareOffLoading()) return;
-    isSquareOffLoading.set(true);
-    update();
+    if (isTickedBusy()) return;
     dropdownFunctions::service().squareOffPositionCall(
         items, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            isSquareOffLoading.set(false);
-            update();
             if (!reply) return;
             if (!reply->isSuccess()) {
                 utilities::showErrorToast(reply->message.value_or(QString()));
@@ -141,16 +146,12 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
 }
 
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
-    if (isRollOverLoading()) return;
+    if (isTickedBusy()) return;
     QStringList ids;
     for (const SymbolRequestData& item : items)
         ids.push_back(item.symbolId ? numText::asReceived(*item.symbolId) : QString());
-    isRollOverLoading.set(true);
-    update();
     dropdownFunctions::service().rollOverTradeCall(
         ids, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            isRollOverLoading.set(false);
-            update();
             if (!reply) return;
             if (!reply->isSuccess()) {
                 utilities::showErrorToast(reply->message.value_or(QString()));

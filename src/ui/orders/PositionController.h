@@ -131,9 +131,9 @@ public:
     bool isApiCallRunning = false;
     Observable<bool> isApplyLoading{false};
     Observable<bool> isClearLoading{false};
-    // A square-off or roll-over call is out.
-    Observable<bool> isSquareOffLoading{false};
-    Observable<bool> isRollOverLoading{false};
+    // A write on a ticked position (a square-off or a roll-over) is on its way, from this window or any
+    // other: neither is sent until it ended.
+    bool isTickedBusy() const;
     // Set when the list shown was asked for with any filter; the two below when it was asked for a
     // user, and with the client type.
     bool isFilterApplied = false;

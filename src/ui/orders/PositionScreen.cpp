@@ -9,6 +9,7 @@
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
 #include "net/DropdownFunctions.h"
+#include "net/WritesInFlight.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridStrips.h"
 #include "ui/orders/PositionCells.h"
@@ -164,6 +165,8 @@ void PositionScreen::make(PositionController& c) {
             userDetailContent();
         });
     });
+    // A write on a ticked position from any window shows on the two buttons.
+    connect(&WritesInFlight::shared(), &WritesInFlight::changed, this, [this] { userDetailContent(); });
 }
 
 void PositionScreen::totalContentRow() {
@@ -178,8 +181,8 @@ void PositionScreen::userDetailContent() {
     const bool actions = !c->isHiddenTitle(positionCells::checkBox);
     squareOff_->setVisible(actions);
     rollOver_->setVisible(actions);
-    squareOff_->setLoading(c->isApplyLoading() || c->isSquareOffLoading());
-    rollOver_->setLoading(c->isApplyLoading() || c->isRollOverLoading());
+    squareOff_->setLoading(c->isApplyLoading() || c->isTickedBusy());
+    rollOver_->setLoading(c->isApplyLoading() || c->isTickedBusy());
     const auto& profile = AppCore::current().state().ownProfile;
     const auto items = positionCells::summaryItems(profile.get(), c->role(), c->totalM2M());
     for (std::size_t i = 0; i < items.size() && i < summaryItems_.size(); ++i) {

@@ -13,6 +13,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "net/WritesInFlight.h"
 #include "ui/orders/SuccessTradeListCells.h"
 #include "ui/orders/TradeRows.h"
 #include "ui/widgets/Dialogs.h"
@@ -241,8 +242,25 @@ void SuccessTradeListController::toggleSelected(const std::optional<Num>& tradeI
 
 // ---- delete
 
+namespace {
+
+bool anyBusy(const std::vector<SuccessTradeListController::TradeData>& trades) {
+    return std::any_of(trades.begin(), trades.end(), [](const SuccessTradeListController::TradeData& row) {
+        return row.tradeId && WritesInFlight::shared().isBusy(writeRecords::order(*row.tradeId));
+    });
+}
+
+}  // namespace
+
+bool SuccessTradeListController::isTickedBusy() const {
+    std::vector<TradeData> ticked;
+    for (const TradeData& row : rows.rows())
+        if (row.isSelected) ticked.push_back(row);
+    return anyBusy(ticked);
+}
+
 void SuccessTradeListController::onDeleteTrade() {
-    if (isDeleteLoading()) return;
+    if (isTickedBusy()) return;
     std::vector<TradeData> ticked;
     for (const TradeData& row : rows.rows())
         if (row.isSelected) ticked.push_back(row);
@@ -257,15 +275,11 @@ void SuccessTradeListController::onDeleteTrade() {
 }
 
 void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trades) {
-    if (isDeleteLoading()) return;
+    if (anyBusy(trades)) return;
     QStringList ids;
     for (const TradeData& row : trades) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
-    isDeleteLoading.set(true);
-    update();
     dropdownFunctions::service().tradeDeleteCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            isDeleteLoading.set(false);
-            update();
             if (!reply) return;
             if (!reply->isSuccess()) {
                 utilities::showErrorToast(reply->message.value_or(QString()));

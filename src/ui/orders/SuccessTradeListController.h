@@ -110,7 +110,8 @@ public:
     Observable<constantModelClass::Type> selectedTradeType;
     Observable<bool> isViewLoading{false};
     Observable<bool> isClearLoading{false};
-    Observable<bool> isDeleteLoading{false};
+    // A write on a ticked trade (a delete) is on its way, from this window or any other.
+    bool isTickedBusy() const;
     // Set when the list shown was asked for with any filter.
     bool isFilterApplied = false;
     QString searchText;

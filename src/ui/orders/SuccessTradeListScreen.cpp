@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppCore.h"
+#include "net/WritesInFlight.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
@@ -55,6 +56,10 @@ QWidget* SuccessTradeListScreen::makeDeleteBar(SuccessTradeListController& c) {
                                        QColor(0xFFA2C4FE), Qt::white, 14, QStringLiteral("Delete Trade"),
                                        {.buttonHeight = 35, .focusKey = true});
     deleteTradeBtn_->setFixedSize(180, 35);
+    // A delete of a ticked trade from any window shows on the button.
+    connect(&WritesInFlight::shared(), &WritesInFlight::changed, bar, [this, owner] {
+        if (owner && deleteTradeBtn_) deleteTradeBtn_->setLoading(owner->isViewLoading() || owner->isTickedBusy());
+    });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 2, 0, 2);
     row->addWidget(deleteTradeBtn_, 0, Qt::AlignCenter);
@@ -71,5 +76,5 @@ void SuccessTradeListScreen::vBuilder() {
     to_->refresh();
     view_->setLoading(c->isViewLoading());
     clear_->setLoading(c->isClearLoading());
-    if (deleteTradeBtn_) deleteTradeBtn_->setLoading(c->isViewLoading() || c->isDeleteLoading());
+    if (deleteTradeBtn_) deleteTradeBtn_->setLoading(c->isViewLoading() || c->isTickedBusy());
 }

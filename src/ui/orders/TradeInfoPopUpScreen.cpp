@@ -9,6 +9,7 @@
 #include "core/AppCore.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
+#include "net/WritesInFlight.h"
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/Dialogs.h"
@@ -158,8 +159,8 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
     pendingToSuccess_ = new CustomButton(
         QColor(0xFFEBECED), false,
         [owner] {
-            // While one is out, the press asks nothing.
-            if (!owner || owner->isPendingToSuccessLoading()) return;
+            // While a write on the order is out, from any window, the press asks nothing.
+            if (!owner || owner->isSelectedOrderBusy()) return;
             const TradeData* order = owner->selectedTrade();
             if (!order) return;
             const bool isBuy = order->tradeType == QLatin1String("buy");
@@ -183,7 +184,7 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
     connect(&c, &PendingOrderListController::selectedOrderChanged, this, [self] {
         if (self) self->showValues();
     });
-    c.isPendingToSuccessLoading.listen(this, [self](bool) {
+    connect(&WritesInFlight::shared(), &WritesInFlight::changed, this, [self] {
         if (self) self->showValues();
     });
 }
@@ -200,7 +201,7 @@ void TradeInfoPopUpScreen::showValues() {
     modify_->setEnabled(order != nullptr);
     pendingToSuccess_->setEnabled(order != nullptr);
     modify_->setLoading(c->isViewLoading());
-    pendingToSuccess_->setLoading(c->isClearLoading() || c->isPendingToSuccessLoading());
+    pendingToSuccess_->setLoading(c->isClearLoading() || c->isSelectedOrderBusy());
 }
 
 void TradeInfoPopUpScreen::build() {

@@ -15,6 +15,7 @@
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
+#include "net/WritesInFlight.h"
 #include "ui/shell/DashboardController.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/VpnCheck.h"
@@ -314,5 +315,6 @@ void MainContainerController::logout() {
     if (const auto& reset = app.sessionHooks().resetWindowState) reset();
     state.ownProfile.reset();
     ++state.sessionGeneration;
+    WritesInFlight::of(app).clear();
     app.router().offAllNamed(routes::signIn);
 }

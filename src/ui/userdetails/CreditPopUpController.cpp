@@ -10,6 +10,7 @@
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/WritesInFlight.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/userdetails/CreditDataSource.h"
 #include "ui/userdetails/UserDetailTabs.h"
@@ -35,8 +36,11 @@ void CreditPopUpController::onInit() {
     for (const ColumnItem& column : columnList) titles.push_back(column.title.value_or(QString()));
     rows.setColumnTitles(titles);
     amountController.listen(this, [this](const QString&) { update(); });
+    connect(&WritesInFlight::shared(), &WritesInFlight::changed, this, [this] { update(); });
     update();
 }
+
+bool CreditPopUpController::isSaving() const { return WritesInFlight::shared().isBusy(writeRecords::user(userId)); }
 
 bool CreditPopUpController::canAddCredit() { return userDetailTabs::managesViewedUser(); }
 
@@ -128,15 +132,11 @@ void CreditPopUpController::callForAddAmount() {
         utilities::showWarningToast(message);
         return;
     }
-    isSaving.set(true);
-    update();
     QPointer<CreditPopUpController> self(this);
     dropdownFunctions::service().addCreditCall(
         amountController().trimmed(), commentController().trimmed(), wireText(transactionType), userId, this,
         [self](std::optional<AllApiCallService::CommonModel> reply) {
             if (!self) return;
-            self->isSaving.set(false);
-            self->update();
             if (!reply) return;
             if (reply->isSuccess()) {
                 self->afterCredit(reply->meta ? reply->meta->message.value_or(QString()) : QString());

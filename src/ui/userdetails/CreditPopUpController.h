@@ -42,7 +42,8 @@ public:
     Observable<QString> commentController;
     // Kept after a submit, so a second entry goes the same way.
     TransType transactionType = TransType::Credit;
-    Observable<bool> isSaving{false};
+    // A write on the user (a credit, a switch) is on its way, from this window or any other.
+    bool isSaving() const;
 
     GridRows<const Row> creditList() const { return rows.rows(); }
 

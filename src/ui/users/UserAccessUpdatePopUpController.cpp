@@ -9,6 +9,7 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/WritesInFlight.h"
 #include "ui/users/UserPopUpCommon.h"
 
 namespace {
@@ -97,6 +98,11 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
     if (!userData.userId) {
         utilities::showWarningToast(missingIds::user);
         // The switch shows the record again.
+        update();
+        return;
+    }
+    // One write on a user at a time, from any window: the switch shows the record again.
+    if (WritesInFlight::shared().isBusy(writeRecords::user(*userData.userId))) {
         update();
         return;
     }
