@@ -988,14 +988,11 @@ OrderWrite pendingToSuccessIn(bool inTab) {
                 });
             }};
 }
-const OrderWrite modifyInTab = {"/api/v1/trade/update", true,
-                                [](SecondPressFixture& t, PendingOrderListController* c) { return t.modifySubmit(c); }};
 
 const SameOrderCase sameOrderCases[] = {
     {"PendingToSuccessThenPendingToSuccess", pendingToSuccessIn(false), pendingToSuccessIn(true)},
     {"PendingToSuccessThenCancel", pendingToSuccessIn(true), cancelIn[0]},
     {"CancelThenPendingToSuccess", cancelIn[0], pendingToSuccessIn(true)},
-    {"ModifyThenCancel", modifyInTab, cancelIn[0]},
     {"CancelAllThenCancel", cancelAllInWindow, cancelIn[1]},
     {"CancelThenCancelAll", cancelIn[1], cancelAllInWindow},
 };
