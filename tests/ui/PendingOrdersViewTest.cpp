@@ -165,7 +165,7 @@ TEST_F(PendingOrdersViewTest, AnInfoWindowWhoseOrderLeftSaysSoAndItsQuestionName
     list->selectTrade(2);
     auto* info = povFind<TradeInfoPopUpScreen>(popUpFunctions::showPendingTradeInfoPopup());
     ASSERT_NE(info, nullptr);
-    const auto goneNote = [info] {
+    const auto goneNote = [&info] {
         for (QLabel* label : info->findChildren<QLabel*>())
             if (label->text() == "This order is no longer pending.") return label;
         return static_cast<QLabel*>(nullptr);

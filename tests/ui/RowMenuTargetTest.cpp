@@ -6,10 +6,9 @@
 #include <QTableView>
 #include <QWindow>
 #include <QtTest/QTest>
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/AppWindow.h"

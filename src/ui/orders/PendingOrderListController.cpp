@@ -152,9 +152,10 @@ void PendingOrderListController::onCancelAllOrderMenu() {
     if (isCancelAllLoading()) return;
     // Only the pages loaded are cancelled; the question says so when more remain at the server.
     const std::int64_t loaded = rows.rowCount();
-    const QString note = totalRecord() > loaded
-                             ? QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord())
-                             : QString();
+    const QString note =
+        totalRecord() > loaded
+            ? QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord())
+            : QString();
     QPointer<PendingOrderListController> self(this);
     utilities::showPermissionDialog(cancelAllQuestion, note, {}, [self] {
         if (self) self->cancelAllTrade();

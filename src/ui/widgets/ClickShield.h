@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointF>
-
 #include <optional>
 
 // Once a pop-up has closed, the rest of the click that closed it reaches nothing: the release of the
