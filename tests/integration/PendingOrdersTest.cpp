@@ -72,13 +72,19 @@ struct PoiWindow {
     }
     GridFrame& grid() const { return *screen->grid(); }
     WindowStack& stack() const { return window->windowStack(); }
-    // A right click on the grid's first row and a tap on the menu entry `entry`; false when the
-    // menu does not offer it.
+    // A right click on the row selected (the menu acts on the row it opens on; with no row selected,
+    // the menu opened on none) and a tap on the menu entry `entry`; false when the menu does not
+    // offer it.
     bool rowMenu(const char* entry) const {
         QTableView* view = grid().view();
-        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        if (selected.isEmpty()) {
+            screen->showRowMenu(QPoint(300, 300));
+        } else {
+            const QPoint at = view->visualRect(selected.first()).center();
+            QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        }
         QWidget* menu = ContextMenuController::shownMenu();
         auto* button = menu ? menu->findChild<QPushButton*>(entry) : nullptr;
         if (!button) return false;

@@ -305,13 +305,15 @@ TEST_F(UserTradeTabsTest, CancelsActOnTheSelectedOrderAndEveryLoadedPage) {
     EXPECT_FALSE(c->selectedTradeId());
     EXPECT_EQ(successes().back(), "Order cancelled");
 
+    // Cancel All cancels the orders loaded; the list then shows what the server still holds.
     queueReply("trade/all-cancel", {{"statusCode", 200}, {"meta", {{"message", "Orders cancelled"}}}});
+    queueReply("trade/list", uttPage(Js::array({uttRow(14, "D", "sell")}), 1, 1));
     c->cancelAllTrade();
-    ASSERT_TRUE(waitUntil([&] { return c->arrTradeList().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return c->arrTradeList().size() == 1u && c->rows.find(14); }));
     const Js sent = Js::parse(rawBodies("/api/v1/trade/all-cancel").back());
     EXPECT_EQ(sent["userId"], core->state().ownProfile->userId->toInt());
     EXPECT_EQ(sent["tradeId"], Js::array({"11", "12"}));
-    EXPECT_EQ(c->totalRecord(), 0);
+    EXPECT_EQ(c->totalRecord(), 1);
 }
 
 TEST_F(UserTradeTabsTest, AReloadReplacingTheRowsDropsTheSelection) {

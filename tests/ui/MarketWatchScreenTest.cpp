@@ -147,6 +147,20 @@ TEST_F(MarketWatchScreenTest, ASecondaryClickOpensTheTenEntriesAtThePointerAndAn
     MarketWatchController::scriptInfoOpener = nullptr;
 }
 
+TEST_F(MarketWatchScreenTest, ASecondaryClickSelectsItsRowSoCutActsOnIt) {
+    MarketWatchScreen& s = show();
+    MarketWatchGrid& grid = *s.grid();
+    ASSERT_GE(watch->rows.size(), 3);
+    screenClick(grid, grid.rowRect(0).center());
+    ASSERT_EQ(watch->selectedScriptIndex, 0);
+    screenClick(grid, grid.rowRect(2).center(), Qt::RightButton);
+    ASSERT_TRUE(s.isMenuShown());
+    EXPECT_EQ(watch->selectedScriptIndex, 2);
+    EXPECT_EQ(watch->selectedScript()->symbol, watch->rows.at(2)->symbol);
+    menuEntry("Cut    (Ctrl + x)")->click();
+    EXPECT_EQ(watch->cutScriptIndex, 2);
+}
+
 TEST_F(MarketWatchScreenTest, AHeaderDragMovesTheColumnAtOnceAndStoresTheLayout) {
     MarketWatchScreen& s = show();
     MarketWatchHeader& header = *s.header();

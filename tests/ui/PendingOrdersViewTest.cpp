@@ -20,9 +20,11 @@
 #include "ui/orders/TradeListScreen.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/StepField.h"
 #include "ui/widgets/PopUpFunctions.h"
 
@@ -85,7 +87,7 @@ TEST_F(PendingOrdersViewTest, FilterButtonTogglesThePanel) {
     EXPECT_TRUE(screen->body()->isGridShown());
 }
 
-TEST_F(PendingOrdersViewTest, RightClickOpensTheMenuAndKeepsTheSelection) {
+TEST_F(PendingOrdersViewTest, RightClickSelectsItsRowAndOpensTheMenu) {
     auto* screen = new TradeListScreen;
     screen->build();
     popUpFunctions::generalContainerPopup("Pending Orders", screen, {.controller = typeid(TradeListController)});
@@ -97,7 +99,8 @@ TEST_F(PendingOrdersViewTest, RightClickOpensTheMenuAndKeepsTheSelection) {
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, second);
     QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, second);
     EXPECT_TRUE(screen->isMenuShown());
-    EXPECT_EQ(list->selectedTradeId(), 1);
+    // The menu acts on the row it opened on.
+    EXPECT_EQ(list->selectedTradeId(), 2);
     QWidget* menu = ContextMenuController::shownMenu();
     ASSERT_NE(menu, nullptr);
     QStringList entries;
@@ -114,7 +117,7 @@ TEST_F(PendingOrdersViewTest, RightClickOpensTheMenuAndKeepsTheSelection) {
     ASSERT_TRUE(waitUntil([&] { return state().tradeInfoPopupCount == 1; }));
     auto* info = povFind<TradeInfoPopUpScreen>(frame);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->valueAt(0)->text(), "1");
+    EXPECT_EQ(info->valueAt(0)->text(), "2");
     list->selectTrade(3);
     EXPECT_EQ(info->valueAt(0)->text(), "3");
     QTest::mouseClick(info->closeIcon(), Qt::LeftButton);
@@ -156,6 +159,41 @@ TEST_F(PendingOrdersViewTest, ATapAnywhereInTheWindowClosesTheRowMenu) {
     screen->showRowMenu(QPoint(300, 300));
     QTest::mouseClick(frame->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(screen->isMenuShown());
+}
+
+TEST_F(PendingOrdersViewTest, AnInfoWindowWhoseOrderLeftSaysSoAndItsQuestionNamesTheOrder) {
+    list->selectTrade(2);
+    auto* info = povFind<TradeInfoPopUpScreen>(popUpFunctions::showPendingTradeInfoPopup());
+    ASSERT_NE(info, nullptr);
+    const auto goneNote = [&info] {
+        for (QLabel* label : info->findChildren<QLabel*>())
+            if (label->text() == "This order is no longer pending.") return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_NE(goneNote(), nullptr);
+    EXPECT_FALSE(goneNote()->isVisible());
+
+    // Pending To Success asks about the order shown, by name.
+    ASSERT_TRUE(waitUntil([&] { return info->pendingToSuccessButton()->isVisible(); }));
+    QTest::mouseClick(info->pendingToSuccessButton(), Qt::LeftButton);
+    auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
+    auto* question = frame ? qobject_cast<ConfirmationContent*>(frame->content()) : nullptr;
+    ASSERT_NE(question, nullptr);
+    QStringList texts;
+    for (QLabel* label : question->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, (QStringList{tradeInfo::pendingToSuccessQuestion, "GOLD, Sell 200 at 100"}));
+    QTest::mouseClick(question->noButton(), Qt::LeftButton);
+
+    // The order leaves the list (executed or cancelled elsewhere) while its window is open.
+    info = povFind<TradeInfoPopUpScreen>(popUpFunctions::showPendingTradeInfoPopup());
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return info->isVisible(); }));
+    list->removeTrades(tradeEventTargets::RowKey(Num::integer(2)));
+    list->refresh();
+    ASSERT_NE(goneNote(), nullptr);
+    EXPECT_TRUE(goneNote()->isVisible());
+    EXPECT_FALSE(info->modifyButton()->isEnabled());
+    EXPECT_FALSE(info->pendingToSuccessButton()->isEnabled());
 }
 
 TEST_F(PendingOrdersViewTest, AnInfoWindowWithoutTheListBringsAndTakesItsController) {

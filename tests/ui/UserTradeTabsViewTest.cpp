@@ -95,7 +95,7 @@ TEST_F(UserTradeTabsViewTest, TradesTabShowsNotFoundSpinnerAndRows) {
     EXPECT_TRUE(body->isGridShown());
 }
 
-TEST_F(UserTradeTabsViewTest, PendingTabSelectsOnLeftClickOnlyAndOpensItsOwnInfoWindow) {
+TEST_F(UserTradeTabsViewTest, PendingTabSelectsOnEitherClickAndOpensItsOwnInfoWindow) {
     auto* c = core->registry().put(std::make_unique<OrderListPopUpController>(clock));
     auto* screen = show<OrderListPopUpScreen>(OrderListPopUpController::tabLabel);
     EXPECT_FALSE(screen->body()->filterPanel()->isOpen());
@@ -119,7 +119,8 @@ TEST_F(UserTradeTabsViewTest, PendingTabSelectsOnLeftClickOnlyAndOpensItsOwnInfo
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, first);
     QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, first);
     EXPECT_TRUE(screen->isMenuShown());
-    EXPECT_EQ(c->selectedTradeId(), 2);
+    // The menu acts on the row it opened on.
+    EXPECT_EQ(c->selectedTradeId(), 1);
     QWidget* menu = ContextMenuController::shownMenu();
     ASSERT_NE(menu, nullptr);
     QStringList entries;
@@ -132,10 +133,10 @@ TEST_F(UserTradeTabsViewTest, PendingTabSelectsOnLeftClickOnlyAndOpensItsOwnInfo
     QWidget* frame = popUpFunctions::showPendingTradeInfoPopup(*c);
     auto* info = uttvFind<TradeInfoPopUpScreen>(frame);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->valueAt(0)->text(), "2");
-    EXPECT_FALSE(core->registry().isRegistered<TradeListController>());
-    c->selectTrade(1);
     EXPECT_EQ(info->valueAt(0)->text(), "1");
+    EXPECT_FALSE(core->registry().isRegistered<TradeListController>());
+    c->selectTrade(2);
+    EXPECT_EQ(info->valueAt(0)->text(), "2");
     stack().closeKind(MainState::WindowKind::TradeInfo);
     EXPECT_TRUE(core->registry().isRegistered<OrderListPopUpController>());
 }

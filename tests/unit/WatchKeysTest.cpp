@@ -167,6 +167,21 @@ TEST_F(WatchKeysTest, EachRowActsOnlyWhenItsConditionHoldsAndAFailedConditionSto
     }
 }
 
+TEST_F(WatchKeysTest, AHeldDeleteRemovesOneRowItsRepeatsNone) {
+    setRows({"RELIANCE26DECFUT", "", "", "GOLD26DECFUT"});
+    select(1);
+    press(Qt::Key_Delete);
+    const QStringList once = {"RELIANCE26DECFUT", "", "GOLD26DECFUT"};
+    ASSERT_EQ(keysSymbols(watch->arrScript()), once);
+    ASSERT_EQ(watch->selectedScriptIndex, 1) << "the next separator stands at the selection";
+    press(Qt::Key_Delete, Qt::NoModifier, true);
+    press(Qt::Key_Delete, Qt::NoModifier, true);
+    EXPECT_EQ(keysSymbols(watch->arrScript()), once);
+    // A new press removes the next one.
+    press(Qt::Key_Delete);
+    EXPECT_EQ(keysSymbols(watch->arrScript()), (QStringList{"RELIANCE26DECFUT", "GOLD26DECFUT"}));
+}
+
 TEST_F(WatchKeysTest, SpaceOnTheLastRowAppendsASeparatorAndDownFromNoSelectionTakesTheFirstRow) {
     select(4);
     press(Qt::Key_Space);

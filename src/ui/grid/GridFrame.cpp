@@ -408,6 +408,13 @@ void GridFrame::userSelected() {
     model_.selection().setKey(key);
 }
 
+void GridFrame::selectRowAt(QPoint viewportPos) {
+    const QModelIndex index = view_->indexAt(viewportPos);
+    const QVariant key = index.isValid() ? model_.keyAt(sourceRow(index.row())) : QVariant();
+    // Through the model's selection, which the view follows (reselect).
+    model_.selection().setKey(key);
+}
+
 void GridFrame::reselect() {
     if (selecting_) return;
     QScopedValueRollback guard(selecting_, true);

@@ -79,6 +79,9 @@ public:
     // Shows the controller's current layout: order, hidden columns, widths, header cells.
     void applyLayout();
 
+    // Selects the record of the row at `viewportPos`, as a click there does; none when no row is there.
+    void selectRowAt(QPoint viewportPos);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

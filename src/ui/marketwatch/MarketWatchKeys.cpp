@@ -169,7 +169,8 @@ void handleMarketWatchKeyEvents(MainContainerController& main, QKeyEvent* event)
     } else if (key == Qt::Key_F5) {
         if (watchKeysFree(watch) && selected) watch.openScriptDetail();
     } else if (key == Qt::Key_Delete) {
-        if (selected && !watch.isScriptPopupOpen) watchKeysDelete(watch);
+        // One removal per press: a held key's repeats would take the rows the selection moves to.
+        if (selected && !watch.isScriptPopupOpen && !event->isAutoRepeat()) watchKeysDelete(watch);
     } else if (key == Qt::Key_Space) {
         if (watchKeysFree(watch) && selected) watchKeysSpace(watch);
     } else if (key == Qt::Key_Down) {

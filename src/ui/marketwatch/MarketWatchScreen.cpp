@@ -287,6 +287,8 @@ void MarketWatchScreen::onTapBottomTab(int index) {
 
 void MarketWatchScreen::openRowMenu(int row, QPoint globalPos) {
     if (!controller() || !window()) return;
+    // The row is selected first, so the entries that act on the selection (Cut, Paste) act on it too.
+    controller()->tapScript(row);
     menu_.show(window(), window()->mapFromGlobal(globalPos),
                [this, row](QWidget* w, QPoint at) { return rowMenu(w, at, row); });
 }

@@ -147,13 +147,18 @@ bool PendingOrderListController::isOrderBusy(const TradeData* row) const {
 void PendingOrderListController::onCancelOrderMenu() {
     ContextMenuController::removeAny();
     if (isSelectedOrderBusy()) return;
-    if (!selectedTrade()) {
+    const TradeData* row = selectedTrade();
+    if (!row) {
         utilities::showWarningToast(selectToCancel);
         return;
     }
+    // "Yes" cancels the order the question names, whatever is selected by then.
+    const std::optional<qint64> key = tradeKey(*row);
     QPointer<PendingOrderListController> self(this);
-    utilities::showPermissionDialog(cancelQuestion, {}, [self] {
-        if (self) self->cancelTrade();
+    utilities::showPermissionDialog(cancelQuestion, tradeRows::orderLine(*row), {}, [self, key] {
+        if (!self) return;
+        self->selectTrade(key);
+        self->cancelTrade();
     });
 }
 
@@ -161,8 +166,14 @@ void PendingOrderListController::onCancelAllOrderMenu() {
     ContextMenuController::removeAny();
     const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
     if (ids && WritesInFlight::shared().anyBusy(writeRecords::orders(*ids))) return;
+    // Only the pages loaded are cancelled; the question says so when more remain at the server.
+    const std::int64_t loaded = rows.rowCount();
+    const QString note =
+        totalRecord() > loaded
+            ? QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord())
+            : QString();
     QPointer<PendingOrderListController> self(this);
-    utilities::showPermissionDialog(cancelAllQuestion, {}, [self] {
+    utilities::showPermissionDialog(cancelAllQuestion, note, {}, [self] {
         if (self) self->cancelAllTrade();
     });
 }
@@ -206,10 +217,10 @@ void PendingOrderListController::cancelAllTrade() {
                 if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
                 return;
             }
-            rows.clear();
-            totalRecord.set(0);
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
             selectTrade(std::nullopt);
+            // Orders on pages never loaded are still pending: the list shows what the server holds now.
+            reloadShown();
             refresh();
         });
 }

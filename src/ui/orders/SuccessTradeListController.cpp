@@ -268,8 +268,10 @@ void SuccessTradeListController::onDeleteTrade() {
         utilities::showWarningToast(selectTradeText);
         return;
     }
+    // One trade ticked: the question names it.
+    const QString named = ticked.size() == 1 ? tradeRows::orderLine(ticked.front()) : QString();
     QPointer<SuccessTradeListController> self(this);
-    utilities::showPermissionDialog(deleteQuestion, {}, [self, ticked = std::move(ticked)] {
+    utilities::showPermissionDialog(deleteQuestion, named, {}, [self, ticked = std::move(ticked)] {
         if (self) self->deleteTrade(ticked);
     });
 }

@@ -164,13 +164,24 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
             const TradeData* order = owner->selectedTrade();
             if (!order) return;
             const bool isBuy = order->tradeType == QLatin1String("buy");
+            const std::optional<qint64> key = PendingOrderListController::tradeKey(*order);
+            const QString named = tradeRows::orderLine(*order);
             popUpFunctions::closePendingTradeInfoPopup();
-            utilities::showPermissionDialog(tradeInfo::pendingToSuccessQuestion, {}, [owner, isBuy] {
-                if (owner) owner->pendingToSuccessTrade(isBuy);
+            // "Yes" acts on the order the question names.
+            utilities::showPermissionDialog(tradeInfo::pendingToSuccessQuestion, named, {}, [owner, isBuy, key] {
+                if (!owner) return;
+                owner->selectTrade(key);
+                owner->pendingToSuccessTrade(isBuy);
             });
         },
         tipBlue, tipBlue, 14, QStringLiteral("Pending To Success"), {.buttonHeight = buttonHeight});
     pendingToSuccess_->setFixedSize(buttonWidth, buttonHeight);
+    gone_ = new QLabel(tradeInfo::noLongerPending, this);
+    gone_->setObjectName(QStringLiteral("tradeInfoGone"));
+    gone_->setAlignment(Qt::AlignCenter);
+    gone_->setStyleSheet(QStringLiteral("color: #FF0000; padding-top: 8px;"));
+    gone_->hide();
+    layout->addWidget(gone_);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 10);
     buttons->addStretch(1);
@@ -200,6 +211,8 @@ void TradeInfoPopUpScreen::showValues() {
     pendingToSuccess_->setVisible(rules.pendingToSuccess);
     modify_->setEnabled(order != nullptr);
     pendingToSuccess_->setEnabled(order != nullptr);
+    // The order shown left the list (executed, or cancelled elsewhere): the window says so.
+    gone_->setVisible(!order && c->selectedTradeId().has_value());
     modify_->setLoading(c->isViewLoading());
     pendingToSuccess_->setLoading(c->isClearLoading() || c->isSelectedOrderBusy());
 }

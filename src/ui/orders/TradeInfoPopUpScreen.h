@@ -16,11 +16,13 @@ class QVBoxLayout;
 
 // The "Update Trade" window: the selected pending order of the list that opened it, read-only, with
 // "Modify Order" and "Pending To Success" acting through that list. It follows the list's selection
-// live; with no order selected its values are empty and its buttons disabled.
+// live; with no order selected its values are empty and its buttons disabled, and when the selected
+// order left the list it says the order is no longer pending.
 namespace tradeInfo {
 
 inline const QString title = QStringLiteral("Update Trade");
 inline const QString pendingToSuccessQuestion = QStringLiteral("Are you sure you want to pending to success order?");
+inline const QString noLongerPending = QStringLiteral("This order is no longer pending.");
 
 // The fourteen label and value rows of an order; empty values for none.
 std::vector<std::pair<QString, QString>> rows(const myTradeListModelClass::TradeData* order);
@@ -51,6 +53,8 @@ public:
     QLabel* valueAt(int row) const { return values_.at(static_cast<std::size_t>(row)); }
     QLabel* labelAt(int row) const { return labels_.at(static_cast<std::size_t>(row)); }
     QWidget* closeIcon() const { return closeIcon_; }
+    // The line that says the order shown left the list.
+    QLabel* goneNote() const { return gone_; }
 
 private:
     void make(PendingOrderListController& c);
@@ -62,6 +66,7 @@ private:
     CustomButton* modify_ = nullptr;
     CustomButton* pendingToSuccess_ = nullptr;
     QWidget* closeIcon_ = nullptr;
+    QLabel* gone_ = nullptr;
     QPointer<PendingOrderListController> controller_;
 };
 

@@ -62,7 +62,8 @@ bool TradeListScreen::eventFilter(QObject* watched, QEvent* event) {
     if (grid_ && watched == grid_->view()->viewport()) {
         QWidget* viewport = grid_->view()->viewport();
         if (ContextMenuController::takeRowMenuEvent(
-                event, [&](QPoint at) { showRowMenu(viewport->mapTo(window(), at)); }))
+                event, [&](QPoint at) { grid_->selectRowAt(at); },
+                [&](QPoint at) { showRowMenu(viewport->mapTo(window(), at)); }))
             return true;
     }
     return BaseView<TradeListController>::eventFilter(watched, event);

@@ -9,7 +9,7 @@ class GridFrame;
 class ReportBody;
 
 // The Pending Orders window's content: record strip, filter panel (user, exchange, symbol, order
-// type, View, Clear) and the grid with its row menu.
+// type, View, Clear) and the grid with its row menu, which selects the row it opens on.
 class TradeListScreen : public BaseView<TradeListController> {
 public:
     explicit TradeListScreen(QWidget* parent = nullptr);

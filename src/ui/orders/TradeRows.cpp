@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "model/NumText.h"
+
 namespace tradeRows {
 
 using tradeEventTargets::RowKey;
@@ -12,6 +14,14 @@ std::optional<qint64> key(const TradeData& row) {
 }
 
 QString symbolOf(const TradeData& row) { return row.symbolName.value_or(QString()); }
+
+QString orderLine(const TradeData& row) {
+    const QString side = row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
+    const auto number = [](const std::optional<Num>& n) { return n ? numText::asReceived(*n) : QStringLiteral("-"); };
+    return QStringLiteral("%1, %2 %3 at %4")
+        .arg(row.symbolTitle.value_or(row.symbolName.value_or(QString())), side, number(row.totalQuantity),
+             number(row.price));
+}
 
 SymbolSlots indexSymbols(const std::vector<TradeData>& rows) {
     SymbolSlots index;

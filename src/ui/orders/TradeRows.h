@@ -27,6 +27,10 @@ std::optional<qint64> key(const TradeData& row);
 
 QString symbolOf(const TradeData& row);
 
+// The order as a confirmation names it: contract, side, quantity at price ("BANKNIFTY FEB 52400 PE,
+// Buy 1 at 990"), the numbers as received.
+QString orderLine(const TradeData& row);
+
 // Where each symbol's rows stand in a new list (off the UI thread for a large one).
 SymbolSlots indexSymbols(const std::vector<TradeData>& rows);
 

@@ -28,6 +28,10 @@ QPushButton* filledButton(const QString& label, const QColor& fill, QWidget* par
 
 ConfirmationContent::ConfirmationContent(const QString& question, std::function<void()> onNo,
                                          std::function<void()> onYes, QWidget* parent)
+    : ConfirmationContent(question, QString(), std::move(onNo), std::move(onYes), parent) {}
+
+ConfirmationContent::ConfirmationContent(const QString& question, const QString& detail, std::function<void()> onNo,
+                                         std::function<void()> onYes, QWidget* parent)
     : QWidget(parent) {
     const AppColors colors;
     auto* column = new QVBoxLayout(this);
@@ -41,6 +45,18 @@ ConfirmationContent::ConfirmationContent(const QString& question, std::function<
     message->setFont(poppinsMedium(18));
     message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mainText.name()));
     column->addWidget(message);
+    if (!detail.isEmpty()) {
+        // What "Yes" acts on, so the trader sees it before answering.
+        detail_ = new QLabel(detail, this);
+        detail_->setObjectName(QStringLiteral("confirmationDetail"));
+        detail_->setTextFormat(Qt::PlainText);
+        detail_->setWordWrap(true);
+        detail_->setAlignment(Qt::AlignCenter);
+        detail_->setFont(poppinsMedium(14));
+        detail_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.mainText.name()));
+        column->addSpacing(8);
+        column->addWidget(detail_);
+    }
     column->addSpacing(15);
 
     auto* row = new QHBoxLayout;
@@ -71,9 +87,14 @@ void ConfirmationContent::answer(const std::function<void()>& action) {
 namespace utilities {
 
 QWidget* showPermissionDialog(const QString& question, std::function<void()> onNo, std::function<void()> onYes) {
+    return showPermissionDialog(question, QString(), std::move(onNo), std::move(onYes));
+}
+
+QWidget* showPermissionDialog(const QString& question, const QString& detail, std::function<void()> onNo,
+                              std::function<void()> onYes) {
     WindowStack* stack = WindowStack::current();
     if (!stack) return nullptr;
-    auto* content = new ConfirmationContent(question, std::move(onNo), std::move(onYes));
+    auto* content = new ConfirmationContent(question, detail, std::move(onNo), std::move(onYes));
     auto* frame = new FloatingDialog(content, {.isDialog = true, .isDimOnDrag = true});
     PopupOptions options;
     options.name = QStringLiteral("confirmation");

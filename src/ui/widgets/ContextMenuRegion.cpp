@@ -55,13 +55,19 @@ bool ContextMenuController::isTapOutsideMenu(QObject* watched, QEvent* event, co
     return !onMenu && (widget == area || area->isAncestorOf(widget));
 }
 
-bool ContextMenuController::takeRowMenuEvent(QEvent* event, const std::function<void(QPoint)>& showAt) {
+bool ContextMenuController::takeRowMenuEvent(QEvent* event, const std::function<void(QPoint)>& selectAt,
+                                             const std::function<void(QPoint)>& showAt) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) return true;  // the selection stays
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            if (event->type() == QEvent::MouseButtonPress) selectAt(mouse->position().toPoint());
+            return true;
+        }
         removeAny();
         return false;
+    }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton) return false;

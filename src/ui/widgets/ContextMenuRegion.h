@@ -33,10 +33,11 @@ public:
     // Whether `event`, seen by an application-wide filter on `watched`, is a primary press inside
     // `area` and not on the menu shown now: the tap that closes a screen's open menu.
     static bool isTapOutsideMenu(QObject* watched, QEvent* event, const QWidget* area);
-    // A grid's row menu, for a filter on its viewport: a right press leaves the selection, the right
-    // release calls `showAt` with the pointer in the viewport, any other press closes the menu shown.
-    // True when the event is taken.
-    static bool takeRowMenuEvent(QEvent* event, const std::function<void(QPoint)>& showAt);
+    // A grid's row menu, for a filter on its viewport: a right press calls `selectAt` with the pointer
+    // in the viewport (the menu acts on the row it opens on), the right release calls `showAt`, any
+    // other press closes the menu shown. True when the event is taken.
+    static bool takeRowMenuEvent(QEvent* event, const std::function<void(QPoint)>& selectAt,
+                                 const std::function<void(QPoint)>& showAt);
 
 private:
     static ContextMenuController* owner_;

@@ -11,13 +11,14 @@
 
 #include "core/AppColors.h"
 #include "core/AppCore.h"
+#include "ui/widgets/ClickShield.h"
 #include "ui/widgets/FloatingDialog.h"
 
 namespace {
 WindowStack* currentStack = nullptr;
 }
 
-WindowStack::WindowStack(QWidget* host) : QObject(host), host_(host) {
+WindowStack::WindowStack(QWidget* host) : QObject(host), host_(host), shield_(new ClickShield(this)) {
     host->installEventFilter(this);
     currentStack = this;
 }
@@ -144,6 +145,7 @@ void WindowStack::closeLayer(PopupLayer* layer) {
     auto it = std::find_if(layers_.begin(), layers_.end(), [layer](const auto& p) { return p == layer; });
     if (it == layers_.end()) return;
     layers_.erase(it);
+    shield_->arm();
     restack();
     QWidget* content = layer->content();
     const std::optional<std::type_index> controller = layer->options().controller;

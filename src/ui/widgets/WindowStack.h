@@ -14,6 +14,7 @@
 
 #include "core/MainState.h"
 
+class ClickShield;
 class PopupLayer;
 
 struct PopupOptions {
@@ -94,6 +95,8 @@ private:
 
     QPointer<QWidget> host_;
     std::vector<QPointer<PopupLayer>> layers_;
+    // The rest of the click that closed a pop-up reaches nothing under it.
+    ClickShield* shield_;
 };
 
 // The full-window layer of one pop-up: the barrier and, on it, the content. Just beneath it, an opaque

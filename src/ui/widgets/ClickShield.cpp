@@ -1,0 +1,62 @@
+#include "ui/widgets/ClickShield.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
+
+ClickShield::ClickShield(QObject* parent) : QObject(parent) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+ClickShield::~ClickShield() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+void ClickShield::arm() {
+    if (!last_) return;
+    armed_ = last_;
+    // Closed by a press: its release belongs to the same click.
+    if (last_->pressed) swallowRelease_ = true;
+}
+
+bool ClickShield::eventFilter(QObject* watched, QEvent* event) {
+    // Only the trader's own input; events the program sends itself pass.
+    if (!event->spontaneous()) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (armed_) {
+                const QStyleHints* hints = QGuiApplication::styleHints();
+                const bool sameDoubleClick =
+                    mouse->timestamp() >= armed_->time &&
+                    mouse->timestamp() - armed_->time <= static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+                    (mouse->globalPosition() - armed_->at).manhattanLength() <= hints->mouseDoubleClickDistance();
+                if (sameDoubleClick) {
+                    swallowRelease_ = true;
+                    return true;
+                }
+                armed_.reset();
+            }
+            // A new click of its own.
+            swallowRelease_ = false;
+            last_ = Click{mouse->globalPosition(), mouse->timestamp(), true};
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (swallowRelease_) {
+                swallowRelease_ = false;
+                return true;
+            }
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            last_ = Click{mouse->globalPosition(), mouse->timestamp(), false};
+            break;
+        }
+        case QEvent::MouseMove:
+            if (swallowRelease_ && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) return true;
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
