@@ -71,11 +71,14 @@ private:
     alignas(8) unsigned char raw_[16];
 };
 
-// A value kept exactly as received, as its compact JSON text, for records read in bulk that never
-// read the value but write it back: a same-IP reply holds tens of thousands of users, each with lists
-// no screen shows. It takes one allocation at most, shared by the equal texts a reader met lately
-// (users of one reply mostly hold the same lists), where a parsed form takes one for every list,
-// object and text in it. Null when the value was absent or null.
+// A value held as compact JSON text, for records read in bulk that never read the value but write it
+// back: a same-IP reply holds tens of thousands of users, each with lists no screen shows. The text is
+// written again from the parsed value, not copied from the reply: key order, repeated keys and integer
+// versus real stay as received, a real comes out in the shortest text that reads back as the same
+// double (".0" added when it looks whole) and texts are escaped anew. It takes one allocation at most,
+// shared by the equal texts a reader met lately (users of one reply mostly hold the same lists), where
+// a parsed form takes one for every list, object and text in it. Null when the value was absent or
+// null.
 class RawValue {
 public:
     RawValue() = default;
@@ -365,9 +368,9 @@ public:
     std::optional<nlohmann::ordered_json> any(std::size_t at) const;
     // See Object::rawList.
     std::vector<nlohmann::ordered_json> rawList(std::size_t at) const;
-    // Kept as received; null when absent or null.
+    // As a RawValue; null when absent or null.
     RawValue raw(std::size_t at) const;
-    // A list kept as received: null when absent or null, and another kind fails.
+    // A list as a RawValue: null when absent or null, and another kind fails.
     RawValue rawListText(std::size_t at) const;
     // See Object::textList.
     std::vector<QString> textList(std::size_t at) const;

@@ -20,6 +20,8 @@ struct ExchangeAllow {
     static ExchangeAllow fromJson(const json::Object& o);
     // The server takes the exchange id as text here and an empty group list as null.
     nlohmann::ordered_json toJson() const;
+
+    friend bool operator==(const ExchangeAllow&, const ExchangeAllow&) = default;
 };
 
 // One exchange a master may trade, with the groups chosen for it; only ever sent.
@@ -31,6 +33,8 @@ struct ExchangeAllowforMaster {
 
     // The exchange id goes out as a number (unlike ExchangeAllow's text); no groups go out as null.
     nlohmann::ordered_json toJson() const;
+
+    friend bool operator==(const ExchangeAllowforMaster&, const ExchangeAllowforMaster&) = default;
 };
 
 }  // namespace exchangeAllowModelClass

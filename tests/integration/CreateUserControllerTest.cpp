@@ -773,6 +773,24 @@ TEST_F(CreateUserControllerTest, EveryCreateUserStartsAsTheFirstOfTheSession) {
     }
 }
 
+// A new use replaces the whole form with a default one before anything of its own comes: nothing an
+// earlier use left (an edit of a client, typing, switches) reaches it, whichever field it was in.
+TEST_F(CreateUserControllerTest, ANewUseStartsFromADefaultForm) {
+    openForm("superadmin");
+    fill(10);
+    typeUser("leftover");
+    form->isModifyOrder = true;
+    form->isCmpOrder = true;
+    form->isPasswordObscure = false;
+    // Without a leverage list the use itself sets nothing before its replies come.
+    core->state().dropdownLists.arrLeverageList.clear();
+    const CreateUserForm& state = *form;
+    ASSERT_FALSE(state == CreateUserForm{}) << "the edit changed the form";
+    form->createUserEntry();
+    EXPECT_TRUE(state == CreateUserForm{});
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 8000));
+}
+
 TEST_F(CreateUserControllerTest, AnAdminsNewMasterCreatesAClientAndBothSignIn) {
     openForm("admin1");
     chooseRole(3);

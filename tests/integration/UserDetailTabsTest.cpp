@@ -867,7 +867,7 @@ TEST_F(ShiftMasterTabTest, TheHandOverRunsInItsOrderInTheFormsContext) {
         steps << "close";
         if (WindowStack* stack = WindowStack::current()) stack->closeKind(MainState::WindowKind::UserDetail);
     };
-    h.form = [&]() -> QObject* { return &form; };
+    h.startFormUse = [&]() -> QObject* { return &form; };
     h.holdUser = [&](const myUserListModelClass::UserData& user, ShiftMasterPopUpController::RoleList) {
         steps << "hold " + user.userName.value_or("") + " under " +
                      (user.parentId ? QString::number(user.parentId->toInt()) : QString("none"));

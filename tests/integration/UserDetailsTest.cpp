@@ -574,12 +574,11 @@ TEST_F(UserDetailsTest, TheRequestsOfOneOpeningInOrder) {
         if (k.tab == 5) window()->onMenuItemClecked(5);
         ASSERT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= 3 && settled(); }, 8000));
         flushEvents();
-        // The window's profile; the tabs it registers then (User List's role list) with the Position
-        // step; Trades; Pending Orders; Credit; Rejection Log; Group Settings; Brk's two; User List;
-        // Share Details.
+        // The window's profile; Position; Trades; Pending Orders; Credit; Rejection Log; Group Settings;
+        // Brk's two; User List; Share Details. No tab reads a role list, so none is asked for.
         std::vector<std::multiset<std::string>> expected;
         expected.push_back(step({profile(k.id)}));
-        expected.push_back(step({"role/list", "position/list"}));
+        expected.push_back(step({"position/list"}));
         expected.push_back(step({"trade/list"}));
         expected.push_back(step({"trade/list"}));
         expected.push_back(step({"list-credit", profile(k.id)}));

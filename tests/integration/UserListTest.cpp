@@ -432,6 +432,15 @@ TEST_F(UserListTest, InActiveListAsksForStatusTwoWhateverTheUserListFilters) {
     EXPECT_EQ(opened.popUps, (std::vector<std::pair<std::string, std::int64_t>>{{"leverage", first}}));
 }
 
+TEST_F(UserListTest, InActiveListOpeningAsksForNoRoles) {
+    signInWithStatuses("admin1");
+    auto* c = core->registry().put(std::make_unique<InActiveUserListController>());
+    ASSERT_TRUE(waitUntil([&] { return !c->isLoading(); }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(bodies().size(), 1u);
+    EXPECT_TRUE(server().requests("/api/v1/role/list").empty()) << "nothing on the list reads the roles";
+}
+
 TEST_F(UserListTest, InActiveFirstLoadFailingShowsNoRowsAndSuperAdminHasNoUsedMargin) {
     signInWithStatuses("superadmin");
     queueReply(childList, {{"statusCode", 500}, {"message", "down"}}, 500);

@@ -140,7 +140,7 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
             }
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
             isApplyLoading.set(true);
-            getPositionList(true);
+            reloadShown();
             update();
         });
 }
@@ -158,7 +158,7 @@ void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& 
                 return;
             }
             utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
-            getPositionList(true);
+            reloadShown();
             update();
         });
 }

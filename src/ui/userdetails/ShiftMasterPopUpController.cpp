@@ -33,7 +33,7 @@ ShiftMasterPopUpController::ShiftMasterPopUpController() {
     hooks.closeWindow = [] {
         if (WindowStack* stack = WindowStack::current()) stack->closeKind(MainState::WindowKind::UserDetail);
     };
-    hooks.form = []() -> QObject* {
+    hooks.startFormUse = []() -> QObject* {
         CreateUserController* form = smpForm();
         return form ? form->startUse() : nullptr;
     };
@@ -138,7 +138,7 @@ void ShiftMasterPopUpController::handOver(const UserData& profile) {
     steps.showContent(2);
     // The awaited steps run in the context of the form's use for this edit: the window's teardown
     // removes this tab meanwhile, and another use of the form drops them.
-    QObject* form = steps.form ? steps.form() : nullptr;
+    QObject* form = steps.startFormUse ? steps.startFormUse() : nullptr;
     if (!form) {
         qCDebug(shiftMasterLog) << "no Create/Edit User form to hand the shifted user to";
         return;

@@ -54,11 +54,11 @@ public:
         std::function<void(QObject* context, std::function<void(RoleList)>)> loadAdminRoles;
         // Closes the user window with its teardown (this tab goes with it).
         std::function<void()> closeWindow;
-        // The Create/Edit User form's controller: `form` starts its use for this edit and returns that
-        // use's context, which the awaited steps run in and which goes when the trader starts another
-        // use (none when no form is registered); the user it holds for editing with the roles loaded
-        // for it, its exchanges of a user, its fill.
-        std::function<QObject*()> form;
+        // The Create/Edit User form's controller: `startFormUse` starts its use for this edit and returns
+        // that use's context, which the awaited steps run in and which goes when the trader starts
+        // another use (none when no form is registered); the user it holds for editing with the roles
+        // loaded for it, its exchanges of a user, its fill.
+        std::function<QObject*()> startFormUse;
         std::function<void(const UserData&, RoleList)> holdUser;
         std::function<void(const Num& parentId, Done)> getExchangeList;
         std::function<void()> fillUserDataForEdit;

@@ -140,7 +140,6 @@ void UserListPopUpController::onInit() {
     QStringList shown;
     for (const GridColumn& column : updatetitles()) shown.push_back(column.name);
     rows.setColumnTitles(shown);
-    dropdownFunctions::callForRoleList(this, {});
     update();
 }
 

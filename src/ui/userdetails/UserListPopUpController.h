@@ -47,7 +47,7 @@ public:
     UserListPopUpController();
     ~UserListPopUpController() override;
 
-    // The layout of its grid and the role list, neither awaited.
+    // The layout of its grid, not awaited.
     void onInit() override;
 
     Hooks hooks;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/BaseController.h"
@@ -22,19 +23,92 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/users/NumericToWord.h"
 
-// The state and logic behind the create/edit user form: the exchanges and groups a user may be
-// given, the form's preparation for a new user or from an existing one, its resets, its checks per
-// role and the six create and edit requests. One lives as long as the main window.
-class CreateUserController : public BaseController {
-    Q_OBJECT
-public:
+// One use of the create/edit user form (a Create User or an Edit): every field, switch, choice and
+// list a trader sees or sends. A new use replaces it whole with a default one, so a field added here
+// starts fresh with nothing to list; what outlives a use (the hooks, the load generation) stays in
+// the controller.
+struct CreateUserForm {
     using ExchangeData = exchangeListModelClass::ExchangeData;
-    using Group = groupListModelClass::groupListModelData;
     using UserData = myUserListModelClass::UserData;
     using Role = userRoleListModelClass::userRoleListData;
     using Option = constantModelClass::AddMaster;
     // A Yes/No choice that may be cleared.
     using Choice = std::optional<bool>;
+
+    // A watched field. Assigning one sets its value, so its listeners (the view, the controller) stay
+    // and hear the change when the form is replaced; a copy takes the value alone.
+    template <class T>
+    class Field : public Observable<T> {
+    public:
+        Field() = default;
+        explicit Field(T initial) : Observable<T>(std::move(initial)) {}
+        Field(const Field& other) : Observable<T>(other.value()) {}
+        Field& operator=(const Field& other) {
+            this->set(other.value());
+            return *this;
+        }
+        friend bool operator==(const Field& a, const Field& b) { return a.value() == b.value(); }
+    };
+
+    // The roles the drop-down offers: the reply of the role load made for the form's present use
+    // (its own for a Create User, the Edit's for an edit).
+    std::vector<Role> userTypeList;
+    Field<Role> selectedUserType{Role{}};
+    Field<Option> selectedLeverage{Option{}};
+    Field<bool> isAutoSquareOffLocked{false};
+
+    Field<QString> nameController;
+    Field<QString> userNameController;
+    Field<QString> passwordController;
+    Field<QString> retypePasswordController;
+    Field<QString> mobileNumberController;
+    Field<QString> cutOffController;
+    Field<QString> creditController;
+    Field<QString> remarkController;
+    Field<QString> allowedDevicesController;
+    Field<QString> maximumAllowedMastersController;
+    Field<QString> maximumAllowedClientsController;
+    Field<QString> brkSharingDownLineController;
+    Field<QString> profitAndLossSharingController;
+    Field<QString> brkSharingController;
+
+    std::vector<ExchangeData> exchangeList;
+    std::vector<exchangeAllowModelClass::ExchangeAllowforMaster> masterExchangeAllowList;
+    std::vector<exchangeAllowModelClass::ExchangeAllow> clientExchangeAllowList;
+    QStringList highLowBetweenTradeLimitList;
+
+    bool isAutoSquareOffOrAddMaster = false;
+    bool isModifyOrder = false;
+    bool isCloseOnlyOrMarketOrder = false;
+    bool isHighLowSLLimitPercentage = false;
+    bool isAllowChatWithSuperAdmin = false;
+    Choice isCmpOrder;
+    Choice isManualOrder;
+    Choice isDeleteTrade;
+    Choice isCancelTrade;
+    Choice isExecutePendingOrder;
+    Choice isOnlyView;
+    bool isChangePasswordOnFirstLogin = false;
+    Field<bool> isSelectAllExchange{false};
+    Field<bool> isFreshLimitSL{false};
+    Field<bool> isFifteenDays{false};
+    bool isPasswordObscure = true;
+    bool isRetypePasswordObscure = true;
+    std::optional<UserData> selectedUserData;
+    bool isFromShift = false;
+    Field<bool> isDataLoaded{false};
+    Field<bool> isRent{false};
+
+    friend bool operator==(const CreateUserForm&, const CreateUserForm&) = default;
+};
+
+// The logic behind the create/edit user form: the exchanges and groups a user may be given, the
+// form's preparation for a new user or from an existing one, its resets, its checks per role and the
+// six create and edit requests. One lives as long as the main window.
+class CreateUserController : public BaseController, public CreateUserForm {
+    Q_OBJECT
+public:
+    using Group = groupListModelClass::groupListModelData;
 
     // What the controller asks of the windows around it; the defaults go to the real ones, tests
     // record them.
@@ -67,58 +141,10 @@ public:
 
     Hooks hooks;
 
-    // The roles the drop-down offers: the reply of the role load made for the form's present use
-    // (its own for a Create User, the Edit's for an edit).
-    std::vector<Role> userTypeList;
-    Observable<Role> selectedUserType{Role{}};
-    Observable<Option> selectedLeverage{Option{}};
-    Observable<bool> isAutoSquareOffLocked{false};
-
-    Observable<QString> nameController;
-    Observable<QString> userNameController;
-    Observable<QString> passwordController;
-    Observable<QString> retypePasswordController;
-    Observable<QString> mobileNumberController;
-    Observable<QString> cutOffController;
-    Observable<QString> creditController;
-    Observable<QString> remarkController;
-    Observable<QString> allowedDevicesController;
-    Observable<QString> maximumAllowedMastersController;
-    Observable<QString> maximumAllowedClientsController;
-    Observable<QString> brkSharingDownLineController;
-    Observable<QString> profitAndLossSharingController;
-    Observable<QString> brkSharingController;
-
-    std::vector<ExchangeData> exchangeList;
-    std::vector<exchangeAllowModelClass::ExchangeAllowforMaster> masterExchangeAllowList;
-    std::vector<exchangeAllowModelClass::ExchangeAllow> clientExchangeAllowList;
-    QStringList highLowBetweenTradeLimitList;
-
-    bool isAutoSquareOffOrAddMaster = false;
-    bool isModifyOrder = false;
-    bool isCloseOnlyOrMarketOrder = false;
-    bool isHighLowSLLimitPercentage = false;
-    bool isAllowChatWithSuperAdmin = false;
-    Choice isCmpOrder;
-    Choice isManualOrder;
-    Choice isDeleteTrade;
-    Choice isCancelTrade;
-    Choice isExecutePendingOrder;
-    Choice isOnlyView;
-    bool isChangePasswordOnFirstLogin = false;
-    Observable<bool> isSelectAllExchange{false};
-    Observable<bool> isFreshLimitSL{false};
-    Observable<bool> isFifteenDays{false};
-    bool isPasswordObscure = true;
-    bool isRetypePasswordObscure = true;
     // isLoading (the request under way) comes from BaseController.
     // Bumped by each init: the leverage drop-down's identity, 0 until the first one.
     std::uint64_t leverageDropDownKey = 0;
-    std::optional<UserData> selectedUserData;
-    bool isFromShift = false;
-    Observable<bool> isDataLoaded{false};
     bool isInitialized = false;
-    Observable<bool> isRent{false};
 
     void onInit() override;
 
@@ -169,7 +195,7 @@ private:
     std::optional<std::int64_t> chosenRole() const;
     const UserData* ownProfile() const;
     void applySlDefault();
-    // Every field, switch and choice as a new form has it.
+    // A new use's form: every field, switch and choice as a new form has it.
     void clearToStart();
     void applyGroupListRule();
     void clearRowChoices(bool keepSelectedGroupIds);

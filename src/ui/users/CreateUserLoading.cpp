@@ -139,38 +139,10 @@ void CreateUserController::init(std::function<void()> done) {
 }
 
 void CreateUserController::clearToStart() {
-    userTypeList.clear();
-    selectedUserType.set(Role{});
-    selectedLeverage.set(Option{});
-    isAutoSquareOffLocked.set(false);
-    for (Observable<QString>* text :
-         {&nameController, &userNameController, &passwordController, &retypePasswordController, &mobileNumberController,
-          &cutOffController, &creditController, &remarkController, &allowedDevicesController,
-          &maximumAllowedMastersController, &maximumAllowedClientsController, &brkSharingDownLineController,
-          &profitAndLossSharingController, &brkSharingController})
-        text->set(QString());
-    exchangeList.clear();
     // A load still out for an earlier use lands nowhere.
     ++exchangeLoadGeneration_;
-    clearAllowLists();
-    isAutoSquareOffOrAddMaster = false;
-    isModifyOrder = false;
-    isCloseOnlyOrMarketOrder = false;
-    isHighLowSLLimitPercentage = false;
-    isAllowChatWithSuperAdmin = false;
-    for (Choice* choice :
-         {&isCmpOrder, &isManualOrder, &isDeleteTrade, &isCancelTrade, &isExecutePendingOrder, &isOnlyView})
-        choice->reset();
-    isChangePasswordOnFirstLogin = false;
-    isSelectAllExchange.set(false);
-    isFreshLimitSL.set(false);
-    isFifteenDays.set(false);
-    isPasswordObscure = true;
-    isRetypePasswordObscure = true;
-    selectedUserData.reset();
-    isFromShift = false;
-    isDataLoaded.set(false);
-    isRent.set(false);
+    // The watched fields keep their listeners and tell them of the change.
+    static_cast<CreateUserForm&>(*this) = CreateUserForm{};
 }
 
 void CreateUserController::fillUserDataForEdit(std::optional<Num> ParentID, bool fromShift,

@@ -10,7 +10,6 @@ void InActiveUserListController::onInit() {
     BaseController::onInit();
     loadLayout(ScreenIds::inActiveUserList);
     update();
-    dropdownFunctions::callForRoleList(this);
     getUserList();
 }
 
