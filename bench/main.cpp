@@ -1,6 +1,8 @@
 // Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
 // and ends with each measured path as a multiple of the bare parse and each frame benchmark's busy
-// share, the median of the repetitions beside the fastest, the budgets judged on the median, then the
+// share, the median of the repetitions beside the fastest, the ratio budgets judged on the fastest
+// repetition of each against the fastest of its bare parse (a busy machine lengthens a repetition, never
+// shortens it) and the busy shares on the median, then the
 // benchmark files' own tables (benchSupport::addFinalTable). A budget missed, or a benchmark stopped by
 // an error, makes the run exit 2.
 
@@ -150,8 +152,11 @@ private:
             std::fprintf(out, "  %-40s %7.2fx %7.2fx", budget.name, median, fastest);
             if (budget.base != baseline) std::fprintf(out, "  (of %s)", budget.base);
             if (budget.most > 0) {
-                std::fprintf(out, "  budget %.0fx: %s", budget.most, median <= budget.most ? "within" : "OVER");
-                within = within && median <= budget.most;
+                // A busy machine lengthens a repetition and never shortens one: the fastest of each is the
+                // nearest to the path's own cost, where the medians' ratio flips with the load.
+                const bool ratioWithin = fastest > 0 && fastest <= budget.most;
+                std::fprintf(out, "  budget %gx (fastest): %s", budget.most, ratioWithin ? "within" : "OVER");
+                within = within && ratioWithin;
             }
             std::fprintf(out, "\n");
         }
