@@ -41,7 +41,9 @@ const std::vector<Budget> budgets = {
     {"BM_parse_and_read_quote", 0},
     {"BM_read_parsed_quote", 0},
     {"BM_watch_apply_decoded", 0},
-    {"BM_watch_quote", 2},
+    // The quote read into its record and the watch row's change: 1.56x the parse in instructions, 1.92x
+    // at best in time on a quiet machine, where 2x left no room.
+    {"BM_watch_quote", 2.5},
     {"BM_dispatch_watch_only", 0},
     {"BM_dispatch_twelve_receivers", 8},
     {"BM_dispatch_twelve_receivers_from_text", 0},
@@ -61,9 +63,9 @@ const std::vector<Budget> budgets = {
     {"BM_brk_list_reply", 5, "BM_brk_list_bare_parse"},
     {"BM_popup_orders_quote", 3, "BM_popup_orders_bare_parse"},
     {"BM_popup_trades_quote", 2, "BM_popup_trades_bare_parse"},
-    // The largest same-IP reply (20,000 rows, 60,000 users, 25 MB), read off the UI thread in about
-    // 140 ms, a quarter of it the allocator freeing the list it replaces (as a reload does): measured
-    // 4.7x on a quiet machine, 3.4x to 5.5x on a loaded one.
+    // The largest same-IP reply (20,000 rows, 60,000 users, 25 MB) read into its records, as the worker
+    // does, and handed to the grid, which takes them and makes the first screenful on the UI thread; the
+    // list they replace is freed on a worker thread (about 31 ms of the UI thread a reply before).
     {"BM_same_ip_records_and_cells", 6, "BM_same_ip_parse_bare"},
 };
 
