@@ -596,7 +596,8 @@ int main(int argc, char* argv[]) {
     table.section(QStringLiteral("A report reply of %1 rows (%2 MB)").arg(options.reportRows).arg(replyMb, 0, 'f', 1));
     table.row("reply size used",
               QStringLiteral("%1 MB (%2 bytes)").arg(replyMb, 0, 'f', 1).arg(report.bytes, 0, 'f', 0), "");
-    table.row("rows shown", QString::number(report.rowsShown), QString::number(options.reportRows));
+    table.judge("rows shown", QString::number(report.rowsShown), QString::number(options.reportRows),
+                report.shown && report.rowsShown == options.reportRows);
     table.check("longest single event while it loads", report.longestNs / 1e6, "ms", 100, report.longestWhat);
     table.check("longest gap of a 10 ms timer, past its period", report.longestLateMs, "ms", 100);
     table.check("from request to rows shown", report.totalMs, "ms", 0);
@@ -610,7 +611,9 @@ int main(int argc, char* argv[]) {
     table.check("resident memory right before the request", mb(report.residentBeforeKb), "MB", 0);
     table.row("its buffer: size, times sized",
               QStringLiteral("%1 MB, %2").arg(report.bufferBytes / 1e6, 0, 'f', 1).arg(report.bufferSizings), "1");
-    if (!report.peakReset) {
+    if (!report.shown) {
+        table.row("peak memory while it is read and shown", "unknown: the reply's rows did not show", "");
+    } else if (!report.peakReset) {
         table.row("peak memory while it is read and shown", "unknown: the peak could not be set back", "");
     } else {
         table.row("while it arrived: resident rise / peak above before",

@@ -445,26 +445,41 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
         long residentKb;
         long peakKb;
     };
-    // With MARKET_BENCH_DEBUG set, the resident memory every 10 ms from the request on, to stderr.
-    std::atomic<bool> sampling{qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")};
-    QElapsedTimer sampleClock;
-    sampleClock.start();
-    std::mutex stepsMutex;
-    std::vector<Step> steps;
-    ApiService::shared().watchLargeReplies([&](ApiService::LargeReplyStep step, std::size_t bytes) {
-        const std::lock_guard<std::mutex> lock(stepsMutex);
-        steps.push_back({step, bytes, residentKb(), peakSinceResetKb()});
-        if (sampling)
-            std::fprintf(stderr, "%6lld ms: step %d\n", static_cast<long long>(sampleClock.elapsed()),
+    // Shared with the watcher, which the reply's read on the worker holds until that read ends, maybe
+    // after this function has returned (a measurement that ended early must not leave it a dangling
+    // state to write to).
+    struct Watched {
+        std::mutex mutex;
+        std::vector<Step> steps;
+        bool readDone = false;
+        // With MARKET_BENCH_DEBUG set, the resident memory every 10 ms from the request on, to stderr.
+        std::atomic<bool> sampling{qEnvironmentVariableIsSet("MARKET_BENCH_DEBUG")};
+        QElapsedTimer clock;
+    };
+    auto watched = std::make_shared<Watched>();
+    watched->clock.start();
+    ApiService::shared().watchLargeReplies([watched](ApiService::LargeReplyStep step, std::size_t bytes) {
+        const std::lock_guard<std::mutex> lock(watched->mutex);
+        watched->steps.push_back({step, bytes, residentKb(), peakSinceResetKb()});
+        if (step == ApiService::LargeReplyStep::ReadDone) watched->readDone = true;
+        if (watched->sampling)
+            std::fprintf(stderr, "%6lld ms: step %d\n", static_cast<long long>(watched->clock.elapsed()),
                          static_cast<int>(step));
         resetPeakResident();
     });
+    // The rows show when the grid takes the list the read made: a reset after the read is done. The
+    // grid may already hold as many rows (a long day's list), so its row count alone says nothing.
+    bool replyShown = false;
+    const QMetaObject::Connection shown = QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] {
+        const std::lock_guard<std::mutex> lock(watched->mutex);
+        if (watched->readDone) replyShown = true;
+    });
 
     runFor(500);
-    sampleClock.restart();
-    std::thread sampler([&] {
-        while (sampling) {
-            std::fprintf(stderr, "%6lld ms: resident %ld kB\n", static_cast<long long>(sampleClock.elapsed()),
+    watched->clock.restart();
+    std::thread sampler([watched] {
+        while (watched->sampling) {
+            std::fprintf(stderr, "%6lld ms: resident %ld kB\n", static_cast<long long>(watched->clock.elapsed()),
                          residentKb());
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -478,14 +493,15 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     heartbeat.start();
     clock.start();
     trades->onView();
-    runUntil([&] { return grid->model()->rowCount() >= rows; }, 120000);
+    outcome.shown = runUntil([&] { return replyShown && grid->model()->rowCount() >= rows; }, 120000);
     outcome.totalMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     // What follows the rows' arrival (the first paint of them) belongs to it too.
     runFor(300);
     heartbeat.stop();
     const Measured measured = application.stopMeasuring();
+    QObject::disconnect(shown);
     ApiService::shared().watchLargeReplies({});
-    sampling = false;
+    watched->sampling = false;
     sampler.join();
     outcome.residentShownKb = residentKb();
     const long peakAtEnd = peakSinceResetKb();
@@ -501,7 +517,8 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
     outcome.longestLateMs = heartbeat.longestLateMs();
 
     using S = ApiService::LargeReplyStep;
-    const std::lock_guard<std::mutex> lock(stepsMutex);
+    const std::lock_guard<std::mutex> lock(watched->mutex);
+    const std::vector<Step>& steps = watched->steps;
     outcome.peakKb = peakAtEnd;
     bool whole = false;
     bool readDone = false;

@@ -181,6 +181,8 @@ private:
 struct ReportOutcome {
     double bytes = 0;
     int rowsShown = 0;
+    // The grid took the list the reply's read made (the memory figures stand for the reply only then).
+    bool shown = false;
     double longestNs = 0;
     QString longestWhat;
     double longestLateMs = 0;

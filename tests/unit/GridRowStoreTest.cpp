@@ -2,12 +2,16 @@
 
 #include <QSignalSpy>
 #include <QString>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/Wait.h"
 #include "ui/grid/GridRowModel.h"
 #include "ui/grid/SymbolSlots.h"
 
@@ -146,6 +150,61 @@ TEST(GridRowStoreTest, RowsIdsAndSlotsMatchAPlainListThroughInsertsRemovalsAndPa
         }
     }
     EXPECT_GT(renumbered.count(), 0) << "the run never packed the store";
+}
+
+// Where the rows of a list were freed: counted when the last row holding a witness lets it go.
+struct Freed {
+    QThread* caller = QThread::currentThread();
+    std::atomic<int> onCaller{0};
+    std::atomic<int> elsewhere{0};
+};
+struct Witness {
+    explicit Witness(std::shared_ptr<Freed> to) : freed(std::move(to)) {}
+    Witness(const Witness&) = delete;
+    Witness& operator=(const Witness&) = delete;
+    ~Witness() { ++(QThread::currentThread() == freed->caller ? freed->onCaller : freed->elsewhere); }
+    std::shared_ptr<Freed> freed;
+};
+struct Witnessed {
+    int serial = 0;
+    QString text;
+    std::shared_ptr<Witness> witness;
+};
+
+// A long list loaded again: the one it replaces (its loaded rows and those put in at the top since) is
+// freed off the thread that loads, and the new rows are whole and found by their ids at once.
+TEST(GridRowStoreTest, AListOfThousandsReplacedIsFreedOffTheLoadingThreadAndTheNewRowsStand) {
+    constexpr int loaded = 20000;
+    constexpr int onTop = 500;
+    GridRowModel<Witnessed, int> rows(
+        GridColumnSet<Witnessed>{
+            {"SERIAL", [](const Witnessed& r) { return GridCell{.text = QString::number(r.serial)}; }}},
+        [](const Witnessed& r) { return std::optional<int>(r.serial); });
+    rows.setColumnTitles({"SERIAL"});
+    auto freed = std::make_shared<Freed>();
+    const auto list = [&](int first, int count) {
+        std::vector<Witnessed> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back({first + i, QStringLiteral("row %1").arg(first + i), std::make_shared<Witness>(freed)});
+        return out;
+    };
+    rows.setRows(list(0, loaded));
+    for (int i = 0; i < onTop; ++i) rows.insertRow(0, list(-1 - i, 1).front());
+    ASSERT_EQ(freed->onCaller + freed->elsewhere, 0);
+
+    rows.setRows(list(100000, loaded));
+
+    ASSERT_EQ(rows.rowCount(), loaded);
+    for (const int row : {0, 1, loaded / 2, loaded - 1}) {
+        EXPECT_EQ(rows.rowAt(row)->serial, 100000 + row);
+        EXPECT_EQ(rows.rowAt(row)->text, QStringLiteral("row %1").arg(100000 + row));
+        EXPECT_EQ(rows.rowOf(100000 + row), row);
+    }
+    EXPECT_EQ(rows.rowOf(0), -1);
+    EXPECT_EQ(rows.rowOf(-1), -1);
+    ASSERT_TRUE(waitUntil([&] { return freed->onCaller + freed->elsewhere == loaded + onTop; }));
+    EXPECT_EQ(freed->onCaller, 0);
+    EXPECT_EQ(freed->elsewhere, loaded + onTop);
 }
 
 }  // namespace

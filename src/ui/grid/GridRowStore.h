@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QThreadPool>
 #include <bit>
 #include <compare>
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -159,8 +161,15 @@ public:
 
     // ---- changes
 
+    // A list of this many places or more that is replaced is freed on a worker thread.
+    static constexpr std::size_t freedOffThreadFrom = 2000;
+
     // The store holds `rows`, in their order; slots 0.. are their row numbers.
     void assign(std::vector<Row> rows) {
+        // Freeing a long list's rows, string by string, took tens of milliseconds of the UI thread at
+        // every reload; nothing reads the old rows any more, so a worker frees them.
+        if (top_.size() + body_.size() >= freedOffThreadFrom)
+            freeOffThread(std::exchange(top_, {}), std::exchange(body_, {}));
         top_.clear();
         topHeld_.clear();
         topCounts_.clear();
@@ -257,6 +266,16 @@ private:
     // The top rows' places count down from -1: the newest, which stands highest, has the smallest slot.
     static int topSlot(int i) { return -(i + 1); }
     static std::size_t topIndex(int slot) { return static_cast<std::size_t>(-(slot + 1)); }
+
+    static void freeOffThread(GridRowRun<Row> top, GridRowRun<Row> body) {
+        struct Replaced {
+            GridRowRun<Row> top;
+            GridRowRun<Row> body;
+        };
+        auto replaced = std::make_shared<Replaced>(Replaced{std::move(top), std::move(body)});
+        // The job holds the only reference, so the rows go on the worker as it lets it go.
+        QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+    }
 
     // Empty places at the end of a sequence go, so a list whose newest rows come and go stays packed.
     static void trim(GridRowRun<Row>& rows, std::vector<std::uint8_t>& held, GridLiveCounts& counts, int& dead) {
