@@ -179,8 +179,9 @@ TEST_F(PendingOrdersUnitTest, EveryReaderTakesTheLatestQuoteOfTheRowsSymbol) {
     // The next quote reaches every row of the symbol, old and new, for every reader: the cell and its
     // colour, the sort value, the export, the pop-up cell and the info window's reference price.
     list->selectTrade(2);
+    infoChanges.clear();
     list->listenTradeScriptFromSocket(poQuote("GOLD", {{"bid", 99}, {"ask", 99.5}, {"close", 99.25}, {"ltp", 99}}));
-    EXPECT_EQ(infoChanges.size(), 2);
+    EXPECT_EQ(infoChanges.size(), 1);
     struct Case {
         int row;
         QString cmp;
