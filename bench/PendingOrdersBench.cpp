@@ -76,7 +76,7 @@ void BM_pending_orders_2000_rows_10k_quotes_per_second(benchmark::State& state) 
     if (!frames) return;
     if (window.counter.paints == 0) state.SkipWithError("the grid never painted");
     const auto& orders = window.controller->arrTradeList();
-    if (std::none_of(orders.begin(), orders.end(), [](const auto& r) { return r.currentPrice != 0; }))
+    if (std::none_of(orders.begin(), orders.end(), [](const auto& r) { return r.currentPrice() != 0; }))
         state.SkipWithError("no quote reached a row");
     paintBench::report(state, *frames, window.counter.paints);
 }

@@ -296,8 +296,7 @@ public:
             counters_.push_back([changes] { return *changes; });
         } else if constexpr (Slot == QuoteReceiver::SuccessTradeList) {
             // The real trades list: 1,000 trades, one a symbol, the quoted symbol's at the book's quote
-            // row. A quote only sets the row's current price, which no cell shows, so nothing counts
-            // it: the receiver is left out of the count once the quoted row holds the quote's bid.
+            // row. No cell shows a current price, so a quote changes nothing and nothing counts it.
             auto* list = open(std::make_unique<SuccessTradeListController>(QString(), bench::benchClock()));
             list->isFirstLoadSkipped = true;
             std::vector<myTradeListModelClass::TradeData> trades;
@@ -312,13 +311,7 @@ public:
             list->rows.setRows(std::move(trades));
             list->refresh();
             service_.attachReceiver(Slot, &SuccessTradeListController::listenSuccessTradeScriptFromSocket);
-            json::Parser parser;
-            const Message quote = Message::fromJson(*parser.parseObject(bench::quoteMessage()));
-            const bool buys = bench::quoteRow % 2 == 0;
-            const double price = (buys ? quote.data->bid : quote.data->ask).toDouble();
-            counters_.push_back([list, price] {
-                return list->arrTradeList()[bench::quoteRow].currentPrice == price ? SIZE_MAX : std::size_t(0);
-            });
+            counters_.push_back([] { return SIZE_MAX; });
         } else if constexpr (Slot == QuoteReceiver::ClientAccountReport) {
             auto* report = open(std::make_unique<ClientAccountReportController>());
             report->takeRows(bench::accountReportRows());
@@ -365,23 +358,21 @@ public:
             countChangedCells(tab->rows);
         } else if constexpr (Slot == QuoteReceiver::TradeListPopUp) {
             // The user window's Trades tab: 1,000 trades, one a symbol; as in the Trades window, a quote
-            // only sets the current price, so the receiver counts once the quoted row holds it.
+            // changes nothing.
             auto* tab = open(std::make_unique<TradeListPopUpController>());
             tab->rows.setRows(qbPopUpTrades());
             service_.attachReceiver(Slot, &TradeListPopUpController::listenTradePopUpScriptFromSocket);
-            json::Parser parser;
-            const Message quote = Message::fromJson(*parser.parseObject(bench::quoteMessage()));
-            const bool buys = bench::quoteRow % 2 == 0;
-            const double price = (buys ? quote.data->bid : quote.data->ask).toDouble();
-            counters_.push_back([tab, price] {
-                return tab->arrTradeList()[bench::quoteRow].currentPrice == price ? SIZE_MAX : std::size_t(0);
-            });
+            counters_.push_back([] { return SIZE_MAX; });
         } else if constexpr (Slot == QuoteReceiver::OrderListPopUp) {
             // The user window's Pending Orders tab: 1,000 orders, one a symbol; a quote moves CMP.
             auto* tab = open(std::make_unique<OrderListPopUpController>(bench::benchClock()));
             tab->rows.setRows(qbPopUpTrades());
             service_.attachReceiver(Slot, &OrderListPopUpController::listenTradePopUpScriptFromSocket);
-            countChangedCells(tab->rows);
+            // Its rows read the quote when drawn; the changed cells are marked at the flush.
+            counters_.push_back([tab] {
+                tab->rows.flushChanges();
+                return tab->rows.lastFlushedRows().empty() ? std::size_t(0) : SIZE_MAX;
+            });
         } else {
             auto* screen = core_.registry().put(std::make_unique<QuoteScreen<Slot>>());
             service_.attachReceiver(Slot, &QuoteScreen<Slot>::listen);

@@ -125,7 +125,7 @@ void BM_popup_trades_quote(benchmark::State& state) {
     std::size_t moved = 0;
     if (!uotRun(state, messages, [&](UotMessage m) {
             controller.listenTradePopUpScriptFromSocket(m);
-            const double now = controller.arrTradeList()[bench::quoteRow].currentPrice;
+            const double now = controller.arrTradeList()[bench::quoteRow].currentPrice();
             if (now != last) ++moved;
             last = now;
         }))

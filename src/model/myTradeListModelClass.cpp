@@ -11,6 +11,11 @@ using nlohmann::ordered_json;
 // Read in wire order (a braced list is evaluated in order), which is the order the reading kit
 // finds fields fastest. Texts that recur from row to row and event to event (a symbol, an order type,
 // and a user's names, address, device and desk) share their characters with the last equal one read.
+double TradeData::currentPrice() const {
+    const auto& quote = scriptData.value();
+    return (tradeType == QLatin1String("buy") ? quote.ask : quote.bid).toDouble();
+}
+
 TradeData TradeData::fromJson(const json::Object& o) { return fromFields(json::Fields(o, keys)); }
 
 TradeData TradeData::fromFields(const json::FieldSet& f) {

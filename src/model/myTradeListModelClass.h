@@ -61,7 +61,6 @@ struct TradeData {
     std::optional<Num> referencePrice;
 
     // Live state, never on the wire.
-    double currentPrice = 0.0;  // the side of the last quote this row trades at
     LiveQuote scriptData;
     bool isSelected = false;
 
@@ -77,6 +76,10 @@ struct TradeData {
                                           "profitLoss",      "oddLotTrade",     "referencePrice"}};
 
     // Server numbers may arrive as numeric text; every other field must have its JSON kind.
+    // The side of the row's last quote it trades at (the ask for a buy, the bid otherwise); 0.0 before
+    // any quote.
+    double currentPrice() const;
+
     static TradeData fromFields(const json::FieldSet& f);
     static TradeData fromJson(const json::Object& o);
     nlohmann::ordered_json toJson() const;

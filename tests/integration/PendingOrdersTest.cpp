@@ -680,9 +680,9 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
         EXPECT_EQ(c->arrTradeList().size(), size);
         // The rows quotes reach follow the edits: a quote of the orders' symbol reaches the three.
         c->listenTradeScriptFromSocket(poiQuote("BANKNIFTY26DECFUT", 200, 201, 200.5));
-        for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(c->arrTradeList()[row].currentPrice, 201) << row;
+        for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(c->arrTradeList()[row].currentPrice(), 201) << row;
         if (size > 3) {
-            EXPECT_EQ(c->arrTradeList()[3].currentPrice, 0.0);
+            EXPECT_EQ(c->arrTradeList()[3].currentPrice(), 0.0);
         }
     }
 }

@@ -592,12 +592,6 @@ TEST_F(TradesListDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsRepl
         EXPECT_EQ(std::vector<qint64>(shown.begin(), shown.begin() + std::min(shown.size(), expected.size())),
                   expected);
         EXPECT_EQ(shown.size(), size);
-        // The rows quotes reach follow the edits: a quote of the trades' symbol reaches the three.
-        c->listenSuccessTradeScriptFromSocket(quote("BANKNIFTY26DECFUT", 200, 201));
-        for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(c->arrTradeList()[row].currentPrice, 200) << row;
-        if (size > 3) {
-            EXPECT_EQ(c->arrTradeList()[3].currentPrice, 0.0);
-        }
     }
 }
 

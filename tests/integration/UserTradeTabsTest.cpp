@@ -194,12 +194,11 @@ TEST_F(UserTradeTabsTest, LivePricesFollowTheSideRuleOfEachTab) {
 
     trades->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 10, 11, 10.5));
     orders->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 10, 11, 10.5, true, 10.8));
-    // Trades: bid for a buy, ask otherwise; Pending: the other way round.
-    EXPECT_EQ(trades->arrTradeList()[0].currentPrice, 10);
-    EXPECT_EQ(trades->arrTradeList()[1].currentPrice, 11);
-    EXPECT_EQ(orders->arrTradeList()[0].currentPrice, 11);
-    EXPECT_EQ(orders->arrTradeList()[1].currentPrice, 10);
-    EXPECT_EQ(orders->arrTradeList()[2].currentPrice, 0);
+    // Pending: the ask for a buy, the bid otherwise; Trades show no current price and keep none.
+    EXPECT_TRUE(trades->arrTradeList()[0].scriptData.value().symbol.isEmpty());
+    EXPECT_EQ(orders->arrTradeList()[0].currentPrice(), 11);
+    EXPECT_EQ(orders->arrTradeList()[1].currentPrice(), 10);
+    EXPECT_EQ(orders->arrTradeList()[2].currentPrice(), 0);
     EXPECT_EQ(tradeListCells::popUpText("CMP", orders->arrTradeList()[0]), "11.00");
     EXPECT_EQ(tradeListCells::color("CMP", orders->arrTradeList()[0]), tradeListCells::buyColor);  // close below
     EXPECT_EQ(tradeListCells::color("CMP", orders->arrTradeList()[1]), tradeListCells::sellColor);
@@ -210,8 +209,7 @@ TEST_F(UserTradeTabsTest, LivePricesFollowTheSideRuleOfEachTab) {
     trades->listenTradePopUpScriptFromSocket(uttQuote("SILVER", 1, 2, 1.5));
     orders->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 50, 51, 50.5, false));
     trades->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 50, 51, 50.5, false));
-    EXPECT_EQ(trades->arrTradeList()[0].currentPrice, 10);
-    EXPECT_EQ(orders->arrTradeList()[0].currentPrice, 11);
+    EXPECT_EQ(orders->arrTradeList()[0].currentPrice(), 11);
     EXPECT_EQ(orders->arrLtpUpdate().find("SILVER"), nullptr);
 
     // The log keeps the first time of an unchanged price and takes the time of a new one.

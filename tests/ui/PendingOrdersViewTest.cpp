@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include <QLabel>
 #include <QLayout>
@@ -43,6 +45,15 @@ TradeData povOrder(qint64 id, const char* side) {
                      .totalQuantity = Num::integer(200),
                      .orderTypeValue = QString("Limit"),
                      .tradeType = QString(side)};
+}
+
+SocketService::Message povQuote(int bid, int ask, int close) {
+    const QByteArray text = QByteArray::fromStdString(
+        nlohmann::json{{"status", true},
+                       {"data", {{"symbol", "GOLD"}, {"bid", bid}, {"ask", ask}, {"close", close}, {"ltp", bid}}}}
+            .dump());
+    json::Parser parser;
+    return SocketService::Message::fromJson(*parser.parseObject(text));
 }
 
 // The view classes carry no meta-object of their own, so they are found by their C++ type.
@@ -332,6 +343,44 @@ TEST_F(PendingOrdersViewTest, TheInfoWindowsButtonsAre180By40AtEveryWindowSize) 
         EXPECT_EQ(info->modifyButton()->size(), QSize(180, 40));
         EXPECT_EQ(info->pendingToSuccessButton()->size(), QSize(180, 40));
     }
+}
+
+TEST_F(PendingOrdersViewTest, AQuoteAnnouncesOnlyTheRowsOnScreenAndEveryReaderTakesIt) {
+    std::vector<TradeData> orders;
+    for (qint64 id = 1; id <= 1000; ++id) orders.push_back(povOrder(id, id % 2 ? "buy" : "sell"));
+    list->rows.setRows(std::move(orders));
+    list->refresh();
+    auto* screen = new TradeListScreen;
+    screen->build();
+    popUpFunctions::generalContainerPopup("Pending Orders", screen, {.controller = typeid(TradeListController)});
+    QTableView* view = screen->grid()->view();
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible() && view->rowAt(0) == 0; }));
+    const int lastShown = view->rowAt(view->viewport()->height() - 1);
+    ASSERT_GT(lastShown, 0);
+    ASSERT_LT(lastShown, 900);
+    // The info window stays on an order far off screen.
+    list->selectTrade(1000);
+    int announced = 0;
+    int lowest = 1000, highest = -1;
+    QObject::connect(&list->rows, &QAbstractItemModel::dataChanged, screen,
+                     [&](const QModelIndex& top, const QModelIndex& bottom) {
+                         announced += bottom.row() - top.row() + 1;
+                         lowest = std::min(lowest, top.row());
+                         highest = std::max(highest, bottom.row());
+                     });
+    list->listenTradeScriptFromSocket(povQuote(2450, 2451, 2449));
+    ASSERT_TRUE(waitUntil([&] { return announced > 0; }));
+    EXPECT_EQ(lowest, 0);
+    EXPECT_LE(highest, lastShown);
+    const int cmp = list->rows.columnOf("CMP");
+    EXPECT_EQ(view->model()->index(0, cmp).data().toString(), "2451");
+    EXPECT_EQ(view->model()->index(1, cmp).data().toString(), "2450");
+    // Rows off screen read the same quote once scrolled to.
+    EXPECT_EQ(list->rows.cellAt(998, cmp).text, "2451");
+    EXPECT_EQ(list->rows.cellAt(999, cmp).text, "2450");
+    EXPECT_EQ(tradeInfo::rows(list->selectedTrade())[7].second, "2450.00");
+    view->scrollToBottom();
+    EXPECT_EQ(view->model()->index(999, cmp).data().toString(), "2450");
 }
 
 }  // namespace pending_orders_view_test

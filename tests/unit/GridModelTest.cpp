@@ -4,12 +4,14 @@
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "support/Printers.h"
 #include "support/Wait.h"
+#include "ui/grid/GridKeyIndex.h"
 #include "ui/grid/GridListController.h"
 #include "ui/grid/GridPaging.h"
 #include "ui/grid/GridRowModel.h"
@@ -209,6 +211,41 @@ TEST(GridModelTest, AnInsertedRowKeepsEveryIdOnItsFirstRow) {
                 << symbol << " after inserting " << insert.symbol << " at " << insert.at;
         }
     }
+}
+
+TEST(GridModelTest, TheIdIndexFindsEveryIdWhileItGrowsStepByStep) {
+    // Ids come and go while the index moves its entries to a larger table a few at a time: every id
+    // held is found with its slot, every id gone is not, whichever table holds it.
+    GridKeyIndex<qint64> index;
+    std::map<qint64, int> held;
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(index.size(), static_cast<int>(held.size()));
+        for (const auto& [key, slot] : held) ASSERT_EQ(index.value(key, -1), slot) << key;
+    };
+    for (qint64 key = 0; key < 5000; ++key) {
+        index.insert(key, static_cast<int>(key));
+        held[key] = static_cast<int>(key);
+        // An id far behind goes, another changes its slot, and an id gone comes back.
+        if (key % 7 == 3 && held.count(key / 2)) {
+            index.erase(key / 2);
+            held.erase(key / 2);
+        }
+        if (key % 11 == 5) {
+            if (int* slot = index.find(key / 3)) {
+                *slot = -static_cast<int>(key);
+                held[key / 3] = -static_cast<int>(key);
+            }
+        }
+        if (key % 13 == 0 && !held.count(key / 2)) {
+            index.insert(key / 2, 7);
+            held[key / 2] = 7;
+        }
+        if (key == 1000 || key == 4095) check("while growing");
+    }
+    check("at the end");
+    EXPECT_FALSE(index.contains(-1));
+    EXPECT_EQ(index.value(-1, 42), 42);
 }
 
 TEST(GridModelTest, TheSelectionIsARecordIdAndFollowsItsRow) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -138,7 +141,7 @@ TEST_F(PendingOrdersUnitTest, QuotesPriceEveryRowOfTheirSymbolBySide) {
     EXPECT_EQ(cell(1, "CMP"), "100");
     EXPECT_EQ(colour(1, "CMP"), QColor(0xFFFF0000));
     EXPECT_EQ(cell(2, "CMP"), "0.0");
-    EXPECT_DOUBLE_EQ(list->arrTradeList()[1].currentPrice, 100.0);
+    EXPECT_DOUBLE_EQ(list->arrTradeList()[1].currentPrice(), 100.0);
     // Only the CMP cells of the two rows are announced.
     list->rows.flushChanges();
     EXPECT_EQ(list->rows.lastFlushedRows(), (std::vector<int>{0, 1}));
@@ -150,6 +153,107 @@ TEST_F(PendingOrdersUnitTest, QuotesPriceEveryRowOfTheirSymbolBySide) {
     dead.status = false;
     list->listenTradeScriptFromSocket(dead);
     EXPECT_EQ(list->arrLtpUpdate().find("ZINC"), nullptr);
+}
+
+TEST_F(PendingOrdersUnitTest, EveryReaderTakesTheLatestQuoteOfTheRowsSymbol) {
+    list->rows.setRows({poOrder(1, "GOLD", "buy"), poOrder(2, "GOLD", "sell"), poOrder(3, "SILVER", "buy")});
+    list->refresh();
+    list->selectTrade(2);
+    QSignalSpy infoChanges(list.get(), &PendingOrderListController::selectedOrderChanged);
+    list->listenTradeScriptFromSocket(poQuote("GOLD", {{"bid", 100}, {"ask", 101.25}, {"close", 100.5}, {"ltp", 100}}));
+    EXPECT_EQ(infoChanges.size(), 1);
+    const QColor blue(0xFF2173FD), red(0xFFFF0000);
+
+    // A row that joins after its symbol's last quote has none: 0.0 in red, and it is not sent to the market.
+    list->rows.insertRow(0, poOrder(4, "GOLD", "buy"));
+    list->refresh();
+    EXPECT_EQ(cell(0, "CMP"), "0.0");
+    EXPECT_EQ(colour(0, "CMP"), red);
+    EXPECT_EQ(cell(1, "CMP"), "101.25");
+    EXPECT_EQ(colour(1, "CMP"), blue);
+    list->selectTrade(4);
+    list->pendingToSuccessTrade(true);
+    ASSERT_FALSE(toasts.shown.empty());
+    EXPECT_EQ(toasts.shown.back().message, PendingOrderListController::invalidServerTime);
+
+    // The next quote reaches every row of the symbol, old and new, for every reader: the cell and its
+    // colour, the sort value, the export, the pop-up cell and the info window's reference price.
+    list->selectTrade(2);
+    infoChanges.clear();
+    list->listenTradeScriptFromSocket(poQuote("GOLD", {{"bid", 99}, {"ask", 99.5}, {"close", 99.25}, {"ltp", 99}}));
+    EXPECT_EQ(infoChanges.size(), 1);
+    struct Case {
+        int row;
+        QString cmp;
+        QColor colour;
+        double price;
+        QString popUp;
+    } cases[] = {
+        {0, "99.5", blue, 99.5, "99.50"},
+        {1, "99.5", blue, 99.5, "99.50"},
+        {2, "99", red, 99, "99.00"},
+        {3, "0.0", red, 0, "0.00"},
+    };
+    const int cmp = list->rows.columnOf("CMP");
+    const auto lines = tradeListCells::exportLines({"CMP"}, list->rows.rows());
+    ASSERT_EQ(lines.size(), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        EXPECT_EQ(cell(c.row, "CMP"), c.cmp);
+        EXPECT_EQ(colour(c.row, "CMP"), c.colour);
+        EXPECT_DOUBLE_EQ(list->rows.sortValueAt(c.row, cmp).toDouble(), c.price);
+        EXPECT_DOUBLE_EQ(list->arrTradeList()[c.row].currentPrice(), c.price);
+        EXPECT_EQ(lines[c.row], QStringList{c.cmp});
+        EXPECT_EQ(tradeListCells::popUpText("CMP", list->arrTradeList()[c.row]), c.popUp);
+    }
+    EXPECT_EQ(tradeInfo::rows(list->selectedTrade())[7], (std::pair<QString, QString>{"Reference Price", "99.00"}));
+    // A reload is a new list: no row of it has a quote yet.
+    list->rows.setRows({poOrder(1, "GOLD", "buy")});
+    list->refresh();
+    EXPECT_EQ(cell(0, "CMP"), "0.0");
+}
+
+TEST_F(PendingOrdersUnitTest, QuotesReachExactlyTheirRowsThroughEveryChangeOfTheList) {
+    // Each step changes the rows as a load or a trade event does, then a quote for every symbol (each
+    // at its own price) must reach every row of that symbol and no other. A buy order takes the ask.
+    const std::vector<const char*> symbols{"GOLD", "SILVER", "ZINC", "LEAD"};
+    qint64 nextId = 100;
+    const auto trade = [&](const char* symbol) { return poOrder(nextId++, symbol, "buy"); };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"a new list", [&] { list->rows.setRows({trade("GOLD"), trade("SILVER"), trade("GOLD")}); }},
+        {"trades put in at the top",
+         [&] {
+             list->insertTradeAtTop(trade("ZINC"));
+             list->insertTradeAtTop(trade("GOLD"));
+         }},
+        {"a trade removed", [&] { list->removeTrades(tradeEventTargets::RowKey(Num::integer(101))); }},
+        {"a trade at the top after a removal", [&] { list->insertTradeAtTop(trade("SILVER")); }},
+        {"a new list, then a trade before anything else sees it",
+         [&] {
+             list->rows.setRows({trade("LEAD"), trade("LEAD")});
+             list->insertTradeAtTop(trade("ZINC"));
+         }},
+        {"a page appended, then a trade",
+         [&] {
+             list->rows.appendRows({trade("GOLD")});
+             list->insertTradeAtTop(trade("SILVER"));
+         }},
+    };
+    double price = 10;
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        list->refresh();
+        std::map<QString, double> quoted;
+        for (const char* symbol : symbols) {
+            price += 1;
+            quoted[QString::fromLatin1(symbol)] = price;
+            list->listenTradeScriptFromSocket(poQuote(symbol, {{"bid", price - 0.5}, {"ask", price}}));
+        }
+        const std::vector<TradeData> rows = list->arrTradeList();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_DOUBLE_EQ(rows[r].currentPrice(), quoted[*rows[r].symbolName]) << "row " << r << " " << rows[r].symbolName->toStdString();
+    }
 }
 
 TEST_F(PendingOrdersUnitTest, TradeEventsEditTheListAsOneTable) {
@@ -222,7 +326,10 @@ TEST_F(PendingOrdersUnitTest, RowMenuAndInfoButtonsFollowRoleAndFlags) {
 
 TEST_F(PendingOrdersUnitTest, TradeInfoRowsShowTheOrderOrNothing) {
     TradeData order = poOrder(77, "GOLD", "buy", 12.5);
-    order.currentPrice = 101.256;
+    const LiveQuote::Quote quote = LiveQuote::zeroQuote();
+    quote->symbol = "GOLD";
+    quote->ask = Num::real(101.256);
+    order.scriptData.set(quote);
     order.orderMethod = QString("DESK-7");
     const auto rows = tradeInfo::rows(&order);
     ASSERT_EQ(rows.size(), 14u);

@@ -208,20 +208,18 @@ TEST_F(TradeListEventsTest, EventSequencesLeaveTheRowsThePlainRulesGive) {
             ASSERT_EQ(shownBy(*pending), pendingRef.shown()) << "pending orders after " << what;
             ASSERT_EQ(shownBy(*trades), tradesRef.shown()) << "trades after " << what;
         }
-        // The symbol index followed the edits: a quote reaches every GOLD row and no other.
+        // The symbol index followed the edits: a quote reaches every GOLD order and no other.
         json::Parser parser;
         const QByteArray quote = QByteArray::fromStdString(
             Js{{"status", true}, {"data", {{"symbol", "GOLD"}, {"bid", 11}, {"ask", 12}, {"ltp", 11.5}}}}.dump());
         pending->listenTradeScriptFromSocket(SocketService::Message::fromJson(*parser.parseObject(quote)));
-        trades->listenSuccessTradeScriptFromSocket(SocketService::Message::fromJson(*parser.parseObject(quote)));
         const auto check = [](const auto& shownRows, const char* list) {
             for (const TradeData& r : shownRows) {
                 const bool gold = r.symbolName == QLatin1String("GOLD");
-                EXPECT_EQ(r.currentPrice != 0.0, gold) << list << " row tagged " << r.price->toInt();
+                EXPECT_EQ(r.currentPrice() != 0.0, gold) << list << " row tagged " << r.price->toInt();
             }
         };
         check(pending->arrTradeList(), "pending");
-        check(trades->arrTradeList(), "trades");
     }
 }
 

@@ -66,7 +66,7 @@ TEST(TradeRecordsTest, ARowStartsWithItsOwnLiveState) {
     ASSERT_TRUE(reply);
     ASSERT_EQ(reply->data.size(), 2u);
     const TradeData& first = reply->data[0];
-    EXPECT_EQ(first.currentPrice, 0.0);
+    EXPECT_EQ(first.currentPrice(), 0.0);
     EXPECT_FALSE(first.isSelected);
     const ScriptData& q = first.scriptData.value();
     for (const Num* p : {&q.bid, &q.ask, &q.ch, &q.chp, &q.ltp, &q.open, &q.high, &q.low, &q.close})

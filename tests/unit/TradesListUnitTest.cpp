@@ -174,70 +174,19 @@ TEST_F(TradesListUnitTest, OnlyTheSuperAdminSeesTheCheckBoxColumn) {
     }
 }
 
-TEST_F(TradesListUnitTest, QuotesSetTheSidesPriceWithoutRepaintingAnything) {
+TEST_F(TradesListUnitTest, QuotesChangeNoTradeAndRepaintNothing) {
     list->rows.setRows({tluTrade(1, "GOLD", "buy"), tluTrade(2, "GOLD", "sell"), tluTrade(3, "SILVER", "buy")});
     list->refresh();
     QSignalSpy changed(&list->rows, &QAbstractItemModel::dataChanged);
     list->listenSuccessTradeScriptFromSocket(tluQuote("GOLD", {{"bid", 100}, {"ask", 101.25}, {"ltp", 100.5}}));
     list->listenSuccessTradeScriptFromSocket(tluQuote("SILVER", {{"bid", 7}, {"ask", 8}}, false));
     list->listenSuccessTradeScriptFromSocket(tluQuote("COPPER", {{"bid", 1}, {"ask", 2}}));
-    EXPECT_DOUBLE_EQ(list->arrTradeList()[0].currentPrice, 100.0);
-    EXPECT_DOUBLE_EQ(list->arrTradeList()[1].currentPrice, 101.25);
-    EXPECT_DOUBLE_EQ(list->arrTradeList()[2].currentPrice, 0.0);
+    // No cell shows a current price: the rows keep none.
+    for (const TradeData& row : list->arrTradeList()) EXPECT_TRUE(row.scriptData.value().symbol.isEmpty());
     list->rows.flushChanges();
     EXPECT_EQ(changed.count(), 0);
     // The cells keep the server's values.
     EXPECT_EQ(cell(0, "T. PRICE").text, "2450.13");
-
-    // Rows the event channel put at the top are found by the index too.
-    list->insertTradeAtTop(tluTrade(4, "SILVER", "sell"));
-    list->refresh();
-    list->listenSuccessTradeScriptFromSocket(tluQuote("SILVER", {{"bid", 7}, {"ask", 8}}));
-    EXPECT_DOUBLE_EQ(list->arrTradeList()[0].currentPrice, 8.0);
-    EXPECT_DOUBLE_EQ(list->arrTradeList()[3].currentPrice, 7.0);
-}
-
-TEST_F(TradesListUnitTest, QuotesReachExactlyTheirRowsThroughEveryChangeOfTheList) {
-    // Each step changes the rows as a load or a trade event does, then a quote for every symbol (each
-    // at its own price) must set every row of that symbol and no other. A bought trade takes the bid.
-    const std::vector<const char*> symbols{"GOLD", "SILVER", "ZINC", "LEAD"};
-    qint64 nextId = 100;
-    const auto trade = [&](const char* symbol) { return tluTrade(nextId++, symbol, "buy"); };
-    const std::vector<std::pair<const char*, std::function<void()>>> steps{
-        {"a new list", [&] { list->rows.setRows({trade("GOLD"), trade("SILVER"), trade("GOLD")}); }},
-        {"trades put in at the top",
-         [&] {
-             list->insertTradeAtTop(trade("ZINC"));
-             list->insertTradeAtTop(trade("GOLD"));
-         }},
-        {"a trade removed", [&] { list->removeTrades(tradeEventTargets::RowKey(Num::integer(101))); }},
-        {"a trade at the top after a removal", [&] { list->insertTradeAtTop(trade("SILVER")); }},
-        {"a new list, then a trade before anything else sees it",
-         [&] {
-             list->rows.setRows({trade("LEAD"), trade("LEAD")});
-             list->insertTradeAtTop(trade("ZINC"));
-         }},
-        {"a page appended, then a trade",
-         [&] {
-             list->rows.appendRows({trade("GOLD")});
-             list->insertTradeAtTop(trade("SILVER"));
-         }},
-    };
-    double price = 10;
-    for (const auto& [what, step] : steps) {
-        SCOPED_TRACE(what);
-        step();
-        list->refresh();
-        std::map<QString, double> quoted;
-        for (const char* symbol : symbols) {
-            price += 1;
-            quoted[QString::fromLatin1(symbol)] = price;
-            list->listenSuccessTradeScriptFromSocket(tluQuote(symbol, {{"bid", price}, {"ask", price + 0.5}}));
-        }
-        const std::vector<TradeData>& rows = list->arrTradeList();
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            EXPECT_DOUBLE_EQ(rows[r].currentPrice, quoted[*rows[r].symbolName]) << "row " << r << " " << rows[r].symbolName->toStdString();
-    }
 }
 
 TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
@@ -274,11 +223,6 @@ TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
         const bool subscribed = std::string(c.status) == "executed" && c.tradeId == 9 && !c.filtered;
         EXPECT_EQ(core->state().arrSymbolNames.contains("ZINC"), subscribed);
     }
-    // Quotes reach an inserted row.
-    open->isFilterApplied = false;
-    dispatcher.handle(R"({"trade":{"tradeId":11,"symbolName":"ZINC","tradeType":"sell","status":"executed"}})");
-    open->listenSuccessTradeScriptFromSocket(tluQuote("ZINC", {{"bid", 3}, {"ask", 4}}));
-    EXPECT_DOUBLE_EQ(open->arrTradeList()[0].currentPrice, 4.0);
 }
 
 }  // namespace trades_list_unit_test

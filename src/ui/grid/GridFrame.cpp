@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -117,6 +118,18 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
         connect(proxy_, &QAbstractItemModel::modelReset, this, &GridFrame::resort);
     }
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });
+    // Cells drawn from live figures are announced only where seen; a scroll draws the others anew.
+    model_.setShownRows([self = QPointer<GridFrame>(this)](std::vector<int>& rows) {
+        // A sorted grid's order follows its cells, so every row counts (as does a grid gone).
+        if (!self || self->isSorted()) return false;
+        const QWidget* viewport = self->view_->viewport();
+        const int first = self->view_->rowAt(0);
+        if (viewport->height() <= 0 || first < 0) return true;
+        int last = self->view_->rowAt(viewport->height() - 1);
+        if (last < 0) last = self->model_.rowCount() - 1;
+        for (int row = first; row <= last; ++row) rows.push_back(row);
+        return true;
+    });
 
     if (QScrollBar* follower = options_.scrollController) {
         QScrollBar* own = view_->horizontalScrollBar();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/grid/GridKeyIndex.h"
 #include "ui/grid/GridRowStore.h"
 #include "ui/grid/GridTableModel.h"
 
@@ -42,7 +43,7 @@ public:
     static constexpr int noSlot = Store::noSlot;
     // Where the rows of each record id stand, by slot; a repeated id names its first row.
     struct Index {
-        QHash<Key, int> first;
+        GridKeyIndex<Key> first;
         // The further rows of a repeated id, in row order.
         QHash<Key, std::vector<int>> more;
         // The rows without an id, in row order.
@@ -102,8 +103,8 @@ public:
     // Calls `visit(slot)` for every row of `key`, top first, until it returns true; true when it did.
     template <class Visit>
     bool anySlotOf(const Key& key, Visit&& visit) const {
-        const auto first = index_.first.constFind(key);
-        if (first == index_.first.cend()) return false;
+        const int* first = index_.first.find(key);
+        if (!first) return false;
         if (visit(*first)) return true;
         const auto more = index_.more.constFind(key);
         if (more == index_.more.cend()) return false;
@@ -322,8 +323,8 @@ private:
             keyless.insert(std::upper_bound(keyless.begin(), keyless.end(), slot), slot);
             return;
         }
-        const auto first = index_.first.find(*key);
-        if (first == index_.first.end()) {
+        int* first = index_.first.find(*key);
+        if (!first) {
             index_.first.insert(*key, slot);
             return;
         }
@@ -345,12 +346,12 @@ private:
             if (at != keyless.end() && *at == slot) keyless.erase(at);
             return;
         }
-        const auto first = index_.first.find(*key);
-        if (first == index_.first.end()) return;
+        int* first = index_.first.find(*key);
+        if (!first) return;
         const auto more = index_.more.find(*key);
         if (*first == slot) {
             if (more == index_.more.end()) {
-                index_.first.erase(first);
+                index_.first.erase(*key);
                 return;
             }
             *first = more->front();

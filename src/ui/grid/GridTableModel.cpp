@@ -86,6 +86,10 @@ void GridTableModel::markChanged(int row, int firstColumn, int lastColumn) {
     } else {
         span = {std::min(span.first, firstColumn), std::max(span.second, lastColumn)};
     }
+    requestFlush();
+}
+
+void GridTableModel::requestFlush() {
     if (!flushTimer_.isActive()) {
         const qint64 wait = sinceFlush_.isValid() ? OncePerTurn::frameMs - sinceFlush_.elapsed() : 0;
         flushTimer_.start(static_cast<int>(std::max<qint64>(wait, 0)));
@@ -104,6 +108,7 @@ void GridTableModel::markColumnsChanged(int row, std::span<const int> columns) {
 }
 
 void GridTableModel::flushChanges() {
+    if (beforeFlush_) beforeFlush_();
     flushTimer_.stop();
     if (dirtyRows_.empty()) return;
     sinceFlush_.start();

@@ -79,6 +79,21 @@ public:
     // the last flush, at the frame's end: a grid is painted no more often.
     void flushChanges();
     int pendingChangeCount() const { return static_cast<int>(dirtyRows_.size()); }
+    // A flush is wanted for changes noted elsewhere (see setBeforeFlush), paced as markChanged's.
+    void requestFlush();
+    // Runs at the start of every flush, while row numbers hold: a screen whose changes reach rows
+    // through something else than the rows (a symbol's quote) marks those rows here.
+    void setBeforeFlush(std::function<void()> beforeFlush) { beforeFlush_ = std::move(beforeFlush); }
+
+    // The rows a view shows now (model rows, in any order), so a change seen only when drawn is
+    // announced where it can be seen; false when every row counts as shown (no view tells, or the
+    // view's order follows cells that change).
+    using ShownRows = std::function<bool(std::vector<int>& rows)>;
+    void setShownRows(ShownRows shown) { shown_ = std::move(shown); }
+    bool shownRows(std::vector<int>& rows) const {
+        rows.clear();
+        return shown_ && shown_(rows);
+    }
     // The rows the last flush announced, in order (valid while changesFlushed is emitted and after).
     const std::vector<int>& lastFlushedRows() const { return flushedRows_; }
 
@@ -115,6 +130,8 @@ private:
     QElapsedTimer sinceFlush_;
     GridSelection selection_;
     LoadMore loadMore_;
+    std::function<void()> beforeFlush_;
+    ShownRows shown_;
 };
 
 // The columns of some titles in a model, found again whenever its columns are reset (only a reset

@@ -6,6 +6,7 @@
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
 #include "model/NumText.h"
+#include "model/SymbolIds.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -51,7 +52,12 @@ std::optional<QStringList> loadedOrderIds(const Rows& rows) {
 
 PendingOrderListController::PendingOrderListController(GridColumnSet<TradeData> columns,
                                                        std::shared_ptr<TimeSource> clock)
-    : GridListController(std::move(columns), &PendingOrderListController::tradeKey), clock_(std::move(clock)) {}
+    : GridListController(std::move(columns), &PendingOrderListController::tradeKey), clock_(std::move(clock)) {
+    connect(&rows, &QAbstractItemModel::modelReset, this, [this] { followFeeds(0, rows.rowCount() - 1); });
+    connect(&rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { followFeeds(first, last); });
+    rows.setBeforeFlush([this] { markQuotedRows(); });
+}
 
 PendingOrderListController::~PendingOrderListController() = default;
 
@@ -86,27 +92,62 @@ void PendingOrderListController::applyQuote(const Message& message, MakeQuote ma
     ltpLog_.note(data.symbol, data.ltp, clock_->now(), std::nullopt, message.ltpChangedMeanwhile);
     // Rows set outside a load (a test, an edit) are indexed at their first quote.
     symbols_.rebuildIfStale();
-    const std::vector<int>& places = symbols_.find(data.symbol);
-    if (places.empty()) return;
-    // The rows share one record of the quote, made only for a quote that reaches one (`data` may be
-    // moved from after this).
-    const LiveQuote::Quote quote = makeQuote();
-    const std::optional<qint64> selected = rows.selectedKey();
-    bool selectedTouched = false;
-    for (const int slot : places) {
-        rows.updateAtSlot(
-            slot,
-            [&](TradeData& row) {
-                const double before = row.currentPrice;
-                const bool wasBlue = row.scriptData.value().close.toDouble() < before;
-                row.scriptData.set(quote);
-                row.currentPrice = (row.tradeType == QLatin1String("buy") ? quote->ask : quote->bid).toDouble();
-                if (selected && tradeKey(row) == selected) selectedTouched = true;
-                return row.currentPrice != before || (quote->close.toDouble() < row.currentPrice) != wasBlue;
-            },
-            cmpColumn_.all());
+    if (symbols_.find(data.symbol).empty()) return;
+    // One write for every row of the symbol: the rows read the feed when drawn or read, so a quote
+    // costs the same however many rows the list holds (`data` may be moved from after this).
+    const int id = symbolIds::idOf(data.symbol);
+    LiveQuote::Feed& feed = *feedOf(data.symbol);
+    feed.latest = makeQuote();
+    feed.count = ++quoteCount_;
+    if (static_cast<std::size_t>(id) >= isQuoted_.size()) isQuoted_.resize(static_cast<std::size_t>(id) + 1, 0);
+    if (!isQuoted_[static_cast<std::size_t>(id)]) {
+        isQuoted_[static_cast<std::size_t>(id)] = 1;
+        quoted_.push_back(feed.latest->symbol);
+        rows.requestFlush();
     }
-    if (selectedTouched) emit selectedOrderChanged();
+    if (const TradeData* selected = selectedTrade(); selected && tradeRows::symbolOf(*selected) == feed.latest->symbol)
+        emit selectedOrderChanged();
+}
+
+const std::shared_ptr<LiveQuote::Feed>& PendingOrderListController::feedOf(const QString& symbol) {
+    const auto id = static_cast<std::size_t>(symbolIds::idOf(symbol));
+    if (id >= feeds_.size()) feeds_.resize(id + 1);
+    std::shared_ptr<LiveQuote::Feed>& feed = feeds_[id];
+    if (!feed) feed = std::make_shared<LiveQuote::Feed>();
+    return feed;
+}
+
+void PendingOrderListController::followFeeds(int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        rows.updateAtSlot(
+            rows.slotAt(row),
+            [&](TradeData& r) {
+                r.scriptData.follow(feedOf(tradeRows::symbolOf(r)), quoteCount_);
+                return false;
+            },
+            {});
+    }
+}
+
+void PendingOrderListController::markQuotedRows() {
+    if (quoted_.empty()) return;
+    const auto quoted = [&](int id) {
+        return id >= 0 && static_cast<std::size_t>(id) < isQuoted_.size() && isQuoted_[static_cast<std::size_t>(id)];
+    };
+    if (rows.shownRows(shown_)) {
+        for (const int row : shown_) {
+            const TradeData* r = rows.rowAt(row);
+            if (r && quoted(symbolIds::find(tradeRows::symbolOf(*r)))) rows.markColumnsChanged(row, cmpColumn_.all());
+        }
+    } else {
+        symbols_.rebuildIfStale();
+        for (const QString& symbol : quoted_) {
+            const std::vector<int>& places = symbols_.find(symbol);
+            for (const int slot : places) rows.markColumnsChanged(rows.rowOfSlot(slot), cmpColumn_.all());
+        }
+    }
+    for (const QString& symbol : quoted_) isQuoted_[static_cast<std::size_t>(symbolIds::find(symbol))] = 0;
+    quoted_.clear();
 }
 
 void PendingOrderListController::takeQuote(const Message& message) {
@@ -247,7 +288,7 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
     }
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
-        *row->tradeId, tlaValue(row->lotSize), row->currentPrice, tlaValue(row->quantity), tlaReferencePrice(*row),
+        *row->tradeId, tlaValue(row->lotSize), row->currentPrice(), tlaValue(row->quantity), tlaReferencePrice(*row),
         tlaValue(row->totalQuantity), tlaSide(*row), this,
         [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             afterOrderReply(isBuy, reply, true);

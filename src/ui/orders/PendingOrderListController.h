@@ -128,12 +128,26 @@ protected:
 private:
     template <class MakeQuote>
     void applyQuote(const Message& message, MakeQuote makeQuote);
+    // The feed of a symbol's latest quote, which its rows read when drawn or read.
+    const std::shared_ptr<LiveQuote::Feed>& feedOf(const QString& symbol);
+    // Rows [first, last] joined the list: they follow their symbol's feed from the next quote on.
+    void followFeeds(int first, int last);
+    // At a flush: the CMP cells of the quoted symbols' rows a view shows (every row of them when no
+    // view tells which it shows).
+    void markQuotedRows();
 
     void afterOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
                          bool executed);
 
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
+    // Each symbol's latest quote, by symbol number, and the quotes the list has taken.
+    std::vector<std::shared_ptr<LiveQuote::Feed>> feeds_;
+    std::uint64_t quoteCount_ = 0;
+    // The symbols quoted since the last flush, each once, and the same by symbol number.
+    std::vector<QString> quoted_;
+    std::vector<std::uint8_t> isQuoted_;
+    std::vector<int> shown_;
     // The CMP column a quote changes.
     LiveColumns cmpColumn_{rows, {QStringLiteral("CMP")}};
     std::optional<qint64> modifyTradeId_;

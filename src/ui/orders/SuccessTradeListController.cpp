@@ -26,12 +26,6 @@ QString stlDateOrEmpty(const QString& date, const QString& placeholder) {
     return date == placeholder ? QString() : date;
 }
 
-// What a new list brings: where its symbols stand and the names to subscribe.
-struct SuccessTradeListDigest {
-    SymbolSlots symbols;
-    QStringList names;
-};
-
 }  // namespace
 
 SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_ptr<TimeSource> clock)
@@ -144,7 +138,7 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
         // A new first page starts the ticks over.
         setIsAllSelected(false);
     }
-    if (const auto* digest = static_cast<const SuccessTradeListDigest*>(listDigest().get())) {
+    if (const auto* digest = static_cast<const tradeRows::ListDigest*>(listDigest().get())) {
         symbols_.take(digest->symbols);
         // A name's repeats change nothing in the subscription: each once is the same.
         symbolSubscription::subscribe(digest->names);
@@ -171,30 +165,13 @@ void SuccessTradeListController::pageFailed(const GridPaging::Ticket&) {
 void SuccessTradeListController::trimNextPage(std::vector<TradeData>& pageRows) { tradeRows::dropHeld(rows, pageRows); }
 
 SuccessTradeListController::Digester SuccessTradeListController::listDigester() const {
-    return [](const std::vector<TradeData>& rows) -> Digest {
-        auto digest = std::make_shared<SuccessTradeListDigest>();
-        digest->symbols = tradeRows::indexSymbols(rows);
-        digest->names = tradeRows::distinctSymbolNames(rows);
-        return digest;
-    };
+    return &tradeRows::digestList;
 }
 
 // ---- live prices
 
-void SuccessTradeListController::listenSuccessTradeScriptFromSocket(const Message& message) {
-    if (!message.isLive() || !message.data) return;
-    const getScriptFromSocket::ScriptData& quote = *message.data;
-    // No cell shows the current price: the rows change, the grid has nothing to repaint.
-    for (const int slot : symbols_.find(quote.symbol)) {
-        rows.updateAtSlot(slot,
-                          [&](TradeData& row) {
-                              row.currentPrice =
-                                  (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
-                              return false;
-                          },
-                          {});
-    }
-}
+// No cell, export or window of executed trades shows a current price, so a quote changes no row.
+void SuccessTradeListController::listenSuccessTradeScriptFromSocket(const Message& message) { (void)message; }
 
 void SuccessTradeListController::addSymbolInSocket(const QString& symbolName) {
     SocketService::shared().addSymbolInSocket(symbolName);

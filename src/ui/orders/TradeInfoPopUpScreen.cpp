@@ -46,7 +46,7 @@ std::vector<std::pair<QString, QString>> rows(const TradeData* o) {
         {QStringLiteral("Qty"),
          v([](const TradeData& t) { return t.quantity ? numText::asReceived(*t.quantity) : QString(); })},
         {QStringLiteral("Rate"), v([](const TradeData& t) { return tipFixed(t.price); })},
-        {QStringLiteral("Reference Price"), v([](const TradeData& t) { return numText::fixed2(t.currentPrice); })},
+        {QStringLiteral("Reference Price"), v([](const TradeData& t) { return numText::fixed2(t.currentPrice()); })},
         {QStringLiteral("Brokerage"), v([](const TradeData& t) { return tipFixed(t.brokerageAmount); })},
         {QStringLiteral("Order Timing"), v([](const TradeData& t) {
              return t.executionDateTime ? utilities::shortFullDateTime(*t.executionDateTime) : QString();

@@ -17,7 +17,7 @@ using Text = std::function<QString(const TradeData&)>;
 // The side's price as the quote gave it; 0.0 before any quote.
 QString tlcCmp(const TradeData& row) {
     const auto& quote = row.scriptData.value();
-    if (quote.symbol.isEmpty()) return numText::asReceived(Num::real(row.currentPrice));
+    if (quote.symbol.isEmpty()) return numText::asReceived(Num::real(row.currentPrice()));
     return numText::asReceived(row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid);
 }
 
@@ -63,7 +63,7 @@ const QHash<QString, Text>& tlcPopUpTexts() {
     static const QHash<QString, Text> texts = [] {
         QHash<QString, Text> t = tlcGridTexts();
         t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return fixedAmount(r.price); });
-        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::fixed2(r.currentPrice); });
+        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::fixed2(r.currentPrice()); });
         return t;
     }();
     return texts;
@@ -194,7 +194,7 @@ QColor color(const QString& title, const TradeData& row) {
     if (tlcIsSideColoured(title)) return sideColor(row);
     if (title == QLatin1String("CMP")) {
         // A close of 0 before the first quote is not below 0: red.
-        return row.scriptData.value().close.toDouble() < row.currentPrice ? buyColor : sellColor;
+        return row.scriptData.value().close.toDouble() < row.currentPrice() ? buyColor : sellColor;
     }
     return QColor(Qt::black);
 }
@@ -219,7 +219,7 @@ GridColumnSet<TradeData> tlcColumns(QString (*cellText)(const QString&, const Tr
             };
         if (title == QLatin1String("PRICE"))
             def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.price)); };
-        if (title == QLatin1String("CMP")) def.sortValue = [](const TradeData& r) { return QVariant(r.currentPrice); };
+        if (title == QLatin1String("CMP")) def.sortValue = [](const TradeData& r) { return QVariant(r.currentPrice()); };
         if (title == QLatin1String("M. PRICE"))
             def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.referencePrice)); };
         if (title == QLatin1String("ORDER D/T"))

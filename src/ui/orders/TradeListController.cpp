@@ -94,9 +94,15 @@ void TradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilter
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) isFilterApplied = askedFilterApplied_;
-    // A new list leaves the index stale; a page's rows went into it as they came.
-    symbols_.rebuildIfStale();
-    symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+    if (const auto* digest = static_cast<const tradeRows::ListDigest*>(listDigest().get())) {
+        symbols_.take(digest->symbols);
+        // A name's repeats change nothing in the subscription: each once is the same.
+        symbolSubscription::subscribe(digest->names);
+    } else {
+        // A new list leaves the index stale; a page's rows went into it as they came.
+        symbols_.rebuildIfStale();
+        symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
+    }
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
     if (ticket.isFromPaging) {
         tradeRows::PageRows page(rows, firstRow, *this);
@@ -106,6 +112,8 @@ void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int first
     }
     emit selectedOrderChanged();
 }
+
+TradeListController::Digester TradeListController::listDigester() const { return &tradeRows::digestList; }
 
 void TradeListController::pageFailed(const GridPaging::Ticket&) {
     // The edits stay where they were made.

@@ -77,6 +77,7 @@ public:
 protected:
     PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
+    Digester listDigester() const override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
     void listRequested() override;
     void shownListAskedAgain() override;

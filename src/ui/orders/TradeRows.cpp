@@ -58,6 +58,13 @@ void removeTrades(Rows& rows, const RowKey& tradeId) {
     rows.removeRows(tradeId.asInteger());
 }
 
+std::shared_ptr<const void> digestList(const std::vector<TradeData>& rows) {
+    auto digest = std::make_shared<ListDigest>();
+    digest->symbols = indexSymbols(rows);
+    digest->names = distinctSymbolNames(rows);
+    return digest;
+}
+
 std::optional<ListPage<TradeData>> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply) {
     std::optional<ListPage<TradeData>> page = listPages::fromReply(std::move(reply));
     if (page) {

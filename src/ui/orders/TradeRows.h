@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,14 @@ QStringList symbolNames(const RowRange& rows, int firstRow = 0) {
 }
 // The same, each name once, where it first appears: what a subscription takes from a long list.
 QStringList distinctSymbolNames(const std::vector<TradeData>& rows);
+
+// What a new list brings, made off the UI thread for a large one: where its symbols stand and the
+// names to subscribe.
+struct ListDigest {
+    SymbolSlots symbols;
+    QStringList names;
+};
+std::shared_ptr<const void> digestList(const std::vector<TradeData>& rows);
 
 // The symbol index of a list's rows, kept in step with them (see ModelSymbolSlots).
 class TradeSymbols : public ModelSymbolSlots<Rows> {

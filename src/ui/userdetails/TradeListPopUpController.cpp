@@ -85,21 +85,8 @@ void TradeListPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
 
 // ---- live prices
 
-void TradeListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) {
-    if (!message.isLive() || !message.data) return;
-    const getScriptFromSocket::ScriptData& quote = *message.data;
-    symbols_.rebuildIfStale();
-    // No cell shows the current price: the rows change, the grid has nothing to repaint.
-    for (const int slot : symbols_.find(quote.symbol)) {
-        rows.updateAtSlot(slot,
-                          [&](TradeData& row) {
-                              row.currentPrice =
-                                  (row.tradeType == QLatin1String("buy") ? quote.bid : quote.ask).toDouble();
-                              return false;
-                          },
-                          {});
-    }
-}
+// No cell, export or window of executed trades shows a current price, so a quote changes no row.
+void TradeListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) { (void)message; }
 
 // ---- exports
 
