@@ -12,6 +12,7 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "support/FakeProbe.h"

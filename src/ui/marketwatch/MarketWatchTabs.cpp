@@ -12,6 +12,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/RowPlacement.h"
 #include "ui/marketwatch/WatchSelection.h"
@@ -75,7 +76,11 @@ void MarketWatchController::onTabSymbols(RowsTicket ticket,
     if (!isCurrent(ticket)) return;
     loadInFlight_ = false;
     update();
-    if (!reply || !reply->isSuccess()) return;
+    if (!reply || !reply->isSuccess()) {
+        // The tab's rows went when it was asked for: the empty watch says why.
+        listLoads::sayFailed();
+        return;
+    }
 
     setTabSymbols(std::move(reply->data));
     tabMerge::Result merged = tabMerge::merge(arrStoredOrder, arrTabSymbol_);
