@@ -51,7 +51,8 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
             if (!reply || (reply->statusCode && !reply->isSuccess())) {
                 if (shownBoxes_) filterBoxes_.show(*shownBoxes_);
                 update();
-                listLoads::sayFailed();
+                // A refusal in the server's own words, when it gave some.
+                listLoads::sayFailed(reply && reply->meta ? reply->meta->message.value_or(QString()) : QString());
                 return;
             }
             shownBoxes_ = boxes;
