@@ -233,14 +233,16 @@ TEST_F(ProfitLossReportTest, EmptyRepliesShowAnEmptyListAndFailedOnesKeepTheRows
         Js body;
         int status;
         bool keeps;
+        QStringList says;  // the error toasts of the Apply
     };
     const Case cases[] = {
-        {"no data", {{"statusCode", 200}}, 200, false},
-        {"refused", {{"statusCode", 500}, {"meta", {{"message", "x"}}}}, 500, true},
-        {"unreadable", {{"data", "nope"}}, 200, true},
+        {"no data", {{"statusCode", 200}}, 200, false, {}},
+        {"refused", {{"statusCode", 500}, {"meta", {{"message", "x"}}}}, 500, true, {"x"}},
+        {"unreadable", {{"data", "nope"}}, 200, true, {"Something Went Wrong."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        toasts.shown.clear();
         queueReply("user-wise-profit-loss/list", {{"data", plRows()}});
         auto* pl = openProfitLoss();
         ASSERT_EQ(pl->arrProfitLoss().size(), 3u);
@@ -252,7 +254,12 @@ TEST_F(ProfitLossReportTest, EmptyRepliesShowAnEmptyListAndFailedOnesKeepTheRows
         ASSERT_TRUE(waitUntil([&] { return !pl->isApplyLoading(); }));
         EXPECT_EQ(pl->arrProfitLoss().size(), c.keeps ? 3u : 0u);
         EXPECT_EQ(totals(*pl), c.keeps ? loaded : (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
-        EXPECT_TRUE(toasts.shown.empty());
+        QStringList said;
+        for (const ToastRequest& toast : toasts.shown) {
+            EXPECT_EQ(toast.kind, ToastKind::Error);
+            said << toast.message;
+        }
+        EXPECT_EQ(said, c.says);
         core->registry().remove<ProfitAndLossController>();
     }
 }

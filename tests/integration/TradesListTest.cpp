@@ -279,7 +279,12 @@ TEST_F(TradesListTest, PagingRetriesAFailedPageAndFailedLoadsEndEveryBusyFlag) {
             EXPECT_EQ(ids(*c), shown);
         }
     }
-    EXPECT_TRUE(toasts.shown.empty());
+    // Each failed load said so once: the failed page and the six lists.
+    ASSERT_EQ(toasts.shown.size(), 7u);
+    for (const ToastRequest& toast : toasts.shown) {
+        EXPECT_EQ(toast.kind, ToastKind::Error);
+        EXPECT_EQ(toast.message, "Something Went Wrong.");
+    }
 }
 
 TEST_F(TradesListTest, AReplyForASupersededLoadIsDropped) {

@@ -223,7 +223,9 @@ TEST_F(UserListGridTest, PagesOnScrollAndAsksAFailedPageAgain) {
     EXPECT_EQ(controller->rows.rowCount(), 40) << "the rows shown stay";
     EXPECT_EQ(controller->paging.currentPage(), 1) << "the failed page is given back";
     EXPECT_FALSE(controller->paging.isPageLoading());
-    EXPECT_TRUE(toasts->shown.empty()) << "a failed page shows no message";
+    ASSERT_EQ(toasts->shown.size(), 1u) << "a failed page says so once";
+    EXPECT_EQ(toasts->shown.front().kind, ToastKind::Error);
+    EXPECT_EQ(toasts->shown.front().message, "Something Went Wrong.");
 
     // The next scroll down at the end asks for it again.
     queuePage(1040, 40, 3, 100, 300);
@@ -274,7 +276,9 @@ TEST_F(UserListGridTest, AFailedReloadKeepsTheRowsAndEndsItsBusyState) {
     EXPECT_FALSE(controller->isLoading());
     EXPECT_EQ(controller->rows.rowCount(), 40);
     EXPECT_EQ(screen->strip->text(), "Record : 61");
-    EXPECT_TRUE(toasts->shown.empty()) << "a list load shows nothing when it fails";
+    ASSERT_EQ(toasts->shown.size(), 1u) << "a list load that failed says so once";
+    EXPECT_EQ(toasts->shown.front().kind, ToastKind::Error);
+    EXPECT_EQ(toasts->shown.front().message, "Something Went Wrong.");
 }
 
 TEST_F(UserListGridTest, AReloadEndsAPageStillLoadingAndIgnoresItsReply) {

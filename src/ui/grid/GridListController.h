@@ -13,6 +13,7 @@
 #include "core/Toasts.h"
 #include "model/Num.h"
 #include "model/Observable.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/grid/GridPaging.h"
 #include "ui/grid/GridRowModel.h"
 
@@ -22,6 +23,29 @@ struct ListPage {
     std::vector<Row> rows;
     std::optional<std::int64_t> totalPage;
     std::optional<std::int64_t> totalCount;
+};
+
+// What one page request ends with: the page, or a failure and what it says (empty: the usual words).
+// A request that asked nothing (no record chosen to ask for) fails saying nothing.
+template <class Row>
+struct PageOutcome {
+    PageOutcome(std::nullopt_t) {}
+    PageOutcome(std::optional<ListPage<Row>> loaded) : page(std::move(loaded)) {}
+    PageOutcome(ListPage<Row> loaded) : page(std::move(loaded)) {}
+    static PageOutcome failed(QString message) {
+        PageOutcome outcome(std::nullopt);
+        outcome.failure = std::move(message);
+        return outcome;
+    }
+    static PageOutcome askedNothing() {
+        PageOutcome outcome(std::nullopt);
+        outcome.silent = true;
+        return outcome;
+    }
+
+    std::optional<ListPage<Row>> page;
+    QString failure;
+    bool silent = false;
 };
 
 namespace listPages {
@@ -75,14 +99,16 @@ class GridListController : public BaseController {
 public:
     using Rows = GridRowModel<Row, Key>;
     using Page = ListPage<Row>;
-    using PageDone = std::function<void(std::optional<Page>)>;
+    using Outcome = PageOutcome<Row>;
+    using PageDone = std::function<void(Outcome)>;
     // Asks for one page of a list (with the screen as the call's context); `done` gets the page, or
-    // nothing on any failure.
+    // the failure.
     using PageRequest = std::function<void(std::int64_t page, PageDone done)>;
 
     GridListController(GridColumnSet<Row> columns, typename Rows::KeyOf keyOf, QObject* parent = nullptr)
         : BaseController(parent), rows(std::move(columns), std::move(keyOf)) {
         rows.setLoadMoreHandler([this](std::function<void()> finished) { loadMore(std::move(finished)); });
+        filterBoxes.addText([this] { return userSearchController; });
     }
 
     // A new list of this many rows or more is indexed off the UI thread before it is shown.
@@ -96,7 +122,7 @@ public:
 
     // View, Clear, Apply, a tab switch: page 1 with the current filters, in a new load generation, so
     // a reply to any earlier load is ignored. The rows shown stay until the new page arrives, and
-    // stay on a failure. `busy` (isLoading when none is given) is raised until this load ends, on
+    // stay on a failure, which says so and puts the filter boxes back to the query of those rows. `busy` (isLoading when none is given) is raised until this load ends, on
     // every outcome; a load superseded by a newer one ends at once, busy state and all.
     void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
 
@@ -127,6 +153,10 @@ public:
         for (const std::shared_ptr<Pending>& load : old) end(*load, nullptr);
     }
 
+    // The screen emptied its rows without asking for a list (a mode switch, a Clear that asks for
+    // nothing): the filter boxes as they stand name what is shown, should a later list fail.
+    void listEmptied() { shownBoxes_ = filterBoxes.take(); }
+
     // Runs `action` on the selected record, found by its id now; when no row holds it any more (or
     // none was selected), shows `pleaseSelect` as a warning toast instead.
     bool withSelected(const QString& pleaseSelect, const std::function<void(Row&)>& action) {
@@ -140,6 +170,10 @@ public:
     }
 
 protected:
+    // The screen's filter boxes and choices (the user type-ahead's text is one already): a derived
+    // screen adds its own.
+    FilterBoxes filterBoxes;
+
     // The request of a new list, holding the screen's filters as they stand now. Every page of that
     // list goes through it, so one list never mixes two queries: a filter changed after page 1 waits
     // for the next list, and a new list that fails leaves the one shown paging as it did.
@@ -176,12 +210,15 @@ private:
         Observable<bool>* busy = nullptr;
         std::function<void()> finished;
         PageRequest request;
+        // What the filter boxes held when its query was taken from them; none for the query shown.
+        std::optional<FilterBoxes::Held> boxes;
     };
 
     void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished,
                    bool shownQuery = false) {
         // A next page is of the list shown (the paging rules ask for one only after its page 1 came).
         PageRequest request = shownRequest_;
+        std::optional<FilterBoxes::Held> boxes;
         if (!ticket.isFromPaging) {
             PageRequest asked;
             bool askedIsShown = false;
@@ -191,6 +228,7 @@ private:
                                                  [](const auto& load) { return !load->ticket.isFromPaging; });
                 askedIsShown = newest == pending_.rend();
                 asked = askedIsShown ? shownRequest_ : (*newest)->request;
+                if (!askedIsShown) boxes = (*newest)->boxes;
             }
             // A new generation supersedes every load still running: their busy states and load-more
             // steps end now, and their replies will be ignored.
@@ -198,19 +236,21 @@ private:
             pending_.clear();
             listRequested();
             if (!asked) {
+                boxes = filterBoxes.take();
                 request = listRequest();
             } else {
                 if (askedIsShown) shownListAskedAgain();
                 request = std::move(asked);
             }
         }
-        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished), request});
+        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished), request, std::move(boxes)});
         pending_.push_back(load);
         if (busy) busy->set(true);
-        request(ticket.page, [this, load](std::optional<Page> page) {
+        request(ticket.page, [this, load](Outcome outcome) {
             if (std::find(pending_.begin(), pending_.end(), load) == pending_.end()) return;
+            std::optional<Page>& page = outcome.page;
             if (!page || load->ticket.isFromPaging || page->rows.size() < largeListRows) {
-                land(load, std::move(page), nullptr);
+                land(load, std::move(outcome), nullptr);
                 return;
             }
             // Still pending meanwhile: a newer load drops it as it would drop its reply.
@@ -223,7 +263,7 @@ private:
                 },
                 [this, load, made] {
                     if (std::find(pending_.begin(), pending_.end(), load) == pending_.end()) return;
-                    land(load, std::move(made->page), made.get());
+                    land(load, Outcome(std::move(made->page)), made.get());
                 });
         });
     }
@@ -236,7 +276,8 @@ private:
     };
 
     // Applies the outcome of a pending load; `prepared`: the index and digest of page's rows, made.
-    void land(const std::shared_ptr<Pending>& load, std::optional<Page> page, Prepared* prepared) {
+    void land(const std::shared_ptr<Pending>& load, Outcome outcome, Prepared* prepared) {
+        std::optional<Page>& page = outcome.page;
         const auto at = std::find(pending_.begin(), pending_.end(), load);
         if (at == pending_.end()) return;
         pending_.erase(at);
@@ -244,7 +285,10 @@ private:
         paging.finish(loaded, page.has_value(), page ? page->totalPage : std::nullopt,
                       page ? page->totalCount : std::nullopt);
         if (page) {
-            if (!loaded.isFromPaging) shownRequest_ = std::move(load->request);
+            if (!loaded.isFromPaging) {
+                shownRequest_ = std::move(load->request);
+                if (load->boxes) shownBoxes_ = std::move(load->boxes);
+            }
             const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
             if (loaded.isFromPaging) {
                 trimNextPage(page->rows);
@@ -260,7 +304,10 @@ private:
             pageLoaded(loaded, firstRow);
             digest_ = nullptr;
         } else {
+            // The boxes name the rows shown again (before any list came there is none to name).
+            if (!loaded.isFromPaging && load->boxes && shownBoxes_ && !outcome.silent) filterBoxes.show(*shownBoxes_);
             pageFailed(loaded);
+            if (!outcome.silent) listLoads::sayFailed(outcome.failure);
         }
         end(*load, nullptr);
         update();
@@ -280,5 +327,7 @@ private:
     std::vector<std::shared_ptr<Pending>> pending_;
     // The request of the list on screen, which its next pages go through.
     PageRequest shownRequest_;
+    // What the filter boxes held when the query of the list on screen was taken from them.
+    std::optional<FilterBoxes::Held> shownBoxes_;
     Digest digest_;
 };

@@ -13,6 +13,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
 #include "net/WritesInFlight.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/RowPlacement.h"
 #include "ui/marketwatch/WatchSelection.h"
@@ -76,7 +77,11 @@ void MarketWatchController::onTabSymbols(RowsTicket ticket,
     if (!isCurrent(ticket)) return;
     loadInFlight_ = false;
     update();
-    if (!reply || !reply->isSuccess()) return;
+    if (!reply || !reply->isSuccess()) {
+        // The tab's rows went when it was asked for: the empty watch says why.
+        listLoads::sayFailed();
+        return;
+    }
 
     setTabSymbols(std::move(reply->data));
     tabMerge::Result merged = tabMerge::merge(arrStoredOrder, arrTabSymbol_);

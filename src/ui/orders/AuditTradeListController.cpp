@@ -63,7 +63,9 @@ using rejectLogLisTModelClass::RejectLogData;
 
 AuditTradeListController::AuditTradeListController(const auditTradeLists::Differences& differences)
     : GridListController(auditTradeListCells::columns(), &AuditTradeListController::tradeKey),
-      differences_(differences) {}
+      differences_(differences) {
+    filterBoxes.add(startDate, endDate, selectedUser, selectedExchange, selectedSymbol, selectedStatus);
+}
 
 std::optional<qint64> AuditTradeListController::tradeKey(const RejectLogData& row) {
     if (!row.tradeId) return std::nullopt;

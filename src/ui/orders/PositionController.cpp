@@ -11,6 +11,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderTerms.h"
 #include "ui/orders/PositionCells.h"
@@ -23,6 +24,8 @@ PositionController::PositionController(std::shared_ptr<TimeSource> clock)
     : dataSource(*this),
       clock_(std::move(clock)),
       symbolSlots_(dataSource, this, [](const positionListData& row) { return row.symbolName.value_or(QString()); }) {
+    filterBoxes_.add(selectedUserType, selectedUser, selectedExchange, selectedSymbol);
+    filterBoxes_.addText([this] { return userSearchController; });
     // What the subscription check may take as known.
     connect(&dataSource, &QAbstractItemModel::modelReset, this, [this] { namesSeen_ = {}; });
     // Only a row gone after one came may be the one that came; the others' names stay known.
@@ -103,13 +106,20 @@ PositionController::Query PositionController::boxesQuery() const {
     // An "ALL" entry's -1 counts as a filter, though the request sends it as empty.
     query.filtered = selectedUserType().roleId || query.userId || query.exchangeId || query.symbolId;
     query.clientTypeApplied = selectedUserType().roleId && selectedUserType().roleId->toInt() == 4;
+    query.boxes = filterBoxes_.take();
     return query;
 }
 
 void PositionController::reloadShown() {
     // The newest list asked for is the one about to be shown; before any list came, the boxes' query.
     if (queued_) return;
-    load(isApiCallRunning ? asked_ : shown_ ? *shown_ : boxesQuery());
+    if (isApiCallRunning || !shown_) {
+        load(isApiCallRunning ? asked_ : boxesQuery());
+        return;
+    }
+    Query again = *shown_;
+    again.boxes.reset();
+    load(std::move(again));
 }
 
 void PositionController::load(Query query) {
@@ -147,6 +157,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
             if (row.symbolName) names.push_back(*row.symbolName);
         // The marks and the user acted for are those of the query that brought the rows.
         shown_ = asked_;
+        if (asked_.boxes) shownBoxes_ = asked_.boxes;
         isFilterApplied = shown_->filtered;
         isUserApplied = shown_->userId.has_value();
         isClientTypeApplied = shown_->clientTypeApplied;
@@ -157,6 +168,9 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
     } else {
         editsDuringLoad_.close();
         sumTotals();
+        // The boxes name the rows shown again (before any list came there is none to name).
+        if (asked_.boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_);
+        listLoads::sayFailed();
     }
     hasDataSource_ = true;
     setIsAllSelected(false);

@@ -27,6 +27,7 @@
 #include "net/SocketService.h"
 #include "ui/orders/PositionListDataSource.h"
 #include "ui/orders/PositionValuation.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/grid/SymbolSlots.h"
 
 class QWidget;
@@ -197,6 +198,8 @@ private:
         std::optional<Num> userId;
         bool filtered = false;
         bool clientTypeApplied = false;
+        // What the filter boxes held when it was taken from them; none for the query shown asked again.
+        std::optional<FilterBoxes::Held> boxes;
     };
     Query boxesQuery() const;
     // Page 1 again of the list shown (of the one about to be shown, when a load is out).
@@ -238,6 +241,10 @@ private:
     // The query of the load out, and of the list shown (none before one came).
     Query asked_;
     std::optional<Query> shown_;
+    // The filter boxes, and what they held when the query shown was taken from them: a failed load puts
+    // them back.
+    FilterBoxes filterBoxes_;
+    std::optional<FilterBoxes::Held> shownBoxes_;
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::PositionRowsTarget> editsDuringLoad_;
     // The user whose rows are shown.
     std::optional<Num> appliedUserId_;

@@ -32,7 +32,10 @@ SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_p
     : GridListController(successTradeListCells::columns([this](const std::optional<Num>& id) { toggleSelected(id); }),
                          &SuccessTradeListController::tradeKey),
       searchText(std::move(ip)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)) {
+    filterBoxes.add(startDate, endDate, selectedUser, selectedSymbol, selectedExchange, selectedTradeStatus,
+                    selectedTradeType);
+}
 
 SuccessTradeListController::~SuccessTradeListController() = default;
 

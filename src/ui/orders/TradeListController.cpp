@@ -17,7 +17,9 @@
 using myTradeListModelClass::TradeData;
 
 TradeListController::TradeListController(std::shared_ptr<TimeSource> clock)
-    : PendingOrderListController(tradeListCells::columns(), std::move(clock)) {}
+    : PendingOrderListController(tradeListCells::columns(), std::move(clock)) {
+    filterBoxes.add(selectedUser, selectedExchange, selectedSymbol, selectedOrderType);
+}
 
 TradeListController::~TradeListController() = default;
 

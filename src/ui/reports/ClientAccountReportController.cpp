@@ -14,7 +14,9 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 
 ClientAccountReportController::ClientAccountReportController()
-    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {}
+    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {
+    filterBoxes.add(selectedUser, selectedExchange, selectedSymbol, selectedProductType, startDate, endDate);
+}
 
 ClientAccountReportController::~ClientAccountReportController() = default;
 
@@ -72,6 +74,7 @@ void ClientAccountReportController::onClear() {
     // A page still on its way belongs to the list Clear empties.
     ++clearEpoch_;
     emptyRows();
+    listEmptied();
     isClearLoading.set(false);
     update();
 }
@@ -94,7 +97,7 @@ ClientAccountReportController::PageRequest ClientAccountReportController::listRe
             page, start, end, exchange, symbol, product, user, this,
             [this, epoch, done](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
                 if (epoch != clearEpoch_) {
-                    done(std::nullopt);
+                    done(Outcome::askedNothing());
                     return;
                 }
                 std::optional<Page> loaded = listPages::fromReply(std::move(reply));

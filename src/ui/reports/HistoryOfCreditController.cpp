@@ -57,7 +57,7 @@ reportWindows::Cells<creditData> HistoryOfCreditController::creditCells() {
 HistoryOfCreditController::PageRequest HistoryOfCreditController::listRequest() {
     std::optional<Num> user = selectedUser().userId;
     if (!user && core().state().ownProfile) user = core().state().ownProfile->userId;
-    if (!user) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    if (!user) return [](std::int64_t, PageDone done) { done(Outcome::askedNothing()); };
     return [this, user = *user](std::int64_t page, PageDone done) {
         (void)page;
         dropdownFunctions::service().getCreditListCall(user, this,

@@ -75,7 +75,7 @@ void Intradayhistorycontroller::onView() {
 
 Intradayhistorycontroller::PageRequest Intradayhistorycontroller::listRequest() {
     const std::optional<Num> symbolId = selectedSymbol().symbolId;
-    if (!symbolId) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    if (!symbolId) return [](std::int64_t, PageDone done) { done(Outcome::askedNothing()); };
     return
         [this, timing = selectedTiming().id.value_or(QString()), symbol = *symbolId](std::int64_t page, PageDone done) {
             (void)page;

@@ -46,7 +46,7 @@ reportWindows::Cells<LoginHistoryData> LoginHistoryController::loginCells() {
 LoginHistoryController::PageRequest LoginHistoryController::listRequest() {
     std::optional<Num> user = selectedUser().userId;
     if (!user && core().state().ownProfile) user = core().state().ownProfile->userId;
-    if (!user) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    if (!user) return [](std::int64_t, PageDone done) { done(Outcome::askedNothing()); };
     return [this, user = *user](std::int64_t page, PageDone done) {
         dropdownFunctions::service().loginHistoryListCall(
             page, user, this, [done](std::optional<AllApiCallService::LoginHistoryModel> reply) {

@@ -11,7 +11,10 @@
 #include "ui/userdetails/UserWindowOpeners.h"
 
 ProfitAndLossController::ProfitAndLossController(QObject* parent)
-    : BaseController(parent), ProfitLossBook(profitAndLossColumns::make(this)) {}
+    : BaseController(parent), ProfitLossBook(profitAndLossColumns::make(this)) {
+    filterBoxes_.add(selectedUser);
+    filterBoxes_.addText([this] { return userSearchController; });
+}
 
 ProfitAndLossController::~ProfitAndLossController() = default;
 
@@ -39,16 +42,20 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
     update();
     dropdownFunctions::service().userWiseProfitLossListCall(
         selectedUser().userId, this,
-        [this, load](std::optional<AllApiCallService::UserWiseProfitLossSummaryModel> reply) {
+        [this, load, boxes = filterBoxes_.take()](std::optional<AllApiCallService::UserWiseProfitLossSummaryModel> reply) {
             if (load != generation_) return;
             isApplyLoading.set(false);
             isClearLoading.set(false);
             // No reply, or one that says it failed: the rows and totals shown stay. A reply that says
             // nothing of its status is read for its rows.
             if (!reply || (reply->statusCode && !reply->isSuccess())) {
+                if (shownBoxes_) filterBoxes_.show(*shownBoxes_);
                 update();
+                // A refusal in the server's own words, when it gave some.
+                listLoads::sayFailed(reply && reply->meta ? reply->meta->message.value_or(QString()) : QString());
                 return;
             }
+            shownBoxes_ = boxes;
             takeRows(valuedRows(std::move(reply->data)));
             update();
             subscribeSymbols();

@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/BaseController.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/reports/ProfitLossBook.h"
 
 // The "Profit & Loss" window: one row per user the server returns for the chosen user, valued from
@@ -61,4 +63,8 @@ protected:
 
 private:
     std::uint64_t generation_ = 0;
+    // The filter boxes, and what they held when the rows shown were asked for: a failed load puts them
+    // back.
+    FilterBoxes filterBoxes_;
+    std::optional<FilterBoxes::Held> shownBoxes_;
 };

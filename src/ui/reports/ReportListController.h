@@ -163,7 +163,9 @@ public:
                          typename Base::Rows::KeyOf keyOf)
         : Base(reportWindows::columnSet(cells), std::move(keyOf)),
           differences_(differences),
-          cells_(std::move(cells)) {}
+          cells_(std::move(cells)) {
+        this->filterBoxes.add(startDateText, endDateText, selectedUser, selectedExchange, selectedSymbol);
+    }
 
     const reportWindows::Differences& differences() const { return differences_; }
     const reportWindows::Cells<Row>& cells() const { return cells_; }
@@ -198,6 +200,7 @@ public:
         }
         this->endLoads();
         this->rows.clear();
+        this->listEmptied();
         this->update();
     }
     void handleLoadMoreRows(std::function<void()> finished = {}) { this->loadMore(std::move(finished)); }

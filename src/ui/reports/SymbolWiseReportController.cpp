@@ -22,7 +22,9 @@ SymbolWiseReportController::SymbolWiseReportController(GridColumnSet<SymbolWiseR
     : GridListController<SymbolWiseRow, qint64>(
           std::move(columns), [](const SymbolWiseRow& row) -> std::optional<qint64> { return row.place; }, parent),
       gridScreen_(gridScreen),
-      withShare_(withShare) {}
+      withShare_(withShare) {
+    filterBoxes.add(startDate, endDate, selectedUser, selectedExchange, selectedSymbol, selectedProductType);
+}
 
 void SymbolWiseReportController::onInit() {
     GridListController<SymbolWiseRow, qint64>::onInit();
@@ -51,6 +53,7 @@ void SymbolWiseReportController::onClear() {
     startDate.set({});
     endDate.set({});
     forget();
+    listEmptied();
     isLoading.set(false);
     sumTotals(true);
     update();
@@ -84,8 +87,13 @@ SymbolWiseReportController::PageRequest SymbolWiseReportController::listRequest(
         dropdownFunctions::service().symbolWisePositionListCall(
             page, start, end, exchange, symbol, product, user, this,
             [this, clears, done = std::move(done)](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
+                // A Clear since dropped this load.
+                if (clears != clears_) {
+                    done(Outcome::askedNothing());
+                    return;
+                }
                 // A page whose reply lacks its page count adds nothing, like a failure.
-                if (clears != clears_ || !reply || !reply->isSuccess() || !reply->meta || !reply->meta->totalPage) {
+                if (!reply || !reply->isSuccess() || !reply->meta || !reply->meta->totalPage) {
                     done(std::nullopt);
                     return;
                 }

@@ -28,6 +28,8 @@ userWiseProfitAndLossController::userWiseProfitAndLossController(std::shared_ptr
                  }),
       clock_(clock ? std::move(clock) : TimeSource::system()) {
     fromDateValue.set(clock_->now());
+    filterBoxes_.add(selectedUser, fromDateText, toDateText, fromDateValue);
+    filterBoxes_.addText([this] { return userSearchController; });
 }
 
 userWiseProfitAndLossController::~userWiseProfitAndLossController() = default;
@@ -100,16 +102,20 @@ void userWiseProfitAndLossController::getProfitLossList(bool isFromClear) {
     const QString from = fromDateText() == startDate ? QString() : fromDateText();
     const QString to = toDateText() == endDate ? QString() : toDateText();
     const bool isPeriod = !from.isEmpty() && !to.isEmpty();
-    auto done = [this, load, isPeriod](std::optional<AllApiCallService::AllUserWiseProfitAndLossModel> reply) {
+    auto done = [this, load, isPeriod,
+                 boxes = filterBoxes_.take()](std::optional<AllApiCallService::AllUserWiseProfitAndLossModel> reply) {
         if (load != generation_) return;
         // No reply, or one that says it failed: the rows and totals shown stay. A reply that says
         // nothing of its status is read for its rows.
         if (!reply || (reply->statusCode && !reply->isSuccess())) {
+            if (shownBoxes_) filterBoxes_.show(*shownBoxes_);
             isApplyLoading.set(false);
             isClearLoading.set(false);
             update();
+            listLoads::sayFailed();
             return;
         }
+        shownBoxes_ = boxes;
         std::vector<UserWiseRow> rows;
         rows.reserve(reply->data.size());
         for (auto& record : reply->data) rows.push_back({std::move(record), 0.0, 0.0, isPeriod});

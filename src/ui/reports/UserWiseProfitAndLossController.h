@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/BaseController.h"
@@ -12,6 +13,7 @@
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/reports/ReportRowsModel.h"
 #include "ui/reports/SymbolIndex.h"
 #include "ui/reports/UserWiseRow.h"
@@ -97,4 +99,8 @@ private:
     LiveColumns liveColumns_{dataSource, {QStringLiteral("MTM"), QStringLiteral("NET P/L")}};
     OncePerTurn totalsSoon_;
     std::uint64_t generation_ = 0;
+    // The filter boxes, and what they held when the rows shown were asked for: a failed load puts them
+    // back.
+    FilterBoxes filterBoxes_;
+    std::optional<FilterBoxes::Held> shownBoxes_;
 };

@@ -98,7 +98,7 @@ void ScriptQuantityController::onView() {
 
 ScriptQuantityController::PageRequest ScriptQuantityController::listRequest() {
     const groupListModelData group = selectedGroup();
-    if (isNoGroup(group)) return [](std::int64_t, PageDone done) { done(std::nullopt); };
+    if (isNoGroup(group)) return [](std::int64_t, PageDone done) { done(Outcome::askedNothing()); };
     return [this, groupId = numText::asReceived(*group.groupId), user = selectedUser().userId](std::int64_t page,
                                                                                                PageDone done) {
         dropdownFunctions::service().getScriptQuantityListCall(

@@ -34,7 +34,9 @@ BrkPopUpController::BrkPopUpController()
     : GridListController(
           brkDataSource::columns([this] { return mode; },
                                  [this](qint64 place) { handleImageClick(brkDataSource::checkBox, place); }),
-          [](const BrkRow& row) { return std::optional<qint64>(row.place); }) {}
+          [](const BrkRow& row) { return std::optional<qint64>(row.place); }) {
+    filterBoxes.add(selectedExchange);
+}
 
 BrkPopUpController::~BrkPopUpController() = default;
 
@@ -173,6 +175,7 @@ void BrkPopUpController::onMenuClick(int index) {
     rows.clear();
     setIsAllSelected(false);
     selectedExchange.set({});
+    listEmptied();
     buildColumnList();
     if (mode == 0) exchangeWiseBrkList();
     // The steps that waited on the ended load (the window's loader) go on.
@@ -197,6 +200,7 @@ void BrkPopUpController::onClear() {
     } else {
         // Nothing is asked until an exchange is picked.
         rows.clear();
+        listEmptied();
         setIsAllSelected(false);
         update();
     }

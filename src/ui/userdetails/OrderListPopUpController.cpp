@@ -12,7 +12,9 @@
 using myTradeListModelClass::TradeData;
 
 OrderListPopUpController::OrderListPopUpController(std::shared_ptr<TimeSource> clock)
-    : PendingOrderListController(tradeListCells::popUpColumns(), std::move(clock)) {}
+    : PendingOrderListController(tradeListCells::popUpColumns(), std::move(clock)) {
+    filterBoxes.add(selectedOrderType, selectedExchange, selectedSymbol);
+}
 
 OrderListPopUpController::~OrderListPopUpController() = default;
 

@@ -16,7 +16,9 @@
 using positionModelClass::positionListData;
 
 PositionPopUpController::PositionPopUpController()
-    : GridListController(positionPopUpCells::columns(), &PositionPopUpController::rowKey) {}
+    : GridListController(positionPopUpCells::columns(), &PositionPopUpController::rowKey) {
+    filterBoxes.add(selectedExchange, selectedSymbol);
+}
 
 PositionPopUpController::~PositionPopUpController() = default;
 

@@ -15,6 +15,7 @@ RejectionLogPopUpController::RejectionLogPopUpController()
     rows.setLoadMoreHandler([](std::function<void()> finished) {
         if (finished) finished();
     });
+    filterBoxes.add(fromDate, toDate, selectedExchange, selectedSymbol);
 }
 
 RejectionLogPopUpController::~RejectionLogPopUpController() = default;

@@ -11,7 +11,9 @@
 using myTradeListModelClass::TradeData;
 
 TradeListPopUpController::TradeListPopUpController()
-    : GridListController(tradeListPopUpCells::columns(), &tradeRows::key) {}
+    : GridListController(tradeListPopUpCells::columns(), &tradeRows::key) {
+    filterBoxes.add(fromDate, toDate, selectedTradeStatus, selectedExchange, selectedSymbol);
+}
 
 TradeListPopUpController::~TradeListPopUpController() = default;
 

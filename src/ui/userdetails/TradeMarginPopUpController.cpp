@@ -14,7 +14,9 @@
 
 TradeMarginPopUpController::TradeMarginPopUpController()
     : GridListController(tradeMarginPopUpCells::columns([this](qint64 key) { toggleRow(key); }),
-                         &tradeMarginPopUpCells::rowKey) {}
+                         &tradeMarginPopUpCells::rowKey) {
+    filterBoxes.add(selectedExchange);
+}
 
 void TradeMarginPopUpController::onInit() {
     BaseController::onInit();
@@ -46,6 +48,7 @@ void TradeMarginPopUpController::onClear() {
     selectedExchange.set({});
     searchText.set(QString());
     rows.clear();
+    listEmptied();
     rows.selection().clear();
     totalRecord.set(0);
     update();

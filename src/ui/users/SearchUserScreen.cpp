@@ -11,6 +11,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/Dialogs.h"
@@ -38,14 +39,24 @@ void SearchUserState::getData() {
     isLoading = true;
     emit treeChanged();
     dropdownFunctions::service().getUserListTreeCall(
-        selectedUser().userId, this, [this, generation](std::optional<AllApiCallService::UserListModel> reply) {
+        selectedUser().userId, this,
+        [this, generation, asked = selectedUser()](std::optional<AllApiCallService::UserListModel> reply) {
             // A newer load owns the tree now; this reply would show it twice.
             if (generation != treeGeneration_) return;
             // The tree shown stays until a new one comes: no reply, or one that says it failed, leaves
-            // it. A reply that says nothing of its status is read for its users.
-            if (reply && (!reply->statusCode || reply->isSuccess())) userTreeList = std::move(reply->data);
+            // it, and the picker names its user again. A reply that says nothing of its status is read
+            // for its users.
+            const bool loaded = reply && (!reply->statusCode || reply->isSuccess());
+            if (loaded) {
+                userTreeList = std::move(reply->data);
+                shownUser_ = asked;
+            } else if (shownUser_) {
+                selectedUser.set(*shownUser_);
+                emit pickerTextChanged(shownUser_->userName.value_or(QString()));
+            }
             isLoading = false;
             emit treeChanged();
+            if (!loaded) listLoads::sayFailed();
         });
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/Observable.h"
@@ -56,6 +57,8 @@ signals:
 private:
     std::uint64_t treeGeneration_ = 0;
     std::uint64_t optionsGeneration_ = 0;
+    // The user whose tree is shown (none before a tree came): a failed load shows it in the picker again.
+    std::optional<UserData> shownUser_;
 };
 
 // The Search User window's content: the picker with Search and Clear, then the tree of the picked

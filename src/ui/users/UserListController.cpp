@@ -17,6 +17,7 @@ using myUserListModelClass::UserData;
 
 UserListController::UserListController(QObject* parent) : UserRowsController(parent) {
     closeWindowKeepingController = [] { userListWindows::closeUserListKeepingController(); };
+    filterBoxes.add(selectedUserType, selectedStatus, searchController);
 }
 
 UserListController::~UserListController() = default;

@@ -52,7 +52,9 @@ void UserTypeAhead::textChanged(const QString& value) {
     // Whatever was asked for before this text is out of date now.
     const std::uint64_t generation = ++generation_;
     if (picking_ || settings_.readOnly) return;
-    if (value.size() < minimumChars) {
+    // A text that names the user chosen (a list's boxes put back after its load failed) is no search.
+    const std::optional<QString>& chosen = selection_().userName;
+    if (value.size() < minimumChars || (chosen && !chosen->isEmpty() && value == *chosen)) {
         options_.clear();
         closeOverlay();
         return;

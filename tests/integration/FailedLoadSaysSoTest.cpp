@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/FakeTimeSource.h"
+#include "support/ListsOnScreen.h"
+#include "ui/marketwatch/MarketWatchController.h"
+
+namespace failed_load_says_so_test {
+
+using namespace lists_on_screen;
+using UserData = myUserListModelClass::UserData;
+
+// A list whose user box the test reaches: the choice, and the type-ahead's text a view would hand over.
+class UserBox {
+public:
+    virtual ~UserBox() = default;
+    virtual Observable<UserData>& chosenUser() = 0;
+    virtual void handText(Observable<QString>* text) = 0;
+};
+
+template <class L>
+class WithUserBox : public L, public UserBox {
+public:
+    Observable<UserData>& chosenUser() override { return this->c->selectedUser; }
+    void handText(Observable<QString>* text) override { this->c->userSearchController = text; }
+};
+
+// The user window's Brk tab, its controller at hand.
+class Brokerage : public UserBrokerage {
+public:
+    const char* path() const override { return c && c->mode == 1 ? "user-wise-brokerage/list" : UserBrokerage::path(); }
+    BrkPopUpController& tab() { return *c; }
+};
+
+class FailedLoadSaysSoTest : public ListsOnScreen {
+protected:
+    // The error toasts shown since `from` toasts.
+    QStringList errorsSince(std::size_t from) const {
+        QStringList out;
+        for (std::size_t i = from; i < toasts.shown.size(); ++i)
+            if (toasts.shown[i].kind == ToastKind::Error) out << toasts.shown[i].message;
+        return out;
+    }
+    static inline const QStringList failedOnce{QStringLiteral("Something Went Wrong.")};
+};
+
+// Every new list that fails (a first load, View or Apply, Clear, a next page) is told once, and its
+// filter boxes name the query of the rows shown: a filter whose list failed is not left in the boxes
+// over the rows of another, nor a Clear whose list failed over filtered rows.
+TEST_F(FailedLoadSaysSoTest, AFailedLoadSaysSoOnceAndItsBoxesNameTheRowsShown) {
+    signIn("admin1");
+    for (const ListKind& kind : losLists()) {
+        SCOPED_TRACE(kind.name);
+        list = kind.make();
+        std::size_t before = toasts.shown.size();
+        queueFailure();
+        list->open(*core);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(errorsSince(before), failedOnce) << "a first load that failed";
+        list.reset();
+
+        list = kind.make();
+        before = toasts.shown.size();
+        open({1, 2, 3}, 3, 9);
+        EXPECT_EQ(errorsSince(before), QStringList()) << "a list that came says nothing";
+
+        list->setFilter(true);
+        before = toasts.shown.size();
+        queueFailure();
+        view();
+        EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+        EXPECT_FALSE(list->filterSet()) << "the boxes name the unfiltered rows shown";
+        EXPECT_EQ(errorsSince(before), failedOnce) << "a filtered View that failed";
+
+        if (list->pages()) {
+            before = toasts.shown.size();
+            queueFailure();
+            nextPage();
+            EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+            EXPECT_EQ(errorsSince(before), failedOnce) << "a next page that failed";
+        }
+
+        list->setFilter(true);
+        queue(reply({11, 12}, 1, 2));
+        view();
+        ASSERT_EQ(list->ids(), (Ids{11, 12}));
+        if (list->clearLoads()) {
+            before = toasts.shown.size();
+            queueFailure();
+            list->clear();
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(list->ids(), (Ids{11, 12}));
+            EXPECT_TRUE(list->filterSet()) << "the boxes name the filtered rows shown after a Clear that failed";
+            EXPECT_EQ(errorsSince(before), failedOnce) << "a Clear that failed";
+        }
+
+        list->setFilter(false);
+        before = toasts.shown.size();
+        queueFailure();
+        view();
+        EXPECT_EQ(list->ids(), (Ids{11, 12}));
+        EXPECT_TRUE(list->filterSet()) << "the boxes name the filtered rows shown";
+        EXPECT_EQ(errorsSince(before), failedOnce) << "an unfiltered View that failed";
+        list.reset();
+    }
+}
+
+// The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply
+// fails. The box names client1 again, over client1's rows, and the trader is told; so after a Clear
+// that failed.
+TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShownAgain) {
+    signIn("admin1");
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<List>()> make;
+    };
+    const std::vector<Kind> kinds = {
+        {"Net Position", [] { return std::make_unique<WithUserBox<NetPosition>>(); }},
+        {"Pending Orders", [] { return std::make_unique<WithUserBox<PendingOrders>>(); }},
+        {"Trades", [] { return std::make_unique<WithUserBox<Trades>>(); }},
+        {"Rejection Log", [] { return std::make_unique<WithUserBox<AuditList<RejectionLogController>>>(); }},
+        {"Profit & Loss", [] { return std::make_unique<WithUserBox<ProfitAndLoss>>(); }},
+        {"User Wise Profit & Loss", [] { return std::make_unique<WithUserBox<UserWiseProfitAndLoss>>(); }},
+    };
+    const UserData client1{.userId = Num::integer(11), .userName = QString("client1")};
+    const UserData client2{.userId = Num::integer(12), .userName = QString("client2")};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Observable<QString> typed;
+        list = kind.make();
+        auto* box = dynamic_cast<UserBox*>(list.get());
+        ASSERT_NE(box, nullptr);
+        open({1, 2, 3}, 1, 3);
+        box->handText(&typed);
+        const auto pick = [&](const UserData& user) {
+            box->chosenUser().set(user);
+            typed.set(*user.userName);
+        };
+
+        pick(client1);
+        queue(reply({11, 12}, 1, 2));
+        view();
+        ASSERT_EQ(list->ids(), (Ids{11, 12}));
+
+        pick(client2);
+        std::size_t before = toasts.shown.size();
+        queueFailure();
+        view();
+        EXPECT_EQ(list->ids(), (Ids{11, 12}));
+        EXPECT_EQ(box->chosenUser()().userId, client1.userId);
+        EXPECT_EQ(typed(), "client1");
+        EXPECT_EQ(errorsSince(before), failedOnce);
+
+        before = toasts.shown.size();
+        queueFailure();
+        list->clear();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(list->ids(), (Ids{11, 12}));
+        EXPECT_EQ(box->chosenUser()().userId, client1.userId);
+        EXPECT_EQ(typed(), "client1");
+        EXPECT_EQ(errorsSince(before), failedOnce);
+        list.reset();
+    }
+}
+
+// The Brk tab by symbol: a pick of another exchange whose list failed leaves the exchange of the rows
+// shown in the box, so an Update acts on the rows the box names; the trader is told.
+TEST_F(FailedLoadSaysSoTest, TheBrkTabsExchangeAfterAFailedPickIsTheOneOfTheRowsShown) {
+    signIn("admin1");
+    auto brokerage = std::make_unique<Brokerage>();
+    Brokerage& brk = *brokerage;
+    list = std::move(brokerage);
+    open({1, 2, 3}, 1, 3);
+    BrkPopUpController& tab = brk.tab();
+    tab.onMenuClick(1);
+    ASSERT_TRUE(settled());
+    const exchangeListModelClass::ExchangeData mcx{.exchangeId = Num::integer(2), .name = QString("MCX")};
+
+    tab.selectedExchange.set(losExchange);
+    queue(reply({11, 12}, 1, 2));
+    view();
+    ASSERT_EQ(list->ids(), (Ids{11, 12}));
+
+    tab.selectedExchange.set(mcx);
+    const std::size_t before = toasts.shown.size();
+    queueFailure();
+    view();
+    EXPECT_EQ(list->ids(), (Ids{11, 12}));
+    EXPECT_EQ(tab.selectedExchange().exchangeId, losExchange.exchangeId);
+    EXPECT_EQ(errorsSince(before), failedOnce);
+
+    // A tap on the mode empties the rows: a pick that fails then names no exchange over none.
+    tab.onMenuClick(1);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(list->ids(), Ids());
+    tab.selectedExchange.set(mcx);
+    queueFailure();
+    view();
+    EXPECT_EQ(tab.selectedExchange().exchangeId, std::nullopt);
+}
+
+// A watch tab whose load failed is empty (its rows went when it was asked for): the trader is told.
+TEST_F(FailedLoadSaysSoTest, AWatchTabWhoseLoadFailedSaysSo) {
+    signIn("client1");
+    const char* tabSymbols = "/api/v1/user/get-user-tab-wise-symbols-list";
+    auto clock = std::make_shared<FakeTimeSource>();
+    auto fresh = std::make_unique<MarketWatchController>(clock);
+    fresh->screenSize = [] { return QSizeF(1920, 1080); };
+    MarketWatchController* watch = core->registry().put(std::move(fresh));
+    clock->advance(MarketWatchController::startDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return !watch->isTabLoading() && !watch->arrTabSymbol().empty(); }));
+
+    const std::size_t before = toasts.shown.size();
+    const std::size_t asked = server().requests(tabSymbols).size();
+    server().queue({{"method", "POST"}, {"path", tabSymbols}, {"status", 500}, {"body", "down"}});
+    watch->selectTab(1);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(tabSymbols).size() > asked && !watch->isTabLoading(); }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_TRUE(watch->rows.isEmpty());
+    EXPECT_EQ(errorsSince(before), failedOnce);
+    core->registry().clear();
+}
+
+}  // namespace failed_load_says_so_test
