@@ -273,6 +273,7 @@ public:
         core_.state().ownProfile = profile;
         initUserDatabase(core_, 1);
         screenColumnData::getColumnListFromDB(MarketWatchController::screenId, watch_.columnList);
+        watch_.update();
         host_.resize(1400, 400);
         header_.setGeometry(0, 0, 1400, 30);
         grid_.setGeometry(0, 30, 1400, 370);
@@ -296,13 +297,15 @@ public:
         symbolColumn().updatedWidth = startWidth;
         watch_.update();
     }
-    void setRows(const QStringList& names) {
+    // Rows named `names`, each its own symbol code unless `symbols` gives them.
+    void setRows(const QStringList& names, const QStringList& symbols = {}) {
         watch_.rows.clear();
         std::vector<watchRows::WatchRow> rows;
-        for (const QString& name : names) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
             watchRows::WatchRow row = watchRows::blankRow();
             for (const MarketWatchController::QuotePtr& q : {row.script, row.previous}) {
-                q->symbol = q->name = q->masterName = name;
+                q->name = q->masterName = names[i];
+                q->symbol = symbols.value(i, names[i]);
                 q->exchange = QStringLiteral("NSE");
             }
             rows.push_back(std::move(row));
@@ -509,6 +512,37 @@ TEST(ContractNamesWatchTabTest, RowsTheCutWouldMakeReadAlikeWidenTheColumnForThe
         tab.setRows({apartA, apartB});
         EXPECT_EQ(tab.shownWidth(), start);
     }
+}
+
+// A tab's rows start with the names the tab's list gave (an option's underlying) and take the full
+// name with their first quote: names that then read alike widen the column as those of a load do.
+TEST(ContractNamesWatchTabTest, NamesThatTheFirstQuotesBringWidenTheColumnToo) {
+    fonts::setApplicationFont();
+    WatchTab tab;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
+    const Alike& pair = alikeWhenCut[3];
+    tab.setRows({QStringLiteral("NIFTY"), QStringLiteral("FINNIFTY")}, {QStringLiteral("OPT1"), QStringLiteral("OPT2")});
+    ASSERT_EQ(tab.shownWidth(), 120);
+    const auto quote = [&](const char* symbol, const char* name) {
+        SocketService::Message m;
+        m.status = true;
+        m.data.emplace();
+        m.data->symbol = QString::fromUtf8(symbol);
+        m.data->name = QString::fromUtf8(name);
+        m.data->exchange = QStringLiteral("NSE");
+        m.data->ltp = Num::real(100);
+        tab.watch().listenScriptFromSocket(m);
+    };
+    quote("OPT1", pair.one);
+    quote("OPT2", pair.other);
+    ASSERT_TRUE(waitUntil([&] { return tab.shownWidth() > 120; }));
+    EXPECT_NE(tab.drawn(0), tab.drawn(1));
+    EXPECT_EQ(tab.header().titleRect(static_cast<int>(tab.symbolIndex())).width(), tab.shownWidth());
+    // Quotes that leave the names as they are change nothing.
+    const int widened = tab.shownWidth();
+    quote("OPT1", pair.one);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.shownWidth(), widened);
 }
 
 // The trader drags the SYMBOL column's edge on a tab whose rows the cut makes read alike: the width
