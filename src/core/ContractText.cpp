@@ -187,16 +187,26 @@ int widthApart(const QStringList& names, const QFontMetrics& metrics, int width)
     if (alike.isEmpty()) return width;
     int widest = width;
     for (const QString& name : distinct) widest = std::max(widest, metrics.horizontalAdvance(name));
-    // Only the names found alike are cut at each step; the others are checked once those read apart,
-    // as a wider cut may meet another's.
-    for (int w = width + 1; w < widest; ++w) {
-        if (!alikeAt(alike, metrics, w).isEmpty()) continue;
-        const QStringList now = alikeAt(distinct, metrics, w);
-        if (now.isEmpty()) return w;
+    // Halving between a width where names read alike and one where they read apart (whole, at the
+    // widest), cutting only the names found alike; the others are checked once those read apart, as
+    // a wider cut may meet another's.
+    int alikeWidth = width;
+    while (true) {
+        int apartWidth = widest;
+        while (apartWidth - alikeWidth > 1) {
+            const int middle = alikeWidth + (apartWidth - alikeWidth) / 2;
+            if (alikeAt(alike, metrics, middle).isEmpty()) {
+                apartWidth = middle;
+            } else {
+                alikeWidth = middle;
+            }
+        }
+        const QStringList now = alikeAt(distinct, metrics, apartWidth);
+        if (now.isEmpty()) return apartWidth;
         for (const QString& name : now)
             if (!alike.contains(name)) alike << name;
+        alikeWidth = apartWidth;
     }
-    return widest;
 }
 
 }  // namespace contractText

@@ -23,8 +23,8 @@ qsizetype expiryAt(const QString& name);
 // an option as above.
 QString elided(const QString& name, const QFontMetrics& metrics, int width);
 
-// The least width, from `width` up, at which no two different names of `names` are cut to one text:
-// `width` itself when none are; at most the widest name's.
+// A width, from `width` up and as narrow as a halving search finds, at which no two different names
+// of `names` are cut to one text: `width` itself when none are; at most the widest name's.
 int widthApart(const QStringList& names, const QFontMetrics& metrics, int width);
 
 }  // namespace contractText

@@ -43,7 +43,10 @@ private:
     // Per row, the name its SYMBOL cell showed when last read: a quote that brings another name (the
     // first quote names an option in full) counts as a change.
     std::vector<QString> names_;
-    OncePerTurn recheck_{this};
+    // Names come with the first quotes, row by row over the first moments of a tab: read again at
+    // most this often.
+    static constexpr int recheckSpacingMs = 200;
+    OncePerTurn recheck_{recheckSpacingMs, this};
     mutable Inputs worked_;
     mutable double widened_ = 0;
     mutable bool hasWorked_ = false;
