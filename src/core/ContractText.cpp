@@ -1,6 +1,9 @@
 #include "core/ContractText.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace contractText {
@@ -39,7 +42,8 @@ const QChar ellipsis(0x2026);
 bool separator(QChar c) { return c.isSpace() || c == u'_' || c == u'-'; }
 
 // An option's name read from its end: the type (CE or PE), the strike before it and the expiry
-// before that, each with the blanks that part them.
+// before that, each with the blanks that part them. An expiry no pattern reads (-1) may stand in the
+// digits before the type ("NIFTY2412624500CE"), which then count as the strike.
 struct OptionParts {
     qsizetype expiryAt = -1;
     qsizetype strikeAt = -1;
@@ -67,7 +71,7 @@ std::optional<OptionParts> optionParts(const QString& name) {
         const QRegularExpressionMatch m = matches.next();
         if (m.capturedEnd() == before.size()) parts.expiryAt = m.capturedStart();
     }
-    if (parts.expiryAt < 0 || name.left(parts.expiryAt).trimmed().isEmpty()) return std::nullopt;
+    if (parts.expiryAt >= 0 && name.left(parts.expiryAt).trimmed().isEmpty()) parts.expiryAt = -1;
     return parts;
 }
 
@@ -92,21 +96,30 @@ QString cutBeside(const QString& part, Qt::TextElideMode mode, const QString& re
 // An option keeps what tells it from its neighbours: its type always, then its strike, then its
 // expiry; the underlying goes first, cut while a letter of it fits, then left out.
 QString elidedOption(const QString& name, const OptionParts& parts, const QFontMetrics& metrics, int width) {
-    qsizetype headEnd = parts.expiryAt;
+    // What the underlying is cut beside: the expiry and all after it, or the strike where no expiry
+    // is known.
+    const qsizetype endAt = parts.expiryAt >= 0 ? parts.expiryAt : parts.strikeAt;
+    qsizetype headEnd = endAt;
     while (headEnd > 0 && name.at(headEnd - 1).isSpace()) --headEnd;
-    // "N… DEC 24500 CE"
+    // "N… DEC 24500 CE", "N…2412624500CE"
     const QString afterHead = name.mid(headEnd);
-    if (QString cut = cutBeside(name.left(headEnd), Qt::ElideRight, afterHead, false, metrics, width); !cut.isEmpty())
-        return cut;
-    // "DEC 24500 CE"
-    const QString threeParts = name.mid(parts.expiryAt);
-    if (metrics.horizontalAdvance(threeParts) <= width) return threeParts;
-    // "DE… 24500 CE", then "24500 CE"
-    qsizetype expiryEnd = parts.strikeAt;
-    while (expiryEnd > parts.expiryAt && separator(name.at(expiryEnd - 1))) --expiryEnd;
-    const QString afterExpiry = name.mid(expiryEnd);
-    const QString expiry = name.mid(parts.expiryAt, expiryEnd - parts.expiryAt);
-    if (QString cut = cutBeside(expiry, Qt::ElideRight, afterExpiry, false, metrics, width); !cut.isEmpty()) return cut;
+    if (headEnd > 0) {
+        if (QString cut = cutBeside(name.left(headEnd), Qt::ElideRight, afterHead, false, metrics, width);
+            !cut.isEmpty())
+            return cut;
+    }
+    if (parts.expiryAt >= 0) {
+        // "DEC 24500 CE"
+        const QString threeParts = name.mid(parts.expiryAt);
+        if (metrics.horizontalAdvance(threeParts) <= width) return threeParts;
+        // "DE… 24500 CE", then "24500 CE"
+        qsizetype expiryEnd = parts.strikeAt;
+        while (expiryEnd > parts.expiryAt && separator(name.at(expiryEnd - 1))) --expiryEnd;
+        const QString afterExpiry = name.mid(expiryEnd);
+        const QString expiry = name.mid(parts.expiryAt, expiryEnd - parts.expiryAt);
+        if (QString cut = cutBeside(expiry, Qt::ElideRight, afterExpiry, false, metrics, width); !cut.isEmpty())
+            return cut;
+    }
     const QString strikeAndType = name.mid(parts.strikeAt);
     if (metrics.horizontalAdvance(strikeAndType) <= width) return strikeAndType;
     // "…500 CE": neighbouring strikes differ in their last digits. The type stays whatever the room.
@@ -141,6 +154,59 @@ QString elided(const QString& name, const QFontMetrics& metrics, int width) {
     }
     // Not even the expiry fits beside a cut name: it comes first, cut at its own end.
     return metrics.elidedText(ellipsis + name.mid(at), Qt::ElideRight, width);
+}
+
+namespace {
+
+// Those of `names` (each once) whose cut to `width` is another's.
+QStringList alikeAt(const QStringList& names, const QFontMetrics& metrics, int width) {
+    QHash<QString, qsizetype> firstWith;
+    QSet<qsizetype> alike;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString cut = elided(names[i], metrics, width);
+        const auto found = firstWith.constFind(cut);
+        if (found == firstWith.constEnd()) {
+            firstWith.insert(cut, i);
+            continue;
+        }
+        alike.insert(*found);
+        alike.insert(i);
+    }
+    QStringList out;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (alike.contains(i)) out << names[i];
+    return out;
+}
+
+}  // namespace
+
+int widthApart(const QStringList& names, const QFontMetrics& metrics, int width) {
+    QStringList distinct = names;
+    distinct.removeDuplicates();
+    QStringList alike = alikeAt(distinct, metrics, width);
+    if (alike.isEmpty()) return width;
+    int widest = width;
+    for (const QString& name : distinct) widest = std::max(widest, metrics.horizontalAdvance(name));
+    // Halving between a width where names read alike and one where they read apart (whole, at the
+    // widest), cutting only the names found alike; the others are checked once those read apart, as
+    // a wider cut may meet another's.
+    int alikeWidth = width;
+    while (true) {
+        int apartWidth = widest;
+        while (apartWidth - alikeWidth > 1) {
+            const int middle = alikeWidth + (apartWidth - alikeWidth) / 2;
+            if (alikeAt(alike, metrics, middle).isEmpty()) {
+                apartWidth = middle;
+            } else {
+                alikeWidth = middle;
+            }
+        }
+        const QStringList now = alikeAt(distinct, metrics, apartWidth);
+        if (now.isEmpty()) return apartWidth;
+        for (const QString& name : now)
+            if (!alike.contains(name)) alike << name;
+        alikeWidth = apartWidth;
+    }
 }
 
 }  // namespace contractText

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "core/AppCore.h"
+#include "core/ContractText.h"
+#include "core/ScreenColumnData.h"
+#include "core/UserDatabase.h"
 #include "support/FakeTimeSource.h"
 #include "support/TestSettings.h"
 #include "support/UiFixture.h"
@@ -27,6 +30,7 @@
 #include "ui/grid/GridFrame.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchGrid.h"
+#include "ui/marketwatch/MarketWatchHeader.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
@@ -176,6 +180,9 @@ const Neighbours neighbours[] = {
     {"NIFTY DEC", "NIFTY DEC 24500 CE", Apart::kind},
     {"CRUDEOIL 27JUN", "CRUDEOIL 27JUN 6500 CE", Apart::kind},
     {"MIDCPNIFTY 27-JUN-2024 12000 CE", "MIDCPNIFTY 27-JUN-2024 12000 PE", Apart::type},
+    // A compact code whose expiry (year, month digit, day) no pattern reads.
+    {"NIFTY2412624500CE", "NIFTY2412624500PE", Apart::type},
+    {"NIFTY2412624500CE", "NIFTY2412624550CE", Apart::strike},
 };
 
 // The names of the pairs, each once, in their order.
@@ -252,6 +259,107 @@ private:
     AppCore core_{testSettings(dir_)};
     MarketWatchController watch_{std::make_shared<FakeTimeSource>()};
     MarketWatchGrid grid_{watch_};
+};
+
+// The watch with its stored columns, a tab of rows and the header over the grid, as the trader has
+// it; the SYMBOL column at a width of its own.
+class WatchTab {
+public:
+    WatchTab() {
+        // A signed-in user's own database, where the layout is stored.
+        auto profile = std::make_shared<myUserListModelClass::UserData>();
+        profile->role = Num::integer(4);
+        profile->userId = Num::integer(41);
+        core_.state().ownProfile = profile;
+        initUserDatabase(core_, 1);
+        screenColumnData::getColumnListFromDB(MarketWatchController::screenId, watch_.columnList);
+        watch_.update();
+        host_.resize(1400, 400);
+        header_.setGeometry(0, 0, 1400, 30);
+        grid_.setGeometry(0, 30, 1400, 370);
+        host_.show();
+    }
+
+    MarketWatchController& watch() { return watch_; }
+    MarketWatchGrid& grid() { return grid_; }
+    MarketWatchHeader& header() { return header_; }
+    AppCore& core() { return core_; }
+
+    tableColumnsModelClass::ColumnItem& symbolColumn() { return watch_.columnList[symbolIndex()]; }
+    std::size_t symbolIndex() const {
+        for (std::size_t i = 0; i < watch_.columnList.size(); ++i)
+            if (watch_.columnList[i].title == QStringLiteral("SYMBOL")) return i;
+        return watch_.columnList.size();
+    }
+    // The width the column has, and the one it starts from (its stored width, which a drag leaves).
+    void setSymbolWidth(double width, double startWidth) {
+        symbolColumn().width = width;
+        symbolColumn().updatedWidth = startWidth;
+        watch_.update();
+    }
+    // Rows named `names`, each its own symbol code unless `symbols` gives them.
+    void setRows(const QStringList& names, const QStringList& symbols = {}) {
+        watch_.rows.clear();
+        std::vector<watchRows::WatchRow> rows;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            watchRows::WatchRow row = watchRows::blankRow();
+            for (const MarketWatchController::QuotePtr& q : {row.script, row.previous}) {
+                q->name = q->masterName = names[i];
+                q->symbol = symbols.value(i, names[i]);
+                q->exchange = QStringLiteral("NSE");
+            }
+            rows.push_back(std::move(row));
+        }
+        watch_.rows.insert(0, std::move(rows));
+    }
+    QFontMetrics metrics() const { return QFontMetrics(fonts::face(watch_.fontStyle, watch_.fontSize)); }
+
+    // What row `row`'s SYMBOL cell draws, the cell alone painted.
+    QString drawn(int row) {
+        const QRect cell = grid_.cellRect(row, QStringLiteral("SYMBOL"));
+        TextDevice device(grid_.size());
+        grid_.render(&device, QPoint(), QRegion(cell.adjusted(2, 2, -2, -2)));
+        return device.drawn();
+    }
+    // The first column shown right of SYMBOL.
+    QString nextTitle() const {
+        for (std::size_t i = symbolIndex() + 1; i < watch_.columnList.size(); ++i)
+            if (watch_.columnList[i].isSelected) return watch_.columnList[i].toString();
+        return {};
+    }
+    // The SYMBOL column's width as the grid lays it out: from its cell to the next, less the gap
+    // the grid keeps between cells (5.2, the rest falling to the next pixel).
+    int shownWidth() const {
+        return grid_.cellRect(0, nextTitle()).left() - grid_.cellRect(0, QStringLiteral("SYMBOL")).left() - 5;
+    }
+    QString toolTip(int row) { return toolTipAt(&grid_, grid_.cellRect(row, QStringLiteral("SYMBOL")).center()); }
+    // The SYMBOL width the layout stores.
+    std::optional<double> storedWidth() {
+        for (const StoredColumn& c : core_.db().readColumns(MarketWatchController::screenId))
+            if (c.title == QStringLiteral("SYMBOL")) return c.width;
+        return std::nullopt;
+    }
+
+private:
+    QTemporaryDir dir_;
+    AppCore core_{testSettings(dir_)};
+    MarketWatchController watch_{std::make_shared<FakeTimeSource>()};
+    QWidget host_;
+    MarketWatchHeader header_{watch_, &host_};
+    MarketWatchGrid grid_{watch_, &host_};
+};
+
+// Pairs the cut alone makes read alike in the watch's SYMBOL column: expiries of one strike written
+// as dates, cut to their day, and two underlyings of one expiry and strike, the underlying left out.
+struct Alike {
+    const char* one;
+    const char* other;
+};
+const Alike alikeWhenCut[] = {
+    {"BANKNIFTY 27FEB 52000 CE", "BANKNIFTY 27MAR 52000 CE"},
+    {"NIFTY 26DEC 24000 CE", "NIFTY 26JUN 24000 CE"},
+    {"MIDCPNIFTY 27-FEB-2025 12000 CE", "MIDCPNIFTY 27-MAR-2025 12000 CE"},
+    {"NIFTY DEC 24000 CE", "FINNIFTY DEC 24000 CE"},
 };
 
 }  // namespace
@@ -353,6 +461,132 @@ TEST(ContractNamesWatchTest, NeighbouringContractsReadApartAndShowTheirWholeName
             EXPECT_EQ(cell.toolTip(), name);
         }
         expectNeighboursApart(drawn, s.apart, where);
+    }
+}
+
+// Two rows of the tab shown that the cut makes read alike, at the column's start width of 120 and at a
+// narrower one: the SYMBOL column widens, for that tab alone, until they read apart, and the header's
+// titles stand over the widened column. The layout keeps (and stores) the width as it was.
+TEST(ContractNamesWatchTabTest, RowsTheCutWouldMakeReadAlikeWidenTheColumnForTheirTabAlone) {
+    fonts::setApplicationFont();
+    WatchTab tab;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
+    const std::size_t symbol = tab.symbolIndex();
+    ASSERT_LT(symbol, tab.watch().columnList.size());
+    ASSERT_EQ(tab.symbolColumn().width, 120.0) << "the watch's SYMBOL column starts 120 wide";
+    const QString apartA = QStringLiteral("NIFTY DEC 24500 CE");
+    const QString apartB = QStringLiteral("NIFTY DEC 24500 PE");
+    for (const int start : {120, 90}) {
+        tab.setSymbolWidth(start, start);
+        const int room = start - 2 * 10;
+        for (const Alike& pair : alikeWhenCut) {
+            const QString one = QString::fromUtf8(pair.one);
+            const QString other = QString::fromUtf8(pair.other);
+            SCOPED_TRACE(QStringLiteral("%1 px: %2 / %3").arg(start).arg(one, other).toStdString());
+            // The pair is what it stands for: cut to the column, both read alike.
+            ASSERT_EQ(contractText::elided(one, tab.metrics(), room), contractText::elided(other, tab.metrics(), room));
+
+            // Either alone in a tab leaves the column as set.
+            tab.setRows({one, apartA, apartB});
+            EXPECT_EQ(tab.shownWidth(), start);
+
+            tab.setRows({one, apartA, other});
+            const int shown = tab.shownWidth();
+            EXPECT_GT(shown, start);
+            EXPECT_LE(shown, std::max(tab.metrics().horizontalAdvance(one), tab.metrics().horizontalAdvance(other)) +
+                                 2 * 10 + 1)
+                << "never wider than the names whole";
+            EXPECT_NE(tab.drawn(0), tab.drawn(2)) << "both read " << tab.drawn(0).toStdString();
+            EXPECT_FALSE(tab.drawn(0).isEmpty());
+            EXPECT_EQ(tab.header().titleRect(static_cast<int>(symbol)).width(), shown);
+            EXPECT_EQ(tab.header().titleRect(static_cast<int>(symbol) + 1).left(),
+                      tab.grid().cellRect(0, tab.nextTitle()).left());
+
+            // Never stored: the layout keeps what the trader set.
+            EXPECT_EQ(tab.symbolColumn().width, double(start));
+            tab.watch().refreshView();
+            EXPECT_EQ(tab.storedWidth(), double(start));
+            EXPECT_EQ(tab.shownWidth(), shown) << "storing the layout leaves the tab's width";
+        }
+        // Another tab whose rows read apart: the column as set.
+        tab.setRows({apartA, apartB});
+        EXPECT_EQ(tab.shownWidth(), start);
+    }
+}
+
+// A tab's rows start with the names the tab's list gave (an option's underlying) and take the full
+// name with their first quote: names that then read alike widen the column as those of a load do.
+TEST(ContractNamesWatchTabTest, NamesThatTheFirstQuotesBringWidenTheColumnToo) {
+    fonts::setApplicationFont();
+    WatchTab tab;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
+    const Alike& pair = alikeWhenCut[3];
+    tab.setRows({QStringLiteral("NIFTY"), QStringLiteral("FINNIFTY")}, {QStringLiteral("OPT1"), QStringLiteral("OPT2")});
+    ASSERT_EQ(tab.shownWidth(), 120);
+    const auto quote = [&](const char* symbol, const char* name) {
+        SocketService::Message m;
+        m.status = true;
+        m.data.emplace();
+        m.data->symbol = QString::fromUtf8(symbol);
+        m.data->name = QString::fromUtf8(name);
+        m.data->exchange = QStringLiteral("NSE");
+        m.data->ltp = Num::real(100);
+        tab.watch().listenScriptFromSocket(m);
+    };
+    quote("OPT1", pair.one);
+    quote("OPT2", pair.other);
+    ASSERT_TRUE(waitUntil([&] { return tab.shownWidth() > 120; }));
+    EXPECT_NE(tab.drawn(0), tab.drawn(1));
+    EXPECT_EQ(tab.header().titleRect(static_cast<int>(tab.symbolIndex())).width(), tab.shownWidth());
+    // Quotes that leave the names as they are change nothing.
+    const int widened = tab.shownWidth();
+    quote("OPT1", pair.one);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.shownWidth(), widened);
+}
+
+// The trader drags the SYMBOL column's edge on a tab whose rows the cut makes read alike: the width
+// set stays (and is stored), wider than the start or not, and the whole name shows on hover.
+TEST(ContractNamesWatchTabTest, AWidthSetByHandStaysAsSetAndTheTooltipTellsTheRowsApart) {
+    fonts::setApplicationFont();
+    struct Drag {
+        int start;
+        int by;
+    };
+    for (const Drag drag : {Drag{120, 8}, Drag{90, 6}}) {
+        SCOPED_TRACE(QStringLiteral("%1 px dragged by %2").arg(drag.start).arg(drag.by).toStdString());
+        WatchTab tab;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
+        tab.setSymbolWidth(drag.start, drag.start);
+        QStringList names;
+        for (const Alike& pair : alikeWhenCut) names << QString::fromUtf8(pair.one) << QString::fromUtf8(pair.other);
+        tab.setRows(names);
+        ASSERT_GT(tab.shownWidth(), drag.start) << "the rows widen the column first";
+
+        const int symbol = static_cast<int>(tab.symbolIndex());
+        const QPoint handle = tab.header().handleRect(symbol).center();
+        QTest::mousePress(&tab.header(), Qt::LeftButton, {}, handle);
+        QTest::mouseMove(&tab.header(), handle + QPoint(drag.by / 2, 0));
+        QTest::mouseMove(&tab.header(), handle + QPoint(drag.by, 0));
+        QTest::mouseRelease(&tab.header(), Qt::LeftButton, {}, handle + QPoint(drag.by, 0));
+
+        const int set = drag.start + drag.by;
+        EXPECT_EQ(tab.symbolColumn().width, double(set));
+        EXPECT_EQ(tab.storedWidth(), double(set));
+        EXPECT_EQ(tab.shownWidth(), set) << "the width set, not the rows' widening";
+        EXPECT_EQ(tab.header().titleRect(symbol).width(), set);
+        const int room = set - 2 * 10;
+        for (int row = 0; row < names.size(); ++row) {
+            const QString& name = names[row];
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(tab.drawn(row), contractText::elided(name, tab.metrics(), room));
+            if (tab.metrics().horizontalAdvance(name) > room) {
+                EXPECT_EQ(tab.toolTip(row), name);
+            }
+        }
+        // Another tab keeps the width set too.
+        tab.setRows({QString::fromUtf8(alikeWhenCut[3].one), QString::fromUtf8(alikeWhenCut[3].other)});
+        EXPECT_EQ(tab.shownWidth(), set);
     }
 }
 

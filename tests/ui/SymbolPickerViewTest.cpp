@@ -1,6 +1,8 @@
 #include <QListWidget>
-#include <QToolButton>
+#include <QtTest/QTest>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "net/DropdownFunctions.h"
 #include "support/FakeTimeSource.h"
@@ -145,46 +147,93 @@ TEST_F(SymbolPickerViewTest, TheChecklistStaysOpenWhileTickingAndShowsOnlyItsHin
     checklist->closeMenu();
 }
 
-TEST_F(SymbolPickerViewTest, OneSearchTextFiltersEveryMenuUntilTheStrikeMenuCloses) {
+// The searchable drop-downs of the picker row and of the market picture, one typed in and closed,
+// then each opened: every one opens with an empty search and lists all its options, the one typed in
+// too. A text filters only the menu it is typed in (the strike menus never list a script's name).
+TEST_F(SymbolPickerViewTest, EachSearchableDropDownOpensWithAnEmptySearch) {
     choose("CE/PE");
+    const QStringList scripts{"NIFTY", "BANKNIFTY", "FINNIFTY"};
     *watch->arrScriptList = {viewSymbol(3101, "NIFTY"), viewSymbol(3102, "BANKNIFTY"), viewSymbol(3117, "FINNIFTY")};
+    *watch->arrScriptListForF5 = *watch->arrScriptList;
     watch->arrStrikePrice = {viewStrike(1, Num::integer(24000)), viewStrike(2, Num::real(24500.5)),
                              viewStrike(3, Num::real(52000.0))};
-    auto* symbol = qobject_cast<DropDownButton*>(row->symbolDropDown());
-    ASSERT_NE(symbol, nullptr);
-    DropDownButton* strike = row->strikeDropDown();
+    const QStringList strikes{"24000", "24500.5", "52000.0"};
+    // The market picture's two, beside the row.
+    auto* picture = new QWidget(host);
+    picture->setGeometry(10, 200, 600, 60);
+    DropDownButton* pictureScript = watch->allScriptListDropDownForF5();
+    DropDownButton* pictureStrike = watch->strikePriceTypeDropDownForF5();
+    pictureScript->setParent(picture);
+    pictureStrike->setParent(picture);
+    pictureStrike->move(300, 0);
+    picture->show();
 
-    symbol->openMenu();
-    ASSERT_NE(symbol->searchField(), nullptr);
-    EXPECT_EQ(symbol->searchField()->lineEdit()->hint(), "Search Script");
-    QTest::keyClicks(symbol->searchField()->lineEdit(), "bA");
-    EXPECT_EQ(symbol->listedOptions(), (QStringList{"BANKNIFTY"}));
-    symbol->closeMenu();
-    EXPECT_EQ(watch->symbolSearchController(), "bA") << "closing the symbol menu keeps the text";
+    struct Menu {
+        const char* name;
+        std::function<DropDownButton*()> button;
+        QStringList all;
+        const char* typed;
+        QStringList left;  // what the typed text leaves listed
+    };
+    const auto rowScript = [this] { return qobject_cast<DropDownButton*>(row->symbolDropDown()); };
+    const Menu menus[] = {
+        {"row script", rowScript, scripts, "bAnK", {"BANKNIFTY"}},
+        {"row strike", [this] { return row->strikeDropDown(); }, strikes, "24", {"24000", "24500.5"}},
+        {"picture script", [&] { return pictureScript; }, scripts, "FIN", {"FINNIFTY"}},
+        {"picture strike", [&] { return pictureStrike; }, strikes, "52", {"52000.0"}},
+    };
+    for (const Menu& typedIn : menus) {
+        for (const Menu& opened : menus) {
+            SCOPED_TRACE(std::string("typed in the ") + typedIn.name + ", then opened the " + opened.name);
+            DropDownButton* first = typedIn.button();
+            ASSERT_NE(first, nullptr);
+            first->openMenu();
+            ASSERT_TRUE(first->isMenuOpen());
+            ASSERT_NE(first->searchField(), nullptr);
+            QTest::keyClicks(first->searchField()->lineEdit(), typedIn.typed);
+            EXPECT_EQ(first->listedOptions(), typedIn.left);
+            first->closeMenu();
+            ASSERT_FALSE(first->isMenuOpen());
 
-    strike->openMenu();
-    EXPECT_TRUE(strike->listedOptions().isEmpty()) << "still filtering";
-    EXPECT_EQ(strike->searchField()->lineEdit()->hint(), "Search");
-    auto* clear = strike->menu()->findChild<QToolButton*>("searchClearButton");
-    ASSERT_NE(clear, nullptr);
-    clear->click();
-    EXPECT_EQ(strike->listedOptions(), (QStringList{"24000", "24500.5", "52000.0"}));
-    QTest::keyClicks(strike->searchField()->lineEdit(), "24");
-    EXPECT_EQ(strike->listedOptions(), (QStringList{"24000", "24500.5"}));
-    strike->closeMenu();
-    EXPECT_EQ(watch->symbolSearchController(), "") << "closing the strike menu empties the text";
+            DropDownButton* next = opened.button();
+            ASSERT_NE(next, nullptr);
+            next->openMenu();
+            ASSERT_TRUE(next->isMenuOpen());
+            ASSERT_NE(next->searchField(), nullptr);
+            EXPECT_EQ(next->searchField()->lineEdit()->text(), "");
+            EXPECT_EQ(next->listedOptions(), opened.all);
+            // Its own search still filters it.
+            QTest::keyClicks(next->searchField()->lineEdit(), opened.typed);
+            EXPECT_EQ(next->listedOptions(), opened.left);
+            next->closeMenu();
+        }
+    }
 
-    // The checklist of an ordinary exchange hides what the text leaves out.
+    // The checklist of an ordinary exchange: its search hides what the text leaves out, and starts
+    // empty again, before or after a search in the market picture's.
     choose("MCX");
     *watch->arrScriptList = {viewSymbol(1101, "GOLD DEC"), viewSymbol(1103, "GOLDM DEC"), viewSymbol(1104, "SILVER")};
-    watch->symbolSearchController.set("goldm");
+    const QStringList all{"GOLD DEC", "GOLDM DEC", "SILVER"};
     auto* checklist = qobject_cast<CheckListDropDown*>(row->symbolDropDown());
     ASSERT_NE(checklist, nullptr);
-    checklist->openMenu();
-    EXPECT_EQ(checklist->listedTexts(), (QStringList{"GOLDM DEC"}));
-    watch->symbolSearchController.set("");
-    EXPECT_EQ(checklist->listedTexts(), (QStringList{"GOLD DEC", "GOLDM DEC", "SILVER"}));
-    checklist->closeMenu();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        checklist->openMenu();
+        ASSERT_TRUE(checklist->isMenuOpen());
+        ASSERT_NE(checklist->searchField(), nullptr);
+        EXPECT_EQ(checklist->searchField()->lineEdit()->text(), "");
+        EXPECT_EQ(checklist->listedTexts(), all);
+        QTest::keyClicks(checklist->searchField()->lineEdit(), "goldm");
+        EXPECT_EQ(checklist->listedTexts(), (QStringList{"GOLDM DEC"}));
+        checklist->closeMenu();
+
+        pictureScript->openMenu();
+        ASSERT_TRUE(pictureScript->isMenuOpen());
+        EXPECT_EQ(pictureScript->searchField()->lineEdit()->text(), "");
+        EXPECT_EQ(pictureScript->listedOptions(), scripts);
+        QTest::keyClicks(pictureScript->searchField()->lineEdit(), "NIF");
+        pictureScript->closeMenu();
+    }
 }
 
 }  // namespace

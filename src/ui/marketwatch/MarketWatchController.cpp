@@ -9,6 +9,7 @@
 #include "core/AppCore.h"
 #include "storage/KeyValueStore.h"
 #include "ui/marketwatch/LotQuantity.h"
+#include "ui/marketwatch/SymbolColumnFit.h"
 #include "ui/marketwatch/WatchOrderTypes.h"
 #include "ui/marketwatch/WatchSelection.h"
 
@@ -18,7 +19,8 @@ MarketWatchController::MarketWatchController(std::shared_ptr<TimeSource> clock)
       orderScript(watchRows::blankQuote()),
       selectedExpiry(std::make_shared<const ExpiryData>()),
       selectedExpiryForF5(std::make_shared<const ExpiryData>()),
-      clock_(clock ? std::move(clock) : TimeSource::system()) {}
+      clock_(clock ? std::move(clock) : TimeSource::system()),
+      symbolFit_(new SymbolColumnFit(*this)) {}
 
 MarketWatchController::~MarketWatchController() = default;
 

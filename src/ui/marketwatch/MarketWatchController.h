@@ -31,6 +31,7 @@
 
 class DropDownButton;
 class QWidget;
+class SymbolColumnFit;
 
 // The whole state of the market watch, the main window's default content: the user's watch-list
 // tabs, the rows of the selected tab with their live quotes, the selection, the pickers' and the
@@ -68,6 +69,10 @@ public:
 
     explicit MarketWatchController(std::shared_ptr<TimeSource> clock = TimeSource::system());
     ~MarketWatchController() override;
+
+    // The width a column is drawn with on the tab shown: its own, but the SYMBOL column's where the
+    // cut would make two of the tab's rows read alike (SymbolColumnFit). Never stored with the layout.
+    double shownWidth(const ColumnItem& column) const;
 
     // Rows and tabs.
     std::vector<TabData> arrTab;
@@ -139,7 +144,12 @@ public:
     std::vector<ExpiryData> arrExpiry;
     std::vector<StrikePriceData> arrStrikePrice;
     bool isScriptListLoading = false;
+    // Each searchable drop-down's own search text, emptied as its menu opens: the picker row's
+    // script (its checklist too) and strike, the market picture's script and strike.
     Observable<QString> symbolSearchController;
+    Observable<QString> strikeSearchController;
+    Observable<QString> symbolSearchControllerForF5;
+    Observable<QString> strikeSearchControllerForF5;
     Observable<bool> symbolSearchFocus{false};
 
     // View.
@@ -270,7 +280,7 @@ public:
     void toggleScriptInTab(int index, std::function<void()> done = {});
     // The tab symbol of that symbol id, when the tab holds one.
     const SymbolData* tabSymbolOf(const std::optional<Num>& symbolId) const;
-    // Whether a picker item of text `text` is listed under the shared search text: its lower case
+    // Whether a picker item of text `text` is listed under the script search text: its lower case
     // starts with the search text's lower case.
     bool isListedBySearch(const QString& text) const;
     // The row's drop-downs (WatchPickerDropDowns.cpp), built anew at each rebuild of the row. The
@@ -383,6 +393,7 @@ private:
     QSizeF windowScreenSize() const;
 
     std::shared_ptr<TimeSource> clock_;
+    SymbolColumnFit* symbolFit_ = nullptr;
     std::vector<SymbolData> arrTabSymbol_;
     std::uint64_t loadGeneration_ = 0;
     bool loadInFlight_ = false;

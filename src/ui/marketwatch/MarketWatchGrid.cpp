@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int watchGridTextInset = 10;
+constexpr int watchGridTextInset = watchCells::textInset;
 constexpr int watchGridImageSize = 20;
 constexpr int watchGridWheelRows = 3;
 constexpr QRgb watchGridDropLine = 0xFF2173FD;
@@ -58,7 +58,7 @@ void MarketWatchGrid::rebuild() {
         c.kind = watchCells::kindOf(c.title);
         c.fields = watchCells::fieldsOf(c.kind);
         c.x = x;
-        c.width = item.width.value_or(watchCells::defaultColumnWidth);
+        c.width = controller_.shownWidth(item);
         x += c.width + watchCells::cellExtraWidth;
         columns_.push_back(std::move(c));
     }

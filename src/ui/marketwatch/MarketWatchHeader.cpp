@@ -46,7 +46,7 @@ double MarketWatchHeader::contentLeft(int column) const {
     // Laid out as the rows lay out their cells, so titles stand over their columns.
     for (int i = 0; i < column; ++i) {
         const auto& item = columns[static_cast<std::size_t>(i)];
-        if (item.isSelected) x += headerResize::shownWidth(item) + watchCells::cellExtraWidth;
+        if (item.isSelected) x += controller_.shownWidth(item) + watchCells::cellExtraWidth;
     }
     return x;
 }
@@ -54,7 +54,7 @@ double MarketWatchHeader::contentLeft(int column) const {
 QRect MarketWatchHeader::titleRect(int column) const {
     const double left = contentLeft(column);
     if (left < 0) return {};
-    const double width = headerResize::shownWidth(controller_.columnList[static_cast<std::size_t>(column)]);
+    const double width = controller_.shownWidth(controller_.columnList[static_cast<std::size_t>(column)]);
     const int x = static_cast<int>(std::floor(left)) - xOffset();
     return {x, 0, static_cast<int>(std::lround(width)), height()};
 }

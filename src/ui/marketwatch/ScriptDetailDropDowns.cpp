@@ -47,7 +47,8 @@ DropDownButton* MarketWatchController::exchangeTypeDropDownForF5() {
 
 DropDownButton* MarketWatchController::allScriptListDropDownForF5() {
     DropDownStyle style = scriptDetailStyle(QStringLiteral("Script"), scriptDetailLongMenu);
-    style.searchText = &symbolSearchController;
+    style.searchText = &symbolSearchControllerForF5;
+    style.isSearchEmptiedOnOpen = true;
     style.searchHint = QStringLiteral("Search Script");
     const std::shared_ptr<SymbolList> list = arrScriptListForF5;
     auto* button = pickDropDown<GlobalSymbolData>(
@@ -56,8 +57,6 @@ DropDownButton* MarketWatchController::allScriptListDropDownForF5() {
         [](const GlobalSymbolData& s) { return s.symbolId.has_value(); },
         [this](const GlobalSymbolData& s) { chooseSymbolForF5(s); }, std::move(style),
         [this] { return isScriptListLoading; });
-    // Unlike the row's, this menu leaves no search text behind.
-    connect(button, &DropDownButton::menuClosed, this, [this] { symbolSearchController.set(QString()); });
     return button;
 }
 
@@ -88,13 +87,12 @@ DropDownButton* MarketWatchController::callPutTypeDropDownForF5() {
 
 DropDownButton* MarketWatchController::strikePriceTypeDropDownForF5() {
     DropDownStyle style = scriptDetailStyle(QStringLiteral("Price"), scriptDetailLongMenu);
-    style.searchText = &symbolSearchController;
+    style.searchText = &strikeSearchControllerForF5;
+    style.isSearchEmptiedOnOpen = true;
     style.searchHint = QStringLiteral("Search");
-    auto* button = pickDropDown<StrikePriceData>(
+    return pickDropDown<StrikePriceData>(
         selectedStrikeForF5, [this] { return arrStrikePrice; },
         [](const StrikePriceData& s) { return scriptDetailContent::plain(s.strikePrice, QString()); },
         [](const StrikePriceData& s) { return s.strikePrice.has_value(); },
         [this](const StrikePriceData& s) { chooseStrikeForF5(s); }, std::move(style));
-    connect(button, &DropDownButton::menuClosed, this, [this] { symbolSearchController.set(QString()); });
-    return button;
 }

@@ -81,6 +81,13 @@ std::optional<QColor> colourRule(const Num& q, const Num& p) {
     return std::nullopt;
 }
 
+QString symbolText(const Quote& q) {
+    // A comex contract's code carries its month after a hyphen; the name before it is shown.
+    return q.exchange.compare(QLatin1String("comex"), Qt::CaseInsensitive) == 0
+               ? q.symbol.section(QLatin1Char('-'), 0, 0)
+               : q.masterName;
+}
+
 Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags) {
     switch (kind) {
         case Kind::Arrow: {
@@ -91,13 +98,8 @@ Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags) {
         }
         case Kind::Exchange:
             return watchCellsLeftText(q.exchange);
-        case Kind::Symbol: {
-            // A comex contract's code carries its month after a hyphen; the name before it is shown.
-            const QString text = q.exchange.toLower() == QLatin1String("comex")
-                                     ? q.symbol.section(QLatin1Char('-'), 0, 0)
-                                     : q.masterName;
-            return watchCellsLeftText(text, QColor::fromRgba(q.ch.toDouble() < 0 ? fallColour : riseColour));
-        }
+        case Kind::Symbol:
+            return watchCellsLeftText(symbolText(q), QColor::fromRgba(q.ch.toDouble() < 0 ? fallColour : riseColour));
         case Kind::Expiry:
             return watchCellsText(q.expiry ? utilities::shortDate(*q.expiry) : QStringLiteral("No Expiry"));
         case Kind::BuyQty:

@@ -61,6 +61,9 @@ inline const QString marketDownImage = assets::marketDown;
 inline constexpr QRgb fallColour = 0xFFFF0000;
 inline constexpr QRgb riseColour = 0xFF2173FD;
 
+// The name a SYMBOL cell shows for the quote.
+QString symbolText(const Quote& q);
+
 // The cell of column `title` for the row's quote `q` against its previous quote `p`.
 Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags);
 inline Cell cell(const QString& title, const Quote& q, const Quote& p, const Flags& flags) {
@@ -83,6 +86,8 @@ inline constexpr quoteFields::Set colouredFields = quoteFields::Bid | quoteField
 inline constexpr int blankRowHeight = 30;
 inline constexpr double blankRowWidthShare = 0.965;
 inline constexpr double cellExtraWidth = 5.2;
+// A cell's text keeps this far from either side of its column.
+inline constexpr int textInset = 10;
 inline constexpr double defaultColumnWidth = 100;
 inline constexpr QRgb selectedColour = 0x802173FD;  // 0xFF2173FD at 50 %
 inline constexpr QRgb newLowColour = 0xFFFB7CD7;

@@ -61,6 +61,7 @@ QWidget* MarketWatchController::allScriptListDropDown() {
         options.width = 200;
         options.isOwnListOnly = true;
         options.searchText = &symbolSearchController;
+        options.isSearchEmptiedOnOpen = true;
         options.searchHint = QStringLiteral("Search Script");
         options.searchIcon = assets::search;
         options.hint = QStringLiteral("Script");
@@ -90,6 +91,7 @@ QWidget* MarketWatchController::allScriptListDropDown() {
     source.busy = [this] { return isScriptListLoading; };
     DropDownStyle style = pickerStyle(200, QStringLiteral("Script"), pickerLongMenu);
     style.searchText = &symbolSearchController;
+    style.isSearchEmptiedOnOpen = true;
     style.searchHint = QStringLiteral("Search Script");
     style.searchIcon = assets::search;
     auto* checklist = new CheckListDropDown(std::move(source), std::move(style));
@@ -132,7 +134,8 @@ DropDownButton* MarketWatchController::callPutTypeDropDown() {
 
 DropDownButton* MarketWatchController::strikePriceTypeDropDown() {
     DropDownStyle style = pickerStyle(120, QStringLiteral("Price"), pickerLongMenu);
-    style.searchText = &symbolSearchController;
+    style.searchText = &strikeSearchController;
+    style.isSearchEmptiedOnOpen = true;
     style.searchHint = QStringLiteral("Search");
     DropDownButton* button = bindDropDown<StrikePriceData>(
         selectedStrike, [this] { return arrStrikePrice; },
@@ -142,7 +145,5 @@ DropDownButton* MarketWatchController::strikePriceTypeDropDown() {
         [](const StrikePriceData& strike) { return strike.strikePrice.has_value(); },
         [this] { chooseStrike(selectedStrike()); }, std::move(style));
     button->setObjectName(QStringLiteral("watchStrikeDropDown"));
-    // Unlike the symbol menu's, the strike menu's search ends with it.
-    QObject::connect(button, &DropDownButton::menuClosed, button, [this] { symbolSearchController.set(QString()); });
     return button;
 }

@@ -74,6 +74,7 @@ void CheckListDropDown::openMenu() {
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     if (style_.searchText) {
+        if (style_.isSearchEmptiedOnOpen) style_.searchText->set(QString());
         CustomTextField* field = nullptr;
         column->addWidget(commonWidgets::dropDownSearchBand(menu, style_, &field));
         search_ = field;

@@ -245,6 +245,7 @@ void DropDownButton::openMenu() {
     column->setSpacing(0);
 
     if (style_.searchText) {
+        if (style_.isSearchEmptiedOnOpen) style_.searchText->set(QString());
         CustomTextField* field = nullptr;
         column->addWidget(commonWidgets::dropDownSearchBand(menu, style_, &field));
         search_ = field;

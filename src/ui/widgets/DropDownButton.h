@@ -60,6 +60,8 @@ struct DropDownStyle {
     Observable<QString>* searchText = nullptr;
     QString searchHint = QStringLiteral("Search");
     QString searchIcon;  // an image in front of the search box; none when empty
+    // The search text is emptied as the menu opens: a text left from before filters nothing.
+    bool isSearchEmptiedOnOpen = false;
     // With no options the button shows its hint and opens no menu.
     bool isClosedWhenEmpty = false;
     // The outline while focused; none keeps the shared decoration's blue.

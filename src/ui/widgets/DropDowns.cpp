@@ -100,6 +100,7 @@ DropDownButton* allScriptListDropDown(Observable<GlobalSymbolData>& selection, S
     DropDownStyle style = plain(options.width, options.height, arialRegular(10), 250);
     style.searchText =
         options.searchText ? options.searchText : (s ? &s->dropdownSearch.scriptEditingController : nullptr);
+    style.isSearchEmptiedOnOpen = options.isSearchEmptiedOnOpen;
     style.searchHint = options.searchHint;
     style.searchIcon = options.searchIcon;
     style.hint = options.hint;

@@ -58,8 +58,10 @@ struct ScriptDropDownOptions {
     int width = 250;
     // The screen's symbols even when empty (then the button shows its hint and opens no menu).
     bool isOwnListOnly = false;
-    // A search text of the screen's own in place of the shared one, with its hint and icon.
+    // A search text of the screen's own in place of the shared one, with its hint and icon, emptied
+    // as the menu opens when asked.
     Observable<QString>* searchText = nullptr;
+    bool isSearchEmptiedOnOpen = false;
     QString searchHint = QStringLiteral("Search");
     QString searchIcon;
     QString hint;
