@@ -63,7 +63,7 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("trade/create", std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(Call::write("trade/create", Touch::Orders), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
@@ -89,7 +89,7 @@ void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& or
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("trade/update", std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(Call::write("trade/update", Touch::Orders), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize,
@@ -118,7 +118,7 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("manually-trade/create", std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(Call::write("manually-trade/create", Touch::Orders), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -149,12 +149,12 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     // No target: the key is left out, not sent as null.
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
-    post<TradeExecuteModel>("manually-trade-super-admin/create", std::move(body), context, std::move(done),
+    post<TradeExecuteModel>(Call::write("manually-trade-super-admin/create", Touch::Orders), std::move(body), context, std::move(done),
                             {.logRequestBody = true});
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>("trade/cancel", {{"tradeId", json::toJson(tradeId)}}, context, std::move(done));
+    post<CommonModel>(Call::write("trade/cancel", Touch::Orders), {{"tradeId", json::toJson(tradeId)}}, context, std::move(done));
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
@@ -164,11 +164,11 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
         return;
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};
-    post<CommonModel>("trade/all-cancel", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("trade/all-cancel", Touch::Orders), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>("trade/delete", {{"tradeId", idTexts(tradeIds)}}, context, std::move(done));
+    post<CommonModel>(Call::write("trade/delete", Touch::Orders), {{"tradeId", idTexts(tradeIds)}}, context, std::move(done));
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,
@@ -192,7 +192,7 @@ void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::op
         {"tradeStatusFilter", allStatuses ? std::string() : utf8(*tradeStatus)},
         {"tradeTypeFilter", tradeTypeFilter ? utf8(*tradeTypeFilter) : std::string()},
     };
-    post<MyTradeListModel>("trade/list", std::move(body), context, std::move(done));
+    post<MyTradeListModel>(Call::read("trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getTradesListByStatusCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -209,7 +209,7 @@ void AllApiCallService::getTradesListByStatusCall(const std::optional<Num>& exch
         {"startDate", ""},
         {"endDate", ""},
     };
-    post<RejectLogListModel>("reject-trade/list", std::move(body), context, std::move(done));
+    post<RejectLogListModel>(Call::read("reject-trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getManualTradesListByStatusCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -227,7 +227,7 @@ void AllApiCallService::getManualTradesListByStatusCall(const std::optional<Num>
         {"startDate", ""},
         {"endDate", ""},
     };
-    post<RejectLogListModel>("manually-trade/list", std::move(body), context, std::move(done));
+    post<RejectLogListModel>(Call::read("manually-trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getRejectLogListCall(const QString& endDate, const std::optional<Num>& exchangeId,
@@ -253,7 +253,7 @@ void AllApiCallService::getRejectLogListCall(const QString& endDate, const std::
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<RejectLogListModel>("reject-trade/list", std::move(body), context, std::move(done));
+    post<RejectLogListModel>(Call::read("reject-trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::bulkTradeListCall(std::int64_t page, const std::optional<Num>& exchangeId,
@@ -269,7 +269,7 @@ void AllApiCallService::bulkTradeListCall(std::int64_t page, const std::optional
         {"sortKey", "createdAt"},
         {"sortBy", -1},
     };
-    post<BulkTradeModel>("bulk-trade-alert/list", std::move(body), context, std::move(done));
+    post<BulkTradeModel>(Call::read("bulk-trade-alert/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::tradeLogsListCall(std::int64_t page, const QString& endDate,
@@ -286,5 +286,5 @@ void AllApiCallService::tradeLogsListCall(std::int64_t page, const QString& endD
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<TradeLogsModel>("trade/log-list", std::move(body), context, std::move(done));
+    post<TradeLogsModel>(Call::read("trade/log-list"), std::move(body), context, std::move(done));
 }

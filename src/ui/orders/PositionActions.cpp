@@ -143,8 +143,13 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
     if (isRollOverLoading()) return;
     QStringList ids;
-    for (const SymbolRequestData& item : items)
-        ids.push_back(item.symbolId ? numText::asReceived(*item.symbolId) : QString());
+    for (const SymbolRequestData& item : items) {
+        if (!item.symbolId) {
+            utilities::showWarningToast(missingIds::position);
+            return;
+        }
+        ids.push_back(numText::asReceived(*item.symbolId));
+    }
     isRollOverLoading.set(true);
     update();
     dropdownFunctions::service().rollOverTradeCall(
