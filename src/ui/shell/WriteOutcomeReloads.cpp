@@ -58,12 +58,12 @@ void reloadTouched(AppCore& core, callKinds::Touches touches) {
     if (touches & (Touch::Orders | Touch::Balances)) {
         if (auto* c = open<MainContainerController>(registry)) c->getOwnProfile();
     }
-    if (touches & Touch::Balances) {
-        if (auto* c = open<CreditPopUpController>(registry)) c->getCreditList();
-    }
     if (touches & (Touch::Balances | Touch::Users)) {
         if (auto* c = open<UserDetailsPopUpController>(registry)) c->getUSerInfo();
         if (auto* c = open<UserListController>(registry)) c->updateUser();
+    }
+    if (touches & Touch::Balances) {
+        if (auto* c = open<CreditPopUpController>(registry)) c->getCreditList();
     }
     if (touches & Touch::Brokerage) {
         if (auto* c = open<BrkPopUpController>(registry)) c->reloadShown();
