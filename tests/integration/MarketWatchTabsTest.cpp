@@ -238,7 +238,9 @@ TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolE
         {"an answer that is no reply", {{"body", "down"}}, crudeOil, QString("Something Went Wrong.")},
         // The server may have added it: the trader reads that, and nothing after it.
         {"dropped", {{"drop", true}}, crudeOil, ApiService::unknownOutcomeMessage},
-        {"a gateway's answer", {{"status", 502}, {"body", {{"message", "bad gateway"}}}}, crudeOil,
+        {"a gateway's answer",
+         {{"status", 502}, {"body", {{"message", "bad gateway"}}}},
+         crudeOil,
          ApiService::unknownOutcomeMessage},
         // Nothing to say: no toast at all, not an empty one.
         {"refused without a message",

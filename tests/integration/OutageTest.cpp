@@ -24,13 +24,13 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/AuditTradeListController.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
-#include "ui/orders/AuditTradeListController.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/QuantitySettingPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
@@ -507,7 +507,8 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
          {{"user-wise-exchange/list", 1}}},
         {"user-wise-group-data-association/create-edit",
          [&](S& c, QObject* x, auto done) {
-             c.updateQuantityCall({"1"}, "1", "1", "1", "1", client, x, [done](std::optional<S::CommonModel>) { done(); });
+             c.updateQuantityCall({"1"}, "1", "1", "1", "1", client, x,
+                                  [done](std::optional<S::CommonModel>) { done(); });
          },
          {{"user-wise-group-data-association/list", 1}}},
         {"user/edit-user-wise-symbol-margin",
@@ -517,8 +518,7 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
          {{"user/get-user-wise-symbol-margin-list", 1}}},
         {"user/post-user-tab-wise-symbols",
          [&](S& c, QObject* x, auto done) {
-             c.addSymbolToTabCall(one, Num::integer(3105), x,
-                                  [done](std::optional<S::AddSymbolListModel>) { done(); });
+             c.addSymbolToTabCall(one, Num::integer(3105), x, [done](std::optional<S::AddSymbolListModel>) { done(); });
          },
          {{"user/get-user-tab-wise-symbols-list", 1}}},
         {"user/delete-user-tab-symbol",

@@ -313,9 +313,8 @@ TEST_F(UserPopUpsTest, AFlipOfUnknownOutcomeShowsTheValueTheServerHolds) {
     calls.userChangeStatusCall({{"userId", master.userId->toInt()},
                                 {"allowChatWithSuperAdmin", !chat},
                                 {"logStatus", "allowChatWithSuperAdmin"}},
-                               &app->window(), [&](std::optional<AllApiCallService::CommonModel> r) {
-                                   changed = r && r->isSuccess();
-                               });
+                               &app->window(),
+                               [&](std::optional<AllApiCallService::CommonModel> r) { changed = r && r->isSuccess(); });
     ASSERT_TRUE(waitUntil([&] { return changed; }));
     toasts->shown.clear();
     server().clearRequests();

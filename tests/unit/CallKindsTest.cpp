@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,7 +71,8 @@ std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall
         {"getMyUserListCall", [=](S& s, QObject* x) { s.getMyUserListCall(x, any); }},
         {"getChildUserListCall", [=](S& s, QObject* x) { s.getChildUserListCall("", 1, "", "", "", x, any); }},
         {"getMyUserListByKeywordCall", [=](S& s, QObject* x) { s.getMyUserListByKeywordCall({}, "a", x, any); }},
-        {"getGlobalUserListByKeywordCall", [=](S& s, QObject* x) { s.getGlobalUserListByKeywordCall("", "a", x, any); }},
+        {"getGlobalUserListByKeywordCall",
+         [=](S& s, QObject* x) { s.getGlobalUserListByKeywordCall("", "a", x, any); }},
         {"getUserListTreeCall", [=](S& s, QObject* x) { s.getUserListTreeCall(one, x, any); }},
         {"profileInfoByUserIdCall", [=](S& s, QObject* x) { s.profileInfoByUserIdCall(one, x, any); }},
         {"userRoleListCall", [=](S& s, QObject* x) { s.userRoleListCall(x, any); }},
@@ -99,9 +100,13 @@ std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall
         {"holidayListCall", [=](S& s, QObject* x) { s.holidayListCall(one, x, any); }},
         {"getMarketTimingCall", [=](S& s, QObject* x) { s.getMarketTimingCall(one, x, any); }},
         {"tradeCall",
-         [=](S& s, QObject* x) { s.tradeCall(one, false, 1, "market", "longTerm", 1, 1, 1, 1, 1, one, "buy", x, any); }},
+         [=](S& s, QObject* x) {
+             s.tradeCall(one, false, 1, "market", "longTerm", 1, 1, 1, 1, 1, one, "buy", x, any);
+         }},
         {"modifyTradeCall",
-         [=](S& s, QObject* x) { s.modifyTradeCall(one, "limit", "longTerm", one, one, 1, 1, 1, 1, 1, "buy", x, any); }},
+         [=](S& s, QObject* x) {
+             s.modifyTradeCall(one, "limit", "longTerm", one, one, 1, 1, 1, 1, 1, "buy", x, any);
+         }},
         {"manualTradeCall",
          [=](S& s, QObject* x) {
              s.manualTradeCall(one, false, 1, "market", "longTerm", 1, 1, 1, 1, 1, one, "buy", one, "", x, any);
@@ -134,11 +139,14 @@ std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall
         {"editMasterCall", [=](S& s, QObject* x) { s.editMasterCall({.userId = one}, x, any); }},
         {"editUserCall", [=](S& s, QObject* x) { s.editUserCall({.userId = one}, x, any); }},
         {"userChangeStatusCall",
-         [=](S& s, QObject* x) { s.userChangeStatusCall({{"userId", 1}, {"bet", true}, {"logStatus", "bet"}}, x, any); }},
+         [=](S& s, QObject* x) {
+             s.userChangeStatusCall({{"userId", 1}, {"bet", true}, {"logStatus", "bet"}}, x, any);
+         }},
         {"updateAccountLimitCall", [=](S& s, QObject* x) { s.updateAccountLimitCall("1", "1", one, x, any); }},
         {"updateLeverageCall", [=](S& s, QObject* x) { s.updateLeverageCall(5, one, x, any); }},
         {"shiftMasterCall", [=](S& s, QObject* x) { s.shiftMasterCall("2", one, x, any); }},
-        {"exchangeWiseBrokerageListCall", [=](S& s, QObject* x) { s.exchangeWiseBrokerageListCall({}, "", one, x, any); }},
+        {"exchangeWiseBrokerageListCall",
+         [=](S& s, QObject* x) { s.exchangeWiseBrokerageListCall({}, "", one, x, any); }},
         {"symbolWiseBrokerageListCall",
          [=](S& s, QObject* x) { s.symbolWiseBrokerageListCall({}, "", "symbolwise", one, x, any); }},
         {"getExchangeListUserWiseCall", [=](S& s, QObject* x) { s.getExchangeListUserWiseCall(one, x, any); }},
@@ -148,7 +156,8 @@ std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall
         {"quantitySettingListCall", [=](S& s, QObject* x) { s.quantitySettingListCall("1", "", one, x, any); }},
         {"userTradeMarginListCall", [=](S& s, QObject* x) { s.userTradeMarginListCall(one, 1, "", one, x, any); }},
         {"getCreditListCall", [=](S& s, QObject* x) { s.getCreditListCall(one, x, any); }},
-        {"updateExchangeWiseBrkCall", [=](S& s, QObject* x) { s.updateExchangeWiseBrkCall({one}, "1", "1", one, x, any); }},
+        {"updateExchangeWiseBrkCall",
+         [=](S& s, QObject* x) { s.updateExchangeWiseBrkCall({one}, "1", "1", one, x, any); }},
         {"updateSymbolWiseBrkCall",
          [=](S& s, QObject* x) { s.updateSymbolWiseBrkCall({one}, "1", "symbolwise", one, x, any); }},
         {"updateQuantityCall", [=](S& s, QObject* x) { s.updateQuantityCall({"1"}, "1", "1", "1", "1", one, x, any); }},

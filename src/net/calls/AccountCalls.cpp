@@ -207,7 +207,8 @@ void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body,
                                              Done<CommonModel> done) {
     // An access switch: the user's id, one key and the key's name. No password here.
     qCDebug(accountsLog).noquote() << "user/change-status" << QString::fromStdString(body.dump());
-    postLoggingAccountReply<CommonModel>(Call::write("user/change-status", Touch::Users), body, context, std::move(done));
+    postLoggingAccountReply<CommonModel>(Call::write("user/change-status", Touch::Users), body, context,
+                                         std::move(done));
 }
 
 void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClients,
@@ -218,17 +219,19 @@ void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClie
         {"maximumAllowedMasters", utf8(maximumAllowedMasters)},
         {"userId", json::toJson(userId)},
     };
-    post<CommonModel>(Call::write("user/change-user-limit", Touch::Balances), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user/change-user-limit", Touch::Balances), std::move(body), context,
+                      std::move(done));
 }
 
 void AllApiCallService::updateLeverageCall(std::int64_t leverage, const Num& userId, QObject* context,
                                            Done<CommonModel> done) {
-    post<CommonModel>(Call::write("user/change-leverage", Touch::Balances), {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context,
-                      std::move(done));
+    post<CommonModel>(Call::write("user/change-leverage", Touch::Balances),
+                      {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::shiftMasterCall(const QString& newMasterId, const Num& userId, QObject* context,
                                         Done<ShiftMasterModelModel> done) {
-    post<ShiftMasterModelModel>(Call::write("user/shift", Touch::Users), {{"userId", json::toJson(userId)}, {"newMasterId", utf8(newMasterId)}},
-                                context, std::move(done));
+    post<ShiftMasterModelModel>(Call::write("user/shift", Touch::Users),
+                                {{"userId", json::toJson(userId)}, {"newMasterId", utf8(newMasterId)}}, context,
+                                std::move(done));
 }

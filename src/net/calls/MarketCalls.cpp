@@ -35,8 +35,8 @@ void AllApiCallService::allSymbolListCall(const QString& search, const std::opti
 
 void AllApiCallService::allSymbolListCallForMarket(const QString& search, const std::optional<Num>& exchangeId,
                                                    QObject* context, Done<AllSymbolListModel> done) {
-    post<AllSymbolListModel>(Call::read("symbol/search-list"), symbolListBody(search, exchangeId), context, std::move(done),
-                             {.logRequestBody = true});
+    post<AllSymbolListModel>(Call::read("symbol/search-list"), symbolListBody(search, exchangeId), context,
+                             std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::expiryListCall(const Num& exchangeId, const Num& symbolId, QObject* context,
@@ -62,7 +62,8 @@ void AllApiCallService::strikePriceListCall(const Num& exchangeId, const Num& sy
 }
 
 void AllApiCallService::getSymbolDetailCall(const Num& symbolId, QObject* context, Done<AddSymbolListModel> done) {
-    post<AddSymbolListModel>(Call::read("symbol/view"), {{"symbolId", json::toJson(symbolId)}}, context, std::move(done));
+    post<AddSymbolListModel>(Call::read("symbol/view"), {{"symbolId", json::toJson(symbolId)}}, context,
+                             std::move(done));
 }
 
 void AllApiCallService::intradayHistoryListCall(const QString& interval, const Num& symbolId, QObject* context,
@@ -77,20 +78,21 @@ void AllApiCallService::getUserTabListCall(QObject* context, Done<TabListModel> 
 
 void AllApiCallService::getAllSymbolTabWiseListCall(const Num& tabId, QObject* context,
                                                     Done<TabWiseSymbolListModel> done) {
-    post<TabWiseSymbolListModel>(Call::read("user/get-user-tab-wise-symbols-list"), {{"userTabId", json::toJson(tabId)}}, context,
-                                 std::move(done));
+    post<TabWiseSymbolListModel>(Call::read("user/get-user-tab-wise-symbols-list"),
+                                 {{"userTabId", json::toJson(tabId)}}, context, std::move(done));
 }
 
 void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context,
                                            Done<AddSymbolListModel> done) {
     ordered_json body = {{"userTabId", json::toJson(tabId)}, {"symbolId", json::toJson(symbolId)}};
-    post<AddSymbolListModel>(Call::write("user/post-user-tab-wise-symbols", Touch::WatchRows), std::move(body), context, std::move(done));
+    post<AddSymbolListModel>(Call::write("user/post-user-tab-wise-symbols", Touch::WatchRows), std::move(body), context,
+                             std::move(done));
 }
 
 void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context,
                                                 Done<AddSymbolListModel> done) {
-    post<AddSymbolListModel>(Call::write("user/delete-user-tab-symbol", Touch::WatchRows), {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context,
-                             std::move(done));
+    post<AddSymbolListModel>(Call::write("user/delete-user-tab-symbol", Touch::WatchRows),
+                             {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context, std::move(done));
 }
 
 void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,
@@ -107,5 +109,6 @@ void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& ta
         {"notifyType", utf8(notifyType)},
         {"userId", json::toJson(*profile->userId)},
     };
-    post<CommonModel>(Call::write("user/create-symbol-price-alert", Touch::ItsWindowOnly), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user/create-symbol-price-alert", Touch::ItsWindowOnly), std::move(body), context,
+                      std::move(done));
 }

@@ -47,8 +47,8 @@ void AllApiCallService::getNotificationSettingCall(QObject* context, Done<Notifi
         noReply(context, std::move(done));
         return;
     }
-    post<NotificationSettingModel>(Call::read("notification/get-user-setting"), {{"userId", json::orNull(profile->userId)}},
-                                   context, std::move(done));
+    post<NotificationSettingModel>(Call::read("notification/get-user-setting"),
+                                   {{"userId", json::orNull(profile->userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches& switches, QObject* context,
@@ -66,7 +66,8 @@ void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches
         {"deletePendingOrder", json::orNull(switches.deletePendingOrder)},
         {"treadingSound", json::orNull(switches.treadingSound)},
     };
-    post<NotificationSettingModel>(Call::write("notification/create-user-setting", Touch::ItsWindowOnly), std::move(body), context, std::move(done));
+    post<NotificationSettingModel>(Call::write("notification/create-user-setting", Touch::ItsWindowOnly),
+                                   std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::chatUserListCall(std::int64_t page, QObject* context, Done<ChatUserListModel> done) {
@@ -90,14 +91,16 @@ void AllApiCallService::sendChatMessageCall(const QString& message, const QStrin
                                             Done<ChatMessageSendModel> done) {
     // A new message is unread; the server keeps that flag as an integer, not a boolean.
     ordered_json body = {{"recipientId", utf8(recipientId)}, {"message", utf8(message)}, {"isRead", 0}};
-    post<ChatMessageSendModel>(Call::write("chat-support/send-message", Touch::ItsWindowOnly), std::move(body), context, std::move(done));
+    post<ChatMessageSendModel>(Call::write("chat-support/send-message", Touch::ItsWindowOnly), std::move(body), context,
+                               std::move(done));
 }
 
 void AllApiCallService::holidayListCall(const Num& exchangeId, QObject* context, Done<HolidayListModel> done) {
-    post<HolidayListModel>(Call::read("holiday/list"), {{"exchangeId", json::toJson(exchangeId)}}, context, std::move(done));
+    post<HolidayListModel>(Call::read("holiday/list"), {{"exchangeId", json::toJson(exchangeId)}}, context,
+                           std::move(done));
 }
 
 void AllApiCallService::getMarketTimingCall(const Num& exchangeId, QObject* context, Done<MarketTimingModel> done) {
-    post<MarketTimingModel>(Call::read("exchange-time-schedule/list"), {{"exchangeId", json::toJson(exchangeId)}}, context,
-                            std::move(done));
+    post<MarketTimingModel>(Call::read("exchange-time-schedule/list"), {{"exchangeId", json::toJson(exchangeId)}},
+                            context, std::move(done));
 }

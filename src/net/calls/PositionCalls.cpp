@@ -28,7 +28,8 @@ void AllApiCallService::positionListCall(std::int64_t page, const std::optional<
         {"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)},
         {"symbolId", idFor(symbolId, Empty::MinusOne)},
     };
-    post<PositionModel>(Call::read("position/list"), std::move(body), context, std::move(done), {.logRequestBody = true});
+    post<PositionModel>(Call::read("position/list"), std::move(body), context, std::move(done),
+                        {.logRequestBody = true});
 }
 
 void AllApiCallService::netPositionTreeListCall(const std::optional<Num>& exchangeId,
@@ -67,5 +68,6 @@ void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestDat
         {"deviceId", utf8(state.deviceId)},
         {"orderMethod", utf8(state.computerName)},
     };
-    post<CommonModel>(Call::write("trade/square-off-position", Touch::Orders), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("trade/square-off-position", Touch::Orders), std::move(body), context,
+                      std::move(done));
 }

@@ -104,8 +104,8 @@ void AllApiCallService::symbolWisePositionListCall(std::int64_t page, const QStr
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
         {"productType", utf8(productType)},
     };
-    post<AccountSummaryNewListModel>(Call::read("symbol-wise-position-report/list"), std::move(body), context, std::move(done),
-                                     {.logReplyBody = true, .logRequestBody = true});
+    post<AccountSummaryNewListModel>(Call::read("symbol-wise-position-report/list"), std::move(body), context,
+                                     std::move(done), {.logReplyBody = true, .logRequestBody = true});
 }
 
 void AllApiCallService::userWiseProfitLossListCall(const std::optional<Num>& userId, QObject* context,
@@ -116,7 +116,8 @@ void AllApiCallService::userWiseProfitLossListCall(const std::optional<Num>& use
         {"search", ""},
         {"userId", json::orNull(userId)},
     };
-    post<UserWiseProfitLossSummaryModel>(Call::read("user-wise-profit-loss/list"), std::move(body), context, std::move(done));
+    post<UserWiseProfitLossSummaryModel>(Call::read("user-wise-profit-loss/list"), std::move(body), context,
+                                         std::move(done));
 }
 
 void AllApiCallService::userWiseProfitLossListCallNew(const std::optional<Num>& userId, QObject* context,
@@ -127,7 +128,8 @@ void AllApiCallService::userWiseProfitLossListCallNew(const std::optional<Num>& 
         {"search", ""},
         {"userId", json::orNull(userId)},
     };
-    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context, std::move(done));
+    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context,
+                                        std::move(done));
 }
 
 void AllApiCallService::userWiseProfitLossListCallNewWithDates(const std::optional<Num>& userId,
@@ -142,7 +144,8 @@ void AllApiCallService::userWiseProfitLossListCallNewWithDates(const std::option
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context, std::move(done));
+    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context,
+                                        std::move(done));
 }
 
 void AllApiCallService::settelementListCall(const QString& startDate, const QString& endDate, QObject* context,
@@ -170,7 +173,8 @@ void AllApiCallService::positionTrackingListCall(std::int64_t page, const QStrin
         {"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)},
         {"endDate", utf8(endDate)},
     };
-    post<PositionTrackListModel>(Call::read("user-script-position-tracking/list"), std::move(body), context, std::move(done));
+    post<PositionTrackListModel>(Call::read("user-script-position-tracking/list"), std::move(body), context,
+                                 std::move(done));
 }
 
 void AllApiCallService::backOfficeActivityReportListCall(std::int64_t page, const QString& startDate,
@@ -185,8 +189,8 @@ void AllApiCallService::backOfficeActivityReportListCall(std::int64_t page, cons
 void AllApiCallService::userLogsListCall(std::int64_t page, const QString& startDate, const QString& endDate,
                                          const QString& logStatus, const std::optional<Num>& userId, QObject* context,
                                          Done<UserLogListModel> done) {
-    post<UserLogListModel>(Call::read("user-log/list"), reportChangeLogBody(page, startDate, endDate, logStatus, userId), context,
-                           std::move(done));
+    post<UserLogListModel>(Call::read("user-log/list"),
+                           reportChangeLogBody(page, startDate, endDate, logStatus, userId), context, std::move(done));
 }
 
 void AllApiCallService::tradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -213,13 +217,14 @@ void AllApiCallService::sameIPListCall(const QString& search, const std::optiona
 // The two by-trade paths begin with "/", and still land under the REST base like every other path.
 void AllApiCallService::sameIPByTradeListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                               Done<SameIpListModel> done) {
-    post<SameIpListModel>(Call::read("/frequent-trades-by-ip/list"), reportSameUsersBody(search, userId), context, std::move(done));
+    post<SameIpListModel>(Call::read("/frequent-trades-by-ip/list"), reportSameUsersBody(search, userId), context,
+                          std::move(done));
 }
 
 void AllApiCallService::sameDeviceIdListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                              Done<SameIpListModel> done) {
-    post<SameIpListModel>(Call::read("user/frequent-users-by-deviceId/list"), reportSameUsersBody(search, userId), context,
-                          std::move(done));
+    post<SameIpListModel>(Call::read("user/frequent-users-by-deviceId/list"), reportSameUsersBody(search, userId),
+                          context, std::move(done));
 }
 
 void AllApiCallService::sameDeviceIdByTradeListCall(const QString& search, const std::optional<Num>& userId,

@@ -40,7 +40,8 @@ void AllApiCallService::logoutCall(QObject* context, Done<CommonModel> done) {
         {"ip", utf8(state.publicIp)},
         {"systemToken", ""},
     };
-    post<CommonModel>(Call::ownSession("user/logout"), std::move(body), context, std::move(done), {.onArrival = clearOwnProfile});
+    post<CommonModel>(Call::ownSession("user/logout"), std::move(body), context, std::move(done),
+                      {.onArrival = clearOwnProfile});
 }
 
 void AllApiCallService::settingsCall(QObject* context, Done<SetttingsModel> done) {
@@ -66,8 +67,7 @@ void AllApiCallService::changePasswordCall(const QString& oldPassword, const QSt
     };
     post<ChangePasswordModel>(own ? Call::write("user/change-password", Touch::ItsWindowOnly)
                                   : Call::write("user/change-password-to-admin", Touch::ItsWindowOnly),
-                              std::move(body), context,
-                              std::move(done));
+                              std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done) {

@@ -152,7 +152,8 @@ void AllApiCallService::quantitySettingListCall(const QString& groupId, const QS
         {"userId", json::toJson(userId)},
         {"groupId", utf8(groupId)},
     };
-    post<QuantitySettingListModel>(Call::read("user-wise-group-data-association/list"), std::move(body), context, std::move(done));
+    post<QuantitySettingListModel>(Call::read("user-wise-group-data-association/list"), std::move(body), context,
+                                   std::move(done));
 }
 
 void AllApiCallService::userTradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -168,7 +169,8 @@ void AllApiCallService::userTradeMarginListCall(const std::optional<Num>& exchan
         // "ALL" goes as -1 itself.
         {"exchangeId", json::orNull(exchangeId)},
     };
-    post<TradeMarginListModel>(Call::read("user/get-user-wise-symbol-margin-list"), std::move(body), context, std::move(done));
+    post<TradeMarginListModel>(Call::read("user/get-user-wise-symbol-margin-list"), std::move(body), context,
+                               std::move(done));
 }
 
 void AllApiCallService::getCreditListCall(const Num& userId, QObject* context, Done<CreditListModel> done) {
@@ -184,7 +186,8 @@ void AllApiCallService::updateExchangeWiseBrkCall(const std::vector<Num>& userWi
         {"brokerageTurnoverwise", utf8(turnoverWiseBrokerage)},
         {"brokerageSymbolwiseAmount", utf8(symbolWiseAmount)},
     };
-    post<CommonModel>(Call::write("user-wise-exchange/create-edit", Touch::Brokerage), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user-wise-exchange/create-edit", Touch::Brokerage), std::move(body), context,
+                      std::move(done));
 }
 
 void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWiseBrokerageIds, const QString& price,
@@ -196,7 +199,8 @@ void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWise
         {"brokerageType", utf8(brokerageType)},
         {"brokeragePrice", utf8(price)},
     };
-    post<CommonModel>(Call::write("user-wise-brokerage/create-edit", Touch::Brokerage), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user-wise-brokerage/create-edit", Touch::Brokerage), std::move(body), context,
+                      std::move(done));
 }
 
 void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataAssociationIds,
@@ -212,7 +216,8 @@ void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataA
         {"breakUpLot", utf8(breakUpLot)},
         {"status", 1},
     };
-    post<CommonModel>(Call::write("user-wise-group-data-association/create-edit", Touch::Quantities), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user-wise-group-data-association/create-edit", Touch::Quantities), std::move(body),
+                      context, std::move(done));
 }
 
 void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& marginType,
@@ -227,7 +232,8 @@ void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& ma
         {"tradeMarginAmount", json::toJson(tradeMarginAmount.value_or(Num::integer(0)))},
         {"marginType", json::orNull(marginType)},
     };
-    post<CommonModel>(Call::write("user/edit-user-wise-symbol-margin", Touch::Margins), std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user/edit-user-wise-symbol-margin", Touch::Margins), std::move(body), context,
+                      std::move(done));
 }
 
 callKinds::Call AllApiCallService::addCreditDeclared() { return Call::write("add-credit", Touch::Balances); }

@@ -118,7 +118,8 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(Call::write("manually-trade/create", Touch::Orders), std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(Call::write("manually-trade/create", Touch::Orders), std::move(body), context,
+                            std::move(done));
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -149,12 +150,13 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     // No target: the key is left out, not sent as null.
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
-    post<TradeExecuteModel>(Call::write("manually-trade-super-admin/create", Touch::Orders), std::move(body), context, std::move(done),
-                            {.logRequestBody = true});
+    post<TradeExecuteModel>(Call::write("manually-trade-super-admin/create", Touch::Orders), std::move(body), context,
+                            std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>(Call::write("trade/cancel", Touch::Orders), {{"tradeId", json::toJson(tradeId)}}, context, std::move(done));
+    post<CommonModel>(Call::write("trade/cancel", Touch::Orders), {{"tradeId", json::toJson(tradeId)}}, context,
+                      std::move(done));
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
@@ -168,7 +170,8 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>(Call::write("trade/delete", Touch::Orders), {{"tradeId", idTexts(tradeIds)}}, context, std::move(done));
+    post<CommonModel>(Call::write("trade/delete", Touch::Orders), {{"tradeId", idTexts(tradeIds)}}, context,
+                      std::move(done));
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,

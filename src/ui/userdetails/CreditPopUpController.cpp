@@ -149,7 +149,8 @@ void CreditPopUpController::afterCredit(const QString& message) {
     commentController.set(QString());
     // Everything that shows what a credit touches loads again, this list with them; none is waited for.
     ControllerRegistry& registry = core().registry();
-    const bool registered = registry.isRegistered<CreditPopUpController>() && registry.find<CreditPopUpController>() == this;
+    const bool registered =
+        registry.isRegistered<CreditPopUpController>() && registry.find<CreditPopUpController>() == this;
     writeOutcomeReloads::reloadTouched(core(), AllApiCallService::addCreditDeclared().touches());
     if (!registered) getCreditList();
     utilities::showSuccessToast(message);

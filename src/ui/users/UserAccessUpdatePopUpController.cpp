@@ -177,7 +177,8 @@ void UserAccessUpdatePopUpController::showHeldValue(const QString& key, const st
 void UserAccessUpdatePopUpController::flipEnded(const QString& key, const std::optional<Num>& userId) {
     if (--pending_[key] == 0) {
         const ordered_json settled = fieldOf(userData, key);
-        if (!settled.is_null()) userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, settled); });
+        if (!settled.is_null())
+            userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, settled); });
     }
     update();
 }
