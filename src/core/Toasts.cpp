@@ -9,6 +9,8 @@ namespace {
 ToastSink* currentSink = nullptr;
 
 void enqueue(ToastRequest request) {
+    // A toast without words tells nothing: a caller with nothing to say shows nothing.
+    if (request.message.trimmed().isEmpty()) return;
     if (AppCore::exists() && AppCore::current().state().isToastsMuted) return;
     if (currentSink) currentSink->enqueue(std::move(request));
 }

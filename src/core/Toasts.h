@@ -46,7 +46,8 @@ struct SuccessToastOptions {
     bool fromEventChannel = false;
 };
 
-// Toasts show one at a time in the order asked, for 3 s each; nothing shows while toasts are muted.
+// Toasts show one at a time in the order asked, for 3 s each; nothing shows while toasts are muted,
+// nor a toast whose text is empty or blank.
 // A toast of the event channel is dropped once it has waited longer than it would show; an error
 // toast never is, so the error options carry no such mark.
 void showWarningToast(const QString& message, WarningToastOptions options = {});

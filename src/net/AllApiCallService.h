@@ -558,6 +558,8 @@ public:
     // Always "type" "credit"; the direction ("credit" or "debit") goes in "transactionType".
     void addCreditCall(const QString& amount, const QString& comment, const QString& transactionType, const Num& userId,
                        QObject* context, Done<CommonModel> done);
+    // What addCreditCall is, for a screen that loads again what a credit touches once it is made.
+    static callKinds::Call addCreditDeclared();
 
     // Reports (src/net/calls/ReportCalls.cpp). Dates go as texts, as the report windows give them (the
     // empty text for none); the product type and the log filter are option ids, texts as well. A user
@@ -626,6 +628,10 @@ public:
 
 protected:
     using Options = ApiService::CallOptions;
+    // Every call declares what it is where it is defined: Call::read, Call::ownSession or Call::write
+    // with what the write touches.
+    using Call = callKinds::Call;
+    using Touch = callKinds::Touch;
 
     // Ends a call that cannot be made with no reply, on a later turn of the event loop.
     template <class R>
@@ -635,22 +641,23 @@ protected:
     }
 
     template <class R>
-    static void post(const QString& path, nlohmann::ordered_json body, QObject* context, Done<R> done,
+    static void post(const Call& call, nlohmann::ordered_json body, QObject* context, Done<R> done,
                      Options options = {}) {
-        ApiService::shared().call<R>(ApiService::Method::Post, path, std::move(body), context, std::move(done),
+        ApiService::shared().call<R>(ApiService::Method::Post, call, std::move(body), context, std::move(done),
                                      std::move(options));
     }
 
     // A call that sends no body at all.
     template <class R>
-    static void postEmpty(const QString& path, QObject* context, Done<R> done, Options options = {}) {
-        ApiService::shared().call<R>(ApiService::Method::Post, path, std::nullopt, context, std::move(done),
+    static void postEmpty(const Call& call, QObject* context, Done<R> done, Options options = {}) {
+        ApiService::shared().call<R>(ApiService::Method::Post, call, std::nullopt, context, std::move(done),
                                      std::move(options));
     }
 
+    // A GET is a read.
     template <class R>
-    static void get(const QString& path, QObject* context, Done<R> done, Options options = {}) {
-        ApiService::shared().call<R>(ApiService::Method::Get, path, std::nullopt, context, std::move(done),
+    static void get(const Call& call, QObject* context, Done<R> done, Options options = {}) {
+        ApiService::shared().call<R>(ApiService::Method::Get, call, std::nullopt, context, std::move(done),
                                      std::move(options));
     }
 

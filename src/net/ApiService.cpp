@@ -55,27 +55,19 @@ private:
     qint64 at_ = 0;
 };
 
-// Failures that come before any of the request reached the server: nothing can have been carried
-// out. A connection lost on the way (the network went away) is not one of them.
-bool neverLeft(QNetworkReply::NetworkError error) {
-    switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::SslHandshakeFailedError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyAuthenticationRequiredError:
-        case QNetworkReply::ProtocolUnknownError:
-            return true;
-        default:
-            return false;
-    }
-}
+// Gateway statuses: a proxy in front of the server answered, whatever its body says; the server
+// itself may or may not have carried the request out.
+bool gatewayStatus(int status) { return status == 502 || status == 503 || status == 504; }
 
-QString barePath(const QString& path) {
-    QString bare = path;
-    while (bare.startsWith(QLatin1Char('/'))) bare.remove(0, 1);
-    return bare;
+// The server's own reply: an object with its "meta", "data" and integer "statusCode".
+bool isServerReply(json::Parser& parser, std::string_view bytes) {
+    const std::optional<json::Object> root = parser.parseObject(bytes);
+    if (!root) return false;
+    try {
+        return root->object("meta").has_value() && root->contains("data") && root->integer("statusCode").has_value();
+    } catch (const json::ReadError&) {
+        return false;
+    }
 }
 
 QUrl apiBase(const QUrl& server) {
@@ -141,20 +133,22 @@ bool ApiService::sameOrigin(const QUrl& url) const {
                base_.port(base_.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-void ApiService::send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
+void ApiService::send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                       QObject* context, RootHandler handler, CallOptions options) {
-    sendReading(method, path, std::move(body), context, {std::move(handler), {}, {}}, std::move(options));
+    sendReading(method, call, std::move(body), context, {std::move(handler), {}, {}}, std::move(options));
 }
 
-void ApiService::sendReading(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
+void ApiService::sendReading(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                              QObject* context, Completion completion, CallOptions options) {
+    if (callWatcher_) callWatcher_(method, call);
+    const QString& path = call.path();
     QNetworkRequest request(urlFor(path));
     for (const auto& [name, value] : headers()) request.setRawHeader(name, value);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(core_.settings().restTimeoutMs);
 
     QNetworkReply* reply = nullptr;
-    const bool sendsOnce = method == Method::Post && !callKinds::mayBeSentAgain(path);
+    const bool sendsOnce = method == Method::Post && !call.mayBeSentAgain();
     if (method == Method::Get) {
         // Followed here, at most 5 times and never off the server: the session headers stay home.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -195,19 +189,29 @@ void ApiService::sendReading(Method method, const QString& path, std::optional<n
         reply->setReadBufferSize(networkBufferBytes);
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, arriving] { takeArrived(reply, arriving); });
     }
-    const QString write = sendsOnce ? barePath(path) : QString();
+    const std::optional<callKinds::Call> write = sendsOnce ? std::optional(call) : std::nullopt;
+    // Whether any of the request reached the connection, from Qt's own account of it: a write that
+    // failed before is the caller's usual failure, whatever error ended it.
+    // Qt tells nothing of a request without a body going out: such a write counts as sent, on the safe side.
+    auto sent = std::make_shared<bool>(write && !body);
+    if (write) {
+        connect(reply, &QNetworkReply::requestSent, this, [sent] { *sent = true; });
+        connect(reply, &QNetworkReply::uploadProgress, this, [sent](qint64 bytes, qint64) {
+            if (bytes > 0) *sent = true;
+        });
+    }
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, held, guard, arriving, write, completion = std::move(completion),
+            [this, reply, generation, held, guard, arriving, write, sent, completion = std::move(completion),
              options = std::move(options)]() mutable {
                 // Holds the body by address, not by share: the body lives with the reply's connections,
                 // and this may be kept in the body itself.
-                const auto end = [this, reply, generation, held, guard, write, body = arriving.get(),
+                const auto end = [this, reply, generation, held, guard, write, sent, body = arriving.get(),
                                   completion = std::move(completion), options = std::move(options)] {
                     --inFlight_;
                     reply->deleteLater();
                     // The status policy and the on-arrival steps run also for a caller that is gone;
                     // only its completion is skipped.
-                    finish(reply, generation, guard, completion, options, body, write);
+                    finish(reply, generation, guard, completion, options, body, write, *sent);
                     // Whatever the outcome, and also for a caller that is gone.
                     WritesInFlight::of(core_).leave(held);
                 };
@@ -281,7 +285,7 @@ void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<Arrivin
 
 void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
                         const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
-                        const QString& write) {
+                        const std::optional<callKinds::Call>& write, bool sent) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
     const auto complete = [&](const json::Object* root) {
@@ -295,7 +299,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     // Ended without a reply: a write may or may not have been carried out, which the trader is told
     // (the caller adds nothing of its own) and the screens that show it hear of; a read just fails.
     const auto noReply = [&] {
-        if (write.isEmpty()) {
+        if (!write) {
             complete(nullptr);
             return;
         }
@@ -303,7 +307,16 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         const bool told = std::exchange(unknownOutcomeTold_, true);
         complete(nullptr);
         unknownOutcomeTold_ = told;
-        emit writeOutcomeUnknown(write);
+        emit writeOutcomeUnknown(write->path(), write->touches());
+    };
+    // A write answered by a gateway, or by anything but the server's own reply with a server error,
+    // may have reached the server all the same; the server's own refusal is a reply.
+    const auto gatewayAnswer = [&](int status, std::string_view bytes) {
+        if (!write || status < 500) return false;
+        if (!gatewayStatus(status) && isServerReply(parser_, bytes)) return false;
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: not the server's reply" << status;
+        noReply();
+        return true;
     };
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -317,10 +330,10 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     if (status == 0) {
         // No network, refused, closed, timed out: nothing arrived.
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << reply->errorString();
-        if (neverLeft(reply->error())) {
-            complete(nullptr);
-        } else {
+        if (sent) {
             noReply();
+        } else {
+            complete(nullptr);
         }
         return;
     }
@@ -332,7 +345,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     // A write's caller may be gone; the trader still hears of a reply that broke off.
-    if (!context && write.isEmpty()) return;
+    if (!context && !write) return;
     // A transfer broken off after the head (the connection closed before a chunked body's last chunk,
     // a time-out mid-body) leaves a part that may read as a whole record.
     if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
@@ -355,6 +368,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     if (arriving && arriving->taking) {
         json::PaddedText& text = arriving->text;
         if (cutShort(static_cast<qint64>(text.size()))) return;
+        if (gatewayAnswer(status, text.view())) return;
         if (!context) return;
         if (options.logReplyBody)
             qCDebug(restLog).noquote() << reply->url().path()
@@ -366,6 +380,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     }
     const QByteArray body = reply->readAll();
     if (cutShort(body.size())) return;
+    if (gatewayAnswer(status, std::string_view(body.constData(), static_cast<std::size_t>(body.size())))) return;
     if (!context) return;
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     if (completion.read && body.size() >= offThreadReplyBytes) {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "model/Json.h"
+#include "net/calls/CallKinds.h"
 
 class AppCore;
 class QNetworkReply;
@@ -68,16 +69,17 @@ public:
     // valid during the call.
     using RootHandler = std::function<void(const json::Object* root)>;
 
-    void send(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
-              RootHandler handler, CallOptions options = {});
+    void send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
+              QObject* context, RootHandler handler, CallOptions options = {});
 
     // Sends and reads the reply as R; nothing on any failure, a bad field included. A reply of
     // offThreadReplyBytes or more is taken off the network as it arrives, at most arrivalPieceBytes
     // in one event, and parsed and read on a worker thread, so a large list never stalls the UI;
     // `done` still runs on the UI thread, under the same conditions.
     template <class R>
-    void call(Method method, const QString& path, std::optional<nlohmann::ordered_json> body, QObject* context,
-              std::function<void(std::optional<R>)> done, CallOptions options = {}) {
+    void call(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
+              QObject* context, std::function<void(std::optional<R>)> done, CallOptions options = {}) {
+        const QString& path = call.path();
         const bool logFailure = options.logFailure;
         Reader read = [path, logFailure](const json::Object* root) -> std::shared_ptr<void> {
             if (!root) return nullptr;
@@ -92,7 +94,7 @@ public:
             if (value) reply.emplace(std::move(*static_cast<R*>(value.get())));
             done(std::move(reply));
         };
-        sendReading(method, path, std::move(body), context,
+        sendReading(method, call, std::move(body), context,
                     {{}, std::move(read), std::move(readText), std::move(deliver)}, std::move(options));
     }
 
@@ -114,9 +116,17 @@ public:
 
     int inFlight() const { return inFlight_; }
 
+    // Each call as it is sent, with its declaration, for a test to follow; an empty one stops watching.
+    using CallWatcher = std::function<void(Method method, const callKinds::Call& call)>;
+    void watchCalls(CallWatcher watcher) { callWatcher_ = std::move(watcher); }
+
     // A caller's failure without a reply, as an error toast: none while the completion of a write that
     // ended without a reply runs, whose trader has been told the server may have carried it out.
     void showNoReplyToast(const QString& message) const;
+
+    // True while the completion of a write whose outcome is unknown runs (the trader has been told the
+    // server may have carried it out).
+    bool outcomeUnknown() const { return unknownOutcomeTold_; }
 
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.
@@ -154,9 +164,10 @@ public:
     }
 
 signals:
-    // A write of this session ended without a reply (dropped, cut short, timed out), after its
-    // completion ran: what it changed may or may not be on the server.
-    void writeOutcomeUnknown(const QString& path);
+    // A write of this session ended without a reply of the server's own (dropped, cut short, timed out,
+    // or answered by a gateway), after its completion ran: what it changed may or may not be on the
+    // server. `touches` as the call declares them.
+    void writeOutcomeUnknown(const QString& path, callKinds::Touches touches);
 
 private:
     template <class R>
@@ -206,7 +217,7 @@ private:
         Deliver deliver;
     };
 
-    void sendReading(Method method, const QString& path, std::optional<nlohmann::ordered_json> body,
+    void sendReading(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                      QObject* context, Completion completion, CallOptions options);
     // The body of a reply read off the UI thread, taken as it arrives once it is known to be large.
     struct ArrivingBody;
@@ -223,9 +234,11 @@ private:
 
     enum class Verdict { Accept, Reject };
     Verdict statusPolicy(int status);
-    // `write`: the path of a call sent once, empty for one that may go twice.
+    // `write`: a call sent once, none for one that may go twice; `sent`: some of its request reached the
+    // connection.
     void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
-                const Completion& completion, const CallOptions& options, ArrivingBody* arriving, const QString& write);
+                const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
+                const std::optional<callKinds::Call>& write, bool sent);
 
     AppCore& core_;
     QUrl base_;
@@ -235,6 +248,7 @@ private:
     std::uint64_t lastRead_ = 0;
     std::unordered_map<std::uint64_t, PendingRead> pendingReads_;
     LargeReplyWatcher watcher_;
+    CallWatcher callWatcher_;
     // Last, so it is the first to go: its destruction waits for the reads still running, whose
     // deliveries this object then drops.
     std::unique_ptr<QThreadPool> readers_;

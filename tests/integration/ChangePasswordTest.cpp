@@ -216,7 +216,8 @@ TEST_F(ChangePasswordTest, NoReplySaysSomethingWentWrongAndSaveIsUsableAgain) {
     };
     // No answer at all: the change may have been made, which the trader is told in its place.
     const Failure failures[] = {
-        {{{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}}, ChangePasswordController::somethingWrong},
+        // A server error without the server's reply format: a gateway may have passed it on.
+        {{{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}}, ApiService::unknownOutcomeMessage},
         {{{"status", 200}, {"body", "<html>maintenance</html>"}, {"contentType", "text/html"}},
          ChangePasswordController::somethingWrong},
         {{{"noAnswer", true}}, ApiService::unknownOutcomeMessage},
@@ -277,16 +278,17 @@ TEST_F(ChangePasswordTest, ARefusalShowsTheServersMessageAndKeepsTheTexts) {
     EXPECT_TRUE(signIn("admin1", "Fresh@123")) << "the stand-in took the new password";
 }
 
-TEST_F(ChangePasswordTest, ARefusalWithoutAMessageShowsAnEmptyError) {
+TEST_F(ChangePasswordTest, ARefusalWithoutAMessageShowsNoToast) {
     server().queue(
         {{"method", "POST"}, {"path", ownPath}, {"body", {{"statusCode", 400}, {"meta", {{"message", "m"}}}}}});
     ChangePasswordScreen* screen = open();
     ASSERT_NE(screen, nullptr);
     fill(screen, "Demo@123", "Fresh@123", "Fresh@123");
+    toasts->shown.clear();
     save(screen);
-    ASSERT_NE(lastToast(), nullptr);
-    EXPECT_EQ(lastToast()->kind, ToastKind::Error);
-    EXPECT_EQ(lastToast()->message, QString()) << "the top-level message, not the meta's";
+    // The top-level message is the one shown, not the meta's; an empty one shows nothing.
+    EXPECT_TRUE(toasts->shown.empty());
+    EXPECT_FALSE(screen->saveButton()->isLoading());
     EXPECT_TRUE(windowOpen());
 }
 

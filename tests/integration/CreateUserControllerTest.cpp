@@ -318,7 +318,9 @@ TEST_F(CreateUserControllerTest, NoReplyShowsSomethingWentWrong) {
         QString toast;
     };
     const Case cases[] = {
-        {"an answer that is no reply", {{"status", 502}, {"body", "bad gateway"}}, "Something Went Wrong."},
+        {"an answer that is no reply", {{"body", "bad gateway"}}, "Something Went Wrong."},
+        // A gateway answered: the user may have been made.
+        {"a gateway's answer", {{"status", 502}, {"body", "bad gateway"}}, ApiService::unknownOutcomeMessage},
         // The connection closed once the server had the request: the user may have been made.
         {"dropped", {{"drop", true}}, ApiService::unknownOutcomeMessage},
     };

@@ -180,13 +180,14 @@ TEST_F(CreditBrkTabsTest, RefusedAndUnansweredSubmitsKeepTheInputs) {
     EXPECT_EQ(c->commentController(), "c");
 
     toasts.shown.clear();
+    // A gateway answered: the credit may have been made, which the trader reads once.
     server().queue({{"method", "POST"}, {"path", addCreditPath}, {"status", 502}, {"body", "gateway"}});
     server().clearRequests();
     c->callForAddAmount();
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
-    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_EQ(toastTexts(), std::vector<QString>{ApiService::unknownOutcomeMessage});
     EXPECT_EQ(c->amountController(), "12");
-    EXPECT_TRUE(server().requests(creditListPath).empty()) << "no reply reloads nothing";
+    EXPECT_TRUE(server().requests(creditListPath).empty()) << "the window adds no success reload of its own";
 }
 
 TEST_F(CreditBrkTabsTest, AFailedHistoryLoadEndsTheLoadingViewAndKeepsTheRows) {

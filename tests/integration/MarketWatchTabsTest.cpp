@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/UserDatabase.h"
+#include "net/ApiService.h"
 #include "net/SocketService.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -225,7 +226,7 @@ TEST_F(MarketWatchTabsTest, AnAddedSymbolLandsBesideTheSelectedRowAndIsStored) {
     }
 }
 
-TEST_F(MarketWatchTabsTest, AFailedAddShowsTheServersMessageAndAnAddWithoutASymbolEndsSilently) {
+TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolEndsSilently) {
     struct Case {
         const char* name;
         json queued;  // null: the stand-in's own answer
@@ -234,11 +235,18 @@ TEST_F(MarketWatchTabsTest, AFailedAddShowsTheServersMessageAndAnAddWithoutASymb
     };
     const Case cases[] = {
         {"refused: a symbol already in the tab", nullptr, gold, QString("Symbol already exists in this tab")},
-        {"no reply", {{"status", 500}}, crudeOil, QString()},
+        {"an answer that is no reply", {{"body", "down"}}, crudeOil, QString("Something Went Wrong.")},
+        // The server may have added it: the trader reads that, and nothing after it.
+        {"dropped", {{"drop", true}}, crudeOil, ApiService::unknownOutcomeMessage},
+        {"a gateway's answer",
+         {{"status", 502}, {"body", {{"message", "bad gateway"}}}},
+         crudeOil,
+         ApiService::unknownOutcomeMessage},
+        // Nothing to say: no toast at all, not an empty one.
         {"refused without a message",
          {{"body", {{"meta", {{"message", "meta only"}}}, {"statusCode", 400}}}},
          crudeOil,
-         QString()},
+         std::nullopt},
         {"accepted without a symbol",
          {{"body", {{"meta", {{"message", "ok"}}}, {"data", nullptr}, {"statusCode", 200}}}},
          crudeOil,

@@ -24,12 +24,17 @@
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/AuditTradeListController.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/userdetails/BrkPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
+#include "ui/userdetails/RejectionLogPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/users/UserListController.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
@@ -448,6 +453,16 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
     registry.put(std::make_unique<SuccessTradeListController>(QString(), clock));
     registry.put(std::make_unique<PositionController>(clock));
     registry.put(std::make_unique<UserListController>());
+    registry.put(std::make_unique<ManualTradesController>());
+    registry.put(std::make_unique<RejectionLogController>());
+    // The user window's tabs, for one client.
+    const Num client = Num::integer(8);
+    registry.put(std::make_unique<RejectionLogPopUpController>())->userId = client;
+    registry.put(std::make_unique<BrkPopUpController>())->userId = client;
+    auto* quantities = registry.put(std::make_unique<QuantitySettingPopUpController>());
+    quantities->userId = client;
+    quantities->groupId = QStringLiteral("11");
+    registry.put(std::make_unique<TradeMarginPopUpController>())->userId.set(client);
     ASSERT_TRUE(waitForReplies());
 
     using S = AllApiCallService;
@@ -457,7 +472,12 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
         std::function<void(S&, QObject*, std::function<void()>)> send;
         std::map<std::string, std::size_t> reloads;  // path -> requests it gets again
     };
-    const std::map<std::string, std::size_t> orderScreens = {{"trade/list", 2}, {"position/list", 1}};
+    // The order lists, the positions, the own profile's margin, Manual Trades and both Rejection Logs.
+    const std::map<std::string, std::size_t> orderScreens = {{"trade/list", 2},
+                                                             {"position/list", 1},
+                                                             {"user/view-profile", 1},
+                                                             {"manually-trade/list", 1},
+                                                             {"reject-trade/list", 2}};
     const Case cases[] = {
         {"trade/create",
          [&](S& c, QObject* x, auto done) {
@@ -480,13 +500,48 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
              c.createUserCall({.name = "N", .userName = "n"}, x, [done](std::optional<S::CreateUserModel>) { done(); });
          },
          {{"user/child-list", 1}}},
+        {"user-wise-exchange/create-edit",
+         [&](S& c, QObject* x, auto done) {
+             c.updateExchangeWiseBrkCall({one}, "1", "1", client, x, [done](std::optional<S::CommonModel>) { done(); });
+         },
+         {{"user-wise-exchange/list", 1}}},
+        {"user-wise-group-data-association/create-edit",
+         [&](S& c, QObject* x, auto done) {
+             c.updateQuantityCall({"1"}, "1", "1", "1", "1", client, x,
+                                  [done](std::optional<S::CommonModel>) { done(); });
+         },
+         {{"user-wise-group-data-association/list", 1}}},
+        {"user/edit-user-wise-symbol-margin",
+         [&](S& c, QObject* x, auto done) {
+             c.updateTaradeMargin(1, {one}, one, one, client, x, [done](std::optional<S::CommonModel>) { done(); });
+         },
+         {{"user/get-user-wise-symbol-margin-list", 1}}},
+        {"user/post-user-tab-wise-symbols",
+         [&](S& c, QObject* x, auto done) {
+             c.addSymbolToTabCall(one, Num::integer(3105), x, [done](std::optional<S::AddSymbolListModel>) { done(); });
+         },
+         {{"user/get-user-tab-wise-symbols-list", 1}}},
+        {"user/delete-user-tab-symbol",
+         [&](S& c, QObject* x, auto done) {
+             c.deleteSymbolFromTabCall(one, x, [done](std::optional<S::AddSymbolListModel>) { done(); });
+         },
+         {{"user/get-user-tab-wise-symbols-list", 1}}},
         {"chat-support/send-message",
          [&](S& c, QObject* x, auto done) {
              c.sendChatMessageCall("hi", "2", x, [done](std::optional<S::ChatMessageSendModel>) { done(); });
          },
          {}},
     };
-    const char* watched[] = {"trade/list", "position/list", "user/view-profile", "user/child-list"};
+    const char* watched[] = {"trade/list",
+                             "position/list",
+                             "user/view-profile",
+                             "user/child-list",
+                             "manually-trade/list",
+                             "reject-trade/list",
+                             "user-wise-exchange/list",
+                             "user-wise-group-data-association/list",
+                             "user/get-user-wise-symbol-margin-list",
+                             "user/get-user-tab-wise-symbols-list"};
     const auto counts = [&] {
         std::map<std::string, std::size_t> n;
         for (const char* path : watched) n[path] = server().requests(QStringLiteral("/api/v1/") + path).size();

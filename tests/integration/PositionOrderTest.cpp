@@ -8,6 +8,7 @@
 #include "core/AppColors.h"
 #include "core/MissingIds.h"
 #include "model/NumText.h"
+#include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/orders/OrderForm.h"
@@ -435,7 +436,7 @@ TEST_F(PositionOrderTest, CancelEmptiesTheBoxesAndTheCloseIconKeepsThem) {
 TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     setRole(4);
     // Not a JSON object: the call ends without a reply.
-    server().queue({{"method", "POST"}, {"path", "/api/v1/trade/create"}, {"status", 502}, {"body", "Bad Gateway"}});
+    server().queue({{"method", "POST"}, {"path", "/api/v1/trade/create"}, {"body", "Bad Gateway"}});
     c->orderWindowType = 2;
     c->selectedOrderType.set(poType("Limit", "limit"));
     typeQuantity("100");
@@ -447,6 +448,16 @@ TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     EXPECT_TRUE(toasts.shown.empty());
     EXPECT_EQ(c->qtyController(), "100");
     EXPECT_EQ(c->priceController(), "2399");
+
+    // A gateway answered: the order may have been placed, which the trader reads once.
+    server().queue({{"method", "POST"}, {"path", "/api/v1/trade/create"}, {"status", 502}, {"body", "Bad Gateway"}});
+    c->orderWindowType = 2;
+    c->initiateTrade(false);
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/create").size() == 2; }));
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+    EXPECT_EQ(c->qtyController(), "100");
 }
 
 TEST_F(PositionOrderTest, TheOrderStaysOnTheRowOfTheKeyPressWhateverChangesBeforeTheWindowShows) {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/MissingIds.h"
 #include "core/TradeEventTargets.h"
 #include "model/NumText.h"
 #include "net/TradeEventDispatcher.h"
+#include "net/WritesInFlight.h"
 #include "support/FakeTimeSource.h"
 #include "support/GridRecords.h"
 #include "support/LiveEventChannel.h"
@@ -15,6 +17,8 @@
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
 #include "ui/orders/PositionValuation.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/userdetails/UserWindowOpeners.h"
 
 namespace positions_test {
 
@@ -214,6 +218,61 @@ TEST_F(PositionsTest, AnAdministratorActsForTheUserOfTheLastApply) {
     body = bodies("trade/square-off-position")[0];
     EXPECT_EQ(body["userId"], client);
     EXPECT_EQ(body["symbolData"][0]["symbolId"], symbolId);
+}
+
+// NET QTY opens the symbol's positions of the user whose rows are shown, not of one typed in the filter
+// box since.
+TEST_F(PositionsTest, NetQuantityOpensThePositionsOfTheUserOfTheRowsShown) {
+    std::vector<popUpFunctions::OpenPositionArgs> opened;
+    popUpFunctions::UserWindowOpeners openers;
+    openers.openPosition = [&](const popUpFunctions::OpenPositionArgs& a) { opened.push_back(a); };
+    popUpFunctions::setUserWindowOpeners(openers);
+    signIn("client1");
+    const qint64 client = profileId();
+    PositionController* c = open("master1");
+    c->selectedUserType.set({.roleId = Num::integer(4), .name = QString("Client")});
+    c->selectedUser.set({.userId = Num::integer(client)});
+    c->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+    ASSERT_FALSE(c->arrPosition().empty());
+    const qint64 symbolId = c->arrPosition().front().symbolId->toInt();
+    c->selectedUser.set({.userId = Num::integer(client + 1)});
+    c->openPositionPopup(symbolId);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_TRUE(opened[0].userId.has_value());
+    EXPECT_EQ(opened[0].userId->toInt(), client);
+    EXPECT_EQ(opened[0].symbolId->toInt(), symbolId);
+    popUpFunctions::setUserWindowOpeners({});
+}
+
+// Delete Trade and Roll Over refuse a row without its id, as the other actions on many rows do: nothing
+// is sent.
+TEST_F(PositionsTest, DeleteTradeAndRollOverRefuseARowWithoutItsId) {
+    PositionController* positions = open("superadmin");
+    auto* trades = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
+    ASSERT_TRUE(waitForReplies());
+    struct Case {
+        const char* path;
+        std::function<void()> act;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"trade/roll-over", [&] { positions->rollOverPosition({PositionController::SymbolRequestData{}}); },
+         missingIds::position},
+        {"trade/delete", [&] { trades->deleteTrade({myTradeListModelClass::TradeData{}}); }, missingIds::order},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        toasts.shown.clear();
+        server().clearRequests();
+        c.act();
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_TRUE(server().requests(QString("/api/v1/") + c.path).empty());
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown[0].message, c.warning);
+        EXPECT_TRUE(WritesInFlight::shared().isEmpty()) << "nothing is held busy";
+    }
 }
 
 // The Net Position window as the event channel's target while a new list of it loads: the stand-in

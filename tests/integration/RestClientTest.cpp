@@ -52,20 +52,22 @@ using GatedModel = envelope::RecordReply<meta::MessageMeta, GatedData>;
 class TestCalls : public AllApiCallService {
 public:
     void echoCall(const QString& name, std::optional<std::int64_t> count, QObject* context, Done<EchoModel> done) {
-        post<EchoModel>("test/echo", {{"name", name.toStdString()}, {"count", json::orNull(count)}}, context,
+        post<EchoModel>(Call::read("test/echo"), {{"name", name.toStdString()}, {"count", json::orNull(count)}}, context,
                         std::move(done));
     }
-    void pathCall(const QString& path, QObject* context, Done<EchoModel> done) {
-        postEmpty<EchoModel>(path, context, std::move(done));
+    // A read of that path, or a write of it when `touches` are given.
+    void pathCall(const QString& path, QObject* context, Done<EchoModel> done,
+                  std::optional<callKinds::Touches> touches = std::nullopt) {
+        postEmpty<EchoModel>(touches ? Call::write(path, *touches) : Call::read(path), context, std::move(done));
     }
     void getCall(const QString& path, QObject* context, Done<EchoModel> done) {
-        get<EchoModel>(path, context, std::move(done));
+        get<EchoModel>(Call::read(path), context, std::move(done));
     }
     void gatedCall(QObject* context, Done<GatedModel> done) {
-        postEmpty<GatedModel>("test/gated", context, std::move(done));
+        postEmpty<GatedModel>(Call::read("test/gated"), context, std::move(done));
     }
     void listCall(QObject* context, Done<EchoListModel> done) {
-        postEmpty<EchoListModel>("test/list", context, std::move(done));
+        postEmpty<EchoListModel>(Call::read("test/list"), context, std::move(done));
     }
 };
 
@@ -594,7 +596,7 @@ TEST_F(RestClientTest, ALargeReplyIsReadIntoOneBufferSizedFromItsLengthAndFreedA
 // shows up as a second one.
 class SendOnceTest : public testing::Test {
 protected:
-    enum class Act { Answer, Close, HeadAndClose, Hold };
+    enum class Act { Answer, Close, HeadAndClose, Hold, Status };
     struct Seen {
         QString path;
         int connection = 0;
@@ -615,10 +617,11 @@ protected:
     void TearDown() override { core.reset(); }
 
     // A client of its own per case: no connection of an earlier case is reused.
-    void newClient(int timeoutMs = 120'000, std::optional<quint16> port = std::nullopt) {
+    void newClient(int timeoutMs = 120'000, std::optional<quint16> port = std::nullopt,
+                   const QString& host = QStringLiteral("127.0.0.1")) {
         core.reset();
         Settings settings = testSettings(dir);
-        settings.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port.value_or(raw.serverPort())));
+        settings.apiBaseUrl = QUrl(QStringLiteral("http://%1:%2/").arg(host).arg(port.value_or(raw.serverPort())));
         settings.restTimeoutMs = timeoutMs;
         core = std::make_unique<AppCore>(settings);
         core->router().addRoute(routes::signIn, nullptr);
@@ -659,6 +662,10 @@ protected:
             } else if (act == Act::Close) {
                 socket->disconnectFromHost();
                 return;
+            } else if (act == Act::Status) {
+                socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
+                              "\r\nContent-Length: " + QByteArray::number(statusBody.size()) + "\r\n\r\n" +
+                              statusBody);
             } else if (act == Act::HeadAndClose) {
                 socket->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"statusCode\"");
@@ -678,6 +685,10 @@ protected:
     std::map<int, QByteArray> buffers;
     std::vector<Seen> seen;
     Act act = Act::Close;
+    // What Act::Status answers: the status line's rest ("502 Bad Gateway"), its body and type.
+    QByteArray status;
+    QByteArray statusBody;
+    QByteArray contentType;
     // The next request is answered, whatever the act: its connection stays open for the next call.
     bool answerNext = false;
     std::unique_ptr<AppCore> core;
@@ -748,9 +759,11 @@ std::vector<CallCase> writeCases() {
          [=](S& c, TestCalls&, QObject* x, auto done) {
              c.sendChatMessageCall("hi", "2", x, replied<S::ChatMessageSendModel>(done));
          }},
-        // A path no list names is a write, and one without a body is sent once too.
+        // A write without a body is sent once too.
         {"test/unnamed",
-         [](S&, TestCalls& t, QObject* x, auto done) { t.pathCall("test/unnamed", x, replied<EchoModel>(done)); }},
+         [](S&, TestCalls& t, QObject* x, auto done) {
+             t.pathCall("test/unnamed", x, replied<EchoModel>(done), callKinds::Touch::ItsWindowOnly);
+         }},
     };
 }
 
@@ -832,22 +845,105 @@ TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
     }
 }
 
-// A write that never left (no server at the address) is no unknown: nothing was carried out, and the
-// caller's own failure stands.
+// A write answered by a gateway (502, 503, 504, whatever its body), or with another server error that
+// is not the server's own reply, may have reached the server: it is told as unknown, as a dropped one
+// is. The server's own refusal, in its reply format, reaches the caller. A read fails either way and
+// tells nothing of the kind.
+TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefusal) {
+    const QByteArray json = "application/json";
+    const QByteArray text = "text/html";
+    const QByteArray envelope = R"({"meta":{"message":"Internal error"},"data":null,"statusCode":500})";
+    struct Answer {
+        const char* name;
+        QByteArray status;
+        QByteArray body;
+        QByteArray contentType;
+        bool unknown;  // for a write
+    };
+    const Answer answers[] = {
+        {"502 with a text", "502 Bad Gateway", "<html>Bad Gateway</html>", text, true},
+        {"502 with a gateway's JSON", "502 Bad Gateway", R"({"message":"upstream down"})", json, true},
+        {"503 with the server's own reply format", "503 Service Unavailable",
+         R"({"meta":{"message":"busy"},"data":null,"statusCode":503})", json, true},
+        {"504 without a body", "504 Gateway Timeout", "", text, true},
+        {"500 with a text", "500 Internal Server Error", "down", text, true},
+        {"500 with a gateway's JSON", "500 Internal Server Error", R"({"message":"oops"})", json, true},
+        {"500 with only a status code", "500 Internal Server Error", R"({"statusCode":500})", json, true},
+        {"500 in the server's reply format", "500 Internal Server Error", envelope, json, false},
+        {"the server's refusal", "200 OK", R"({"meta":{"message":""},"data":null,"statusCode":400,"message":"no"})",
+         json, false},
+    };
+    for (const Answer& answer : answers) {
+        for (const bool write : {true, false}) {
+            for (const CallCase& call : write ? writeCases() : readCases()) {
+                SCOPED_TRACE(std::string(answer.name) + ": " + call.path);
+                newClient();
+                act = Act::Status;
+                status = answer.status;
+                statusBody = answer.body;
+                contentType = answer.contentType;
+                std::optional<bool> recordCame;
+                call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
+                ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
+                EXPECT_EQ(requestsTo(call.path), 1);
+                if (write && answer.unknown) {
+                    EXPECT_FALSE(*recordCame);
+                    ASSERT_EQ(toasts.shown.size(), 1u);
+                    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+                    EXPECT_EQ(unknown, std::vector<QString>{call.path});
+                } else {
+                    EXPECT_TRUE(toasts.shown.empty());
+                    EXPECT_TRUE(unknown.empty());
+                }
+                if (write && !answer.unknown) {
+                    EXPECT_TRUE(*recordCame) << "the refusal reaches the caller";
+                }
+            }
+        }
+    }
+}
+
+// A write none of whose request reached a connection is no unknown: nothing was carried out, and the
+// caller's own failure stands, whatever error ended it: no server at the address, no route to it, or a
+// connection that never opened before the time-out.
 TEST_F(SendOnceTest, AWriteThatNeverLeftIsNotToldAsUnknown) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
+    const quint16 refusing = closed.serverPort();
     closed.close();
-    for (const CallCase& call : writeCases()) {
-        SCOPED_TRACE(call.path);
-        newClient(120'000, port);
-        std::optional<bool> recordCame;
-        call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
-        ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
-        EXPECT_FALSE(*recordCame);
-        EXPECT_TRUE(toasts.shown.empty());
-        EXPECT_TRUE(unknown.empty());
+    // A listener whose queue of connections is full and never taken: a new one is never opened.
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost));
+    full.pauseAccepting();
+    QTcpSocket queued;
+    queued.connectToHost(QHostAddress::LocalHost, full.serverPort());
+    ASSERT_TRUE(queued.waitForConnected(5000));
+    struct Where {
+        const char* name;
+        QString host;
+        quint16 port;
+        int timeoutMs;
+    };
+    const Where places[] = {
+        {"refused", QStringLiteral("127.0.0.1"), refusing, 120'000},
+        // A broadcast address has no route for a connection.
+        {"no route", QStringLiteral("255.255.255.255"), 80, 120'000},
+        {"not connected before the time-out", QStringLiteral("127.0.0.1"), full.serverPort(), 500},
+    };
+    for (const Where& where : places) {
+        for (const CallCase& call : writeCases()) {
+            // Qt reports nothing of a request without a body going out: that write counts as sent.
+            if (call.path == std::string("test/unnamed")) continue;
+            SCOPED_TRACE(std::string(where.name) + ": " + call.path);
+            newClient(where.timeoutMs, where.port, where.host);
+            std::optional<bool> recordCame;
+            call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
+            ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
+            EXPECT_FALSE(*recordCame);
+            EXPECT_TRUE(toasts.shown.empty());
+            EXPECT_TRUE(unknown.empty());
+        }
     }
 }
 

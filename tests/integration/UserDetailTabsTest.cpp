@@ -823,7 +823,9 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
               {"message", "User is already under this master"},
               {"statusCode", 400}},
          ToastKind::Error, "User is already under this master"},
-        {"no reply", 500, json("down"), std::nullopt, ""},
+        {"no reply", 200, json("down"), std::nullopt, ""},
+        // The server may have moved the user: the trader is told, and the window loads the user again.
+        {"a gateway's answer", 502, json("bad gateway"), ToastKind::Error, ApiService::unknownOutcomeMessage.toStdString()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -847,7 +849,11 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
             EXPECT_TRUE(toasts->shown.empty());
         }
         EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
-        EXPECT_TRUE(server().requests(profilePath).empty()) << "no hand-over";
+        if (k.status == 502) {
+            EXPECT_FALSE(server().requests(profilePath).empty()) << "the user loaded again";
+        } else {
+            EXPECT_TRUE(server().requests(profilePath).empty()) << "no hand-over";
+        }
     }
 }
 

@@ -141,8 +141,10 @@ protected:
         return out;
     }
 
+    // An answer that is no reply the program can read (a server error of the server's own would be an
+    // unknown outcome).
     void queueNoReply(const char* path, int delayMs = 0) {
-        server().queue({{"method", "POST"}, {"path", path}, {"status", 500}, {"body", "down"}, {"delayMs", delayMs}});
+        server().queue({{"method", "POST"}, {"path", path}, {"status", 200}, {"body", "down"}, {"delayMs", delayMs}});
     }
     // The connection closes once the stand-in has read the request, before a byte of the answer.
     void queueDrop(const char* path) { server().queue({{"method", "POST"}, {"path", path}, {"drop", true}}); }
@@ -297,6 +299,37 @@ TEST_F(UserPopUpsTest, AFailedFlipPutsTheSwitchAndTheRecordBack) {
     EXPECT_FALSE(screen->switchOf("closeOnly")->isChecked());
     ASSERT_NE(lastToast(), nullptr);
     EXPECT_EQ(lastToast()->message, "User not found");
+}
+
+// A flip whose outcome is unknown shows what the server holds, loaded again, not the value before it
+// as if that were known; the User List row takes it too.
+TEST_F(UserPopUpsTest, AFlipOfUnknownOutcomeShowsTheValueTheServerHolds) {
+    UserListController* list = userList();
+    const UserData master = rowOfRole(list, 3);
+    const bool chat = master.allowChatWithSuperAdmin.value_or(false);
+    popUpFunctions::showUserAccessUpdatePopUp(master);
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    // The server carries the flip out (here: already holds its value), but its reply never comes.
+    AllApiCallService calls;
+    bool changed = false;
+    calls.userChangeStatusCall({{"userId", master.userId->toInt()},
+                                {"allowChatWithSuperAdmin", !chat},
+                                {"logStatus", "allowChatWithSuperAdmin"}},
+                               &app->window(),
+                               [&](std::optional<AllApiCallService::CommonModel> r) { changed = r && r->isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return changed; }));
+    toasts->shown.clear();
+    server().clearRequests();
+    queueDrop(statusPath);
+    QTest::mouseClick(screen->switchOf("allowChatWithSuperAdmin"), Qt::LeftButton);
+    waitSettled();
+    EXPECT_FALSE(server().requests("/api/v1/user/view-profile").empty()) << "the user is loaded again";
+    EXPECT_EQ(screen->switchOf("allowChatWithSuperAdmin")->isChecked(), !chat);
+    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.allowChatWithSuperAdmin, !chat);
+    EXPECT_EQ(rowOf(list, master.userId)->allowChatWithSuperAdmin, !chat);
+    ASSERT_EQ(toasts->shown.size(), 1u);
+    EXPECT_EQ(toasts->shown[0].message, ApiService::unknownOutcomeMessage);
 }
 
 TEST_F(UserPopUpsTest, AFlipWhileAWriteOnTheUserIsOnItsWaySendsNothingAndTheSwitchShowsTheRecord) {

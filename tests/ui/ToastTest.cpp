@@ -65,6 +65,25 @@ TEST_F(ToastTest, NothingShowsWhileToastsAreMuted) {
     EXPECT_EQ(toasts().visibleToast()->request().message, "back");
 }
 
+// A toast without words tells nothing: whatever asks for one, none shows.
+TEST_F(ToastTest, AToastWithoutTextNeverShows) {
+    const std::function<void(const QString&)> shows[] = {
+        [](const QString& t) { utilities::showWarningToast(t); },
+        [](const QString& t) { utilities::showWarningToast(t, {.isFromTop = true}); },
+        [](const QString& t) { utilities::showErrorToast(t); },
+        [](const QString& t) { utilities::showErrorToast(t, {.isFromTop = true}); },
+        [](const QString& t) { utilities::showSuccessToast(t); },
+    };
+    for (const auto& show : shows) {
+        for (const QString& blank : {QString(), QStringLiteral(""), QStringLiteral("  \n")}) show(blank);
+        EXPECT_EQ(toasts().visibleToast(), nullptr);
+        EXPECT_EQ(toasts().pendingCount(), 0);
+    }
+    utilities::showErrorToast("words");
+    ASSERT_NE(toasts().visibleToast(), nullptr);
+    EXPECT_EQ(toasts().visibleToast()->request().message, "words");
+}
+
 TEST_F(ToastTest, ClosingTheShownToastLetsItLeaveOnceAndLeavesTheWindows) {
     toasts().setAnimationsEnabled(true);
     QWidget* open = stack().open(new QWidget);

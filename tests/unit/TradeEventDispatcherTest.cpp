@@ -934,7 +934,8 @@ TEST_F(TradeEventDispatcherTest, AnnouncementsAndPriceAlerts) {
         {R"({"symbolPriceAlertStatus":1,"symbolPriceAlertData":{"text":"GOLD crossed 2450"}})",
          {},
          {"success: GOLD crossed 2450"}},
-        {R"({"symbolPriceAlertStatus":1,"symbolPriceAlertData":{}})", {}, {"success: "}},
+        // An alert without its text has nothing to show.
+        {R"({"symbolPriceAlertStatus":1,"symbolPriceAlertData":{}})", {}, {}},
         {R"({"symbolPriceAlertStatus":1,"symbolPriceAlertData":{"text":2450}})", {}, {}},
         {R"({"symbolPriceAlertStatus":true,"symbolPriceAlertData":{"text":"x"}})", {}, {}},
     };

@@ -53,10 +53,10 @@ void addAccountPassword(ordered_json& body, const QString& password) {
 
 // As the common contract, with the decoded reply object written to the debug output before it is read.
 template <class R>
-void postLoggingAccountReply(const QString& path, ordered_json body, QObject* context,
+void postLoggingAccountReply(const callKinds::Call& call, ordered_json body, QObject* context,
                              AllApiCallService::Done<R> done, ApiService::CallOptions options = {}) {
-    ApiService::shared().send(ApiService::Method::Post, path, std::move(body), context,
-                              [path, done = std::move(done)](const json::Object* root) {
+    ApiService::shared().send(ApiService::Method::Post, call, std::move(body), context,
+                              [path = call.path(), done = std::move(done)](const json::Object* root) {
                                   std::optional<R> reply;
                                   if (root) {
                                       qCDebug(accountsLog).noquote()
@@ -89,7 +89,7 @@ void AllApiCallService::createAdminCall(const NewAdmin& admin, QObject* context,
         {"allowedDevices", utf8(admin.allowedDevices)},
         {"onlyView", accountTextFlag(admin.onlyView)},
     };
-    post<CreateUserModel>("user/create", std::move(body), context, std::move(done));
+    post<CreateUserModel>(Call::write("user/create", Touch::Users), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::createMasterCall(const NewMaster& master, QObject* context, Done<CreateUserModel> done) {
@@ -122,7 +122,7 @@ void AllApiCallService::createMasterCall(const NewMaster& master, QObject* conte
         {"fifteenDays", master.fifteenDays},
         {"freshLimitSL", master.freshLimitSL},
     };
-    post<CreateUserModel>("user/create", std::move(body), context, std::move(done));
+    post<CreateUserModel>(Call::write("user/create", Touch::Users), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::createUserCall(const NewClient& client, QObject* context, Done<CreateUserModel> done) {
@@ -149,7 +149,7 @@ void AllApiCallService::createUserCall(const NewClient& client, QObject* context
         {"allowedDevices", utf8(client.allowedDevices)},
         {"fifteenDays", client.fifteenDays},
     };
-    post<CreateUserModel>("user/create", std::move(body), context, std::move(done));
+    post<CreateUserModel>(Call::write("user/create", Touch::Users), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::editAdminCall(const AdminEdit& admin, QObject* context, Done<CreateUserModel> done) {
@@ -166,7 +166,7 @@ void AllApiCallService::editAdminCall(const AdminEdit& admin, QObject* context, 
         {"allowedDevices", utf8(admin.allowedDevices)},
     };
     addAccountPassword(body, admin.password);
-    post<CreateUserModel>("user/edit", std::move(body), context, std::move(done));
+    post<CreateUserModel>(Call::write("user/edit", Touch::Users), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::editMasterCall(const MasterEdit& master, QObject* context, Done<CreateUserModel> done) {
@@ -184,7 +184,7 @@ void AllApiCallService::editMasterCall(const MasterEdit& master, QObject* contex
         {"isRent", master.isRent},
     };
     addAccountPassword(body, master.password);
-    post<CreateUserModel>("user/edit", std::move(body), context, std::move(done));
+    post<CreateUserModel>(Call::write("user/edit", Touch::Users), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context, Done<CreateUserModel> done) {
@@ -202,14 +202,15 @@ void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context,
         {"allowedDevices", utf8(client.allowedDevices)},
     };
     addAccountPassword(body, client.password);
-    post<CreateUserModel>("user/edit", std::move(body), context, std::move(done));
+    post<CreateUserModel>(Call::write("user/edit", Touch::Users), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body, QObject* context,
                                              Done<CommonModel> done) {
     // An access switch: the user's id, one key and the key's name. No password here.
     qCDebug(accountsLog).noquote() << "user/change-status" << QString::fromStdString(body.dump());
-    postLoggingAccountReply<CommonModel>("user/change-status", body, context, std::move(done),
+    postLoggingAccountReply<CommonModel>(Call::write("user/change-status", Touch::Users), body, context,
+                                         std::move(done),
                                          {.records = {writeRecords::user(body.value("userId", ordered_json()))}});
 }
 
@@ -221,17 +222,19 @@ void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClie
         {"maximumAllowedMasters", utf8(maximumAllowedMasters)},
         {"userId", json::toJson(userId)},
     };
-    post<CommonModel>("user/change-user-limit", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user/change-user-limit", Touch::Balances), std::move(body), context,
+                      std::move(done));
 }
 
 void AllApiCallService::updateLeverageCall(std::int64_t leverage, const Num& userId, QObject* context,
                                            Done<CommonModel> done) {
-    post<CommonModel>("user/change-leverage", {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context,
-                      std::move(done));
+    post<CommonModel>(Call::write("user/change-leverage", Touch::Balances),
+                      {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::shiftMasterCall(const QString& newMasterId, const Num& userId, QObject* context,
                                         Done<ShiftMasterModelModel> done) {
-    post<ShiftMasterModelModel>("user/shift", {{"userId", json::toJson(userId)}, {"newMasterId", utf8(newMasterId)}},
-                                context, std::move(done));
+    post<ShiftMasterModelModel>(Call::write("user/shift", Touch::Users),
+                                {{"userId", json::toJson(userId)}, {"newMasterId", utf8(newMasterId)}}, context,
+                                std::move(done));
 }

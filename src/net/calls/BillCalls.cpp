@@ -10,7 +10,7 @@ using bodyText::utf8;
 using nlohmann::ordered_json;
 
 void AllApiCallService::billSummaryListCall(QObject* context, Done<BillSummaryListModel> done) {
-    postEmpty<BillSummaryListModel>("bill-figure-report", context, std::move(done));
+    postEmpty<BillSummaryListModel>(Call::read("bill-figure-report"), context, std::move(done));
 }
 
 void AllApiCallService::billGenerateCall(const QString& startDate, const QString& endDate, const Num& userId,
@@ -19,7 +19,7 @@ void AllApiCallService::billGenerateCall(const QString& startDate, const QString
         {"startDate", utf8(startDate)},   {"endDate", utf8(endDate)}, {"search", ""},
         {"userId", json::toJson(userId)}, {"billType", billType},
     };
-    post<BillGenerateModel>("bill-generate", std::move(body), context, std::move(done));
+    post<BillGenerateModel>(Call::read("bill-generate"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::BulkBillGenerateCall(QObject* context, Done<BulkBillGenerateModel> done) {
@@ -50,5 +50,5 @@ void AllApiCallService::BulkBillGenerateCall(QObject* context, Done<BulkBillGene
                                                 std::move(onProgress), dialog);
         if (caller) done(std::move(reply));
     };
-    get<BulkBillGenerateModel>("download-bill-zip", &downloader, std::move(onReply));
+    get<BulkBillGenerateModel>(Call::read("download-bill-zip"), &downloader, std::move(onReply));
 }

@@ -1,19 +1,61 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
-#include <QStringList>
 
-// Which calls the network layer may send a second time on its own (a connection that closed before
-// the reply): the reads, which change nothing the server holds, and signing this device in and out.
-// Every other call is a write and goes
-// out once whatever its connection does; a call this list does not name is a write, so a new call
-// errs on the safe side. Every path here is one a call in this folder sends by POST; a GET reads by
-// its method.
+// What a call is, declared where the call is defined (the files of this folder): a read, which
+// changes nothing the server holds and may be sent a second time by the network layer on its own
+// (a connection that closed before the reply); signing this device in or out, which may go twice as
+// well; or a write, which goes out once whatever its connection does and names what its outcome
+// touches, so the screens that show it load again when that outcome is unknown. A call can only be
+// made with one of these declarations.
 namespace callKinds {
 
-// `path` as the call names it, with or without its leading slash.
-bool mayBeSentAgain(const QString& path);
+// What a write changes, as the screens that show it know it.
+enum class Touch : unsigned {
+    // Only the window that sent it shows the outcome (a password, a chat message, an alert, a setting).
+    ItsWindowOnly = 1u << 0,
+    // Orders, trades and positions, and the margin they hold.
+    Orders = 1u << 1,
+    // A user's credit and limits.
+    Balances = 1u << 2,
+    // Users made, edited, switched or moved.
+    Users = 1u << 3,
+    // A user's brokerage.
+    Brokerage = 1u << 4,
+    // A user's quantity settings.
+    Quantities = 1u << 5,
+    // A user's trade margins.
+    Margins = 1u << 6,
+    // The rows of a watch tab.
+    WatchRows = 1u << 7,
+};
+Q_DECLARE_FLAGS(Touches, Touch)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Touches)
 
-const QStringList& repeatablePaths();
+enum class Kind { Read, OwnSession, Write };
+
+class Call {
+public:
+    // `path` as the call names it, with or without its leading slash.
+    static Call read(const QString& path) { return Call(path, Kind::Read, {}); }
+    static Call ownSession(const QString& path) { return Call(path, Kind::OwnSession, {}); }
+    static Call write(const QString& path, Touches touches) { return Call(path, Kind::Write, touches); }
+
+    // Without its leading slash.
+    const QString& path() const { return path_; }
+    Kind kind() const { return kind_; }
+    Touches touches() const { return touches_; }
+    bool mayBeSentAgain() const { return kind_ != Kind::Write; }
+
+    friend bool operator==(const Call&, const Call&) = default;
+
+private:
+    Call(const QString& path, Kind kind, Touches touches);
+
+    QString path_;
+    Kind kind_;
+    Touches touches_;
+};
 
 }  // namespace callKinds

@@ -82,5 +82,5 @@ void AllApiCallService::TradeExcelDownloadCall(const QString& endDate, const std
         });
         if (caller) done(std::move(reply));
     };
-    post<TradeExcelDownloadModel>("trade/list/excel", std::move(body), &downloader, std::move(onReply));
+    post<TradeExcelDownloadModel>(Call::read("trade/list/excel"), std::move(body), &downloader, std::move(onReply));
 }

@@ -26,25 +26,25 @@ ordered_json symbolListBody(const QString& search, const std::optional<Num>& exc
 
 void AllApiCallService::getExchangeListCall(QObject* context, Done<ExchangeListModel> done) {
     ordered_json body = {{"page", 1}, {"limit", 10000000}, {"search", ""}, {"sortKey", "createdAt"}, {"sortBy", -1}};
-    post<ExchangeListModel>("exchange/list", std::move(body), context, std::move(done));
+    post<ExchangeListModel>(Call::read("exchange/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::allSymbolListCall(const QString& search, const std::optional<Num>& exchangeId, QObject* context,
                                           Done<AllSymbolListModel> done) {
-    post<AllSymbolListModel>("symbol/list", symbolListBody(search, exchangeId), context, std::move(done));
+    post<AllSymbolListModel>(Call::read("symbol/list"), symbolListBody(search, exchangeId), context, std::move(done));
 }
 
 void AllApiCallService::allSymbolListCallForMarket(const QString& search, const std::optional<Num>& exchangeId,
                                                    QObject* context, Done<AllSymbolListModel> done) {
-    post<AllSymbolListModel>("symbol/search-list", symbolListBody(search, exchangeId), context, std::move(done),
-                             {.logRequestBody = true});
+    post<AllSymbolListModel>(Call::read("symbol/search-list"), symbolListBody(search, exchangeId), context,
+                             std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::expiryListCall(const Num& exchangeId, const Num& symbolId, QObject* context,
                                        Done<ExpiryListmodel> done) {
     ordered_json body = {
         {"page", 1}, {"limit", 5000}, {"exchangeId", json::toJson(exchangeId)}, {"symbolId", json::toJson(symbolId)}};
-    post<ExpiryListmodel>("symbol/expiry-list", std::move(body), context, std::move(done));
+    post<ExpiryListmodel>(Call::read("symbol/expiry-list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::strikePriceListCall(const Num& exchangeId, const Num& symbolId, const QString& instrumentType,
@@ -58,41 +58,43 @@ void AllApiCallService::strikePriceListCall(const Num& exchangeId, const Num& sy
         {"instrumentType", utf8(instrumentType)},
         {"expiryDate", utf8(expiryDate)},
     };
-    post<StrikePriceListModel>("symbol/strike-price-list", std::move(body), context, std::move(done),
+    post<StrikePriceListModel>(Call::read("symbol/strike-price-list"), std::move(body), context, std::move(done),
                                {.logReplyBody = true, .logRequestBody = true});
 }
 
 void AllApiCallService::getSymbolDetailCall(const Num& symbolId, QObject* context, Done<AddSymbolListModel> done) {
-    post<AddSymbolListModel>("symbol/view", {{"symbolId", json::toJson(symbolId)}}, context, std::move(done));
+    post<AddSymbolListModel>(Call::read("symbol/view"), {{"symbolId", json::toJson(symbolId)}}, context,
+                             std::move(done));
 }
 
 void AllApiCallService::intradayHistoryListCall(const QString& interval, const Num& symbolId, QObject* context,
                                                 Done<IntradayHistoryListModel> done) {
     ordered_json body = {{"interval", utf8(interval)}, {"symbolId", json::toJson(symbolId)}};
-    post<IntradayHistoryListModel>("symbol-historical/list", std::move(body), context, std::move(done));
+    post<IntradayHistoryListModel>(Call::read("symbol-historical/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getUserTabListCall(QObject* context, Done<TabListModel> done) {
-    get<TabListModel>("user/get-user-tab-list", context, std::move(done));
+    get<TabListModel>(Call::read("user/get-user-tab-list"), context, std::move(done));
 }
 
 void AllApiCallService::getAllSymbolTabWiseListCall(const Num& tabId, QObject* context,
                                                     Done<TabWiseSymbolListModel> done) {
-    post<TabWiseSymbolListModel>("user/get-user-tab-wise-symbols-list", {{"userTabId", json::toJson(tabId)}}, context,
-                                 std::move(done));
+    post<TabWiseSymbolListModel>(Call::read("user/get-user-tab-wise-symbols-list"),
+                                 {{"userTabId", json::toJson(tabId)}}, context, std::move(done));
 }
 
 void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context,
                                            Done<AddSymbolListModel> done) {
     ordered_json body = {{"userTabId", json::toJson(tabId)}, {"symbolId", json::toJson(symbolId)}};
-    post<AddSymbolListModel>("user/post-user-tab-wise-symbols", std::move(body), context, std::move(done),
-                             {.records = {writeRecords::tabContract(tabId, symbolId)}});
+    post<AddSymbolListModel>(Call::write("user/post-user-tab-wise-symbols", Touch::WatchRows), std::move(body), context,
+                             std::move(done), {.records = {writeRecords::tabContract(tabId, symbolId)}});
 }
 
 void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context,
                                                 Done<AddSymbolListModel> done) {
-    post<AddSymbolListModel>("user/delete-user-tab-symbol", {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context,
-                             std::move(done), {.records = {writeRecords::tabRow(tabSymbolId)}});
+    post<AddSymbolListModel>(Call::write("user/delete-user-tab-symbol", Touch::WatchRows),
+                             {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context, std::move(done),
+                             {.records = {writeRecords::tabRow(tabSymbolId)}});
 }
 
 void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,
@@ -109,5 +111,6 @@ void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& ta
         {"notifyType", utf8(notifyType)},
         {"userId", json::toJson(*profile->userId)},
     };
-    post<CommonModel>("user/create-symbol-price-alert", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user/create-symbol-price-alert", Touch::ItsWindowOnly), std::move(body), context,
+                      std::move(done));
 }

@@ -33,12 +33,12 @@ void AllApiCallService::announcementListCall(std::int64_t page, QObject* context
     ordered_json body = {
         {"page", page}, {"limit", MainState::sharedPageSize}, {"search", ""}, {"sortKey", "createdAt"}, {"sortBy", -1},
     };
-    post<AnnouncementListModel>("announcement/list", std::move(body), context, std::move(done));
+    post<AnnouncementListModel>(Call::read("announcement/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::notificaitonListCall(std::int64_t page, QObject* context, Done<NotificationListModel> done) {
     ordered_json body = {{"page", page}, {"limit", MainState::sharedPageSize}};
-    post<NotificationListModel>("notification/list", std::move(body), context, std::move(done));
+    post<NotificationListModel>(Call::read("notification/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getNotificationSettingCall(QObject* context, Done<NotificationSettingModel> done) {
@@ -47,8 +47,8 @@ void AllApiCallService::getNotificationSettingCall(QObject* context, Done<Notifi
         noReply(context, std::move(done));
         return;
     }
-    post<NotificationSettingModel>("notification/get-user-setting", {{"userId", json::orNull(profile->userId)}},
-                                   context, std::move(done));
+    post<NotificationSettingModel>(Call::read("notification/get-user-setting"),
+                                   {{"userId", json::orNull(profile->userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches& switches, QObject* context,
@@ -66,13 +66,14 @@ void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches
         {"deletePendingOrder", json::orNull(switches.deletePendingOrder)},
         {"treadingSound", json::orNull(switches.treadingSound)},
     };
-    post<NotificationSettingModel>("notification/create-user-setting", std::move(body), context, std::move(done));
+    post<NotificationSettingModel>(Call::write("notification/create-user-setting", Touch::ItsWindowOnly),
+                                   std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::chatUserListCall(std::int64_t page, QObject* context, Done<ChatUserListModel> done) {
     // Every conversation at once: the list is not paged by the shared page size.
     ordered_json body = {{"page", page}, {"limit", 100000}};
-    post<ChatUserListModel>("chat-support/list-users-chat", std::move(body), context, std::move(done));
+    post<ChatUserListModel>(Call::read("chat-support/list-users-chat"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::chatMessageListCall(std::int64_t page, const QString& recipientId, const QString& senderId,
@@ -83,21 +84,23 @@ void AllApiCallService::chatMessageListCall(std::int64_t page, const QString& re
         {"page", page},
         {"limit", 20},
     };
-    post<ChatMessageListModel>("chat-support/list", std::move(body), context, std::move(done));
+    post<ChatMessageListModel>(Call::read("chat-support/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::sendChatMessageCall(const QString& message, const QString& recipientId, QObject* context,
                                             Done<ChatMessageSendModel> done) {
     // A new message is unread; the server keeps that flag as an integer, not a boolean.
     ordered_json body = {{"recipientId", utf8(recipientId)}, {"message", utf8(message)}, {"isRead", 0}};
-    post<ChatMessageSendModel>("chat-support/send-message", std::move(body), context, std::move(done));
+    post<ChatMessageSendModel>(Call::write("chat-support/send-message", Touch::ItsWindowOnly), std::move(body), context,
+                               std::move(done));
 }
 
 void AllApiCallService::holidayListCall(const Num& exchangeId, QObject* context, Done<HolidayListModel> done) {
-    post<HolidayListModel>("holiday/list", {{"exchangeId", json::toJson(exchangeId)}}, context, std::move(done));
+    post<HolidayListModel>(Call::read("holiday/list"), {{"exchangeId", json::toJson(exchangeId)}}, context,
+                           std::move(done));
 }
 
 void AllApiCallService::getMarketTimingCall(const Num& exchangeId, QObject* context, Done<MarketTimingModel> done) {
-    post<MarketTimingModel>("exchange-time-schedule/list", {{"exchangeId", json::toJson(exchangeId)}}, context,
-                            std::move(done));
+    post<MarketTimingModel>(Call::read("exchange-time-schedule/list"), {{"exchangeId", json::toJson(exchangeId)}},
+                            context, std::move(done));
 }

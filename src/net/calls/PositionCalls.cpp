@@ -29,7 +29,8 @@ void AllApiCallService::positionListCall(std::int64_t page, const std::optional<
         {"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)},
         {"symbolId", idFor(symbolId, Empty::MinusOne)},
     };
-    post<PositionModel>("position/list", std::move(body), context, std::move(done), {.logRequestBody = true});
+    post<PositionModel>(Call::read("position/list"), std::move(body), context, std::move(done),
+                        {.logRequestBody = true});
 }
 
 void AllApiCallService::netPositionTreeListCall(const std::optional<Num>& exchangeId,
@@ -41,7 +42,7 @@ void AllApiCallService::netPositionTreeListCall(const std::optional<Num>& exchan
         {"symbolId", idFor(symbolId, Empty::MinusOne)},
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
     };
-    post<PositionModel>("symbol-position-tree/list", std::move(body), context, std::move(done),
+    post<PositionModel>(Call::read("symbol-position-tree/list"), std::move(body), context, std::move(done),
                         {.logRequestBody = true});
 }
 
@@ -53,7 +54,7 @@ void AllApiCallService::rollOverTradeCall(const QStringList& symbolIds, const st
         {"ipAddress", utf8(state.publicIp)},       {"deviceId", utf8(state.deviceId)},
         {"orderMethod", utf8(state.computerName)},
     };
-    post<CommonModel>("trade/roll-over", std::move(body), context, std::move(done),
+    post<CommonModel>(Call::write("trade/roll-over", Touch::Orders), std::move(body), context, std::move(done),
                       {.records = writeRecords::positions(userId, symbolIds)});
 }
 
@@ -72,6 +73,6 @@ void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestDat
     std::vector<Num> symbolIds;
     for (const SymbolRequestData& p : positions)
         if (p.symbolId) symbolIds.push_back(*p.symbolId);
-    post<CommonModel>("trade/square-off-position", std::move(body), context, std::move(done),
-                      {.records = writeRecords::positions(userId, symbolIds)});
+    post<CommonModel>(Call::write("trade/square-off-position", Touch::Orders), std::move(body), context,
+                      std::move(done), {.records = writeRecords::positions(userId, symbolIds)});
 }

@@ -85,7 +85,7 @@ void AllApiCallService::accountSummaryNewListCall(std::int64_t page, const QStri
         {"endDate", utf8(endDate)},
         {"productType", utf8(productType)},
     };
-    post<AccountSummaryNewListModel>("account-summary-new/list", std::move(body), context, std::move(done));
+    post<AccountSummaryNewListModel>(Call::read("account-summary-new/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::symbolWisePositionListCall(std::int64_t page, const QString& startDate, const QString& endDate,
@@ -104,8 +104,8 @@ void AllApiCallService::symbolWisePositionListCall(std::int64_t page, const QStr
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
         {"productType", utf8(productType)},
     };
-    post<AccountSummaryNewListModel>("symbol-wise-position-report/list", std::move(body), context, std::move(done),
-                                     {.logReplyBody = true, .logRequestBody = true});
+    post<AccountSummaryNewListModel>(Call::read("symbol-wise-position-report/list"), std::move(body), context,
+                                     std::move(done), {.logReplyBody = true, .logRequestBody = true});
 }
 
 void AllApiCallService::userWiseProfitLossListCall(const std::optional<Num>& userId, QObject* context,
@@ -116,7 +116,8 @@ void AllApiCallService::userWiseProfitLossListCall(const std::optional<Num>& use
         {"search", ""},
         {"userId", json::orNull(userId)},
     };
-    post<UserWiseProfitLossSummaryModel>("user-wise-profit-loss/list", std::move(body), context, std::move(done));
+    post<UserWiseProfitLossSummaryModel>(Call::read("user-wise-profit-loss/list"), std::move(body), context,
+                                         std::move(done));
 }
 
 void AllApiCallService::userWiseProfitLossListCallNew(const std::optional<Num>& userId, QObject* context,
@@ -127,7 +128,8 @@ void AllApiCallService::userWiseProfitLossListCallNew(const std::optional<Num>& 
         {"search", ""},
         {"userId", json::orNull(userId)},
     };
-    post<AllUserWiseProfitAndLossModel>("all-user-wise-profit-loss/list", std::move(body), context, std::move(done));
+    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context,
+                                        std::move(done));
 }
 
 void AllApiCallService::userWiseProfitLossListCallNewWithDates(const std::optional<Num>& userId,
@@ -142,7 +144,8 @@ void AllApiCallService::userWiseProfitLossListCallNewWithDates(const std::option
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<AllUserWiseProfitAndLossModel>("all-user-wise-profit-loss/list", std::move(body), context, std::move(done));
+    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context,
+                                        std::move(done));
 }
 
 void AllApiCallService::settelementListCall(const QString& startDate, const QString& endDate, QObject* context,
@@ -154,7 +157,7 @@ void AllApiCallService::settelementListCall(const QString& startDate, const QStr
         {"endDate", utf8(endDate)},
         {"userId", json::orNull(userId)},
     };
-    post<SettlementListModel>("settlement/list", std::move(body), context, std::move(done));
+    post<SettlementListModel>(Call::read("settlement/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::positionTrackingListCall(std::int64_t page, const QString& endDate,
@@ -170,14 +173,15 @@ void AllApiCallService::positionTrackingListCall(std::int64_t page, const QStrin
         {"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)},
         {"endDate", utf8(endDate)},
     };
-    post<PositionTrackListModel>("user-script-position-tracking/list", std::move(body), context, std::move(done));
+    post<PositionTrackListModel>(Call::read("user-script-position-tracking/list"), std::move(body), context,
+                                 std::move(done));
 }
 
 void AllApiCallService::backOfficeActivityReportListCall(std::int64_t page, const QString& startDate,
                                                          const QString& endDate, const QString& logStatus,
                                                          const std::optional<Num>& userId, QObject* context,
                                                          Done<BackOfficeActivityReportListModel> done) {
-    post<BackOfficeActivityReportListModel>("back-office-log/list",
+    post<BackOfficeActivityReportListModel>(Call::read("back-office-log/list"),
                                             reportChangeLogBody(page, startDate, endDate, logStatus, userId), context,
                                             std::move(done));
 }
@@ -185,8 +189,8 @@ void AllApiCallService::backOfficeActivityReportListCall(std::int64_t page, cons
 void AllApiCallService::userLogsListCall(std::int64_t page, const QString& startDate, const QString& endDate,
                                          const QString& logStatus, const std::optional<Num>& userId, QObject* context,
                                          Done<UserLogListModel> done) {
-    post<UserLogListModel>("user-log/list", reportChangeLogBody(page, startDate, endDate, logStatus, userId), context,
-                           std::move(done));
+    post<UserLogListModel>(Call::read("user-log/list"),
+                           reportChangeLogBody(page, startDate, endDate, logStatus, userId), context, std::move(done));
 }
 
 void AllApiCallService::tradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -195,35 +199,36 @@ void AllApiCallService::tradeMarginListCall(const std::optional<Num>& exchangeId
         {"page", page}, {"limit", MainState::sharedPageSize},     {"search", utf8(search)}, {"sortKey", "createdAt"},
         {"sortBy", -1}, {"exchangeId", json::orNull(exchangeId)},
     };
-    post<TradeMarginListModel>("trade-margin/list", std::move(body), context, std::move(done));
+    post<TradeMarginListModel>(Call::read("trade-margin/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::totalVolumeCall(const std::optional<Num>& exchangeId, QObject* context,
                                         Done<TotalVolumeModel> done) {
     ordered_json body = {{"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)}};
-    post<TotalVolumeModel>("total-volume", std::move(body), context, std::move(done));
+    post<TotalVolumeModel>(Call::read("total-volume"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::sameIPListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                        Done<SameIpListModel> done) {
-    post<SameIpListModel>("user/frequent-users-by-ip/list", reportSameUsersBody(search, userId), context,
+    post<SameIpListModel>(Call::read("user/frequent-users-by-ip/list"), reportSameUsersBody(search, userId), context,
                           std::move(done));
 }
 
 // The two by-trade paths begin with "/", and still land under the REST base like every other path.
 void AllApiCallService::sameIPByTradeListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                               Done<SameIpListModel> done) {
-    post<SameIpListModel>("/frequent-trades-by-ip/list", reportSameUsersBody(search, userId), context, std::move(done));
+    post<SameIpListModel>(Call::read("/frequent-trades-by-ip/list"), reportSameUsersBody(search, userId), context,
+                          std::move(done));
 }
 
 void AllApiCallService::sameDeviceIdListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                              Done<SameIpListModel> done) {
-    post<SameIpListModel>("user/frequent-users-by-deviceId/list", reportSameUsersBody(search, userId), context,
-                          std::move(done));
+    post<SameIpListModel>(Call::read("user/frequent-users-by-deviceId/list"), reportSameUsersBody(search, userId),
+                          context, std::move(done));
 }
 
 void AllApiCallService::sameDeviceIdByTradeListCall(const QString& search, const std::optional<Num>& userId,
                                                     QObject* context, Done<SameIpListModel> done) {
-    post<SameIpListModel>("/frequent-trades-by-deviceId/list", reportSameUsersBody(search, userId), context,
+    post<SameIpListModel>(Call::read("/frequent-trades-by-deviceId/list"), reportSameUsersBody(search, userId), context,
                           std::move(done));
 }

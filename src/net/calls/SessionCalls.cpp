@@ -28,7 +28,7 @@ void AllApiCallService::signInCall(const QString& userName, const QString& passw
         {"deviceType", utf8(state.computerName)},
     };
     // The body carries the password: only why it failed goes to the debug output.
-    post<LoginModel>("user/login", std::move(body), context, std::move(done), {.logFailure = true});
+    post<LoginModel>(Call::ownSession("user/login"), std::move(body), context, std::move(done), {.logFailure = true});
 }
 
 void AllApiCallService::logoutCall(QObject* context, Done<CommonModel> done) {
@@ -40,19 +40,20 @@ void AllApiCallService::logoutCall(QObject* context, Done<CommonModel> done) {
         {"ip", utf8(state.publicIp)},
         {"systemToken", ""},
     };
-    post<CommonModel>("user/logout", std::move(body), context, std::move(done), {.onArrival = clearOwnProfile});
+    post<CommonModel>(Call::ownSession("user/logout"), std::move(body), context, std::move(done),
+                      {.onArrival = clearOwnProfile});
 }
 
 void AllApiCallService::settingsCall(QObject* context, Done<SetttingsModel> done) {
-    get<SetttingsModel>("settings", context, std::move(done), {.onArrival = clearOwnProfile});
+    get<SetttingsModel>(Call::read("settings"), context, std::move(done), {.onArrival = clearOwnProfile});
 }
 
 void AllApiCallService::getConstantCall(QObject* context, Done<ConstantListModel> done) {
-    postEmpty<ConstantListModel>("constant/list", context, std::move(done));
+    postEmpty<ConstantListModel>(Call::read("constant/list"), context, std::move(done));
 }
 
 void AllApiCallService::profileInfoCall(QObject* context, Done<ViewProfileModel> done) {
-    postEmpty<ViewProfileModel>("user/view-profile", context, std::move(done));
+    postEmpty<ViewProfileModel>(Call::read("user/view-profile"), context, std::move(done));
 }
 
 void AllApiCallService::changePasswordCall(const QString& oldPassword, const QString& newPassword, std::int64_t userId,
@@ -64,14 +65,15 @@ void AllApiCallService::changePasswordCall(const QString& oldPassword, const QSt
         {"userId", own ? ordered_json("") : ordered_json(userId)},
         {"changePasswordOnFirstLogin", false},
     };
-    post<ChangePasswordModel>(own ? "user/change-password" : "user/change-password-to-admin", std::move(body), context,
-                              std::move(done));
+    post<ChangePasswordModel>(own ? Call::write("user/change-password", Touch::ItsWindowOnly)
+                                  : Call::write("user/change-password-to-admin", Touch::ItsWindowOnly),
+                              std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done) {
-    get<UpdatedBuildUrlModel>("build-urls", context, std::move(done));
+    get<UpdatedBuildUrlModel>(Call::read("build-urls"), context, std::move(done));
 }
 
 void AllApiCallService::getDashBoardListCall(QObject* context, Done<DashboardListModel> done) {
-    get<DashboardListModel>("dashboard-data/list", context, std::move(done), {.logReplyBody = true});
+    get<DashboardListModel>(Call::read("dashboard-data/list"), context, std::move(done), {.logReplyBody = true});
 }

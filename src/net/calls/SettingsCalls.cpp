@@ -58,7 +58,7 @@ void AllApiCallService::exchangeWiseBrokerageListCall(const std::optional<Num>& 
         {"userId", json::toJson(userId)},
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
     };
-    post<UserWiseBrokerageListModel>("user-wise-exchange/list", std::move(body), context, std::move(done));
+    post<UserWiseBrokerageListModel>(Call::read("user-wise-exchange/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::symbolWiseBrokerageListCall(const std::optional<Num>& exchangeId, const QString& search,
@@ -75,7 +75,7 @@ void AllApiCallService::symbolWiseBrokerageListCall(const std::optional<Num>& ex
         {"userId", json::toJson(userId)},
         {"exchangeId", json::orNull(exchangeId)},
     };
-    post<UserWiseBrokerageListModel>("user-wise-brokerage/list", std::move(body), context, std::move(done));
+    post<UserWiseBrokerageListModel>(Call::read("user-wise-brokerage/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getExchangeListUserWiseCall(const Num& userId, QObject* context, Done<ExchangeListModel> done,
@@ -89,7 +89,7 @@ void AllApiCallService::getExchangeListUserWiseCall(const Num& userId, QObject* 
         {"userId", json::toJson(userId)},
         {"brokerageType", utf8(brokerageType.value_or(QString()))},
     };
-    post<ExchangeListModel>("exchange/user-wise-list", std::move(body), context, std::move(done));
+    post<ExchangeListModel>(Call::read("exchange/user-wise-list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getGroupListCall(const std::optional<Num>& exchangeId, const std::optional<Num>& userId,
@@ -104,7 +104,7 @@ void AllApiCallService::getGroupListCall(const std::optional<Num>& exchangeId, c
         {"userId", json::orNull(userId)},
     };
     qCDebug(accountsLog).noquote() << "group/list" << QString::fromStdString(body.dump());
-    post<GroupListModel>("group/list", std::move(body), context, std::move(done));
+    post<GroupListModel>(Call::read("group/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::groupSettingListCall(const Num& userId, QObject* context, Done<GroupSettingListModel> done) {
@@ -117,7 +117,7 @@ void AllApiCallService::groupSettingListCall(const Num& userId, QObject* context
         {"groupId", nullptr},
         {"userId", json::toJson(userId)},
     };
-    post<GroupSettingListModel>("assign-group/list", std::move(body), context, std::move(done));
+    post<GroupSettingListModel>(Call::read("assign-group/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getScriptQuantityListCall(const QString& groupId, std::int64_t page,
@@ -128,8 +128,8 @@ void AllApiCallService::getScriptQuantityListCall(const QString& groupId, std::i
         noReply(context, std::move(done));
         return;
     }
-    const QString path = seesGroupRows(*profile) ? QStringLiteral("group-data-association/list")
-                                                 : QStringLiteral("user-wise-group-data-association/list");
+    const Call call = seesGroupRows(*profile) ? Call::read("group-data-association/list")
+                                              : Call::read("user-wise-group-data-association/list");
     ordered_json body = {
         {"page", page},
         {"limit", MainState::sharedPageSize},
@@ -139,7 +139,7 @@ void AllApiCallService::getScriptQuantityListCall(const QString& groupId, std::i
         {"userId", idFor(userId, Empty::None)},
         {"groupId", utf8(groupId)},
     };
-    post<ScriptQuantityModel>(path, std::move(body), context, std::move(done));
+    post<ScriptQuantityModel>(call, std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::quantitySettingListCall(const QString& groupId, const QString& search, const Num& userId,
@@ -153,7 +153,8 @@ void AllApiCallService::quantitySettingListCall(const QString& groupId, const QS
         {"userId", json::toJson(userId)},
         {"groupId", utf8(groupId)},
     };
-    post<QuantitySettingListModel>("user-wise-group-data-association/list", std::move(body), context, std::move(done));
+    post<QuantitySettingListModel>(Call::read("user-wise-group-data-association/list"), std::move(body), context,
+                                   std::move(done));
 }
 
 void AllApiCallService::userTradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -169,11 +170,12 @@ void AllApiCallService::userTradeMarginListCall(const std::optional<Num>& exchan
         // "ALL" goes as -1 itself.
         {"exchangeId", json::orNull(exchangeId)},
     };
-    post<TradeMarginListModel>("user/get-user-wise-symbol-margin-list", std::move(body), context, std::move(done));
+    post<TradeMarginListModel>(Call::read("user/get-user-wise-symbol-margin-list"), std::move(body), context,
+                               std::move(done));
 }
 
 void AllApiCallService::getCreditListCall(const Num& userId, QObject* context, Done<CreditListModel> done) {
-    post<CreditListModel>("list-credit", {{"userId", json::toJson(userId)}}, context, std::move(done));
+    post<CreditListModel>(Call::read("list-credit"), {{"userId", json::toJson(userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::updateExchangeWiseBrkCall(const std::vector<Num>& userWiseExchangeIds,
@@ -185,7 +187,8 @@ void AllApiCallService::updateExchangeWiseBrkCall(const std::vector<Num>& userWi
         {"brokerageTurnoverwise", utf8(turnoverWiseBrokerage)},
         {"brokerageSymbolwiseAmount", utf8(symbolWiseAmount)},
     };
-    post<CommonModel>("user-wise-exchange/create-edit", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user-wise-exchange/create-edit", Touch::Brokerage), std::move(body), context,
+                      std::move(done));
 }
 
 void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWiseBrokerageIds, const QString& price,
@@ -197,7 +200,8 @@ void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWise
         {"brokerageType", utf8(brokerageType)},
         {"brokeragePrice", utf8(price)},
     };
-    post<CommonModel>("user-wise-brokerage/create-edit", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user-wise-brokerage/create-edit", Touch::Brokerage), std::move(body), context,
+                      std::move(done));
 }
 
 void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataAssociationIds,
@@ -213,7 +217,8 @@ void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataA
         {"breakUpLot", utf8(breakUpLot)},
         {"status", 1},
     };
-    post<CommonModel>("user-wise-group-data-association/create-edit", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user-wise-group-data-association/create-edit", Touch::Quantities), std::move(body),
+                      context, std::move(done));
 }
 
 void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& marginType,
@@ -228,8 +233,11 @@ void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& ma
         {"tradeMarginAmount", json::toJson(tradeMarginAmount.value_or(Num::integer(0)))},
         {"marginType", json::orNull(marginType)},
     };
-    post<CommonModel>("user/edit-user-wise-symbol-margin", std::move(body), context, std::move(done));
+    post<CommonModel>(Call::write("user/edit-user-wise-symbol-margin", Touch::Margins), std::move(body), context,
+                      std::move(done));
 }
+
+callKinds::Call AllApiCallService::addCreditDeclared() { return Call::write("add-credit", Touch::Balances); }
 
 void AllApiCallService::addCreditCall(const QString& amount, const QString& comment, const QString& transactionType,
                                       const Num& userId, QObject* context, Done<CommonModel> done) {
@@ -237,5 +245,6 @@ void AllApiCallService::addCreditCall(const QString& amount, const QString& comm
         {"userId", json::toJson(userId)},           {"amount", utf8(amount)},   {"type", "credit"},
         {"transactionType", utf8(transactionType)}, {"comment", utf8(comment)},
     };
-    post<CommonModel>("add-credit", std::move(body), context, std::move(done), {.records = {writeRecords::user(userId)}});
+    post<CommonModel>(addCreditDeclared(), std::move(body), context, std::move(done),
+                      {.records = {writeRecords::user(userId)}});
 }

@@ -64,7 +64,7 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("trade/create", std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(Call::write("trade/create", Touch::Orders), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
@@ -90,7 +90,7 @@ void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& or
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("trade/update", std::move(body), context, std::move(done),
+    post<TradeExecuteModel>(Call::write("trade/update", Touch::Orders), std::move(body), context, std::move(done),
                             {.records = {writeRecords::order(tradeId)}});
 }
 
@@ -120,7 +120,8 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>("manually-trade/create", std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(Call::write("manually-trade/create", Touch::Orders), std::move(body), context,
+                            std::move(done));
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -151,13 +152,13 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     // No target: the key is left out, not sent as null.
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
-    post<TradeExecuteModel>("manually-trade-super-admin/create", std::move(body), context, std::move(done),
-                            {.logRequestBody = true});
+    post<TradeExecuteModel>(Call::write("manually-trade-super-admin/create", Touch::Orders), std::move(body), context,
+                            std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>("trade/cancel", {{"tradeId", json::toJson(tradeId)}}, context, std::move(done),
-                      {.records = {writeRecords::order(tradeId)}});
+    post<CommonModel>(Call::write("trade/cancel", Touch::Orders), {{"tradeId", json::toJson(tradeId)}}, context,
+                      std::move(done), {.records = {writeRecords::order(tradeId)}});
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
@@ -167,13 +168,13 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
         return;
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};
-    post<CommonModel>("trade/all-cancel", std::move(body), context, std::move(done),
+    post<CommonModel>(Call::write("trade/all-cancel", Touch::Orders), std::move(body), context, std::move(done),
                       {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>("trade/delete", {{"tradeId", idTexts(tradeIds)}}, context, std::move(done),
-                      {.records = writeRecords::orders(tradeIds)});
+    post<CommonModel>(Call::write("trade/delete", Touch::Orders), {{"tradeId", idTexts(tradeIds)}}, context,
+                      std::move(done), {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,
@@ -197,7 +198,7 @@ void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::op
         {"tradeStatusFilter", allStatuses ? std::string() : utf8(*tradeStatus)},
         {"tradeTypeFilter", tradeTypeFilter ? utf8(*tradeTypeFilter) : std::string()},
     };
-    post<MyTradeListModel>("trade/list", std::move(body), context, std::move(done));
+    post<MyTradeListModel>(Call::read("trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getTradesListByStatusCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -214,7 +215,7 @@ void AllApiCallService::getTradesListByStatusCall(const std::optional<Num>& exch
         {"startDate", ""},
         {"endDate", ""},
     };
-    post<RejectLogListModel>("reject-trade/list", std::move(body), context, std::move(done));
+    post<RejectLogListModel>(Call::read("reject-trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getManualTradesListByStatusCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -232,7 +233,7 @@ void AllApiCallService::getManualTradesListByStatusCall(const std::optional<Num>
         {"startDate", ""},
         {"endDate", ""},
     };
-    post<RejectLogListModel>("manually-trade/list", std::move(body), context, std::move(done));
+    post<RejectLogListModel>(Call::read("manually-trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getRejectLogListCall(const QString& endDate, const std::optional<Num>& exchangeId,
@@ -258,7 +259,7 @@ void AllApiCallService::getRejectLogListCall(const QString& endDate, const std::
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<RejectLogListModel>("reject-trade/list", std::move(body), context, std::move(done));
+    post<RejectLogListModel>(Call::read("reject-trade/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::bulkTradeListCall(std::int64_t page, const std::optional<Num>& exchangeId,
@@ -274,7 +275,7 @@ void AllApiCallService::bulkTradeListCall(std::int64_t page, const std::optional
         {"sortKey", "createdAt"},
         {"sortBy", -1},
     };
-    post<BulkTradeModel>("bulk-trade-alert/list", std::move(body), context, std::move(done));
+    post<BulkTradeModel>(Call::read("bulk-trade-alert/list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::tradeLogsListCall(std::int64_t page, const QString& endDate,
@@ -291,5 +292,5 @@ void AllApiCallService::tradeLogsListCall(std::int64_t page, const QString& endD
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<TradeLogsModel>("trade/log-list", std::move(body), context, std::move(done));
+    post<TradeLogsModel>(Call::read("trade/log-list"), std::move(body), context, std::move(done));
 }

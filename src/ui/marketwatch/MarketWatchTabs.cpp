@@ -10,6 +10,7 @@
 #include "core/Toasts.h"
 #include "core/UserDatabase.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
 #include "net/WritesInFlight.h"
@@ -19,6 +20,9 @@
 #include "ui/marketwatch/WatchSelection.h"
 
 namespace {
+
+// An add that failed without a reply.
+const QString noReplyMessage = QStringLiteral("Something Went Wrong.");
 
 // Tables are named by the tab's number, its index plus one.
 QString watchTabNumber(int tabIndex) { return QString::number(tabIndex + 1); }
@@ -156,8 +160,13 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });
-            if (!reply || !reply->isSuccess()) {
-                utilities::showErrorToast(reply ? reply->message.value_or(QString()) : QString());
+            if (!reply) {
+                // After a write whose outcome is unknown the trader has been told so already.
+                ApiService::shared().showNoReplyToast(noReplyMessage);
+                return;
+            }
+            if (!reply->isSuccess()) {
+                utilities::showErrorToast(reply->message.value_or(QString()));
                 return;
             }
             // The symbol is on the server; rows of another tab, or on their way, show it at its load.

@@ -148,8 +148,13 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
     if (isTickedBusy()) return;
     QStringList ids;
-    for (const SymbolRequestData& item : items)
-        ids.push_back(item.symbolId ? numText::asReceived(*item.symbolId) : QString());
+    for (const SymbolRequestData& item : items) {
+        if (!item.symbolId) {
+            utilities::showWarningToast(missingIds::position);
+            return;
+        }
+        ids.push_back(numText::asReceived(*item.symbolId));
+    }
     dropdownFunctions::service().rollOverTradeCall(
         ids, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
             if (!reply) return;

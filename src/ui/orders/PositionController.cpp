@@ -407,5 +407,6 @@ void PositionController::openPositionPopup(qint64 symbolId) {
     if (role() == 4) return;
     const positionListData* row = dataSource.find(symbolId);
     if (!row) return;
-    popUpFunctions::showOpenPositionPopUp(row->symbolId, selectedUser().userId, row->exchangeId);
+    // The user of the rows shown, not one typed in the filter box since.
+    popUpFunctions::showOpenPositionPopUp(row->symbolId, appliedUserId_, row->exchangeId);
 }

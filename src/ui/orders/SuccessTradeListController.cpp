@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/AppCore.h"
+#include "core/MissingIds.h"
 #include "core/OpeningSteps.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
@@ -259,7 +260,13 @@ void SuccessTradeListController::onDeleteTrade() {
 void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trades) {
     if (anyBusy(trades)) return;
     QStringList ids;
-    for (const TradeData& row : trades) ids.push_back(row.tradeId ? numText::asReceived(*row.tradeId) : QString());
+    for (const TradeData& row : trades) {
+        if (!row.tradeId) {
+            utilities::showWarningToast(missingIds::order);
+            return;
+        }
+        ids.push_back(numText::asReceived(*row.tradeId));
+    }
     dropdownFunctions::service().tradeDeleteCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
             if (!reply) return;

@@ -1,17 +1,21 @@
 #include "ui/shell/WriteOutcomeReloads.h"
 
-#include <QSet>
-
 #include "core/AppCore.h"
 #include "net/ApiService.h"
+#include "ui/marketwatch/MarketWatchController.h"
+#include "ui/orders/AuditTradeListController.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
+#include "ui/userdetails/RejectionLogPopUpController.h"
 #include "ui/userdetails/TradeListPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/users/UserListController.h"
 
@@ -19,40 +23,10 @@ namespace writeOutcomeReloads {
 
 namespace {
 
-// Orders placed, changed, cancelled or deleted, and positions closed or rolled.
-const QSet<QString>& orderWrites() {
-    static const QSet<QString> paths = {
-        QStringLiteral("trade/create"),          QStringLiteral("trade/update"),
-        QStringLiteral("manually-trade/create"), QStringLiteral("manually-trade-super-admin/create"),
-        QStringLiteral("trade/cancel"),          QStringLiteral("trade/all-cancel"),
-        QStringLiteral("trade/delete"),          QStringLiteral("trade/square-off-position"),
-        QStringLiteral("trade/roll-over"),
-    };
-    return paths;
-}
+using callKinds::Touch;
 
-// A user's credit and limits.
-const QSet<QString>& balanceWrites() {
-    static const QSet<QString> paths = {
-        QStringLiteral("add-credit"),
-        QStringLiteral("user/change-user-limit"),
-        QStringLiteral("user/change-leverage"),
-    };
-    return paths;
-}
-
-// Users made, edited, switched or moved.
-const QSet<QString>& userWrites() {
-    static const QSet<QString> paths = {
-        QStringLiteral("user/create"),
-        QStringLiteral("user/edit"),
-        QStringLiteral("user/change-status"),
-        QStringLiteral("user/shift"),
-    };
-    return paths;
-}
-
-// The controller of an open screen; none when it is closed (a lazy one is not made for this).
+// The controller of a registered screen; none when the screen is not registered (a lazy registration
+// makes its controller here).
 template <class C>
 C* open(ControllerRegistry& registry) {
     return registry.isRegistered<C>() ? registry.find<C>() : nullptr;
@@ -62,12 +36,12 @@ C* open(ControllerRegistry& registry) {
 
 void install(AppCore& core) {
     QObject::connect(&ApiService::shared(), &ApiService::writeOutcomeUnknown, &core,
-                     [&core](const QString& path) { reloadFor(core, path); });
+                     [&core](const QString&, callKinds::Touches touches) { reloadTouched(core, touches); });
 }
 
-void reloadFor(AppCore& core, const QString& path) {
+void reloadTouched(AppCore& core, callKinds::Touches touches) {
     ControllerRegistry& registry = core.registry();
-    if (orderWrites().contains(path)) {
+    if (touches & Touch::Orders) {
         if (auto* c = open<TradeListController>(registry)) c->getTradeList();
         if (auto* c = open<SuccessTradeListController>(registry)) c->getTradeList();
         if (auto* c = open<PositionController>(registry)) c->getPositionList();
@@ -75,15 +49,34 @@ void reloadFor(AppCore& core, const QString& path) {
         if (auto* c = open<OrderListPopUpController>(registry)) c->reloadShown();
         if (auto* c = open<TradeListPopUpController>(registry)) c->reloadShown();
         if (auto* c = open<PositionPopUpController>(registry)) c->reloadShown();
+        if (auto* c = open<ManualTradesController>(registry)) c->reloadShown();
+        if (auto* c = open<DeletedTeadesController>(registry)) c->reloadShown();
+        if (auto* c = open<RejectionLogController>(registry)) c->reloadShown();
+        if (auto* c = open<RejectionLogPopUpController>(registry)) c->reloadShown();
     }
-    const bool balances = balanceWrites().contains(path);
-    if (balances) {
+    // The own profile holds the margin an order uses, and the balance.
+    if (touches & (Touch::Orders | Touch::Balances)) {
         if (auto* c = open<MainContainerController>(registry)) c->getOwnProfile();
-        if (auto* c = open<CreditPopUpController>(registry)) c->getCreditList();
     }
-    if (balances || userWrites().contains(path)) {
+    if (touches & (Touch::Balances | Touch::Users)) {
         if (auto* c = open<UserDetailsPopUpController>(registry)) c->getUSerInfo();
         if (auto* c = open<UserListController>(registry)) c->updateUser();
+    }
+    if (touches & Touch::Balances) {
+        if (auto* c = open<CreditPopUpController>(registry)) c->getCreditList();
+    }
+    if (touches & Touch::Brokerage) {
+        if (auto* c = open<BrkPopUpController>(registry)) c->reloadShown();
+    }
+    if (touches & Touch::Quantities) {
+        // Its rows come with a group; before one was handed over there is nothing shown to load.
+        if (auto* c = open<QuantitySettingPopUpController>(registry); c && !c->groupId.isEmpty()) c->reloadShown();
+    }
+    if (touches & Touch::Margins) {
+        if (auto* c = open<TradeMarginPopUpController>(registry)) c->reloadShown();
+    }
+    if (touches & Touch::WatchRows) {
+        if (auto* c = open<MarketWatchController>(registry)) c->getSymbolListTabWise();
     }
 }
 

@@ -12,11 +12,10 @@
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/shell/WriteOutcomeReloads.h"
 #include "ui/userdetails/CreditDataSource.h"
 #include "ui/userdetails/UserDetailTabs.h"
-#include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/users/NumericToWord.h"
-#include "ui/users/UserListController.h"
 
 CreditPopUpController::CreditPopUpController()
     : GridListController(creditDataSource::columns(), &CreditPopUpController::rowKey) {}
@@ -149,12 +148,12 @@ void CreditPopUpController::callForAddAmount() {
 void CreditPopUpController::afterCredit(const QString& message) {
     amountController.set(QString());
     commentController.set(QString());
-    // Everything that shows the changed balance loads again; none is waited for.
+    // Everything that shows what a credit touches loads again, this list with them; none is waited for.
     ControllerRegistry& registry = core().registry();
-    if (auto* main = registry.find<MainContainerController>()) main->getOwnProfile();
-    if (auto* window = registry.find<UserDetailsPopUpController>()) window->getUSerInfo();
-    if (auto* userList = registry.find<UserListController>()) userList->updateUser();
-    getCreditList();
+    const bool registered =
+        registry.isRegistered<CreditPopUpController>() && registry.find<CreditPopUpController>() == this;
+    writeOutcomeReloads::reloadTouched(core(), AllApiCallService::addCreditDeclared().touches());
+    if (!registered) getCreditList();
     utilities::showSuccessToast(message);
 }
 

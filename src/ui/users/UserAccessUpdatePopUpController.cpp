@@ -133,6 +133,11 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
                 if (accepted) userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, sent); });
                 return;
             }
+            if (!reply && ApiService::shared().outcomeUnknown()) {
+                // The server may hold either value: the switch shows the one it holds, loaded again.
+                self->showHeldValue(key, userId, flipId, previous, replaced);
+                return;
+            }
             if (!accepted) {
                 // Only while the switch still shows this flip: a later flip of the same switch
                 // stands on its own.
@@ -147,11 +152,39 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
                     ApiService::shared().showNoReplyToast(userPopUps::somethingWentWrong);
                 }
             }
-            if (--self->pending_[key] == 0) {
-                const ordered_json settled = fieldOf(self->userData, key);
-                if (!settled.is_null())
-                    userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, settled); });
-            }
-            self->update();
+            self->flipEnded(key, userId);
         });
+}
+
+void UserAccessUpdatePopUpController::showHeldValue(const QString& key, const std::optional<Num>& userId,
+                                                    std::uint64_t flipId, const ordered_json& previous,
+                                                    std::uint64_t replaced) {
+    QPointer<UserAccessUpdatePopUpController> self(this);
+    dropdownFunctions::service().profileInfoByUserIdCall(
+        *userId, this,
+        [self, key, userId, flipId, previous, replaced](std::optional<AllApiCallService::ViewProfileModel> reply) {
+            if (!self) return;
+            // A later flip of the same switch stands on its own.
+            if (self->latestFlip_[key] == flipId) {
+                const ordered_json held =
+                    reply && reply->isSuccess() && reply->data ? fieldOf(*reply->data, key) : ordered_json(nullptr);
+                if (!held.is_null()) {
+                    setField(self->userData, key, held);
+                } else {
+                    // Not loaded: the value it had before the flip.
+                    setField(self->userData, key, previous);
+                    self->latestFlip_[key] = replaced;
+                }
+            }
+            self->flipEnded(key, userId);
+        });
+}
+
+void UserAccessUpdatePopUpController::flipEnded(const QString& key, const std::optional<Num>& userId) {
+    if (--pending_[key] == 0) {
+        const ordered_json settled = fieldOf(userData, key);
+        if (!settled.is_null())
+            userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, settled); });
+    }
+    update();
 }

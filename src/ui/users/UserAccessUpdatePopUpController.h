@@ -38,6 +38,12 @@ public:
     static void setField(myUserListModelClass::UserData& user, const QString& key, const nlohmann::ordered_json& value);
 
 private:
+    // After a flip whose outcome is unknown: the switch takes the value the server holds, loaded again.
+    void showHeldValue(const QString& key, const std::optional<Num>& userId, std::uint64_t flipId,
+                       const nlohmann::ordered_json& previous, std::uint64_t replaced);
+    // A flip's reply (or the load after it) came: the User List is told the value it settled on.
+    void flipEnded(const QString& key, const std::optional<Num>& userId);
+
     // Flips of each key still waiting for their reply, and the latest flip of each key.
     std::map<QString, int> pending_;
     std::map<QString, std::uint64_t> latestFlip_;
