@@ -13,7 +13,6 @@
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
-#include "net/SymbolSubscription.h"
 #include "net/WritesInFlight.h"
 #include "ui/orders/SuccessTradeListCells.h"
 #include "ui/orders/TradeRows.h"
@@ -142,15 +141,7 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
         // A new first page starts the ticks over.
         setIsAllSelected(false);
     }
-    if (const auto* digest = static_cast<const tradeRows::ListDigest*>(listDigest().get())) {
-        symbols_.take(digest->symbols);
-        // A name's repeats change nothing in the subscription: each once is the same.
-        symbolSubscription::subscribe(digest->names);
-    } else {
-        // A new list leaves the index stale; a page's rows went into it as they came.
-        symbols_.rebuildIfStale();
-        symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
-    }
+    tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one;
     // the index follows them).
     if (ticket.isFromPaging) {

@@ -10,7 +10,6 @@
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
-#include "net/SymbolSubscription.h"
 #include "ui/orders/TradeListCells.h"
 #include "ui/orders/TradeRows.h"
 
@@ -96,15 +95,7 @@ void TradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilter
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) isFilterApplied = askedFilterApplied_;
-    if (const auto* digest = static_cast<const tradeRows::ListDigest*>(listDigest().get())) {
-        symbols_.take(digest->symbols);
-        // A name's repeats change nothing in the subscription: each once is the same.
-        symbolSubscription::subscribe(digest->names);
-    } else {
-        // A new list leaves the index stale; a page's rows went into it as they came.
-        symbols_.rebuildIfStale();
-        symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
-    }
+    tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
     if (ticket.isFromPaging) {
         tradeRows::PageRows page(rows, firstRow, *this);

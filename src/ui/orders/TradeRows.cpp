@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "model/NumText.h"
+#include "net/SymbolSubscription.h"
 
 namespace tradeRows {
 
@@ -100,6 +101,18 @@ int PageRows::slotOf(const RowKey& tradeId) const {
 void PageRows::removeTrades(const RowKey& tradeId) {
     // A removal may number the slots anew: each is looked up again.
     for (int slot = slotOf(tradeId); slot != Rows::noSlot; slot = slotOf(tradeId)) rows_.removeAtSlot(slot);
+}
+
+void takeSymbols(TradeSymbols& symbols, const std::shared_ptr<const void>& digest, const Rows& rows, int firstRow) {
+    if (const auto* made = static_cast<const ListDigest*>(digest.get())) {
+        symbols.take(made->symbols);
+        // A name's repeats change nothing in the subscription: each once is the same.
+        symbolSubscription::subscribe(made->names);
+    } else {
+        // A new list leaves the index stale; a page's rows went into it as they came.
+        symbols.rebuildIfStale();
+        symbolSubscription::subscribe(symbolNames(rows.rows(), firstRow));
+    }
 }
 
 }  // namespace tradeRows

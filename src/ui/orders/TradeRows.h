@@ -60,6 +60,10 @@ public:
     TradeSymbols(Rows& rows, QObject* context) : ModelSymbolSlots(rows, context, &symbolOf) {}
 };
 
+// A loaded page's symbols: a new list's digest taken whole, or a page's rows [firstRow, end) indexed
+// and subscribed here.
+void takeSymbols(TradeSymbols& symbols, const std::shared_ptr<const void>& digest, const Rows& rows, int firstRow);
+
 // Rows match by RowKey (5 and 5.0 alike); the grid's index finds the candidates by their whole number.
 bool hasTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
 // Every row of that id (every row without one for an absent id), one removal each, top first.
