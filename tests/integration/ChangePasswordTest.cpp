@@ -209,7 +209,7 @@ TEST_F(ChangePasswordTest, BlanksAroundTheTextsDoNotCountAndTheTrimmedTextsAreSe
     }
 }
 
-TEST_F(ChangePasswordTest, NoReplySaysSomethingWentWrongAndSaveIsUsableAgain) {
+TEST_F(ChangePasswordTest, NoReplySaysTheServerMayHaveActedAndSaveIsUsableAgain) {
     struct Failure {
         nlohmann::json reply;
         QString message;

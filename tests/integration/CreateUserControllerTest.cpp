@@ -306,7 +306,7 @@ TEST_F(CreateUserControllerTest, RefusalsKeepTheInputAndSendEachIdOnceAgain) {
     EXPECT_TRUE(server().requests("/api/v1/user/create").empty());
 }
 
-TEST_F(CreateUserControllerTest, NoReplyShowsSomethingWentWrong) {
+TEST_F(CreateUserControllerTest, NoReplySaysTheServerMayHaveActed) {
     openForm("master1");
     chooseRole(4);
     typeUser("newclient2");
