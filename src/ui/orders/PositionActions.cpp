@@ -68,6 +68,8 @@ std::vector<PositionController::SymbolRequestData> PositionController::tickedIte
 }
 
 bool PositionController::isTickedBusy() const {
+    // Asked at every repaint of the window's buttons: no walk of the rows while nothing is on its way.
+    if (WritesInFlight::shared().isEmpty()) return false;
     const std::optional<Num> user = actingUserId();
     for (const positionListData& row : arrPosition())
         if (row.isSelected && row.symbolId && WritesInFlight::shared().isBusy(writeRecords::position(user, *row.symbolId)))

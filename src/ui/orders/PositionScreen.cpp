@@ -181,8 +181,9 @@ void PositionScreen::userDetailContent() {
     const bool actions = !c->isHiddenTitle(positionCells::checkBox);
     squareOff_->setVisible(actions);
     rollOver_->setVisible(actions);
-    squareOff_->setLoading(c->isApplyLoading() || c->isTickedBusy());
-    rollOver_->setLoading(c->isApplyLoading() || c->isTickedBusy());
+    const bool busy = c->isApplyLoading() || c->isTickedBusy();
+    squareOff_->setLoading(busy);
+    rollOver_->setLoading(busy);
     const auto& profile = AppCore::current().state().ownProfile;
     const auto items = positionCells::summaryItems(profile.get(), c->role(), c->totalM2M());
     for (std::size_t i = 0; i < items.size() && i < summaryItems_.size(); ++i) {

@@ -225,6 +225,8 @@ bool anyBusy(const std::vector<SuccessTradeListController::TradeData>& trades) {
 }  // namespace
 
 bool SuccessTradeListController::isTickedBusy() const {
+    // Asked at every repaint of the Delete button: no walk of the rows while nothing is on its way.
+    if (WritesInFlight::shared().isEmpty()) return false;
     std::vector<TradeData> ticked;
     for (const TradeData& row : rows.rows())
         if (row.isSelected) ticked.push_back(row);
