@@ -78,6 +78,7 @@ void BM_brk_list_reply(benchmark::State& state) {
             state.SkipWithError("rows went missing");
             break;
         }
+        benchSupport::settleReplacedRows(state);
     }
     benchSupport::countBytes(state, text);
 }

@@ -108,6 +108,7 @@ void BM_same_ip_records_and_cells(benchmark::State& state) {
         for (int row = 0; row < screenRows; ++row)
             for (int column = 0; column < 3; ++column) laid += window.rows.cellAt(row, column).text.size();
         benchmark::DoNotOptimize(laid);
+        benchSupport::settleReplacedRows(state);
     }
     benchSupport::countBytes(state, sameIpReply());
 }

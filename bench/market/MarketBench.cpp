@@ -621,22 +621,29 @@ int main(int argc, char* argv[]) {
                       mbAndPerByte(static_cast<double>(report.residentWholeKb - report.residentBeforeKb)),
                       mbAndPerByte(static_cast<double>(report.arrivalPeakKb - report.residentBeforeKb))),
                   "");
-        // The rows the worker made, in memory once made, the buffer it freed counted back in.
+        // The rows the worker made, in memory once made, the text it gave back counted back in.
         const double rowsMadeKb =
             static_cast<double>(report.residentReadDoneKb - report.residentReadStartKb) + report.freedBytes / 1024.0;
         const double readKb = static_cast<double>(report.readPeakKb - report.residentWholeKb);
+        // The text goes back as the read passes it, so the read's peak is not the rows and the text added.
         table.row("the read on the worker: peak above the body whole", mbAndPerByte(readKb), "");
-        table.row("  of it the rows made / the parse (the rest)",
-                  QStringLiteral("%1 / %2").arg(mbAndPerByte(rowsMadeKb), mbAndPerByte(readKb - rowsMadeKb)), "");
-        table.row("the rows once shown (resident then, less before the request)",
+        table.row("  the rows made (once read, less as it started, the text given back counted in)",
+                  mbAndPerByte(rowsMadeKb), "");
+        // Negative when the list replaced was larger: it is freed once the new one shows.
+        table.row("the rows once shown, the list they replace freed (resident then, less before the request)",
                   mbAndPerByte(static_cast<double>(report.residentShownKb - report.residentBeforeKb)), "");
         table.row("resident once the rows show / peak from the request on",
                   QStringLiteral("%1 MB / %2 MB")
                       .arg(mb(report.residentShownKb), 0, 'f', 1)
                       .arg(mb(report.peakKb), 0, 'f', 1),
                   "");
-        table.check("peak above the memory once shown, per reply byte",
-                    perByte(static_cast<double>(report.peakKb - report.residentShownKb)), "bytes/byte", 1.5);
+        // What the reply costs on its way: the peak above both what was held before it and what is held
+        // once it shows. The list shown stays until the new one replaces it, so a larger one replaced
+        // counts the new rows here.
+        table.check("peak above the memory before and once shown, per reply byte",
+                    perByte(static_cast<double>(report.peakKb -
+                                                std::max(report.residentShownKb, report.residentBeforeKb))),
+                    "bytes/byte", 1.5);
     }
     table.check("peak memory (whole process) after the reply",
                 mb(static_cast<double>(std::max(report.peakBeforeKb, report.peakKb))), "MB", 0);

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -1215,6 +1216,16 @@ void PaddedText::free(char* data, std::size_t bytes) {
 
 void PaddedText::reserve(std::size_t size) {
     if (size <= capacity_) return;
+    if (data_ && capacity_ + padding >= mappedFrom) {
+        // A mapped buffer grows by moving its pages, not their bytes: a large reply that outgrows the
+        // length it announced costs no copy of what came, and is never held twice.
+        void* moved = ::mremap(data_, capacity_ + padding, size + padding, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(moved);
+        capacity_ = size;
+        std::memset(data_ + size_, 0, padding);
+        return;
+    }
     char* grown = allocate(size + padding);
     if (size_ > 0) std::memcpy(grown, data_, size_);
     // The parser's reads past the end see zeros, not whatever the allocator left there.
@@ -1239,6 +1250,14 @@ void PaddedText::append(std::string_view text) {
     if (text.empty()) return;
     std::memcpy(room(text.size()), text.data(), text.size());
     grow(text.size());
+}
+
+void PaddedText::releaseBefore(std::size_t offset) {
+    if (!data_ || capacity_ + padding < mappedFrom) return;
+    static const auto pageBytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = std::min(offset, size_) / pageBytes * pageBytes;
+    // A mapped buffer starts on a page; its pages given back read as zeros if touched again.
+    if (bytes > 0) ::madvise(data_, bytes, MADV_DONTNEED);
 }
 
 void PaddedText::release() {

@@ -556,6 +556,10 @@ public:
     std::string_view view() const { return {data_, size_}; }
     // Frees the buffer; the text is empty after.
     void release();
+    // Gives the whole pages before `offset` back to the system, a mapped buffer's only (a small one
+    // keeps them): a large text read from its front holds only what is left to read. They read as
+    // zeros after; the size stays.
+    void releaseBefore(std::size_t offset);
 
 private:
     friend class ListSlices;
@@ -595,6 +599,12 @@ public:
     // parse into the items counted (read it whole then). ReadError names the item under `key`.
     template <class R, class List>
     bool appendItems(List& rows, std::string_view key);
+    // From now on the text's pages before the slice being read go back to the system as the read
+    // passes them (PaddedText::releaseBefore), so a large list is not held as text and rows at once.
+    // The text is not whole after: a false from appendItems then means the list does not read (a
+    // slice that does not parse does not in the whole either).
+    void releaseAsRead() { releasesRead_ = true; }
+    bool releasesRead() const { return releasesRead_; }
 
 private:
     struct Slice {
@@ -610,6 +620,7 @@ private:
     std::size_t listOpen_ = 0;
     std::size_t listClose_ = 0;
     std::size_t items_ = 0;
+    bool releasesRead_ = false;
     std::vector<Slice> slices_;
     PaddedText restText_;
     struct Impl;
@@ -624,6 +635,8 @@ bool ListSlices::appendItems(List& rows, std::string_view key) {
         if (!parseSlice(i, items)) return false;
         items.appendRecords<R>(rows, first, key);
         first += slices_[i].items;
+        // The next slice's opening byte is written while it is parsed: its page stays.
+        if (releasesRead_) text_->releaseBefore(i + 1 < slices_.size() ? slices_[i + 1].open : listClose_);
     }
     return true;
 }

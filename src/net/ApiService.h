@@ -189,6 +189,7 @@ private:
                                                              bool logFailure) {
         json::ListSlices slices;
         if (!slices.open(text, R::listKey)) return std::nullopt;
+        slices.releaseAsRead();
         const std::optional<json::Object> rest = slices.rest();
         if (!rest) return std::nullopt;
         std::optional<R> reply = readReply<R>(*rest, path, logFailure);
@@ -197,7 +198,11 @@ private:
         // them.
         reply->data.reserve(slices.itemCount());
         try {
-            if (!slices.template appendItems<typename R::Row>(reply->data, R::listKey)) return std::nullopt;
+            // What was read of the text is gone: a slice that does not parse leaves nothing to read whole.
+            if (!slices.template appendItems<typename R::Row>(reply->data, R::listKey)) {
+                logUnreadable(path, "a slice of its list is not JSON", logFailure);
+                return std::shared_ptr<void>();
+            }
         } catch (const json::ReadError& e) {
             logUnreadable(path, e.what(), logFailure);
             return std::shared_ptr<void>();

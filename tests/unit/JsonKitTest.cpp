@@ -691,6 +691,38 @@ TEST(JsonKitTest, PaddedTextParsesInPlaceAndMayGoOnceParsed) {
     EXPECT_EQ(parser.parseObject(to)->text("k"), QStringLiteral("v"));
 }
 
+// A large reply's buffer (mapped from the system) outgrown piece by piece, as when a server announces
+// less than it sends: what came stays, the bytes past it read as zeros, and it parses.
+TEST(JsonKitTest, AMappedTextOutgrownKeepsItsTextAndPadding) {
+    std::string doc = R"({"rows":[)";
+    for (int i = 0; doc.size() < 5u * 1024 * 1024; ++i) doc += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    doc += "]}";
+    json::PaddedText text;
+    text.reserve(1024 * 1024);
+    std::size_t sized = text.capacity();
+    int grownTimes = 0;
+    for (std::size_t at = 0; at < doc.size(); at += 300'000) {
+        const std::size_t n = std::min<std::size_t>(300'000, doc.size() - at);
+        char* room = text.room(n);
+        if (text.capacity() != sized) ++grownTimes;
+        sized = text.capacity();
+        // Whatever the room held before is overwritten, and the padding after it must be zeros again.
+        std::memset(room, 'x', n);
+        std::memcpy(room, doc.data() + at, n);
+        text.grow(n);
+        const std::string_view after(text.view().data() + text.size(), json::PaddedText::padding);
+        ASSERT_EQ(after.find_first_not_of('\0'), std::string_view::npos) << "at " << at;
+    }
+    EXPECT_GT(grownTimes, 1);
+    ASSERT_EQ(text.view(), doc);
+    json::Parser parser;
+    const std::optional<json::Object> o = parser.parseObject(text);
+    ASSERT_TRUE(o);
+    const std::optional<json::Array> rows = o->array("rows");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows->at(rows->size() - 1).asObject().integer("id"), static_cast<std::int64_t>(rows->size() - 1));
+}
+
 TEST(JsonKitTest, WritersPutAbsentValuesAsNullAndKeepNumberKinds) {
     EXPECT_EQ(json::orNull(std::optional<QString>()).dump(), "null");
     EXPECT_EQ(json::orNull(std::optional<Num>(Num::real(2450))).dump(), "2450.0");

@@ -165,6 +165,47 @@ TEST(ListSlicesTest, SlicedRowsAreTheRowsOfAWholeParse) {
     EXPECT_NE(readWhole<FieldRow>(cases[4].text).failure.find("data[300]"), std::string::npos);
 }
 
+// A large list read with its text given back as the read passes it: the rows are those of a whole
+// parse, the text's front reads as zeros after (its pages went back), and a row that does not parse
+// far into the list fails the read as it fails a whole parse.
+TEST(ListSlicesTest, ALargeListGivesItsTextBackAsItIsRead) {
+    const std::string rows = manyRows(50000);
+    ASSERT_GT(rows.size(), 4u * 1024 * 1024);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"every row reads", R"({"meta":{"totalCount":50000},"data":[)" + rows + R"(],"statusCode":200})"},
+        {"a broken row near the end", R"({"data":[)" + rows + R"(,{"name":"x",},{"name":"y"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::PaddedText padded;
+        padded.reserve(c.text.size());
+        padded.append(c.text);
+        json::ListSlices slices;
+        ASSERT_TRUE(slices.open(padded, "data"));
+        slices.releaseAsRead();
+        ASSERT_TRUE(slices.rest());
+        std::vector<FieldRow> read;
+        Outcome outcome;
+        try {
+            if (slices.appendItems<FieldRow>(read, "data")) {
+                outcome = written(read);
+            } else {
+                outcome.failure = "not a JSON object";
+            }
+        } catch (const json::ReadError& e) {
+            outcome.failure = e.what();
+        }
+        EXPECT_EQ(outcome, readWhole<FieldRow>(c.text));
+        EXPECT_EQ(padded.size(), c.text.size());
+        EXPECT_EQ(padded.view().substr(0, 4096), std::string(4096, '\0')) << "the front went back";
+    }
+    EXPECT_EQ(readWhole<FieldRow>(cases[0].text).rows.size(), 50000u);
+}
+
 }  // namespace
 
 }  // namespace list_slices_test
