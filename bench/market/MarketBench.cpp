@@ -124,7 +124,32 @@ struct Options {
     // Trades and pending orders the stand-in holds from earlier in the day (a long day's lists).
     int dayRows = 0;
     bool stall = false;
+    // Where this run's figures under load go, and an earlier run's (without day rows, same sitting) to
+    // judge them against.
+    QString figuresOut;
+    QString against;
 };
+
+// The figures under load that a long day's run is judged on against a run without one.
+struct LoadFigures {
+    double busyPct = 0;
+    double cpuPct = 0;
+    double p99Ms = 0;
+    double mergedPct = 0;
+};
+
+Json toJson(const LoadFigures& f) {
+    return Json{{"busyPct", f.busyPct}, {"cpuPct", f.cpuPct}, {"p99Ms", f.p99Ms}, {"mergedPct", f.mergedPct}};
+}
+
+std::optional<LoadFigures> readFigures(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const Json j = Json::parse(file.readAll().toStdString(), nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    return LoadFigures{j.value("busyPct", 0.0), j.value("cpuPct", 0.0), j.value("p99Ms", 0.0),
+                       j.value("mergedPct", 0.0)};
+}
 
 // The load average over 1, 5 and 15 minutes, as the kernel gives it.
 QString loadAverage() {
@@ -174,7 +199,15 @@ Options parseOptions(const QStringList& arguments) {
     const QCommandLineOption stall(QStringLiteral("stall"),
                                    QStringLiteral("Also block the UI thread for 1 s and for 2 s under load, and time "
                                                   "the way back to live prices."));
-    parser.addOptions({seconds, warmup, quotes, events, reportRows, dayRows, stall});
+    const QCommandLineOption figures(QStringLiteral("figures"),
+                                     QStringLiteral("Write the figures under load to this file."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption against(
+        QStringLiteral("against"),
+        QStringLiteral("Judge the figures under load against those an earlier run wrote (--figures), as a long "
+                       "day's run against one without."),
+        QStringLiteral("file"));
+    parser.addOptions({seconds, warmup, quotes, events, reportRows, dayRows, stall, figures, against});
     parser.process(arguments);
     Options o;
     const auto number = [&](const QCommandLineOption& option, int& into) {
@@ -187,6 +220,8 @@ Options parseOptions(const QStringList& arguments) {
     number(reportRows, o.reportRows);
     number(dayRows, o.dayRows);
     o.stall = parser.isSet(stall);
+    o.figuresOut = parser.value(figures);
+    o.against = parser.value(against);
     return o;
 }
 
@@ -478,10 +513,9 @@ int main(int argc, char* argv[]) {
     if (options.dayRows > 0)
         table.row("the day's lists: Pending Orders and Trades hold them, from the first window's opening",
                   QStringLiteral("%1 rows, %2 s").arg(options.dayRows).arg(openingMs / 1000, 0, 'f', 1), "");
-    table.row(
-        "longest single event while the windows open and load",
-        QStringLiteral("%1 ms (%2)").arg(openingMeasured.longestNs / 1e6, 0, 'f', 1).arg(openingMeasured.longestWhat),
-        "");
+    // The day's lists are read and indexed off the UI thread: what is left on it is the grid taking them.
+    table.check("longest single event while the windows open and load", openingMeasured.longestNs / 1e6, "ms", 100,
+                openingMeasured.longestWhat);
     table.row("load symbols subscribed",
               QString::number(load.value("connections", Json::array()).empty()
                                   ? 0
@@ -543,7 +577,39 @@ int main(int argc, char* argv[]) {
     table.check("trade event handling, worst", e.max, "ms", 0);
     table.check("trade event handling, worst CPU time", underLoad.eventCpuNsWorst / 1e6, "ms", 0);
     table.check("watch rows not showing the last price sent", staleRows, "", 0, {}, true);
-    table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", 400);
+    // A day's row costs about 1.3 to 1.6 KB: its record of 1,016 bytes, as received and kept whole for the
+    // info window, the exports and the row's actions, its texts, its place in the indexes and what the
+    // allocator keeps. The market alone stays far under 400 MB (about 110 MB).
+    const double memoryBudgetMb = std::max(400.0, 160.0 + 2.0 * options.dayRows * 1.5 / 1024.0);
+    table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", memoryBudgetMb);
+    const LoadFigures figures{
+        .busyPct = 100.0 * market.busyNs / market.wallNs,
+        .cpuPct = 100.0 * cpuAfter.minus(cpuBefore) / market.wallNs,
+        .p99Ms = p.p99,
+        .mergedPct = underLoad.quotesReceived > 0
+                         ? 100.0 * static_cast<double>(backlogDelta(&QuoteBacklog::Counts::merged)) /
+                               static_cast<double>(underLoad.quotesReceived)
+                         : 0.0};
+    if (!options.figuresOut.isEmpty()) {
+        QFile out(options.figuresOut);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(QByteArray::fromStdString(toJson(figures).dump())) < 0)
+            fail("the figures could not be written");
+    }
+    if (!options.against.isEmpty()) {
+        // What a quote costs must not depend on how many rows the day's lists hold.
+        const std::optional<LoadFigures> base = readFigures(options.against);
+        if (!base) fail("the figures to judge against could not be read");
+        table.section(QStringLiteral("Against the run of %1").arg(options.against));
+        const auto within = [&](const char* what, double now, double then, double most, const char* unit) {
+            table.judge(what, QStringLiteral("%1 %2 (%3 then)").arg(now, 0, 'f', 2).arg(unit).arg(then, 0, 'f', 2),
+                        QStringLiteral("<= %1 %2 more").arg(most).arg(unit), now <= then + most);
+        };
+        within("UI thread busy", figures.busyPct, base->busyPct, 5, "%");
+        within("UI thread CPU time", figures.cpuPct, base->cpuPct, 5, "%");
+        within("quote sent -> watch row change, 99th percentile", figures.p99Ms, base->p99Ms, 5, "ms");
+        within("quotes merged away, of those received", figures.mergedPct, base->mergedPct, 0, "%");
+    }
     table.section(
         "Paints by window under load: screen updates in which it painted (a second), the shortest gap "
         "between two, those under 12 ms (close); paint events to its widgets (to its pop-up layer), their "
@@ -637,13 +703,17 @@ int main(int argc, char* argv[]) {
                       .arg(mb(report.residentShownKb), 0, 'f', 1)
                       .arg(mb(report.peakKb), 0, 'f', 1),
                   "");
-        // What the reply costs on its way: the peak above both what was held before it and what is held
-        // once it shows. The list shown stays until the new one replaces it, so a larger one replaced
-        // counts the new rows here.
-        table.check("peak above the memory before and once shown, per reply byte",
-                    perByte(static_cast<double>(report.peakKb -
-                                                std::max(report.residentShownKb, report.residentBeforeKb))),
-                    "bytes/byte", 1.5);
+        table.row("peak above the memory before and once shown",
+                  mbAndPerByte(static_cast<double>(report.peakKb -
+                                                   std::max(report.residentShownKb, report.residentBeforeKb))),
+                  "");
+        // What the reply costs on its way beyond the rows it makes: its text, the parse and the network's
+        // buffers. Taken above the memory before plus the rows made, as the list shown stays until the
+        // new one replaces it, and the allocator keeps some of a list freed (its resident memory then
+        // says little of what the reply cost).
+        table.check("peak above the memory before and the rows made, per reply byte",
+                    perByte(static_cast<double>(report.peakKb - report.residentBeforeKb) - rowsMadeKb), "bytes/byte",
+                    1.5);
     }
     table.check("peak memory (whole process) after the reply",
                 mb(static_cast<double>(std::max(report.peakBeforeKb, report.peakKb))), "MB", 0);
