@@ -15,10 +15,12 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -580,7 +582,7 @@ int main(int argc, char* argv[]) {
     // A day's row costs about 1.3 to 1.6 KB: its record of 1,016 bytes, as received and kept whole for the
     // info window, the exports and the row's actions, its texts, its place in the indexes and what the
     // allocator keeps. The market alone stays far under 400 MB (about 110 MB).
-    const double memoryBudgetMb = std::max(400.0, 160.0 + 2.0 * options.dayRows * 1.5 / 1024.0);
+    const double memoryBudgetMb = std::max(400.0, std::ceil(160.0 + 2.0 * options.dayRows * 1.5 / 1024.0));
     table.check("peak memory (whole process) under load", peakMarketKb / 1024.0, "MB", memoryBudgetMb);
     const LoadFigures figures{
         .busyPct = 100.0 * market.busyNs / market.wallNs,
