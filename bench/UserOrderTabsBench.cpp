@@ -1,6 +1,6 @@
 // What one quote costs the user window's Pending Orders and Trades tabs holding 1,000 rows each, from
 // the stream's text to the changed cells, against the bare parse of the same quote. Two quotes of the
-// symbol take turns, so every one moves the prices of its rows.
+// symbol take turns, so every one moves the prices of its pending orders.
 
 #include <benchmark/benchmark.h>
 
@@ -113,24 +113,23 @@ BENCHMARK(BM_popup_orders_quote)->ComputeStatistics("min", fastest);
 void BM_popup_orders_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
 BENCHMARK(BM_popup_orders_bare_parse)->ComputeStatistics("min", fastest);
 
-// The Trades tab: the look-up by symbol and the current price of the two rows (no cell shows it).
+// The Trades tab: no cell of it shows a price, so a quote changes nothing there; what it costs is the
+// quote's read and the tab's turn at it.
 void BM_popup_trades_quote(benchmark::State& state) {
     TradeListPopUpController controller;
     QStringList titles;
     for (const auto& column : tradeListPopUpCells::columns()) titles.push_back(column.title);
     controller.rows.setColumnTitles(titles);
     controller.rows.setRows(uotOrders());
+    std::size_t flushes = 0;
+    QObject::connect(&controller.rows, &GridTableModel::changesFlushed, [&flushes](int, int) { ++flushes; });
     const QByteArray messages[] = {bench::quoteMessage(), uotLowerQuote()};
-    double last = 0;
-    std::size_t moved = 0;
     if (!uotRun(state, messages, [&](UotMessage m) {
             controller.listenTradePopUpScriptFromSocket(m);
-            const double now = controller.arrTradeList()[bench::quoteRow].currentPrice();
-            if (now != last) ++moved;
-            last = now;
+            controller.rows.flushChanges();
         }))
         return;
-    if (moved != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a quote moved no price");
+    if (flushes != 0) state.SkipWithError("a quote changed a cell of Trades");
 }
 BENCHMARK(BM_popup_trades_quote)->ComputeStatistics("min", fastest);
 
