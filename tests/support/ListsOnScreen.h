@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -40,6 +41,8 @@ namespace lists_on_screen {
 using Js = nlohmann::json;
 using Ids = std::vector<std::int64_t>;
 
+// The client whose lists the user window's tabs show.
+inline constexpr std::int64_t losClient = 77;
 inline const exchangeListModelClass::ExchangeData losExchange{.exchangeId = Num::integer(1), .name = QString("NSE")};
 
 inline Js losOrder(std::int64_t id, const char* status) {
@@ -140,7 +143,25 @@ protected:
     C* c = nullptr;
 };
 
-class PendingOrders : public ListOf<TradeListController> {
+// A list whose filter in these tests is its exchange box.
+template <class C>
+class ByExchange : public ListOf<C> {
+public:
+    void setFilter(bool on) override {
+        this->c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
+    }
+    bool filterSet() const override { return this->c->selectedExchange().exchangeId.has_value(); }
+};
+
+// A tab of the user window, for the client the tests look at.
+template <class C, class... Made>
+std::unique_ptr<C> losUserTab(Made&&... made) {
+    auto tab = std::make_unique<C>(std::forward<Made>(made)...);
+    tab->userId = Num::integer(losClient);
+    return tab;
+}
+
+class PendingOrders : public ByExchange<TradeListController> {
 public:
     const char* path() const override { return "trade/list"; }
     Js row(std::int64_t id) const override { return losOrder(id, "pending"); }
@@ -148,10 +169,6 @@ public:
     bool marks() const override { return true; }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     std::vector<Action> actions() override {
         return {{"Pending To Success", "trade/update", [this](const Ids& shown) {
                      c->listenTradeScriptFromSocket(losQuote("BANKNIFTY26DECFUT"));
@@ -171,7 +188,7 @@ protected:
     }
 };
 
-class Trades : public ListOf<SuccessTradeListController> {
+class Trades : public ByExchange<SuccessTradeListController> {
 public:
     const char* path() const override { return "trade/list"; }
     Js row(std::int64_t id) const override { return losOrder(id, "executed"); }
@@ -179,10 +196,6 @@ public:
     bool marks() const override { return true; }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     std::vector<Action> actions() override {
         return {{"Delete Trade", "trade/delete", [this](const Ids& shown) {
                      std::vector<myTradeListModelClass::TradeData> ticked;
@@ -259,7 +272,7 @@ public:
     }
     bool checkBoxesShown() const { return !c->isHiddenTitle("checkBox"); }
 
-    static constexpr std::int64_t client = 77;
+    static constexpr std::int64_t client = losClient;
     Ids ids() const override { return losIdsOf(c->arrPosition(), &positionModelClass::positionListData::symbolId); }
     bool isFilterApplied() const override { return c->isFilterApplied; }
 
@@ -294,16 +307,12 @@ protected:
 };
 
 // The user window's Pending Orders tab, loaded by the window for its user.
-class UserPendingOrders : public ListOf<OrderListPopUpController> {
+class UserPendingOrders : public ByExchange<OrderListPopUpController> {
 public:
     const char* path() const override { return "trade/list"; }
     Js row(std::int64_t id) const override { return losOrder(id, "pending"); }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     std::vector<Action> actions() override {
         return {{"Pending To Success", "trade/update", [this](const Ids& shown) {
                      c->listenTradePopUpScriptFromSocket(losQuote("BANKNIFTY26DECFUT"));
@@ -320,41 +329,31 @@ public:
 
 protected:
     std::unique_ptr<OrderListPopUpController> make() override {
-        auto tab = std::make_unique<OrderListPopUpController>(std::make_shared<FakeTimeSource>(DateTime::now()));
-        tab->userId = Num::integer(NetPosition::client);
-        return tab;
+        return losUserTab<OrderListPopUpController>(std::make_shared<FakeTimeSource>(DateTime::now()));
     }
     void started() override { c->getTradeList(); }
 };
 
 // The user window's Position tab.
-class UserPositions : public ListOf<PositionPopUpController> {
+class UserPositions : public ByExchange<PositionPopUpController> {
 public:
     const char* path() const override { return "position/list"; }
     Js row(std::int64_t id) const override { return losPosition(id); }
     bool pages() const override { return false; }
     void view() override { c->onApply(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     bool settled() const override { return !c->isLoading() && !c->isClearLoading() && !c->isRequestRunning; }
     Ids ids() const override { return losIdsOf(c->positionList(), &positionModelClass::positionListData::symbolId); }
     // It counts the rows it holds, not the server's count.
 
 protected:
-    std::unique_ptr<PositionPopUpController> make() override {
-        auto tab = std::make_unique<PositionPopUpController>();
-        tab->userId = Num::integer(NetPosition::client);
-        return tab;
-    }
+    std::unique_ptr<PositionPopUpController> make() override { return losUserTab<PositionPopUpController>(); }
     void started() override { c->getPositionList(); }
 };
 
 // The audit lists: Manual Trades, Deleted Trades and the Rejection Log.
 template <class C>
-class AuditList : public ListOf<C> {
+class AuditList : public ByExchange<C> {
 public:
     const char* path() const override {
         return std::is_same_v<C, ManualTradesController> ? "manually-trade/list" : "reject-trade/list";
@@ -362,10 +361,6 @@ public:
     Js row(std::int64_t id) const override { return {{"tradeId", id}, {"userName", "client1"}, {"quantity", 1}}; }
     void view() override { this->c->onView(); }
     void clear() override { this->c->onClear(); }
-    void setFilter(bool on) override {
-        this->c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return this->c->selectedExchange().exchangeId.has_value(); }
     void nextPage() override { this->c->loadMore(); }
     bool settled() const override {
         return !this->c->isViewLoading() && !this->c->isClearLoading() && !this->c->isApiCallRunning();
@@ -381,7 +376,7 @@ protected:
 
 // The two symbol-wise reports, which ask for nothing until View and whose Clear asks for nothing.
 template <class C>
-class SymbolWiseReport : public ListOf<C> {
+class SymbolWiseReport : public ByExchange<C> {
 public:
     const char* path() const override { return "symbol-wise-position-report/list"; }
     Js row(std::int64_t id) const override {
@@ -390,10 +385,6 @@ public:
     bool clearLoads() const override { return false; }
     void view() override { this->c->onView(); }
     void clear() override { this->c->onClear(); }
-    void setFilter(bool on) override {
-        this->c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return this->c->selectedExchange().exchangeId.has_value(); }
     void nextPage() override { this->c->loadMore(); }
     bool settled() const override { return !this->c->isLoading() && !this->c->isApiCalling(); }
     Ids ids() const override {
@@ -411,7 +402,7 @@ protected:
 
 // The Account Report: a client's own lines load once its symbols are in, another role's at View; its
 // Clear asks for nothing.
-class AccountReport : public ListOf<ClientAccountReportController> {
+class AccountReport : public ByExchange<ClientAccountReportController> {
 public:
     const char* path() const override { return "account-summary-new/list"; }
     Js row(std::int64_t id) const override {
@@ -420,10 +411,6 @@ public:
     bool clearLoads() const override { return false; }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     void nextPage() override { c->loadMore(); }
     bool settled() const override { return !c->isLoading() && !c->isPageLoading() && !c->isClearLoading(); }
     Ids ids() const override {
@@ -489,17 +476,13 @@ protected:
 };
 
 // Trade Margin: idle until View; its Clear asks for nothing.
-class TradeMargin : public ListOf<TradeMarginController> {
+class TradeMargin : public ByExchange<TradeMarginController> {
 public:
     const char* path() const override { return "trade-margin/list"; }
     Js row(std::int64_t id) const override { return {{"symbolId", id}, {"symbolName", "SYM" + std::to_string(id)}}; }
     bool clearLoads() const override { return false; }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     void nextPage() override { c->loadMore(); }
     bool settled() const override { return !c->isViewLoading() && !c->isClearLoading() && !c->isLoadRunning(); }
     Ids ids() const override {
@@ -513,16 +496,12 @@ protected:
 };
 
 // The user window's Trades tab.
-class UserTrades : public ListOf<TradeListPopUpController> {
+class UserTrades : public ByExchange<TradeListPopUpController> {
 public:
     const char* path() const override { return "trade/list"; }
     Js row(std::int64_t id) const override { return losOrder(id, "executed"); }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     void nextPage() override { c->loadMore(); }
     bool settled() const override {
         return !c->isApiCallRunning() && !c->isFilterLoading() && !c->isClearLoading() && !c->isLoading();
@@ -531,41 +510,29 @@ public:
     std::int64_t recordCount() const override { return c->totalRecord(); }
 
 protected:
-    std::unique_ptr<TradeListPopUpController> make() override {
-        auto tab = std::make_unique<TradeListPopUpController>();
-        tab->userId = Num::integer(NetPosition::client);
-        return tab;
-    }
+    std::unique_ptr<TradeListPopUpController> make() override { return losUserTab<TradeListPopUpController>(); }
     void started() override { c->getTradeList(); }
 };
 
 // The user window's Rejection Log tab: one page, counted by the server.
-class UserRejectionLog : public ListOf<RejectionLogPopUpController> {
+class UserRejectionLog : public ByExchange<RejectionLogPopUpController> {
 public:
     const char* path() const override { return "reject-trade/list"; }
     Js row(std::int64_t id) const override { return {{"tradeId", id}, {"userName", "client1"}, {"quantity", 1}}; }
     bool pages() const override { return false; }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     bool settled() const override { return !c->isLoading() && !c->paging.isPageLoading(); }
     Ids ids() const override { return losIdsOf(c->arrRejectLog(), &rejectLogLisTModelClass::RejectLogData::tradeId); }
     std::int64_t recordCount() const override { return c->totalRecord(); }
 
 protected:
-    std::unique_ptr<RejectionLogPopUpController> make() override {
-        auto tab = std::make_unique<RejectionLogPopUpController>();
-        tab->userId = Num::integer(NetPosition::client);
-        return tab;
-    }
+    std::unique_ptr<RejectionLogPopUpController> make() override { return losUserTab<RejectionLogPopUpController>(); }
     void started() override { c->rejectLogList(); }
 };
 
 // The user window's Brk tab, by exchange: a pick of an exchange loads its list, as does Clear.
-class UserBrokerage : public ListOf<BrkPopUpController> {
+class UserBrokerage : public ByExchange<BrkPopUpController> {
 public:
     const char* path() const override { return "user-wise-exchange/list"; }
     Js row(std::int64_t id) const override {
@@ -574,10 +541,6 @@ public:
     bool pages() const override { return false; }
     void view() override { c->onExchangePicked(); }
     void clear() override { c->onClear(); }
-    void setFilter(bool on) override {
-        c->selectedExchange.set(on ? losExchange : exchangeListModelClass::ExchangeData{});
-    }
-    bool filterSet() const override { return c->selectedExchange().exchangeId.has_value(); }
     bool settled() const override { return !c->isLoading() && !c->paging.isPageLoading(); }
     Ids ids() const override {
         Ids out;
@@ -586,11 +549,7 @@ public:
     }
 
 protected:
-    std::unique_ptr<BrkPopUpController> make() override {
-        auto tab = std::make_unique<BrkPopUpController>();
-        tab->userId = Num::integer(NetPosition::client);
-        return tab;
-    }
+    std::unique_ptr<BrkPopUpController> make() override { return losUserTab<BrkPopUpController>(); }
     void started() override { c->exchangeWiseBrkList(); }
 };
 
