@@ -21,7 +21,7 @@
 #include "model/tabWiseSymbolListModelClass.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
-#include "support/SessionTest.h"
+#include "support/SessionWindowTest.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/AddAlertPopUpScreen.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -82,23 +82,12 @@ inline SocketService::Message spQuote(const QString& symbol, double bid, double 
     return SocketService::Message::fromJson(*parser.parseObject(text));
 }
 
-class SecondPressFixture : public SessionTest {
+class SecondPressFixture : public SessionWindowTest {
 public:
-    void SetUp() override {
-        SessionTest::SetUp();
-        clock = std::make_shared<FakeTimeSource>(DateTime::now());
-        window = std::make_unique<AppWindow>();
-        window->resize(1280, 800);
-        window->show();
-        window->toasts().setAnimationsEnabled(false);
-        // The toasts come back to the test's recorder.
-        utilities::setToastSink(&toasts);
-    }
     void TearDown() override {
         menus.remove();
         screen.reset();
-        window.reset();
-        SessionTest::TearDown();
+        SessionWindowTest::TearDown();
     }
 
     // A screen of its own window, built from its registered controller.
@@ -698,8 +687,6 @@ public:
     static constexpr std::int64_t admin1Id = 2;
     static constexpr std::int64_t master1Id = 4;
     static constexpr std::int64_t master2Id = 5;
-    std::shared_ptr<FakeTimeSource> clock;
-    std::unique_ptr<AppWindow> window;
     std::unique_ptr<QWidget> screen;
     ContextMenuController menus;
 };

@@ -13,7 +13,7 @@
 #include "model/constantModelClass.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
-#include "support/SessionTest.h"
+#include "support/SessionWindowTest.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
@@ -58,24 +58,8 @@ T* ccFind(QWidget* root) {
     return nullptr;
 }
 
-class ConfirmationCallersTest : public SessionTest, public testing::WithParamInterface<Confirmation> {
+class ConfirmationCallersTest : public SessionWindowTest, public testing::WithParamInterface<Confirmation> {
 public:
-    void SetUp() override {
-        SessionTest::SetUp();
-        clock = std::make_shared<FakeTimeSource>(DateTime::now());
-        window = std::make_unique<AppWindow>();
-        window->resize(1280, 800);
-        window->show();
-        window->toasts().setAnimationsEnabled(false);
-        // The toasts come back to the test's recorder.
-        utilities::setToastSink(&toasts);
-    }
-    void TearDown() override {
-        window.reset();
-        SessionTest::TearDown();
-    }
-
-    WindowStack& stack() { return window->windowStack(); }
 
     // Pending Orders of a client, its first order selected.
     TradeListController* pendingOrders() {
@@ -158,8 +142,6 @@ public:
         return frame && qobject_cast<ConfirmationContent*>(frame->content()) ? frame : nullptr;
     }
 
-    std::shared_ptr<FakeTimeSource> clock;
-    std::unique_ptr<AppWindow> window;
 };
 
 TEST_P(ConfirmationCallersTest, NoClosesItAndSendsNothingYesClosesItAndSendsOnce) {

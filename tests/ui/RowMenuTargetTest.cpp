@@ -15,7 +15,7 @@
 #include "model/NumText.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
-#include "support/SessionTest.h"
+#include "support/SessionWindowTest.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridTableModel.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -71,24 +71,12 @@ QString rmtOrderLine(const TradeData& row) {
              numText::asReceived(*row.totalQuantity), numText::asReceived(*row.price));
 }
 
-class RowMenuTargetFixture : public SessionTest {
+class RowMenuTargetFixture : public SessionWindowTest {
 public:
     void SetUp() override {
-        SessionTest::SetUp();
-        clock = std::make_shared<FakeTimeSource>(DateTime::now());
-        window = std::make_unique<AppWindow>();
-        window->resize(1366, 768);
-        window->show();
+        SessionWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->toasts().setAnimationsEnabled(false);
-        utilities::setToastSink(&toasts);
     }
-    void TearDown() override {
-        window.reset();
-        SessionTest::TearDown();
-    }
-
-    WindowStack& stack() { return window->windowStack(); }
     bool settled() { return ApiService::shared().inFlight() == 0; }
     std::size_t sent(const char* path) { return server().requests(path).size(); }
 
@@ -150,8 +138,8 @@ public:
         return out;
     }
 
-    std::shared_ptr<FakeTimeSource> clock;
-    std::unique_ptr<AppWindow> window;
+protected:
+    QSize windowSize() const override { return {1366, 768}; }
 };
 
 // ---- the row menu acts on the row it opens on
