@@ -1216,7 +1216,7 @@ void PaddedText::free(char* data, std::size_t bytes) {
 
 void PaddedText::reserve(std::size_t size) {
     if (size <= capacity_) return;
-    if (data_ && capacity_ + padding >= mappedFrom) {
+    if (isMapped()) {
         // A mapped buffer grows by moving its pages, not their bytes: a large reply that outgrows the
         // length it announced costs no copy of what came, and is never held twice.
         void* moved = ::mremap(data_, capacity_ + padding, size + padding, MREMAP_MAYMOVE);
@@ -1253,7 +1253,7 @@ void PaddedText::append(std::string_view text) {
 }
 
 void PaddedText::releaseBefore(std::size_t offset) {
-    if (!data_ || capacity_ + padding < mappedFrom) return;
+    if (!isMapped()) return;
     static const auto pageBytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t bytes = std::min(offset, size_) / pageBytes * pageBytes;
     // A mapped buffer starts on a page; its pages given back read as zeros if touched again.

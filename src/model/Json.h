@@ -568,6 +568,7 @@ private:
     static constexpr std::size_t mappedFrom = 1024 * 1024;
 
     static char* allocate(std::size_t bytes);
+    bool isMapped() const { return data_ && capacity_ + padding >= mappedFrom; }
     static void free(char* data, std::size_t bytes);
 
     char* data_ = nullptr;
@@ -604,7 +605,6 @@ public:
     // The text is not whole after: a false from appendItems then means the list does not read (a
     // slice that does not parse does not in the whole either).
     void releaseAsRead() { releasesRead_ = true; }
-    bool releasesRead() const { return releasesRead_; }
 
 private:
     struct Slice {
