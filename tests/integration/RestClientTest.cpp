@@ -58,7 +58,7 @@ public:
     // A read of that path, or a write of it when `touches` are given.
     void pathCall(const QString& path, QObject* context, Done<EchoModel> done,
                   std::optional<callKinds::Touches> touches = std::nullopt) {
-        postEmpty<EchoModel>(touches ? Call::write(path, *touches) : Call::read(path), context, std::move(done));
+        postEmpty<EchoModel>(touches ? Call::write(path, *touches, "Test write", "Test done.") : Call::read(path), context, std::move(done));
     }
     void getCall(const QString& path, QObject* context, Done<EchoModel> done) {
         get<EchoModel>(Call::read(path), context, std::move(done));

@@ -9,6 +9,7 @@
 #include "model/notificationListModelClass.h"
 #include "model/notificationSettingModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/calls/Writes.h"
 #include "net/calls/BodyText.h"
 
 // Announcements, notifications and their settings, the support chat, and an exchange's holidays and
@@ -66,7 +67,7 @@ void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches
         {"deletePendingOrder", json::orNull(switches.deletePendingOrder)},
         {"treadingSound", json::orNull(switches.treadingSound)},
     };
-    post<NotificationSettingModel>(Call::write("notification/create-user-setting", Touch::ItsWindowOnly),
+    post<NotificationSettingModel>(writes::notificationSettings(),
                                    std::move(body), context, std::move(done));
 }
 
@@ -91,7 +92,7 @@ void AllApiCallService::sendChatMessageCall(const QString& message, const QStrin
                                             Done<ChatMessageSendModel> done) {
     // A new message is unread; the server keeps that flag as an integer, not a boolean.
     ordered_json body = {{"recipientId", utf8(recipientId)}, {"message", utf8(message)}, {"isRead", 0}};
-    post<ChatMessageSendModel>(Call::write("chat-support/send-message", Touch::ItsWindowOnly), std::move(body), context,
+    post<ChatMessageSendModel>(writes::chatMessage(), std::move(body), context,
                                std::move(done));
 }
 

@@ -1,4 +1,5 @@
 #include "net/AllApiCallService.h"
+#include "net/calls/Writes.h"
 #include "net/calls/BodyText.h"
 
 // Sign-in, logout, settings, constants, the own profile, passwords, build addresses, dashboard.
@@ -65,8 +66,8 @@ void AllApiCallService::changePasswordCall(const QString& oldPassword, const QSt
         {"userId", own ? ordered_json("") : ordered_json(userId)},
         {"changePasswordOnFirstLogin", false},
     };
-    post<ChangePasswordModel>(own ? Call::write("user/change-password", Touch::ItsWindowOnly)
-                                  : Call::write("user/change-password-to-admin", Touch::ItsWindowOnly),
+    post<ChangePasswordModel>(own ? writes::changeOwnPassword()
+                                  : writes::changeUserPassword(),
                               std::move(body), context, std::move(done));
 }
 
