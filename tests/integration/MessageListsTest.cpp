@@ -276,7 +276,10 @@ TEST_F(MessageListsTest, ResetSendsAllTrueAndKeepsTheRowsOnAfterAFailedSave) {
     for (const char* key : {"marketOrder", "pendingOrder", "executePendingOrder", "deletePendingOrder", "treadingSound"})
         EXPECT_EQ(body[key], true) << key;
     EXPECT_EQ(values(c), std::vector<bool>(5, true));
-    EXPECT_TRUE(toasts.shown.empty());
+    // The refusal is told, never silence.
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+    EXPECT_EQ(toasts.shown[0].message, "refused");
 }
 
 // The rows take what the server stored, not what was sent, and its message shows.

@@ -17,6 +17,7 @@
 #include "model/symbolRequestModelClass.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -767,6 +768,13 @@ std::vector<CallCase> writeCases() {
     };
 }
 
+// The write of a case's path as declared (the test's own write has the name pathCall gives it).
+callKinds::Call declaredWrite(const char* path) {
+    for (const callKinds::Call& write : writes::all())
+        if (write.path() == QLatin1String(path)) return write;
+    return callKinds::Call::write(QString::fromLatin1(path), callKinds::Touch::ItsWindowOnly, "Test write", "Test done.");
+}
+
 std::vector<CallCase> readCases() {
     using S = AllApiCallService;
     return {
@@ -826,7 +834,7 @@ TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
                     EXPECT_EQ(toasts.shown.size(), 1u);
                     if (!toasts.shown.empty()) {
                         EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
-                        EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+                        EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeText(declaredWrite(call.path)));
                     }
                     EXPECT_EQ(unknown, std::vector<QString>{call.path});
                 } else {
@@ -859,6 +867,7 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
         QByteArray body;
         QByteArray contentType;
         bool unknown;  // for a write
+        QString refusal = {};  // for a write that is not unknown: the server's text, told once
     };
     const Answer answers[] = {
         {"502 with a text", "502 Bad Gateway", "<html>Bad Gateway</html>", text, true},
@@ -869,9 +878,9 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
         {"500 with a text", "500 Internal Server Error", "down", text, true},
         {"500 with a gateway's JSON", "500 Internal Server Error", R"({"message":"oops"})", json, true},
         {"500 with only a status code", "500 Internal Server Error", R"({"statusCode":500})", json, true},
-        {"500 in the server's reply format", "500 Internal Server Error", envelope, json, false},
+        {"500 in the server's reply format", "500 Internal Server Error", envelope, json, false, "Internal error"},
         {"the server's refusal", "200 OK", R"({"meta":{"message":""},"data":null,"statusCode":400,"message":"no"})",
-         json, false},
+         json, false, "no"},
     };
     for (const Answer& answer : answers) {
         for (const bool write : {true, false}) {
@@ -889,14 +898,18 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
                 if (write && answer.unknown) {
                     EXPECT_FALSE(*recordCame);
                     ASSERT_EQ(toasts.shown.size(), 1u);
-                    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+                    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeText(declaredWrite(call.path)));
                     EXPECT_EQ(unknown, std::vector<QString>{call.path});
+                } else if (write) {
+                    // The refusal reaches the caller, and the API layer tells it.
+                    EXPECT_TRUE(*recordCame);
+                    ASSERT_EQ(toasts.shown.size(), 1u);
+                    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+                    EXPECT_EQ(toasts.shown[0].message, answer.refusal);
+                    EXPECT_TRUE(unknown.empty());
                 } else {
                     EXPECT_TRUE(toasts.shown.empty());
                     EXPECT_TRUE(unknown.empty());
-                }
-                if (write && !answer.unknown) {
-                    EXPECT_TRUE(*recordCame) << "the refusal reaches the caller";
                 }
             }
         }
@@ -904,9 +917,9 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
 }
 
 // A write none of whose request reached a connection is no unknown: nothing was carried out, and the
-// caller's own failure stands, whatever error ended it: no server at the address, no route to it, or a
-// connection that never opened before the time-out.
-TEST_F(SendOnceTest, AWriteThatNeverLeftIsNotToldAsUnknown) {
+// trader reads so, whatever error ended it: no server at the address, no route to it, or a connection
+// that never opened before the time-out.
+TEST_F(SendOnceTest, AWriteThatNeverLeftIsToldAsNotSent) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 refusing = closed.serverPort();
@@ -941,7 +954,9 @@ TEST_F(SendOnceTest, AWriteThatNeverLeftIsNotToldAsUnknown) {
             call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
             ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
             EXPECT_FALSE(*recordCame);
-            EXPECT_TRUE(toasts.shown.empty());
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(toasts.shown[0].message, ApiService::notSentText(declaredWrite(call.path)));
             EXPECT_TRUE(unknown.empty());
         }
     }

@@ -11,6 +11,7 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -810,6 +811,7 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
         std::optional<ToastKind> kind;
         std::string text;
     };
+    const std::string unknown = ApiService::unknownOutcomeText(writes::userShift()).toStdString();
     const std::vector<Case> cases = {
         {"200 not shifted", 200,
          json{{"meta", {{"message", "Shift is pending approval"}}},
@@ -823,9 +825,10 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
               {"message", "User is already under this master"},
               {"statusCode", 400}},
          ToastKind::Error, "User is already under this master"},
-        {"no reply", 200, json("down"), std::nullopt, ""},
-        // The server may have moved the user: the trader is told, and the window loads the user again.
-        {"a gateway's answer", 502, json("bad gateway"), ToastKind::Error, ApiService::unknownOutcomeMessage.toStdString()},
+        // Not the server's answer: the server may have moved the user. The trader is told, and the window
+        // loads the user again.
+        {"an answer that is not the server's", 200, json("down"), ToastKind::Error, unknown},
+        {"a gateway's answer", 502, json("bad gateway"), ToastKind::Error, unknown},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -849,7 +852,7 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
             EXPECT_TRUE(toasts->shown.empty());
         }
         EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
-        if (k.status == 502) {
+        if (k.text == unknown) {
             EXPECT_FALSE(server().requests(profilePath).empty()) << "the user loaded again";
         } else {
             EXPECT_TRUE(server().requests(profilePath).empty()) << "no hand-over";
