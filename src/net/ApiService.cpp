@@ -101,17 +101,17 @@ std::optional<std::int64_t> envelopeStatus(const json::Object& root) {
 // of the request sent does it mean nothing was done.
 bool neverConnected(const QNetworkReply& reply) {
     switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-        return true;
-    case QNetworkReply::UnknownNetworkError:
-        // The socket's own words for no route; any other failure of the socket may have written bytes.
-        return reply.errorString().contains(QLatin1String("unreachable"), Qt::CaseInsensitive);
-    default:
-        return false;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            return true;
+        case QNetworkReply::UnknownNetworkError:
+            // The socket's own words for no route; any other failure of the socket may have written bytes.
+            return reply.errorString().contains(QLatin1String("unreachable"), Qt::CaseInsensitive);
+        default:
+            return false;
     }
 }
 
@@ -146,7 +146,10 @@ ApiService& ApiService::shared() {
 }
 
 ApiService::ApiService(AppCore& core)
-    : QObject(&core), core_(core), base_(apiBase(core.settings().apiBaseUrl)), readers_(std::make_unique<QThreadPool>()) {
+    : QObject(&core),
+      core_(core),
+      base_(apiBase(core.settings().apiBaseUrl)),
+      readers_(std::make_unique<QThreadPool>()) {
     readers_->setMaxThreadCount(2);
 }
 
@@ -170,7 +173,8 @@ HeaderList ApiService::headers() const {
     if (!core_.settings().deviceToken.isEmpty()) add("deviceToken", core_.settings().deviceToken.toUtf8());
     const std::optional<QString> token = core_.credentials().token();
     add("Authorization", "Bearer " + (token ? token->toUtf8() : QByteArray("null")));
-    if (const std::optional<QString> userId = core_.store().textValue(storeKeys::userId)) add("userId", userId->toUtf8());
+    if (const std::optional<QString> userId = core_.store().textValue(storeKeys::userId))
+        add("userId", userId->toUtf8());
     return h;
 }
 
@@ -588,8 +592,8 @@ void ApiService::readOffThread(json::PaddedText body, std::uint64_t generation, 
         std::shared_ptr<void> value = readText(*text, watcher);
         if (watcher) watcher(LargeReplyStep::ReadDone, 0);
         // Queued to this service, whose destruction waits for this job first.
-        QMetaObject::invokeMethod(this, [this, id, value = std::move(value)] { deliverRead(id, value); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, value = std::move(value)] { deliverRead(id, value); }, Qt::QueuedConnection);
     });
 }
 

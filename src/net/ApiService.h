@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -56,8 +55,8 @@ public:
     enum class WriteOutcome { Done, Refused, NotSent, Unknown, Busy };
 
     // What the trader reads of each end the API layer tells; a write is named as it is declared.
-    static inline const QString unknownOutcomeMessage = QStringLiteral(
-        "no reply from the server. It may have been carried out: check before sending it again.");
+    static inline const QString unknownOutcomeMessage =
+        QStringLiteral("no reply from the server. It may have been carried out: check before sending it again.");
     static inline const QString notSentMessage =
         QStringLiteral("not sent: the server could not be reached. Nothing was done.");
     static QString unknownOutcomeText(const callKinds::Call& write);
@@ -86,16 +85,16 @@ public:
     // valid during the call.
     using RootHandler = std::function<void(const json::Object* root)>;
 
-    void send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
-              QObject* context, RootHandler handler, CallOptions options = {});
+    void send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body, QObject* context,
+              RootHandler handler, CallOptions options = {});
 
     // Sends and reads the reply as R; nothing on any failure, a bad field included. A reply of
     // offThreadReplyBytes or more is taken off the network as it arrives, at most arrivalPieceBytes
     // in one event, and parsed and read on a worker thread, so a large list never stalls the UI;
     // `done` still runs on the UI thread, under the same conditions.
     template <class R>
-    void call(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
-              QObject* context, std::function<void(std::optional<R>)> done, CallOptions options = {}) {
+    void call(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body, QObject* context,
+              std::function<void(std::optional<R>)> done, CallOptions options = {}) {
         const QString& path = call.path();
         const bool logFailure = options.logFailure;
         Reader read = [path, logFailure](const json::Object* root) -> std::shared_ptr<void> {

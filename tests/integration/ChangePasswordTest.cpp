@@ -288,7 +288,9 @@ TEST_F(ChangePasswordTest, ARefusalWithoutATopLevelMessageSaysTheMetasOrItsCode)
     };
     const Case cases[] = {
         {"the meta's text", {{"statusCode", 400}, {"meta", {{"message", "m"}}}}, "m"},
-        {"no text at all", {{"statusCode", 422}, {"meta", nlohmann::json::object()}}, "Refused by the server (code 422)."},
+        {"no text at all",
+         {{"statusCode", 422}, {"meta", nlohmann::json::object()}},
+         "Refused by the server (code 422)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,8 +10,8 @@
 #include "core/OpeningSteps.h"
 #include "model/NumText.h"
 #include "net/ApiService.h"
-#include "net/calls/Writes.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "support/SessionTest.h"
 #include "ui/users/CreateUserController.h"
 #include "ui/users/CreateUserFormRules.h"
@@ -322,7 +322,9 @@ TEST_F(CreateUserControllerTest, NoReplySaysTheServerMayHaveActed) {
         // Something answered in the server's place: the user may have been made.
         {"an answer that is no reply", {{"body", "bad gateway"}}, ApiService::unknownOutcomeText(writes::userCreate())},
         // A gateway answered: the user may have been made.
-        {"a gateway's answer", {{"status", 502}, {"body", "bad gateway"}}, ApiService::unknownOutcomeText(writes::userCreate())},
+        {"a gateway's answer",
+         {{"status", 502}, {"body", "bad gateway"}},
+         ApiService::unknownOutcomeText(writes::userCreate())},
         // The connection closed once the server had the request: the user may have been made.
         {"dropped", {{"drop", true}}, ApiService::unknownOutcomeText(writes::userCreate())},
     };

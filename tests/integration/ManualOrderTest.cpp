@@ -11,9 +11,9 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "net/ApiService.h"
-#include "net/calls/Writes.h"
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/FakeTradeEventTargets.h"
 #include "support/SessionTest.h"
@@ -543,8 +543,13 @@ TEST_F(ManualOrderTest, ARefusalOrNoReplyKeepsTheFormAndEndsTheBusyState) {
          false,
          QString("Not allowed")},
         // Never silence: the meta's text, else the code.
-        {"a refusal with the meta's text only", {{"statusCode", 400}, {"meta", {{"message", "x"}}}}, false, QString("x")},
-        {"a refusal without any", {{"statusCode", 409}, {"meta", Js::object()}}, false,
+        {"a refusal with the meta's text only",
+         {{"statusCode", 400}, {"meta", {{"message", "x"}}}},
+         false,
+         QString("x")},
+        {"a refusal without any",
+         {{"statusCode", 409}, {"meta", Js::object()}},
+         false,
          QString("Refused by the server (code 409).")},
         // The order may have been booked: the trader is told so.
         {"no reply", Js::object(), true, ApiService::unknownOutcomeText(writes::manualTradeSuperAdminCreate())},

@@ -10,8 +10,8 @@
 
 #include "core/UserDatabase.h"
 #include "net/ApiService.h"
-#include "net/calls/Writes.h"
 #include "net/SocketService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -237,7 +237,10 @@ TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolE
     const Case cases[] = {
         {"refused: a symbol already in the tab", nullptr, gold, QString("Symbol already exists in this tab")},
         // Not the server's reply: it may have added it. The trader reads that, and nothing after it.
-        {"an answer that is no reply", {{"body", "down"}}, crudeOil, ApiService::unknownOutcomeText(writes::watchAdd())},
+        {"an answer that is no reply",
+         {{"body", "down"}},
+         crudeOil,
+         ApiService::unknownOutcomeText(writes::watchAdd())},
         {"dropped", {{"drop", true}}, crudeOil, ApiService::unknownOutcomeText(writes::watchAdd())},
         {"a gateway's answer",
          {{"status", 502}, {"body", {{"message", "bad gateway"}}}},

@@ -53,13 +53,14 @@ using GatedModel = envelope::RecordReply<meta::MessageMeta, GatedData>;
 class TestCalls : public AllApiCallService {
 public:
     void echoCall(const QString& name, std::optional<std::int64_t> count, QObject* context, Done<EchoModel> done) {
-        post<EchoModel>(Call::read("test/echo"), {{"name", name.toStdString()}, {"count", json::orNull(count)}}, context,
-                        std::move(done));
+        post<EchoModel>(Call::read("test/echo"), {{"name", name.toStdString()}, {"count", json::orNull(count)}},
+                        context, std::move(done));
     }
     // A read of that path, or a write of it when `touches` are given.
     void pathCall(const QString& path, QObject* context, Done<EchoModel> done,
                   std::optional<callKinds::Touches> touches = std::nullopt) {
-        postEmpty<EchoModel>(touches ? Call::write(path, *touches, "Test write", "Test done.") : Call::read(path), context, std::move(done));
+        postEmpty<EchoModel>(touches ? Call::write(path, *touches, "Test write", "Test done.") : Call::read(path),
+                             context, std::move(done));
     }
     void getCall(const QString& path, QObject* context, Done<EchoModel> done) {
         get<EchoModel>(Call::read(path), context, std::move(done));
@@ -177,12 +178,18 @@ TEST_F(RestClientTest, StatusesAndBodiesDecideWhetherTheCallerGetsARecord) {
     };
     const Case cases[] = {
         {"ok", {{"status", 200}, {"body", {{"meta", {{"message", "done"}}}, {"statusCode", 200}}}}, true},
-        {"500 with an envelope", {{"status", 500}, {"body", {{"meta", {{"message", "boom"}}}, {"statusCode", 500}}}}, true},
+        {"500 with an envelope",
+         {{"status", 500}, {"body", {{"meta", {{"message", "boom"}}}, {"statusCode", 500}}}},
+         true},
         {"404 with an envelope", {{"status", 404}, {"body", {{"statusCode", 404}}}}, true},
         {"500 with html", {{"status", 500}, {"body", "<html>oops</html>"}, {"contentType", "text/html"}}, false},
-        {"302", {{"status", 302}, {"body", {{"statusCode", 200}}}, {"headers", {{"Location", "/api/v1/elsewhere"}}}}, false},
+        {"302",
+         {{"status", 302}, {"body", {{"statusCode", 200}}}, {"headers", {{"Location", "/api/v1/elsewhere"}}}},
+         false},
         {"a list, not an object", {{"status", 200}, {"body", "[1,2]"}, {"contentType", "application/json"}}, false},
-        {"a field of the wrong kind", {{"status", 200}, {"body", {{"data", {{"count", "3"}}}, {"statusCode", 200}}}}, false},
+        {"a field of the wrong kind",
+         {{"status", 200}, {"body", {{"data", {{"count", "3"}}}, {"statusCode", 200}}}},
+         false},
         {"statusCode as text", {{"status", 200}, {"body", {{"statusCode", "200"}}}}, false},
     };
     for (const Case& c : cases) {
@@ -201,9 +208,14 @@ TEST_F(RestClientTest, StatusesAndBodiesDecideWhetherTheCallerGetsARecord) {
 }
 
 TEST_F(RestClientTest, AGetFollowsRedirectsOnlyWithinTheServer) {
-    server().queue({{"method", "GET"}, {"path", "/api/v1/test/old"}, {"status", 302},
-                    {"headers", {{"Location", "/api/v1/test/new"}}}, {"body", ""}});
-    server().queue({{"method", "GET"}, {"path", "/api/v1/test/new"}, {"status", 200},
+    server().queue({{"method", "GET"},
+                    {"path", "/api/v1/test/old"},
+                    {"status", 302},
+                    {"headers", {{"Location", "/api/v1/test/new"}}},
+                    {"body", ""}});
+    server().queue({{"method", "GET"},
+                    {"path", "/api/v1/test/new"},
+                    {"status", 200},
                     {"body", {{"statusCode", 200}, {"data", {{"name", "moved"}}}}}});
     Outcome inside;
     calls.getCall("test/old", &context, [&](std::optional<EchoModel> r) {
@@ -214,8 +226,11 @@ TEST_F(RestClientTest, AGetFollowsRedirectsOnlyWithinTheServer) {
     ASSERT_TRUE(inside.reply);
     EXPECT_EQ(inside.reply->data->name, QString("moved"));
 
-    server().queue({{"method", "GET"}, {"path", "/api/v1/test/away"}, {"status", 302},
-                    {"headers", {{"Location", "http://localhost:9/steal"}}}, {"body", ""}});
+    server().queue({{"method", "GET"},
+                    {"path", "/api/v1/test/away"},
+                    {"status", 302},
+                    {"headers", {{"Location", "http://localhost:9/steal"}}},
+                    {"body", ""}});
     Outcome outside;
     calls.getCall("test/away", &context, [&](std::optional<EchoModel> r) {
         outside.done = true;
@@ -329,11 +344,19 @@ TEST_F(RestClientTest, OnArrivalClearingRunsForACallerThatIsGone) {
         nlohmann::json reply;
     };
     const Case cases[] = {
-        {"settings", [&](QObject* c) { calls.settingsCall(c, [](auto) {}); },
-         {{"method", "GET"}, {"path", "/api/v1/settings"}, {"status", 200}, {"delayMs", 100},
+        {"settings",
+         [&](QObject* c) { calls.settingsCall(c, [](auto) {}); },
+         {{"method", "GET"},
+          {"path", "/api/v1/settings"},
+          {"status", 200},
+          {"delayMs", 100},
           {"body", {{"statusCode", 200}}}}},
-        {"logout", [&](QObject* c) { calls.logoutCall(c, [](auto) {}); },
-         {{"method", "POST"}, {"path", "/api/v1/user/logout"}, {"status", 500}, {"delayMs", 100},
+        {"logout",
+         [&](QObject* c) { calls.logoutCall(c, [](auto) {}); },
+         {{"method", "POST"},
+          {"path", "/api/v1/user/logout"},
+          {"status", 500},
+          {"delayMs", 100},
           {"body", "<html>down</html>"}}},
     };
     for (const Case& c : cases) {
@@ -406,7 +429,8 @@ TEST_F(RestClientTest, ALargeReplyIsReadOffTheUiThreadAndDeliveredOnIt) {
         }
     }
     // A large reply that is not JSON completes with nothing, as a small one does.
-    queue("test/gated", {{"status", 200}, {"body", std::string(static_cast<std::size_t>(ApiService::offThreadReplyBytes), '<')}});
+    queue("test/gated",
+          {{"status", 200}, {"body", std::string(static_cast<std::size_t>(ApiService::offThreadReplyBytes), '<')}});
     bool completed = false;
     std::optional<GatedModel> reply;
     calls.gatedCall(&context, [&](std::optional<GatedModel> r) {
@@ -665,8 +689,7 @@ protected:
                 return;
             } else if (act == Act::Status) {
                 socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
-                              "\r\nContent-Length: " + QByteArray::number(statusBody.size()) + "\r\n\r\n" +
-                              statusBody);
+                              "\r\nContent-Length: " + QByteArray::number(statusBody.size()) + "\r\n\r\n" + statusBody);
             } else if (act == Act::HeadAndClose) {
                 socket->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"statusCode\"");
@@ -772,7 +795,8 @@ std::vector<CallCase> writeCases() {
 callKinds::Call declaredWrite(const char* path) {
     for (const callKinds::Call& write : writes::all())
         if (write.path() == QLatin1String(path)) return write;
-    return callKinds::Call::write(QString::fromLatin1(path), callKinds::Touch::ItsWindowOnly, "Test write", "Test done.");
+    return callKinds::Call::write(QString::fromLatin1(path), callKinds::Touch::ItsWindowOnly, "Test write",
+                                  "Test done.");
 }
 
 std::vector<CallCase> readCases() {
@@ -866,7 +890,7 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
         QByteArray status;
         QByteArray body;
         QByteArray contentType;
-        bool unknown;  // for a write
+        bool unknown;          // for a write
         QString refusal = {};  // for a write that is not unknown: the server's text, told once
     };
     const Answer answers[] = {

@@ -7,6 +7,7 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
+#include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
@@ -410,7 +411,8 @@ TEST_F(UserPopUpsTest, AFailedSaveKeepsThePopUpOpenWithSaveUsable) {
         QString toast;
     };
     const Case cases[] = {
-        {limitPath, "limit, not the server's answer", Fails::unreadable, ApiService::unknownOutcomeText(writes::userLimit())},
+        {limitPath, "limit, not the server's answer", Fails::unreadable,
+         ApiService::unknownOutcomeText(writes::userLimit())},
         {limitPath, "limit, refused", Fails::refused, "Please enter valid limit"},
         {limitPath, "limit, dropped", Fails::dropped, ApiService::unknownOutcomeText(writes::userLimit())},
         {leveragePath, "leverage, not the server's answer", Fails::unreadable,

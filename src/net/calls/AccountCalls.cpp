@@ -56,21 +56,22 @@ void addAccountPassword(ordered_json& body, const QString& password) {
 template <class R>
 void postLoggingAccountReply(const callKinds::Call& call, ordered_json body, QObject* context,
                              AllApiCallService::Done<R> done, ApiService::CallOptions options = {}) {
-    ApiService::shared().send(ApiService::Method::Post, call, std::move(body), context,
-                              [path = call.path(), done = std::move(done)](const json::Object* root) {
-                                  std::optional<R> reply;
-                                  if (root) {
-                                      qCDebug(accountsLog).noquote()
-                                          << path << "reply" << QString::fromStdString(root->toOrderedJson().dump());
-                                      try {
-                                          reply = R::fromJson(*root);
-                                      } catch (const json::ReadError& e) {
-                                          qCWarning(accountsLog) << "unreadable reply of" << path << ":" << e.what();
-                                      }
-                                  }
-                                  done(std::move(reply));
-                              },
-                              std::move(options));
+    ApiService::shared().send(
+        ApiService::Method::Post, call, std::move(body), context,
+        [path = call.path(), done = std::move(done)](const json::Object* root) {
+            std::optional<R> reply;
+            if (root) {
+                qCDebug(accountsLog).noquote()
+                    << path << "reply" << QString::fromStdString(root->toOrderedJson().dump());
+                try {
+                    reply = R::fromJson(*root);
+                } catch (const json::ReadError& e) {
+                    qCWarning(accountsLog) << "unreadable reply of" << path << ":" << e.what();
+                }
+            }
+            done(std::move(reply));
+        },
+        std::move(options));
 }
 
 }  // namespace
@@ -210,8 +211,7 @@ void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body,
                                              Done<CommonModel> done) {
     // An access switch: the user's id, one key and the key's name. No password here.
     qCDebug(accountsLog).noquote() << "user/change-status" << QString::fromStdString(body.dump());
-    postLoggingAccountReply<CommonModel>(writes::userChangeStatus(), body, context,
-                                         std::move(done),
+    postLoggingAccountReply<CommonModel>(writes::userChangeStatus(), body, context, std::move(done),
                                          {.records = {writeRecords::user(body.value("userId", ordered_json()))}});
 }
 
@@ -223,14 +223,13 @@ void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClie
         {"maximumAllowedMasters", utf8(maximumAllowedMasters)},
         {"userId", json::toJson(userId)},
     };
-    post<CommonModel>(writes::userLimit(), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::userLimit(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateLeverageCall(std::int64_t leverage, const Num& userId, QObject* context,
                                            Done<CommonModel> done) {
-    post<CommonModel>(writes::userLeverage(),
-                      {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context, std::move(done));
+    post<CommonModel>(writes::userLeverage(), {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context,
+                      std::move(done));
 }
 
 void AllApiCallService::shiftMasterCall(const QString& newMasterId, const Num& userId, QObject* context,

@@ -74,6 +74,6 @@ void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestDat
     std::vector<Num> symbolIds;
     for (const SymbolRequestData& p : positions)
         if (p.symbolId) symbolIds.push_back(*p.symbolId);
-    post<CommonModel>(writes::squareOff(), std::move(body), context,
-                      std::move(done), {.records = writeRecords::positions(userId, symbolIds)});
+    post<CommonModel>(writes::squareOff(), std::move(body), context, std::move(done),
+                      {.records = writeRecords::positions(userId, symbolIds)});
 }

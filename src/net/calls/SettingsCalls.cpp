@@ -188,8 +188,7 @@ void AllApiCallService::updateExchangeWiseBrkCall(const std::vector<Num>& userWi
         {"brokerageTurnoverwise", utf8(turnoverWiseBrokerage)},
         {"brokerageSymbolwiseAmount", utf8(symbolWiseAmount)},
     };
-    post<CommonModel>(writes::exchangeBrokerage(), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::exchangeBrokerage(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWiseBrokerageIds, const QString& price,
@@ -201,8 +200,7 @@ void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWise
         {"brokerageType", utf8(brokerageType)},
         {"brokeragePrice", utf8(price)},
     };
-    post<CommonModel>(writes::symbolBrokerage(), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::symbolBrokerage(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataAssociationIds,
@@ -218,8 +216,7 @@ void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataA
         {"breakUpLot", utf8(breakUpLot)},
         {"status", 1},
     };
-    post<CommonModel>(writes::quantitySettings(), std::move(body),
-                      context, std::move(done));
+    post<CommonModel>(writes::quantitySettings(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& marginType,
@@ -234,10 +231,8 @@ void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& ma
         {"tradeMarginAmount", json::toJson(tradeMarginAmount.value_or(Num::integer(0)))},
         {"marginType", json::orNull(marginType)},
     };
-    post<CommonModel>(writes::tradeMargin(), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::tradeMargin(), std::move(body), context, std::move(done));
 }
-
 
 void AllApiCallService::addCreditCall(const QString& amount, const QString& comment, const QString& transactionType,
                                       const Num& userId, QObject* context, Done<CommonModel> done) {

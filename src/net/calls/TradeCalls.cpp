@@ -6,10 +6,10 @@
 #include "model/tradeExecuteModelClass.h"
 #include "model/tradeLogsModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 #include "net/calls/Writes.h"
-#include "net/WritesInFlight.h"
 
 // Placing, changing, cancelling and deleting orders and trades, and the trade lists.
 
@@ -121,8 +121,7 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context,
-                            std::move(done));
+    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -153,13 +152,13 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     // No target: the key is left out, not sent as null.
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
-    post<TradeExecuteModel>(writes::manualTradeSuperAdminCreate(), std::move(body), context,
-                            std::move(done), {.logRequestBody = true});
+    post<TradeExecuteModel>(writes::manualTradeSuperAdminCreate(), std::move(body), context, std::move(done),
+                            {.logRequestBody = true});
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>(writes::tradeCancel(), {{"tradeId", json::toJson(tradeId)}}, context,
-                      std::move(done), {.records = {writeRecords::order(tradeId)}});
+    post<CommonModel>(writes::tradeCancel(), {{"tradeId", json::toJson(tradeId)}}, context, std::move(done),
+                      {.records = {writeRecords::order(tradeId)}});
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
@@ -174,8 +173,8 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>(writes::tradeDelete(), {{"tradeId", idTexts(tradeIds)}}, context,
-                      std::move(done), {.records = writeRecords::orders(tradeIds)});
+    post<CommonModel>(writes::tradeDelete(), {{"tradeId", idTexts(tradeIds)}}, context, std::move(done),
+                      {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,
