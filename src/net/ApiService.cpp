@@ -533,6 +533,7 @@ bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const
     for (const QString& record : options.records)
         if (registry.isBusy(record)) busy.push_back(record);
     if (busy.isEmpty()) return false;
+    nextDescription_.clear();
     // Told once for a burst (a key's auto-repeat, the second click of a double click), not per press.
     const qint64 now = monotonicMs();
     bool quiet = false;
@@ -646,6 +647,12 @@ void ApiService::logUnreadable(const QString& path, const char* why, bool asDebu
     } else {
         qCWarning(restLog) << "unreadable reply of" << path << ":" << why;
     }
+}
+
+void ApiService::describeNextWrite(const QString& description) {
+    nextDescription_ = description;
+    QMetaObject::invokeMethod(
+        this, [this] { nextDescription_.clear(); }, Qt::QueuedConnection);
 }
 
 void ApiService::showNoReplyToast(const QString& message) const {

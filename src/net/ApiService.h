@@ -146,9 +146,10 @@ public:
     // server may have carried it out).
     bool outcomeUnknown() const { return writeOutcome_ == WriteOutcome::Unknown; }
 
-    // What the next write sent is called while it is on its way ("Buy 1 NIFTY DEC 24500 CE"); without
-    // one, its declared name. Taken by that write alone.
-    void describeNextWrite(const QString& description) { nextDescription_ = description; }
+    // What the next write sent in this turn of the event loop is called while it is on its way ("Buy 1
+    // NIFTY DEC 24500 CE"); without one, its declared name. Taken by that write alone; a write that is
+    // not sent after all (a busy record, an id refused) leaves it to no other.
+    void describeNextWrite(const QString& description);
 
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.
