@@ -7,6 +7,7 @@ namespace utilities {
 namespace {
 
 ToastSink* currentSink = nullptr;
+int errorsTold = 0;
 
 void enqueue(ToastRequest request) {
     // A toast without words tells nothing: a caller with nothing to say shows nothing.
@@ -31,11 +32,20 @@ void showWarningToast(const QString& message, WarningToastOptions options) {
 }
 
 void showErrorToast(const QString& message, ErrorToastOptions options) {
+    if (errorsTold > 0) return;
     enqueue({ToastKind::Error, message, options.isFromTop, nullptr, std::nullopt, false});
 }
 
 void showSuccessToast(const QString& message, SuccessToastOptions options) {
     enqueue({ToastKind::Success, message, options.isFromTop, nullptr, options.bgColor, options.fromEventChannel});
 }
+
+void showDoneToast(const std::optional<QString>& message, const QString& fallback, SuccessToastOptions options) {
+    const bool hasText = message && !message->trimmed().isEmpty();
+    showSuccessToast(hasText ? *message : fallback, std::move(options));
+}
+
+ErrorToastsTold::ErrorToastsTold() { ++errorsTold; }
+ErrorToastsTold::~ErrorToastsTold() { --errorsTold; }
 
 }  // namespace utilities

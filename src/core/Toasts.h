@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -53,6 +52,19 @@ struct SuccessToastOptions {
 void showWarningToast(const QString& message, WarningToastOptions options = {});
 void showErrorToast(const QString& message, ErrorToastOptions options = {});
 void showSuccessToast(const QString& message, SuccessToastOptions options = {});
+
+// A success: the server's text, or `fallback` when it has none, so a done action never looks like silence.
+void showDoneToast(const std::optional<QString>& message, const QString& fallback, SuccessToastOptions options = {});
+
+// While one lives, error toasts are dropped: a write's failure has been told by the API layer, and the
+// completion that runs under it would tell it again.
+class ErrorToastsTold {
+public:
+    ErrorToastsTold();
+    ~ErrorToastsTold();
+    ErrorToastsTold(const ErrorToastsTold&) = delete;
+    ErrorToastsTold& operator=(const ErrorToastsTold&) = delete;
+};
 
 // Closes the toast on screen, if any; never a window.
 void closeShownToast();

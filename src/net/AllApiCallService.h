@@ -558,8 +558,6 @@ public:
     // Always "type" "credit"; the direction ("credit" or "debit") goes in "transactionType".
     void addCreditCall(const QString& amount, const QString& comment, const QString& transactionType, const Num& userId,
                        QObject* context, Done<CommonModel> done);
-    // What addCreditCall is, for a screen that loads again what a credit touches once it is made.
-    static callKinds::Call addCreditDeclared();
 
     // Reports (src/net/calls/ReportCalls.cpp). Dates go as texts, as the report windows give them (the
     // empty text for none); the product type and the log filter are option ids, texts as well. A user

@@ -1,5 +1,6 @@
 #include "net/ApiService.h"
 
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QNetworkReply>
@@ -70,6 +71,52 @@ bool isServerReply(json::Parser& parser, std::string_view bytes) {
     }
 }
 
+// The server's text of a reply: its "message", else its meta's.
+std::optional<QString> replyText(const json::Object& root) {
+    const auto nonBlank = [](const std::optional<QString>& text) {
+        return text && !text->trimmed().isEmpty() ? text : std::nullopt;
+    };
+    try {
+        if (std::optional<QString> message = nonBlank(root.text("message"))) return message;
+    } catch (const json::ReadError&) {
+    }
+    try {
+        if (const std::optional<json::Object> meta = root.object("meta")) return nonBlank(meta->text("message"));
+    } catch (const json::ReadError&) {
+    }
+    return std::nullopt;
+}
+
+// The envelope's own status, when the reply is in it.
+std::optional<std::int64_t> envelopeStatus(const json::Object& root) {
+    try {
+        return root.integer("statusCode");
+    } catch (const json::ReadError&) {
+        return std::nullopt;
+    }
+}
+
+// An error that shows no connection carried the request: refused, no such host, no route, the TLS
+// handshake failed, or a time-out (the REST client's own) before anything went out. Only with no byte
+// of the request sent does it mean nothing was done.
+bool neverConnected(const QNetworkReply& reply) {
+    switch (reply.error()) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            return true;
+        case QNetworkReply::UnknownNetworkError:
+            // The socket's own words for no route; any other failure of the socket may have written bytes.
+            return reply.errorString().contains(QLatin1String("unreachable"), Qt::CaseInsensitive);
+        default:
+            return false;
+    }
+}
+
+qint64 monotonicMs() { return QDeadlineTimer::current().deadline(); }
+
 QUrl apiBase(const QUrl& server) {
     QString base = server.toString();
     if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
@@ -99,7 +146,10 @@ ApiService& ApiService::shared() {
 }
 
 ApiService::ApiService(AppCore& core)
-    : QObject(&core), core_(core), base_(apiBase(core.settings().apiBaseUrl)), readers_(std::make_unique<QThreadPool>()) {
+    : QObject(&core),
+      core_(core),
+      base_(apiBase(core.settings().apiBaseUrl)),
+      readers_(std::make_unique<QThreadPool>()) {
     readers_->setMaxThreadCount(2);
 }
 
@@ -123,7 +173,8 @@ HeaderList ApiService::headers() const {
     if (!core_.settings().deviceToken.isEmpty()) add("deviceToken", core_.settings().deviceToken.toUtf8());
     const std::optional<QString> token = core_.credentials().token();
     add("Authorization", "Bearer " + (token ? token->toUtf8() : QByteArray("null")));
-    if (const std::optional<QString> userId = core_.store().textValue(storeKeys::userId)) add("userId", userId->toUtf8());
+    if (const std::optional<QString> userId = core_.store().textValue(storeKeys::userId))
+        add("userId", userId->toUtf8());
     return h;
 }
 
@@ -140,6 +191,7 @@ void ApiService::send(Method method, const callKinds::Call& call, std::optional<
 
 void ApiService::sendReading(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                              QObject* context, Completion completion, CallOptions options) {
+    if (refuseBusy(call, context, completion, options)) return;
     if (callWatcher_) callWatcher_(method, call);
     const QString& path = call.path();
     QNetworkRequest request(urlFor(path));
@@ -190,6 +242,12 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, arriving] { takeArrived(reply, arriving); });
     }
     const std::optional<callKinds::Call> write = sendsOnce ? std::optional(call) : std::nullopt;
+    std::uint64_t writeId = 0;
+    if (write) {
+        writeId = ++lastWrite_;
+        const QString description = std::exchange(nextDescription_, QString());
+        emit writeStarted(writeId, description.isEmpty() ? write->name() : description);
+    }
     // Whether any of the request reached the connection, from Qt's own account of it: a write that
     // failed before is the caller's usual failure, whatever error ended it.
     // Qt tells nothing of a request without a body going out: such a write counts as sent, on the safe side.
@@ -201,11 +259,11 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
         });
     }
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, generation, held, guard, arriving, write, sent, completion = std::move(completion),
+            [this, reply, generation, held, guard, arriving, write, writeId, sent, completion = std::move(completion),
              options = std::move(options)]() mutable {
                 // Holds the body by address, not by share: the body lives with the reply's connections,
                 // and this may be kept in the body itself.
-                const auto end = [this, reply, generation, held, guard, write, sent, body = arriving.get(),
+                const auto end = [this, reply, generation, held, guard, write, writeId, sent, body = arriving.get(),
                                   completion = std::move(completion), options = std::move(options)] {
                     --inFlight_;
                     reply->deleteLater();
@@ -214,6 +272,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
                     finish(reply, generation, guard, completion, options, body, write, *sent);
                     // Whatever the outcome, and also for a caller that is gone.
                     WritesInFlight::of(core_).leave(held);
+                    if (writeId != 0) emit writeEnded(writeId);
                 };
                 if (arriving && arriving->taking && reply->error() == QNetworkReply::NoError &&
                     reply->bytesAvailable() > 0) {
@@ -288,6 +347,10 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
                         const std::optional<callKinds::Call>& write, bool sent) {
     // A reply for a session that has ended leaves the current one alone.
     if (generation != core_.state().sessionGeneration) return;
+    if (write) {
+        finishWrite(reply, context, completion, options, arriving, *write, sent);
+        return;
+    }
     const auto complete = [&](const json::Object* root) {
         if (!context) return;
         if (completion.handler) {
@@ -296,80 +359,46 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
             completion.deliver(completion.read(root));
         }
     };
-    // Ended without a reply: a write may or may not have been carried out, which the trader is told
-    // (the caller adds nothing of its own) and the screens that show it hear of; a read just fails.
-    const auto noReply = [&] {
-        if (!write) {
-            complete(nullptr);
-            return;
-        }
-        utilities::showErrorToast(unknownOutcomeMessage);
-        const bool told = std::exchange(unknownOutcomeTold_, true);
-        complete(nullptr);
-        unknownOutcomeTold_ = told;
-        emit writeOutcomeUnknown(write->path(), write->touches());
-    };
-    // A write answered by a gateway, or by anything but the server's own reply with a server error,
-    // may have reached the server all the same; the server's own refusal is a reply.
-    const auto gatewayAnswer = [&](int status, std::string_view bytes) {
-        if (!write || status < 500) return false;
-        if (!gatewayStatus(status) && isServerReply(parser_, bytes)) return false;
-        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: not the server's reply" << status;
-        noReply();
-        return true;
+    const auto failed = [&](const auto& why) {
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << why;
     };
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     qCDebug(restLog) << reply->operation() << reply->url().path() << status;
     if (arriving && arriving->failed) {
-        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: no room for the reply";
+        failed("no room for the reply");
         complete(nullptr);
         return;
     }
     if (status == 0) {
         // No network, refused, closed, timed out: nothing arrived.
-        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << reply->errorString();
-        if (sent) {
-            noReply();
-        } else {
-            complete(nullptr);
-        }
+        failed(reply->errorString());
+        complete(nullptr);
         return;
     }
     if (options.onArrival) options.onArrival();
     if (statusPolicy(status) == Verdict::Reject) {
-        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: status" << status;
+        failed(status);
         // After a forced logout the screen that asked is gone with its session.
         if (generation == core_.state().sessionGeneration) complete(nullptr);
         return;
     }
-    // A write's caller may be gone; the trader still hears of a reply that broke off.
-    if (!context && !write) return;
+    if (!context) return;
     // A transfer broken off after the head (the connection closed before a chunked body's last chunk,
     // a time-out mid-body) leaves a part that may read as a whole record.
     if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
-        if (options.logFailure)
-            qCDebug(restLog) << reply->url().path() << "failed: the reply broke off:" << reply->errorString();
-        noReply();
+        failed(QStringLiteral("the reply broke off: ") + reply->errorString());
+        complete(nullptr);
         return;
     }
-    // A connection closed short of the announced length may also end the reply as if it were whole. The
-    // length of a chunked reply says nothing of its size.
-    bool announced = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
-    const auto cutShort = [&](qint64 received) {
-        if (!announced || chunked || received >= length) return false;
-        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply was cut short";
-        noReply();
-        return true;
-    };
     if (arriving && arriving->taking) {
         json::PaddedText& text = arriving->text;
-        if (cutShort(static_cast<qint64>(text.size()))) return;
-        if (gatewayAnswer(status, text.view())) return;
-        if (!context) return;
+        if (cutShort(*reply, static_cast<qint64>(text.size()))) {
+            failed("the reply was cut short");
+            complete(nullptr);
+            return;
+        }
         if (options.logReplyBody)
             qCDebug(restLog).noquote() << reply->url().path()
                                        << QByteArray::fromRawData(text.view().data(),
@@ -379,9 +408,11 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     const QByteArray body = reply->readAll();
-    if (cutShort(body.size())) return;
-    if (gatewayAnswer(status, std::string_view(body.constData(), static_cast<std::size_t>(body.size())))) return;
-    if (!context) return;
+    if (cutShort(*reply, body.size())) {
+        failed("the reply was cut short");
+        complete(nullptr);
+        return;
+    }
     if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
     if (completion.read && body.size() >= offThreadReplyBytes) {
         json::PaddedText text;
@@ -395,8 +426,157 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         return;
     }
     std::optional<json::Object> root = parser_.parseObject(body);
-    if (!root && options.logFailure) qCDebug(restLog) << reply->url().path() << "failed: the reply is not a JSON object";
+    if (!root) failed("the reply is not a JSON object");
     complete(root ? &*root : nullptr);
+}
+
+bool ApiService::cutShort(const QNetworkReply& reply, qint64 received) {
+    // A connection closed short of the announced length may end the reply as if it were whole. The
+    // length of a chunked reply says nothing of its size.
+    bool announced = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    const bool chunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    return announced && !chunked && received < length;
+}
+
+void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& context, const Completion& completion,
+                             const CallOptions& options, ArrivingBody* arriving, const callKinds::Call& write,
+                             bool sent) {
+    const auto failed = [&](const auto& why) {
+        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << why;
+    };
+    // Ended without the server's word: what it changed may or may not be on the server, which the trader
+    // is told and the screens that show it hear of.
+    const auto unknown = [&](const auto& why) {
+        failed(why);
+        utilities::showErrorToast(unknownOutcomeText(write));
+        completeWrite(write, WriteOutcome::Unknown, context, completion, nullptr);
+        emit writeOutcomeUnknown(write.path(), write.touches());
+    };
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    qCDebug(restLog) << reply->operation() << reply->url().path() << status;
+    if (arriving && arriving->failed) {
+        unknown("no room for the reply");
+        return;
+    }
+    if (status == 0) {
+        // A wrong "nothing was done" invites a second order: only an error that shows no connection
+        // carried the request, with none of it written, says so.
+        if (!sent && neverConnected(*reply)) {
+            failed(reply->errorString());
+            utilities::showErrorToast(notSentText(write));
+            completeWrite(write, WriteOutcome::NotSent, context, completion, nullptr);
+        } else {
+            unknown(reply->errorString());
+        }
+        return;
+    }
+    if (options.onArrival) options.onArrival();
+    if (status == 302) {
+        unknown("redirected");
+        return;
+    }
+    const std::uint64_t generation = core_.state().sessionGeneration;
+    if (statusPolicy(status) == Verdict::Reject) {
+        failed(status);
+        // The forced logout tells the trader; the screen that asked is gone with its session.
+        if (generation == core_.state().sessionGeneration)
+            completeWrite(write, WriteOutcome::Refused, context, completion, nullptr);
+        return;
+    }
+    if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
+        unknown(QStringLiteral("the reply broke off: ") + reply->errorString());
+        return;
+    }
+    QByteArray whole;
+    std::string_view bytes;
+    if (arriving && arriving->taking) {
+        bytes = arriving->text.view();
+    } else {
+        whole = reply->readAll();
+        bytes = std::string_view(whole.constData(), static_cast<std::size_t>(whole.size()));
+    }
+    if (cutShort(*reply, static_cast<qint64>(bytes.size()))) {
+        unknown("the reply was cut short");
+        return;
+    }
+    // A gateway's answer, or a server error not in the server's envelope, may come after the server
+    // acted all the same; the server's own refusal is a reply.
+    if (status >= 500 && (gatewayStatus(status) || !isServerReply(parser_, bytes))) {
+        unknown(status);
+        return;
+    }
+    if (options.logReplyBody)
+        qCDebug(restLog).noquote() << reply->url().path()
+                                   << QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    std::optional<json::Object> root = parser_.parseObject(bytes);
+    const std::optional<std::int64_t> code = root ? envelopeStatus(*root) : std::nullopt;
+    if (!code) {
+        unknown("the reply is not in the server's envelope");
+        return;
+    }
+    if (*code != 200) {
+        failed(*code);
+        utilities::showErrorToast(replyText(*root).value_or(refusedText(*code)));
+        completeWrite(write, WriteOutcome::Refused, context, completion, &*root);
+        return;
+    }
+    completeWrite(write, WriteOutcome::Done, context, completion, &*root);
+}
+
+bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const Completion& completion,
+                            const CallOptions& options) {
+    const WritesInFlight& registry = WritesInFlight::of(core_);
+    QStringList busy;
+    for (const QString& record : options.records)
+        if (registry.isBusy(record)) busy.push_back(record);
+    if (busy.isEmpty()) return false;
+    nextDescription_.clear();
+    // Told once for a burst (a key's auto-repeat, the second click of a double click), not per press.
+    const qint64 now = monotonicMs();
+    bool quiet = false;
+    for (const QString& record : busy) {
+        const auto told = busyToldAt_.constFind(record);
+        if (told != busyToldAt_.cend() && now - *told < busyToldQuietMs) quiet = true;
+    }
+    for (const QString& record : busy) busyToldAt_.insert(record, now);
+    if (!quiet) utilities::showWarningToast(busyText(busy.front()));
+    // Ends as a call does, on a later turn: the caller's busy states are set by the time it runs.
+    ++inFlight_;
+    const std::uint64_t generation = core_.state().sessionGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, generation, guard = QPointer<QObject>(context), completion] {
+            --inFlight_;
+            if (generation != core_.state().sessionGeneration) return;
+            completeWrite(call, WriteOutcome::Busy, guard, completion, nullptr);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void ApiService::completeWrite(const callKinds::Call& write, WriteOutcome outcome, const QPointer<QObject>& context,
+                               const Completion& completion, const json::Object* root) {
+    const std::optional<WriteOutcome> previous = std::exchange(writeOutcome_, outcome);
+    std::optional<utilities::ErrorToastsTold> told;
+    if (outcome != WriteOutcome::Done) told.emplace();
+    // A success nobody else can tell: its window is gone, or its reply does not read into its record.
+    const auto tellDone = [&] {
+        utilities::showDoneToast(root ? replyText(*root) : std::nullopt, write.doneText());
+        if (!told) told.emplace();
+    };
+    if (!context) {
+        if (outcome == WriteOutcome::Done) tellDone();
+    } else if (completion.handler) {
+        completion.handler(root);
+    } else {
+        std::shared_ptr<void> value = completion.read(root);
+        if (!value && outcome == WriteOutcome::Done) tellDone();
+        completion.deliver(std::move(value));
+    }
+    writeOutcome_ = previous;
 }
 
 void ApiService::readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
@@ -413,8 +593,8 @@ void ApiService::readOffThread(json::PaddedText body, std::uint64_t generation, 
         std::shared_ptr<void> value = readText(*text, watcher);
         if (watcher) watcher(LargeReplyStep::ReadDone, 0);
         // Queued to this service, whose destruction waits for this job first.
-        QMetaObject::invokeMethod(this, [this, id, value = std::move(value)] { deliverRead(id, value); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, value = std::move(value)] { deliverRead(id, value); }, Qt::QueuedConnection);
     });
 }
 
@@ -469,6 +649,29 @@ void ApiService::logUnreadable(const QString& path, const char* why, bool asDebu
     }
 }
 
+void ApiService::describeNextWrite(const QString& description) {
+    nextDescription_ = description;
+    QMetaObject::invokeMethod(
+        this, [this] { nextDescription_.clear(); }, Qt::QueuedConnection);
+}
+
 void ApiService::showNoReplyToast(const QString& message) const {
-    if (!unknownOutcomeTold_) utilities::showErrorToast(message);
+    // Dropped while a write's completion runs whose end this layer told.
+    utilities::showErrorToast(message);
+}
+
+QString ApiService::unknownOutcomeText(const callKinds::Call& write) {
+    return write.name() + QStringLiteral(": ") + unknownOutcomeMessage;
+}
+
+QString ApiService::notSentText(const callKinds::Call& write) {
+    return write.name() + QLatin1Char(' ') + notSentMessage;
+}
+
+QString ApiService::refusedText(std::int64_t statusCode) {
+    return QStringLiteral("Refused by the server (code %1).").arg(statusCode);
+}
+
+QString ApiService::busyText(const QString& record) {
+    return QStringLiteral("A request on this %1 is still on its way.").arg(writeRecords::kind(record));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -34,7 +34,7 @@ struct ApiCallOptions {
     bool logRequestBody = false;
     bool logFailure = false;
     // The records a write changes (writeRecords): busy in the registry of writes in flight from its send
-    // until its call ends, whatever the outcome.
+    // until its call ends, whatever the outcome. A write on a record already busy is not sent.
     QStringList records;
 };
 
@@ -48,9 +48,25 @@ public:
     // The client of the current run, created at first use.
     static ApiService& shared();
 
-    // What the trader reads when a write ended without a reply: the server may have carried it out.
-    static inline const QString unknownOutcomeMessage = QStringLiteral(
-        "No reply from the server: the request may have been carried out. Check before sending it again.");
+    // How a write ended, as the API layer told it: the server's reply in its envelope, 200 (done) or not
+    // (refused); no byte of it sent (not sent); anything else without the server's word (unknown: a reply
+    // dropped, cut short, timed out, redirected, not JSON, or a gateway's); or never sent because a write
+    // on one of its records was still on its way (busy).
+    enum class WriteOutcome { Done, Refused, NotSent, Unknown, Busy };
+
+    // What the trader reads of each end the API layer tells; a write is named as it is declared.
+    static inline const QString unknownOutcomeMessage =
+        QStringLiteral("no reply from the server. It may have been carried out: check before sending it again.");
+    static inline const QString notSentMessage =
+        QStringLiteral("not sent: the server could not be reached. Nothing was done.");
+    static QString unknownOutcomeText(const callKinds::Call& write);
+    static QString notSentText(const callKinds::Call& write);
+    // A refusal without a text of the server's own.
+    static QString refusedText(std::int64_t statusCode);
+    // A write refused because one on the same record is on its way.
+    static QString busyText(const QString& record);
+    // How long a record's busy refusal stays quiet after it was told.
+    static constexpr int busyToldQuietMs = 2000;
 
     explicit ApiService(AppCore& core);
     ~ApiService() override;
@@ -69,16 +85,16 @@ public:
     // valid during the call.
     using RootHandler = std::function<void(const json::Object* root)>;
 
-    void send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
-              QObject* context, RootHandler handler, CallOptions options = {});
+    void send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body, QObject* context,
+              RootHandler handler, CallOptions options = {});
 
     // Sends and reads the reply as R; nothing on any failure, a bad field included. A reply of
     // offThreadReplyBytes or more is taken off the network as it arrives, at most arrivalPieceBytes
     // in one event, and parsed and read on a worker thread, so a large list never stalls the UI;
     // `done` still runs on the UI thread, under the same conditions.
     template <class R>
-    void call(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
-              QObject* context, std::function<void(std::optional<R>)> done, CallOptions options = {}) {
+    void call(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body, QObject* context,
+              std::function<void(std::optional<R>)> done, CallOptions options = {}) {
         const QString& path = call.path();
         const bool logFailure = options.logFailure;
         Reader read = [path, logFailure](const json::Object* root) -> std::shared_ptr<void> {
@@ -120,13 +136,20 @@ public:
     using CallWatcher = std::function<void(Method method, const callKinds::Call& call)>;
     void watchCalls(CallWatcher watcher) { callWatcher_ = std::move(watcher); }
 
-    // A caller's failure without a reply, as an error toast: none while the completion of a write that
-    // ended without a reply runs, whose trader has been told the server may have carried it out.
+    // A caller's failure without a reply, as an error toast: none while the completion of a write runs
+    // whose end the API layer has told.
     void showNoReplyToast(const QString& message) const;
 
+    // While the completion of a write runs: how it ended. Nothing for a read, or outside a completion.
+    std::optional<WriteOutcome> writeOutcome() const { return writeOutcome_; }
     // True while the completion of a write whose outcome is unknown runs (the trader has been told the
     // server may have carried it out).
-    bool outcomeUnknown() const { return unknownOutcomeTold_; }
+    bool outcomeUnknown() const { return writeOutcome_ == WriteOutcome::Unknown; }
+
+    // What the next write sent in this turn of the event loop is called while it is on its way ("Buy 1
+    // NIFTY DEC 24500 CE"); without one, its declared name. Taken by that write alone; a write that is
+    // not sent after all (a busy record, an id refused) leaves it to no other.
+    void describeNextWrite(const QString& description);
 
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.
@@ -164,6 +187,10 @@ public:
     }
 
 signals:
+    // A write went out (`id` unique in the run) and its outcome has been told, whatever it was.
+    void writeStarted(std::uint64_t id, const QString& description);
+    void writeEnded(std::uint64_t id);
+
     // A write of this session ended without a reply of the server's own (dropped, cut short, timed out,
     // or answered by a gateway), after its completion ran: what it changed may or may not be on the
     // server. `touches` as the call declares them.
@@ -244,12 +271,29 @@ private:
     void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
                 const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
                 const std::optional<callKinds::Call>& write, bool sent);
+    void finishWrite(QNetworkReply* reply, const QPointer<QObject>& context, const Completion& completion,
+                     const CallOptions& options, ArrivingBody* arriving, const callKinds::Call& write, bool sent);
+    // Fewer bytes than the reply announced (a connection closed early ends it as if whole).
+    static bool cutShort(const QNetworkReply& reply, qint64 received);
+    // A write whose records are busy: told (at most once a record in busyToldQuietMs) and ended as busy
+    // on a later turn, unsent. False when none of its records is busy.
+    bool refuseBusy(const callKinds::Call& call, QObject* context, const Completion& completion,
+                    const CallOptions& options);
+    // The caller's completion as a write ended: `outcome` readable meanwhile, and the caller's error
+    // toasts dropped when this layer told a failure. A done write whose record does not read, or whose
+    // caller is gone, is told here.
+    void completeWrite(const callKinds::Call& write, WriteOutcome outcome, const QPointer<QObject>& context,
+                       const Completion& completion, const json::Object* root);
 
     AppCore& core_;
     QUrl base_;
     json::Parser parser_;
     int inFlight_ = 0;
-    bool unknownOutcomeTold_ = false;
+    std::optional<WriteOutcome> writeOutcome_;
+    std::uint64_t lastWrite_ = 0;
+    QString nextDescription_;
+    // When each record's busy refusal was last told, in ms of the run's monotonic clock.
+    QHash<QString, qint64> busyToldAt_;
     std::uint64_t lastRead_ = 0;
     std::unordered_map<std::uint64_t, PendingRead> pendingReads_;
     LargeReplyWatcher watcher_;

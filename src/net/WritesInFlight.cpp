@@ -101,4 +101,10 @@ QString tabContract(const Num& userTabId, const Num& symbolId) {
 
 QString tabRow(const Num& userTabSymbolId) { return QStringLiteral("tab row ") + numText::asReceived(userTabSymbolId); }
 
+QString kind(const QString& record) {
+    if (record.startsWith(QLatin1String("tab "))) return QStringLiteral("contract");
+    const qsizetype space = record.indexOf(QLatin1Char(' '));
+    return space > 0 ? record.left(space) : QStringLiteral("record");
+}
+
 }  // namespace writeRecords

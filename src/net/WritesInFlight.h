@@ -15,8 +15,9 @@
 class AppCore;
 
 // The writes on their way to the server, for the whole program, by the records they change. Every
-// window asks here before it sends a write on a record: while one is on its way from any window, a
-// second one on the same record is refused (its button shows it is busy where it has one). The API
+// window asks here to show a record busy, and the API layer refuses a write on a busy record: while one
+// is on its way from any window, a second one on the same record is not sent (its button shows it is
+// busy where it has one). The API
 // layer enters a write's records when it sends it and takes them out when its call ends, whatever the
 // outcome (reply, refusal, no reply, time-out) and whether or not the window that sent it is still
 // open; the end of a session takes them all out.
@@ -68,5 +69,7 @@ QStringList positions(const std::optional<Num>& userId, const QStringList& symbo
 // A watch tab's contract: the one an add puts in the tab, the row a Delete takes out.
 QString tabContract(const Num& userTabId, const Num& symbolId);
 QString tabRow(const Num& userTabSymbolId);
+// What a record is, as a trader calls it ("order", "user", "position", "contract").
+QString kind(const QString& record);
 
 }  // namespace writeRecords

@@ -8,6 +8,7 @@
 #include "model/myUserListModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -214,13 +215,14 @@ TEST_F(ChangePasswordTest, NoReplySaysTheServerMayHaveActedAndSaveIsUsableAgain)
         nlohmann::json reply;
         QString message;
     };
-    // No answer at all: the change may have been made, which the trader is told in its place.
+    // No answer of the server's own: the change may have been made, which the trader is told in its place.
+    const QString unknown = ApiService::unknownOutcomeText(writes::changeOwnPassword());
     const Failure failures[] = {
         // A server error without the server's reply format: a gateway may have passed it on.
-        {{{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}}, ApiService::unknownOutcomeMessage},
-        {{{"status", 200}, {"body", "<html>maintenance</html>"}, {"contentType", "text/html"}},
-         ChangePasswordController::somethingWrong},
-        {{{"noAnswer", true}}, ApiService::unknownOutcomeMessage},
+        {{{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}}, unknown},
+        // A page that is not the server's reply, whatever its status: something answered in its place.
+        {{{"status", 200}, {"body", "<html>maintenance</html>"}, {"contentType", "text/html"}}, unknown},
+        {{{"noAnswer", true}}, unknown},
     };
     for (const auto& [failure, message] : failures) {
         SCOPED_TRACE(failure.dump());
@@ -278,18 +280,35 @@ TEST_F(ChangePasswordTest, ARefusalShowsTheServersMessageAndKeepsTheTexts) {
     EXPECT_TRUE(signIn("admin1", "Fresh@123")) << "the stand-in took the new password";
 }
 
-TEST_F(ChangePasswordTest, ARefusalWithoutAMessageShowsNoToast) {
-    server().queue(
-        {{"method", "POST"}, {"path", ownPath}, {"body", {{"statusCode", 400}, {"meta", {{"message", "m"}}}}}});
-    ChangePasswordScreen* screen = open();
-    ASSERT_NE(screen, nullptr);
-    fill(screen, "Demo@123", "Fresh@123", "Fresh@123");
-    toasts->shown.clear();
-    save(screen);
-    // The top-level message is the one shown, not the meta's; an empty one shows nothing.
-    EXPECT_TRUE(toasts->shown.empty());
-    EXPECT_FALSE(screen->saveButton()->isLoading());
-    EXPECT_TRUE(windowOpen());
+TEST_F(ChangePasswordTest, ARefusalWithoutATopLevelMessageSaysTheMetasOrItsCode) {
+    struct Case {
+        const char* name;
+        nlohmann::json body;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"the meta's text", {{"statusCode", 400}, {"meta", {{"message", "m"}}}}, "m"},
+        {"no text at all",
+         {{"statusCode", 422}, {"meta", nlohmann::json::object()}},
+         "Refused by the server (code 422)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().queue({{"method", "POST"}, {"path", ownPath}, {"body", c.body}});
+        ChangePasswordScreen* screen = open();
+        ASSERT_NE(screen, nullptr);
+        fill(screen, "Demo@123", "Fresh@123", "Fresh@123");
+        toasts->shown.clear();
+        save(screen);
+        // A refusal never reads as silence.
+        ASSERT_EQ(toasts->shown.size(), 1u);
+        EXPECT_EQ(toasts->shown[0].kind, ToastKind::Error);
+        EXPECT_EQ(toasts->shown[0].message, c.toast);
+        EXPECT_FALSE(screen->saveButton()->isLoading());
+        EXPECT_TRUE(windowOpen());
+        clickClose(screen);
+        ASSERT_TRUE(waitUntil([&] { return !windowOpen(); }));
+    }
 }
 
 TEST_F(ChangePasswordTest, SuccessClosesTheWindowWithTheMetaMessage) {

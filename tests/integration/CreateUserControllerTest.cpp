@@ -11,6 +11,7 @@
 #include "model/NumText.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "support/SessionTest.h"
 #include "ui/users/CreateUserController.h"
 #include "ui/users/CreateUserFormRules.h"
@@ -318,11 +319,14 @@ TEST_F(CreateUserControllerTest, NoReplySaysTheServerMayHaveActed) {
         QString toast;
     };
     const Case cases[] = {
-        {"an answer that is no reply", {{"body", "bad gateway"}}, "Something Went Wrong."},
+        // Something answered in the server's place: the user may have been made.
+        {"an answer that is no reply", {{"body", "bad gateway"}}, ApiService::unknownOutcomeText(writes::userCreate())},
         // A gateway answered: the user may have been made.
-        {"a gateway's answer", {{"status", 502}, {"body", "bad gateway"}}, ApiService::unknownOutcomeMessage},
+        {"a gateway's answer",
+         {{"status", 502}, {"body", "bad gateway"}},
+         ApiService::unknownOutcomeText(writes::userCreate())},
         // The connection closed once the server had the request: the user may have been made.
-        {"dropped", {{"drop", true}}, ApiService::unknownOutcomeMessage},
+        {"dropped", {{"drop", true}}, ApiService::unknownOutcomeText(writes::userCreate())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include "core/AppCore.h"
 #include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/SessionTest.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/CreditPopUpController.h"
@@ -185,7 +186,7 @@ TEST_F(CreditBrkTabsTest, RefusedAndUnansweredSubmitsKeepTheInputs) {
     server().clearRequests();
     c->callForAddAmount();
     ASSERT_TRUE(waitUntil([&] { return !c->isSaving(); }));
-    EXPECT_EQ(toastTexts(), std::vector<QString>{ApiService::unknownOutcomeMessage});
+    EXPECT_EQ(toastTexts(), std::vector<QString>{ApiService::unknownOutcomeText(writes::addCredit())});
     EXPECT_EQ(c->amountController(), "12");
     EXPECT_TRUE(server().requests(creditListPath).empty()) << "the window adds no success reload of its own";
 }

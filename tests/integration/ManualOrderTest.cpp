@@ -13,6 +13,7 @@
 #include "net/ApiService.h"
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/FakeTradeEventTargets.h"
 #include "support/SessionTest.h"
@@ -541,9 +542,17 @@ TEST_F(ManualOrderTest, ARefusalOrNoReplyKeepsTheFormAndEndsTheBusyState) {
          {{"statusCode", 400}, {"message", "Not allowed"}, {"meta", {{"message", "x"}}}},
          false,
          QString("Not allowed")},
-        {"a refusal without one", {{"statusCode", 400}, {"meta", {{"message", "x"}}}}, false, std::nullopt},
+        // Never silence: the meta's text, else the code.
+        {"a refusal with the meta's text only",
+         {{"statusCode", 400}, {"meta", {{"message", "x"}}}},
+         false,
+         QString("x")},
+        {"a refusal without any",
+         {{"statusCode", 409}, {"meta", Js::object()}},
+         false,
+         QString("Refused by the server (code 409).")},
         // The order may have been booked: the trader is told so.
-        {"no reply", Js::object(), true, ApiService::unknownOutcomeMessage},
+        {"no reply", Js::object(), true, ApiService::unknownOutcomeText(writes::manualTradeSuperAdminCreate())},
     };
     manualOrderController* c = open();
     for (const Case& k : cases) {

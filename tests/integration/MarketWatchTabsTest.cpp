@@ -11,6 +11,7 @@
 #include "core/UserDatabase.h"
 #include "net/ApiService.h"
 #include "net/SocketService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -235,18 +236,21 @@ TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolE
     };
     const Case cases[] = {
         {"refused: a symbol already in the tab", nullptr, gold, QString("Symbol already exists in this tab")},
-        {"an answer that is no reply", {{"body", "down"}}, crudeOil, QString("Something Went Wrong.")},
-        // The server may have added it: the trader reads that, and nothing after it.
-        {"dropped", {{"drop", true}}, crudeOil, ApiService::unknownOutcomeMessage},
+        // Not the server's reply: it may have added it. The trader reads that, and nothing after it.
+        {"an answer that is no reply",
+         {{"body", "down"}},
+         crudeOil,
+         ApiService::unknownOutcomeText(writes::watchAdd())},
+        {"dropped", {{"drop", true}}, crudeOil, ApiService::unknownOutcomeText(writes::watchAdd())},
         {"a gateway's answer",
          {{"status", 502}, {"body", {{"message", "bad gateway"}}}},
          crudeOil,
-         ApiService::unknownOutcomeMessage},
-        // Nothing to say: no toast at all, not an empty one.
-        {"refused without a message",
+         ApiService::unknownOutcomeText(writes::watchAdd())},
+        // The refusal's text where the server put it.
+        {"refused with its text in the meta only",
          {{"body", {{"meta", {{"message", "meta only"}}}, {"statusCode", 400}}}},
          crudeOil,
-         std::nullopt},
+         QString("meta only")},
         {"accepted without a symbol",
          {{"body", {{"meta", {{"message", "ok"}}}, {"data", nullptr}, {"statusCode", 200}}}},
          crudeOil,
@@ -328,7 +332,14 @@ TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
             EXPECT_TRUE(watchRows::isBlank(*w.selectedScript()));
             EXPECT_FALSE(w.selectedSymbolData);
         }
-        EXPECT_TRUE(toasts.shown.empty()) << "no toast on any outcome";
+        if (c.deleted < 0) {
+            // The server's refusal is told, once.
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_FALSE(toasts.shown[0].message.trimmed().isEmpty());
+        } else {
+            EXPECT_TRUE(toasts.shown.empty()) << "a row removed says nothing more";
+        }
         clock->advance(MarketWatchController::storeDelayMs);
         EXPECT_EQ(stored("1"), after);
 

@@ -8,6 +8,8 @@
 
 #include "core/MissingIds.h"
 #include "model/NumText.h"
+#include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/Printers.h"
 #include "support/SessionTest.h"
@@ -432,10 +434,13 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
         json queued;  // null: the stand-in's own answer
         bool isBuy;
         std::optional<ToastKind> toast;
-        const char* toastText;  // "" : any
+        QString toastText;  // empty: any
         bool emptied;
         bool typeReset;
     };
+    // An answer that is not the server's: the order may stand, which the trader is told.
+    const QString clientUnknown = ApiService::unknownOutcomeText(writes::tradeCreate());
+    const QString masterUnknown = ApiService::unknownOutcomeText(writes::manualTradeCreate());
     const Case cases[] = {
         {"client, accepted", "client1", nullptr, true, ToastKind::Success, "", true, true},
         {"client, refused",
@@ -446,9 +451,9 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
          "Market is closed",
          true,
          true},
-        {"client, no reply", "client1", {{"body", "not json"}}, true, std::nullopt, "", false, true},
+        {"client, no reply", "client1", {{"body", "not json"}}, true, ToastKind::Error, clientUnknown, false, true},
         {"master, accepted", "master1", nullptr, false, ToastKind::Success, "", true, true},
-        {"master, no reply", "master1", {{"body", "not json"}}, true, std::nullopt, "", false, false},
+        {"master, no reply", "master1", {{"body", "not json"}}, true, ToastKind::Error, masterUnknown, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,7 +476,7 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
         if (c.toast) {
             ASSERT_EQ(toasts.shown.size(), 1u);
             EXPECT_EQ(toasts.shown[0].kind, *c.toast);
-            if (*c.toastText) {
+            if (!c.toastText.isEmpty()) {
                 EXPECT_EQ(toasts.shown[0].message, c.toastText);
             }
             if (*c.toast == ToastKind::Success) {

@@ -17,6 +17,7 @@
 #include "net/ForcedLogout.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -153,6 +154,14 @@ protected:
                !channel[0]["rooms"].empty();
     }
     std::set<std::string> roomsOf(const json& socket) { return socket["rooms"].get<std::set<std::string>>(); }
+    // What the trader reads when the write of that path ("/api/v1/trade/create") ended without the server's word.
+    static QString unknownOf(const QString& path) {
+        for (const callKinds::Call& write : writes::all())
+            if (path.endsWith(QLatin1Char('/') + write.path())) return ApiService::unknownOutcomeText(write);
+        ADD_FAILURE() << "no write of " << path.toStdString();
+        return {};
+    }
+
     std::size_t toastsSaying(const QString& text) {
         return std::count_if(toasts->shown.begin(), toasts->shown.end(),
                              [&](const ToastRequest& t) { return t.message == text; });
@@ -284,9 +293,9 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     ASSERT_TRUE(waitUntil([&] { return watch->selectedOrderType().id == QStringLiteral("market"); }, outageWaitMs))
         << "the order's completion ran without a reply";
     // No reply came: the trader reads once that the order may have been placed, and what was typed stays.
-    EXPECT_EQ(toastsSaying(ApiService::unknownOutcomeMessage), 1u);
+    EXPECT_EQ(toastsSaying(unknownOf(QString::fromUtf8(outageTradePath))), 1u);
     for (const ToastRequest& t : toasts->shown) {
-        if (t.message != ApiService::unknownOutcomeMessage) {
+        if (t.message != unknownOf(QString::fromUtf8(outageTradePath))) {
             EXPECT_EQ(t.kind, ToastKind::Warning) << "only the live-price warning: " << t.message.toStdString();
         }
     }
@@ -562,7 +571,7 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
         // The loads it started have come back.
         ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(server().requests(path).size(), sent + 1) << "sent once";
-        EXPECT_EQ(toastsSaying(ApiService::unknownOutcomeMessage), 1u) << shownToasts();
+        EXPECT_EQ(toastsSaying(unknownOf(path)), 1u) << shownToasts();
         const std::map<std::string, std::size_t> after = counts();
         for (const char* watchedPath : watched) {
             const auto again = c.reloads.find(watchedPath);

@@ -232,7 +232,8 @@ TEST_F(PendingOrdersTest, CancelAndCancelAllSendTheirBodiesAndEditTheList) {
     ASSERT_FALSE(toasts.shown.empty());
     EXPECT_EQ(toasts.shown.back().kind, ToastKind::Success);
 
-    // A refused cancel changes nothing and shows nothing.
+    // A refused cancel changes nothing and says the server's refusal once: an order that filled meanwhile
+    // is refused, and the trader must not read that as done.
     const std::size_t shown = toasts.shown.size();
     const qint64 second = *TradeListController::tradeKey(c->arrTradeList()[0]);
     c->selectTrade(second);
@@ -241,7 +242,9 @@ TEST_F(PendingOrdersTest, CancelAndCancelAllSendTheirBodiesAndEditTheList) {
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 2; }));
     ASSERT_TRUE(waitForReplies());
     EXPECT_NE(c->rows.find(second), nullptr);
-    EXPECT_EQ(toasts.shown.size(), shown);
+    ASSERT_EQ(toasts.shown.size(), shown + 1);
+    EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
+    EXPECT_EQ(toasts.shown.back().message, "No pending orders");
 
     Js ids = Js::array();
     for (const TradeData& r : c->arrTradeList()) ids.push_back(numText::asReceived(*r.tradeId).toStdString());

@@ -9,6 +9,7 @@
 #include "core/MissingIds.h"
 #include "model/NumText.h"
 #include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/orders/OrderForm.h"
@@ -433,9 +434,10 @@ TEST_F(PositionOrderTest, CancelEmptiesTheBoxesAndTheCloseIconKeepsThem) {
     EXPECT_EQ(c->priceController(), "2400.5");
 }
 
-TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
+TEST_F(PositionOrderTest, AnAnswerNotTheServersSaysTheOrderMayStandAndKeepsTheBoxes) {
     setRole(4);
-    // Not a JSON object: the call ends without a reply.
+    const QString unknown = ApiService::unknownOutcomeText(writes::tradeCreate());
+    // Not a JSON object: something answered in the server's place, after the order went out.
     server().queue({{"method", "POST"}, {"path", "/api/v1/trade/create"}, {"body", "Bad Gateway"}});
     c->orderWindowType = 2;
     c->selectedOrderType.set(poType("Limit", "limit"));
@@ -445,9 +447,11 @@ TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     EXPECT_EQ(c->orderWindowType, -1);
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/create").size() == 1; }));
     ASSERT_TRUE(waitForReplies());
-    EXPECT_TRUE(toasts.shown.empty());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, unknown);
     EXPECT_EQ(c->qtyController(), "100");
     EXPECT_EQ(c->priceController(), "2399");
+    toasts.shown.clear();
 
     // A gateway answered: the order may have been placed, which the trader reads once.
     server().queue({{"method", "POST"}, {"path", "/api/v1/trade/create"}, {"status", 502}, {"body", "Bad Gateway"}});
@@ -456,7 +460,7 @@ TEST_F(PositionOrderTest, NoReplyShowsNothingAndKeepsTheBoxes) {
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/create").size() == 2; }));
     ASSERT_TRUE(waitForReplies());
     ASSERT_EQ(toasts.shown.size(), 1u);
-    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+    EXPECT_EQ(toasts.shown[0].message, unknown);
     EXPECT_EQ(c->qtyController(), "100");
 }
 

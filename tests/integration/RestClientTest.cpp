@@ -17,6 +17,7 @@
 #include "model/symbolRequestModelClass.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -52,13 +53,14 @@ using GatedModel = envelope::RecordReply<meta::MessageMeta, GatedData>;
 class TestCalls : public AllApiCallService {
 public:
     void echoCall(const QString& name, std::optional<std::int64_t> count, QObject* context, Done<EchoModel> done) {
-        post<EchoModel>(Call::read("test/echo"), {{"name", name.toStdString()}, {"count", json::orNull(count)}}, context,
-                        std::move(done));
+        post<EchoModel>(Call::read("test/echo"), {{"name", name.toStdString()}, {"count", json::orNull(count)}},
+                        context, std::move(done));
     }
     // A read of that path, or a write of it when `touches` are given.
     void pathCall(const QString& path, QObject* context, Done<EchoModel> done,
                   std::optional<callKinds::Touches> touches = std::nullopt) {
-        postEmpty<EchoModel>(touches ? Call::write(path, *touches) : Call::read(path), context, std::move(done));
+        postEmpty<EchoModel>(touches ? Call::write(path, *touches, "Test write", "Test done.") : Call::read(path),
+                             context, std::move(done));
     }
     void getCall(const QString& path, QObject* context, Done<EchoModel> done) {
         get<EchoModel>(Call::read(path), context, std::move(done));
@@ -176,12 +178,18 @@ TEST_F(RestClientTest, StatusesAndBodiesDecideWhetherTheCallerGetsARecord) {
     };
     const Case cases[] = {
         {"ok", {{"status", 200}, {"body", {{"meta", {{"message", "done"}}}, {"statusCode", 200}}}}, true},
-        {"500 with an envelope", {{"status", 500}, {"body", {{"meta", {{"message", "boom"}}}, {"statusCode", 500}}}}, true},
+        {"500 with an envelope",
+         {{"status", 500}, {"body", {{"meta", {{"message", "boom"}}}, {"statusCode", 500}}}},
+         true},
         {"404 with an envelope", {{"status", 404}, {"body", {{"statusCode", 404}}}}, true},
         {"500 with html", {{"status", 500}, {"body", "<html>oops</html>"}, {"contentType", "text/html"}}, false},
-        {"302", {{"status", 302}, {"body", {{"statusCode", 200}}}, {"headers", {{"Location", "/api/v1/elsewhere"}}}}, false},
+        {"302",
+         {{"status", 302}, {"body", {{"statusCode", 200}}}, {"headers", {{"Location", "/api/v1/elsewhere"}}}},
+         false},
         {"a list, not an object", {{"status", 200}, {"body", "[1,2]"}, {"contentType", "application/json"}}, false},
-        {"a field of the wrong kind", {{"status", 200}, {"body", {{"data", {{"count", "3"}}}, {"statusCode", 200}}}}, false},
+        {"a field of the wrong kind",
+         {{"status", 200}, {"body", {{"data", {{"count", "3"}}}, {"statusCode", 200}}}},
+         false},
         {"statusCode as text", {{"status", 200}, {"body", {{"statusCode", "200"}}}}, false},
     };
     for (const Case& c : cases) {
@@ -200,9 +208,14 @@ TEST_F(RestClientTest, StatusesAndBodiesDecideWhetherTheCallerGetsARecord) {
 }
 
 TEST_F(RestClientTest, AGetFollowsRedirectsOnlyWithinTheServer) {
-    server().queue({{"method", "GET"}, {"path", "/api/v1/test/old"}, {"status", 302},
-                    {"headers", {{"Location", "/api/v1/test/new"}}}, {"body", ""}});
-    server().queue({{"method", "GET"}, {"path", "/api/v1/test/new"}, {"status", 200},
+    server().queue({{"method", "GET"},
+                    {"path", "/api/v1/test/old"},
+                    {"status", 302},
+                    {"headers", {{"Location", "/api/v1/test/new"}}},
+                    {"body", ""}});
+    server().queue({{"method", "GET"},
+                    {"path", "/api/v1/test/new"},
+                    {"status", 200},
                     {"body", {{"statusCode", 200}, {"data", {{"name", "moved"}}}}}});
     Outcome inside;
     calls.getCall("test/old", &context, [&](std::optional<EchoModel> r) {
@@ -213,8 +226,11 @@ TEST_F(RestClientTest, AGetFollowsRedirectsOnlyWithinTheServer) {
     ASSERT_TRUE(inside.reply);
     EXPECT_EQ(inside.reply->data->name, QString("moved"));
 
-    server().queue({{"method", "GET"}, {"path", "/api/v1/test/away"}, {"status", 302},
-                    {"headers", {{"Location", "http://localhost:9/steal"}}}, {"body", ""}});
+    server().queue({{"method", "GET"},
+                    {"path", "/api/v1/test/away"},
+                    {"status", 302},
+                    {"headers", {{"Location", "http://localhost:9/steal"}}},
+                    {"body", ""}});
     Outcome outside;
     calls.getCall("test/away", &context, [&](std::optional<EchoModel> r) {
         outside.done = true;
@@ -328,11 +344,19 @@ TEST_F(RestClientTest, OnArrivalClearingRunsForACallerThatIsGone) {
         nlohmann::json reply;
     };
     const Case cases[] = {
-        {"settings", [&](QObject* c) { calls.settingsCall(c, [](auto) {}); },
-         {{"method", "GET"}, {"path", "/api/v1/settings"}, {"status", 200}, {"delayMs", 100},
+        {"settings",
+         [&](QObject* c) { calls.settingsCall(c, [](auto) {}); },
+         {{"method", "GET"},
+          {"path", "/api/v1/settings"},
+          {"status", 200},
+          {"delayMs", 100},
           {"body", {{"statusCode", 200}}}}},
-        {"logout", [&](QObject* c) { calls.logoutCall(c, [](auto) {}); },
-         {{"method", "POST"}, {"path", "/api/v1/user/logout"}, {"status", 500}, {"delayMs", 100},
+        {"logout",
+         [&](QObject* c) { calls.logoutCall(c, [](auto) {}); },
+         {{"method", "POST"},
+          {"path", "/api/v1/user/logout"},
+          {"status", 500},
+          {"delayMs", 100},
           {"body", "<html>down</html>"}}},
     };
     for (const Case& c : cases) {
@@ -405,7 +429,8 @@ TEST_F(RestClientTest, ALargeReplyIsReadOffTheUiThreadAndDeliveredOnIt) {
         }
     }
     // A large reply that is not JSON completes with nothing, as a small one does.
-    queue("test/gated", {{"status", 200}, {"body", std::string(static_cast<std::size_t>(ApiService::offThreadReplyBytes), '<')}});
+    queue("test/gated",
+          {{"status", 200}, {"body", std::string(static_cast<std::size_t>(ApiService::offThreadReplyBytes), '<')}});
     bool completed = false;
     std::optional<GatedModel> reply;
     calls.gatedCall(&context, [&](std::optional<GatedModel> r) {
@@ -664,8 +689,7 @@ protected:
                 return;
             } else if (act == Act::Status) {
                 socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
-                              "\r\nContent-Length: " + QByteArray::number(statusBody.size()) + "\r\n\r\n" +
-                              statusBody);
+                              "\r\nContent-Length: " + QByteArray::number(statusBody.size()) + "\r\n\r\n" + statusBody);
             } else if (act == Act::HeadAndClose) {
                 socket->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"statusCode\"");
@@ -767,6 +791,14 @@ std::vector<CallCase> writeCases() {
     };
 }
 
+// The write of a case's path as declared (the test's own write has the name pathCall gives it).
+callKinds::Call declaredWrite(const char* path) {
+    for (const callKinds::Call& write : writes::all())
+        if (write.path() == QLatin1String(path)) return write;
+    return callKinds::Call::write(QString::fromLatin1(path), callKinds::Touch::ItsWindowOnly, "Test write",
+                                  "Test done.");
+}
+
 std::vector<CallCase> readCases() {
     using S = AllApiCallService;
     return {
@@ -826,7 +858,7 @@ TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
                     EXPECT_EQ(toasts.shown.size(), 1u);
                     if (!toasts.shown.empty()) {
                         EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
-                        EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+                        EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeText(declaredWrite(call.path)));
                     }
                     EXPECT_EQ(unknown, std::vector<QString>{call.path});
                 } else {
@@ -858,7 +890,8 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
         QByteArray status;
         QByteArray body;
         QByteArray contentType;
-        bool unknown;  // for a write
+        bool unknown;          // for a write
+        QString refusal = {};  // for a write that is not unknown: the server's text, told once
     };
     const Answer answers[] = {
         {"502 with a text", "502 Bad Gateway", "<html>Bad Gateway</html>", text, true},
@@ -869,9 +902,9 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
         {"500 with a text", "500 Internal Server Error", "down", text, true},
         {"500 with a gateway's JSON", "500 Internal Server Error", R"({"message":"oops"})", json, true},
         {"500 with only a status code", "500 Internal Server Error", R"({"statusCode":500})", json, true},
-        {"500 in the server's reply format", "500 Internal Server Error", envelope, json, false},
+        {"500 in the server's reply format", "500 Internal Server Error", envelope, json, false, "Internal error"},
         {"the server's refusal", "200 OK", R"({"meta":{"message":""},"data":null,"statusCode":400,"message":"no"})",
-         json, false},
+         json, false, "no"},
     };
     for (const Answer& answer : answers) {
         for (const bool write : {true, false}) {
@@ -889,14 +922,18 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
                 if (write && answer.unknown) {
                     EXPECT_FALSE(*recordCame);
                     ASSERT_EQ(toasts.shown.size(), 1u);
-                    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeMessage);
+                    EXPECT_EQ(toasts.shown[0].message, ApiService::unknownOutcomeText(declaredWrite(call.path)));
                     EXPECT_EQ(unknown, std::vector<QString>{call.path});
+                } else if (write) {
+                    // The refusal reaches the caller, and the API layer tells it.
+                    EXPECT_TRUE(*recordCame);
+                    ASSERT_EQ(toasts.shown.size(), 1u);
+                    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+                    EXPECT_EQ(toasts.shown[0].message, answer.refusal);
+                    EXPECT_TRUE(unknown.empty());
                 } else {
                     EXPECT_TRUE(toasts.shown.empty());
                     EXPECT_TRUE(unknown.empty());
-                }
-                if (write && !answer.unknown) {
-                    EXPECT_TRUE(*recordCame) << "the refusal reaches the caller";
                 }
             }
         }
@@ -904,9 +941,9 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
 }
 
 // A write none of whose request reached a connection is no unknown: nothing was carried out, and the
-// caller's own failure stands, whatever error ended it: no server at the address, no route to it, or a
-// connection that never opened before the time-out.
-TEST_F(SendOnceTest, AWriteThatNeverLeftIsNotToldAsUnknown) {
+// trader reads so, whatever error ended it: no server at the address, no route to it, or a connection
+// that never opened before the time-out.
+TEST_F(SendOnceTest, AWriteThatNeverLeftIsToldAsNotSent) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 refusing = closed.serverPort();
@@ -941,7 +978,9 @@ TEST_F(SendOnceTest, AWriteThatNeverLeftIsNotToldAsUnknown) {
             call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });
             ASSERT_TRUE(waitUntil([&] { return recordCame && ApiService::shared().inFlight() == 0; }, 60'000));
             EXPECT_FALSE(*recordCame);
-            EXPECT_TRUE(toasts.shown.empty());
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(toasts.shown[0].message, ApiService::notSentText(declaredWrite(call.path)));
             EXPECT_TRUE(unknown.empty());
         }
     }

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QStackedWidget>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -11,6 +11,7 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -30,13 +31,13 @@
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/QuantitySettingPopUpController.h"
-#include "ui/userdetails/ShareDetailPopUpController.h"
-#include "ui/userdetails/TradeListPopUpController.h"
-#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpScreen.h"
+#include "ui/userdetails/ShareDetailPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpScreen.h"
+#include "ui/userdetails/TradeListPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/UserDetailWindows.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
@@ -374,25 +375,29 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
         std::vector<std::string> paths;
     };
     const std::vector<Case> cases{
-        {PositionPopUpController::tabLabel, client1,
+        {PositionPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<PositionPopUpController>();
              await("Apply", [c](auto done) { c->getPositionList(true, false, done); });
          },
          {positionPath}},
-        {TradeListPopUpController::tabLabel, client1,
+        {TradeListPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<TradeListPopUpController>();
              await("View", [c](auto done) { c->getTradeList(false, true, false, done); });
          },
          {"/api/v1/trade/list"}},
-        {OrderListPopUpController::tabLabel, client1,
+        {OrderListPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<OrderListPopUpController>();
              await("View", [c](auto done) { c->getTradeList(false, true, false, done); });
          },
          {"/api/v1/trade/list"}},
-        {CreditPopUpController::tabLabel, client1,
+        {CreditPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<CreditPopUpController>();
              await("history", [c](auto done) { c->getCreditList(done); });
@@ -402,19 +407,22 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
              EXPECT_TRUE(waitUntil([&] { return !server().requests("/api/v1/add-credit").empty() && !c->isSaving(); }));
          },
          {"/api/v1/list-credit", "/api/v1/add-credit"}},
-        {RejectionLogPopUpController::tabLabel, client1,
+        {RejectionLogPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<RejectionLogPopUpController>();
              await("View", [c](auto done) { c->rejectLogList(done); });
          },
          {rejectPath}},
-        {GroupSettingPopUpController::tabLabel, client1,
+        {GroupSettingPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<GroupSettingPopUpController>();
              await("list", [c](auto done) { c->groupSettingList(done); });
          },
          {"/api/v1/assign-group/list"}},
-        {QuantitySettingPopUpController::tabLabel, client1,
+        {QuantitySettingPopUpController::tabLabel,
+         client1,
          [&] {
              // Its rows come through a group's VIEW in Group Settings.
              auto* groups = tab<GroupSettingPopUpController>();
@@ -435,7 +443,8 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
              }));
          },
          {"/api/v1/user-wise-group-data-association/list", "/api/v1/user-wise-group-data-association/create-edit"}},
-        {BrkPopUpController::tabLabel, client1,
+        {BrkPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<BrkPopUpController>();
              await("list", [c](auto done) { c->exchangeWiseBrkList(false, done); });
@@ -450,20 +459,23 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
              }));
          },
          {"/api/v1/user-wise-exchange/list", "/api/v1/user-wise-exchange/create-edit"}},
-        {UserListPopUpController::tabLabel, master1,
+        {UserListPopUpController::tabLabel,
+         master1,
          [&] {
              auto* c = tab<UserListPopUpController>();
              await("list", [c](auto done) { c->getUserList(false, done); });
          },
          {childListPath}},
-        {ShareDetailPopUpController::tabLabel, master1,
+        {ShareDetailPopUpController::tabLabel,
+         master1,
          [&] {
              auto* c = tab<ShareDetailPopUpController>();
              await("profile", [c](auto done) { c->getUSerInfo(done); });
              EXPECT_TRUE(c->profile.has_value());
          },
          {profilePath}},
-        {ShiftMasterPopUpController::tabLabel, client1,
+        {ShiftMasterPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<ShiftMasterPopUpController>();
              auto found = std::make_shared<std::vector<myUserListModelClass::UserData>>();
@@ -475,11 +487,11 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
                              {"path", shiftPath},
                              {"body", {{"meta", {{"message", "No"}}}, {"data", nullptr}, {"statusCode", 400}}}});
              c->onShiftMaster();
-             EXPECT_TRUE(
-                 waitUntil([&] { return !server().requests(shiftPath).empty() && !c->isShiftLoading(); }));
+             EXPECT_TRUE(waitUntil([&] { return !server().requests(shiftPath).empty() && !c->isShiftLoading(); }));
          },
          {shiftPath}},
-        {TradeMarginPopUpController::tabLabel, client1,
+        {TradeMarginPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<TradeMarginPopUpController>();
              exchangeListModelClass::ExchangeData mcx;
@@ -515,8 +527,8 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
                         {"body", {{"meta", {{"message", "ok"}}}, {"data", json::array()}, {"statusCode", 200}}},
                         {"hold", "positions"}});
         clock->advance(UserDetailsPopUpController::loadDelayMs);
-        ASSERT_TRUE(waitUntil([&] { return window() && window()->profile && !server().requests(positionPath).empty(); },
-                              8000));
+        ASSERT_TRUE(
+            waitUntil([&] { return window() && window()->profile && !server().requests(positionPath).empty(); }, 8000));
         flushEvents();
         ASSERT_EQ(window()->userId, Num::integer(k.user.id));
         select(k.label);
@@ -543,8 +555,8 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
             }
         }
         server().release("positions");
-        EXPECT_TRUE(waitUntil(
-            [&] { return shownWindow->content()->currentWidget() == shownWindow->tabView(k.label); }, 8000))
+        EXPECT_TRUE(
+            waitUntil([&] { return shownWindow->content()->currentWidget() == shownWindow->tabView(k.label); }, 8000))
             << "the tab shows once the loader has passed it";
     }
 }
@@ -810,6 +822,7 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
         std::optional<ToastKind> kind;
         std::string text;
     };
+    const std::string unknown = ApiService::unknownOutcomeText(writes::userShift()).toStdString();
     const std::vector<Case> cases = {
         {"200 not shifted", 200,
          json{{"meta", {{"message", "Shift is pending approval"}}},
@@ -823,9 +836,10 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
               {"message", "User is already under this master"},
               {"statusCode", 400}},
          ToastKind::Error, "User is already under this master"},
-        {"no reply", 200, json("down"), std::nullopt, ""},
-        // The server may have moved the user: the trader is told, and the window loads the user again.
-        {"a gateway's answer", 502, json("bad gateway"), ToastKind::Error, ApiService::unknownOutcomeMessage.toStdString()},
+        // Not the server's answer: the server may have moved the user. The trader is told, and the window
+        // loads the user again.
+        {"an answer that is not the server's", 200, json("down"), ToastKind::Error, unknown},
+        {"a gateway's answer", 502, json("bad gateway"), ToastKind::Error, unknown},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -849,7 +863,7 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
             EXPECT_TRUE(toasts->shown.empty());
         }
         EXPECT_NE(userDetailWindows::shownWindow(), nullptr);
-        if (k.status == 502) {
+        if (k.text == unknown) {
             EXPECT_FALSE(server().requests(profilePath).empty()) << "the user loaded again";
         } else {
             EXPECT_TRUE(server().requests(profilePath).empty()) << "no hand-over";

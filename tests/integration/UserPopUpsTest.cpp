@@ -7,7 +7,9 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
+#include "net/AllApiCallService.h"
 #include "net/ApiService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -256,10 +258,11 @@ TEST_F(UserPopUpsTest, AFailedFlipPutsTheSwitchAndTheRecordBack) {
         QString toast;
     };
     const Case cases[] = {
-        {"no reply", Fails::unreadable, "Something Went Wrong."},
+        // Something other than the server answered, or nothing: the server may have flipped it. The trader
+        // is told so, once, and the user loads again.
+        {"not the server's answer", Fails::unreadable, ApiService::unknownOutcomeText(writes::userChangeStatus())},
         {"refused", Fails::refused, "Not allowed now"},
-        // The server may have flipped it: the trader is told so, once, and the list loads again.
-        {"dropped", Fails::dropped, ApiService::unknownOutcomeMessage},
+        {"dropped", Fails::dropped, ApiService::unknownOutcomeText(writes::userChangeStatus())},
     };
     UserListController* list = userList();
     const UserData master = rowOfRole(list, 3);
@@ -329,7 +332,7 @@ TEST_F(UserPopUpsTest, AFlipOfUnknownOutcomeShowsTheValueTheServerHolds) {
     EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.allowChatWithSuperAdmin, !chat);
     EXPECT_EQ(rowOf(list, master.userId)->allowChatWithSuperAdmin, !chat);
     ASSERT_EQ(toasts->shown.size(), 1u);
-    EXPECT_EQ(toasts->shown[0].message, ApiService::unknownOutcomeMessage);
+    EXPECT_EQ(toasts->shown[0].message, ApiService::unknownOutcomeText(writes::userChangeStatus()));
 }
 
 TEST_F(UserPopUpsTest, AFlipWhileAWriteOnTheUserIsOnItsWaySendsNothingAndTheSwitchShowsTheRecord) {
@@ -408,12 +411,14 @@ TEST_F(UserPopUpsTest, AFailedSaveKeepsThePopUpOpenWithSaveUsable) {
         QString toast;
     };
     const Case cases[] = {
-        {limitPath, "limit, no reply", Fails::unreadable, "Something Went Wrong."},
+        {limitPath, "limit, not the server's answer", Fails::unreadable,
+         ApiService::unknownOutcomeText(writes::userLimit())},
         {limitPath, "limit, refused", Fails::refused, "Please enter valid limit"},
-        {limitPath, "limit, dropped", Fails::dropped, ApiService::unknownOutcomeMessage},
-        {leveragePath, "leverage, no reply", Fails::unreadable, "Something Went Wrong."},
+        {limitPath, "limit, dropped", Fails::dropped, ApiService::unknownOutcomeText(writes::userLimit())},
+        {leveragePath, "leverage, not the server's answer", Fails::unreadable,
+         ApiService::unknownOutcomeText(writes::userLeverage())},
         {leveragePath, "leverage, refused", Fails::refused, "Please select valid leverage"},
-        {leveragePath, "leverage, dropped", Fails::dropped, ApiService::unknownOutcomeMessage},
+        {leveragePath, "leverage, dropped", Fails::dropped, ApiService::unknownOutcomeText(writes::userLeverage())},
     };
     UserListController* list = userList();
     const UserData master = rowOfRole(list, 3);

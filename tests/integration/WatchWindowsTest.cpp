@@ -453,7 +453,10 @@ TEST_F(WatchAlertTest, ARefusedAlertKeepsTheTextAndTheNotifyType) {
         EXPECT_FALSE(send(price)) << "the window stays";
         EXPECT_EQ(watch->alertPriceController(), QString::fromLatin1(price));
         EXPECT_FALSE(watch->isAlertNotify);
-        EXPECT_TRUE(toasts.shown.empty()) << "a refused alert shows nothing";
+        // The server's refusal is told once, never as silence.
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+        EXPECT_FALSE(toasts.shown[0].message.trimmed().isEmpty());
     }
     ASSERT_TRUE(send("134000"));
     EXPECT_EQ(nlohmann::json::parse(alertRequests().back()["body"].get<std::string>())["notifyType"], "0")

@@ -4,11 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/AppCore.h"
+#include "core/Toasts.h"
 #include "model/myUserListModelClass.h"
 #include "model/symbolRequestModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/ForcedLogout.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -37,6 +40,7 @@ protected:
 
     WritesInFlight& writes() { return WritesInFlight::of(*core); }
     bool settled() { return ApiService::shared().inFlight() == 0; }
+    bool settledBut(int out) { return ApiService::shared().inFlight() == out; }
     void queue(const char* path, Js reply) {
         reply["method"] = "POST";
         reply["path"] = std::string("/api/v1/") + path;
@@ -102,7 +106,8 @@ TEST_F(WritesInFlightTest, AllTheRecordsOfAWriteAreBusyAndTheEndOfTheSessionFree
     symbolRequestModelClass::SymbolRequestData position{.exchangeId = Num::integer(1), .symbolId = Num::integer(1101)};
     queue("trade/square-off-position",
           {{"status", 200}, {"body", {{"statusCode", 200}, {"message", "ok"}}}, {"hold", "old"}});
-    calls.squareOffPositionCall({position}, std::nullopt, &window, [](std::optional<AllApiCallService::CommonModel>) {});
+    calls.squareOffPositionCall({position}, std::nullopt, &window,
+                                [](std::optional<AllApiCallService::CommonModel>) {});
     EXPECT_TRUE(writes().isBusy(writeRecords::order(Num::integer(1234567))));
     EXPECT_TRUE(writes().isBusy(writeRecords::order(QStringLiteral("1234568"))));
     // No user named: the signed-in user's position.
@@ -124,6 +129,57 @@ TEST_F(WritesInFlightTest, AllTheRecordsOfAWriteAreBusyAndTheEndOfTheSessionFree
     server().release("new");
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_TRUE(writes().isEmpty());
+}
+
+// The registry itself refuses a write on a busy record, whichever window asks: nothing is sent, the
+// trader reads once what waits (not again for a burst of presses), the caller's completion runs as an
+// outcome of its own with no failure toast after it, and once the first write ended the record takes
+// writes again.
+TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
+    const Js ok = {{"status", 200}, {"body", {{"statusCode", 200}, {"meta", {{"message", "ok"}}}}}};
+    Js held = ok;
+    held["hold"] = "first";
+    queue("trade/cancel", held);
+    QObject first;
+    calls.cancelTradeCall(Num::integer(1234567), &first, [](std::optional<AllApiCallService::CommonModel>) {});
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 1; }));
+
+    std::vector<std::optional<ApiService::WriteOutcome>> ends;
+    const auto careless = [&](std::optional<AllApiCallService::CommonModel> reply) {
+        ends.push_back(ApiService::shared().writeOutcome());
+        if (!reply) utilities::showErrorToast("Something Went Wrong.");
+    };
+    QObject second;
+    QSignalSpy started(&ApiService::shared(), &ApiService::writeStarted);
+    // A second window's Cancel, a double click's second press, and a Cancel All that holds the order.
+    ApiService::shared().describeNextWrite(QStringLiteral("Cancel GOLD DEC"));
+    calls.cancelTradeCall(Num::integer(1234567), &second, careless);
+    calls.cancelTradeCall(Num::integer(1234567), &second, careless);
+    calls.cancelAllTradeCall({QStringLiteral("1234568"), QStringLiteral("1234567")}, &second, careless);
+    // Another order is free.
+    queue("trade/delete", ok);
+    bool deleted = false;
+    calls.tradeDeleteCall({QStringLiteral("7654321")}, &second,
+                          [&](std::optional<AllApiCallService::CommonModel>) { deleted = true; });
+    ASSERT_TRUE(waitUntil([&] { return ends.size() == 3 && deleted && settledBut(1); }));
+    EXPECT_EQ(server().requests("/api/v1/trade/cancel").size(), 1u) << "nothing more sent on the busy order";
+    EXPECT_TRUE(server().requests("/api/v1/trade/all-cancel").empty());
+    EXPECT_EQ(server().requests("/api/v1/trade/delete").size(), 1u);
+    EXPECT_EQ(ends, (std::vector<std::optional<ApiService::WriteOutcome>>(3, ApiService::WriteOutcome::Busy)));
+    ASSERT_EQ(toasts.shown.size(), 1u) << "the busy word once";
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+    EXPECT_EQ(toasts.shown[0].message, "A request on this order is still on its way.");
+    // The description went with the refused cancel, not with the next write sent.
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started[0][1].toString(), writes::tradeDelete().name());
+
+    server().release("first");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    queue("trade/cancel", ok);
+    calls.cancelTradeCall(Num::integer(1234567), &second, careless);
+    ASSERT_TRUE(waitUntil([&] { return ends.size() == 4 && settled(); }));
+    EXPECT_EQ(server().requests("/api/v1/trade/cancel").size(), 2u) << "free again once the first ended";
+    EXPECT_EQ(ends.back(), ApiService::WriteOutcome::Done);
 }
 
 }  // namespace writes_in_flight_test

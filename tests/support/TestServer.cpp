@@ -75,6 +75,10 @@ void TestServer::stop() {
     restPort_ = quotePort_ = 0;
 }
 
+QString TestServer::nodeProgram() { return QStringLiteral(ZOLIQ_NODE); }
+
+QString TestServer::standInDirectory() { return QStringLiteral(ZOLIQ_TESTSERVER_DIR); }
+
 bool TestServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
 QUrl TestServer::url(const QString& path) const {

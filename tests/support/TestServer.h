@@ -79,6 +79,10 @@ public:
     };
     void outage(int ms, Outage services) const;
 
+    // Node and the stand-in's folder, for a test that runs one of the stand-in's tools (tools/).
+    static QString nodeProgram();
+    static QString standInDirectory();
+
 private:
     std::unique_ptr<QProcess> process_;
     int restPort_ = 0;

@@ -43,6 +43,7 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/calls/CallKinds.h"
+#include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -220,6 +221,8 @@ TEST(CallKindsTest, EveryCallOfTheApiLayerIsSentWithItsDeclaredKind) {
         sent.clear();
         make(calls, &context);
         ASSERT_EQ(sent.size(), 1u) << "each method sends one call";
+        // Two walk entries write the same record (order 1): the second would be held back as busy.
+        ASSERT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
         const Call& call = sent[0].call;
         EXPECT_FALSE(call.path().isEmpty());
         EXPECT_FALSE(call.path().startsWith(QLatin1Char('/')));
@@ -239,36 +242,15 @@ TEST(CallKindsTest, EveryCallOfTheApiLayerIsSentWithItsDeclaredKind) {
     ApiService::shared().watchCalls({});
     EXPECT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
 
-    // What the screens rely on: these change the server, and touch what their screens show.
-    const std::map<QString, callKinds::Touches> writes = {
-        {"trade/create", Touch::Orders},
-        {"trade/update", Touch::Orders},
-        {"manually-trade/create", Touch::Orders},
-        {"manually-trade-super-admin/create", Touch::Orders},
-        {"trade/cancel", Touch::Orders},
-        {"trade/all-cancel", Touch::Orders},
-        {"trade/delete", Touch::Orders},
-        {"trade/square-off-position", Touch::Orders},
-        {"trade/roll-over", Touch::Orders},
-        {"add-credit", Touch::Balances},
-        {"user/change-user-limit", Touch::Balances},
-        {"user/change-leverage", Touch::Balances},
-        {"user/create", Touch::Users},
-        {"user/edit", Touch::Users},
-        {"user/change-status", Touch::Users},
-        {"user/shift", Touch::Users},
-        {"user-wise-exchange/create-edit", Touch::Brokerage},
-        {"user-wise-brokerage/create-edit", Touch::Brokerage},
-        {"user-wise-group-data-association/create-edit", Touch::Quantities},
-        {"user/edit-user-wise-symbol-margin", Touch::Margins},
-        {"user/post-user-tab-wise-symbols", Touch::WatchRows},
-        {"user/delete-user-tab-symbol", Touch::WatchRows},
-        {"user/change-password", Touch::ItsWindowOnly},
-        {"user/change-password-to-admin", Touch::ItsWindowOnly},
-        {"user/create-symbol-price-alert", Touch::ItsWindowOnly},
-        {"notification/create-user-setting", Touch::ItsWindowOnly},
-        {"chat-support/send-message", Touch::ItsWindowOnly},
-    };
+    // Every write declared is sent by some method, as declared; every other call is a read, or signs
+    // this device in or out.
+    std::map<QString, Call> writes;
+    for (const Call& write : writes::all()) {
+        EXPECT_EQ(write.kind(), Kind::Write);
+        EXPECT_FALSE(write.name().isEmpty()) << write.path().toStdString();
+        EXPECT_TRUE(write.doneText().endsWith(QLatin1Char('.'))) << write.path().toStdString();
+        EXPECT_TRUE(writes.emplace(write.path(), write).second) << write.path().toStdString() << " declared twice";
+    }
     for (const auto& [path, call] : declared) {
         SCOPED_TRACE(path.toStdString());
         const auto write = writes.find(path);
@@ -276,11 +258,10 @@ TEST(CallKindsTest, EveryCallOfTheApiLayerIsSentWithItsDeclaredKind) {
             EXPECT_TRUE(call.kind() == Kind::Read ||
                         (call.kind() == Kind::OwnSession && (path == "user/login" || path == "user/logout")));
         } else {
-            EXPECT_EQ(call.kind(), Kind::Write);
-            EXPECT_EQ(call.touches(), write->second);
+            EXPECT_EQ(call, write->second);
         }
     }
-    for (const auto& [path, touches] : writes) EXPECT_TRUE(declared.count(path)) << path.toStdString() << " is sent";
+    for (const auto& [path, write] : writes) EXPECT_TRUE(declared.count(path)) << path.toStdString() << " is sent";
     // The declaration keeps the path as sent, without its leading slash.
     EXPECT_EQ(Call::read(QStringLiteral("/frequent-trades-by-ip/list")).path(), "frequent-trades-by-ip/list");
 }

@@ -9,6 +9,7 @@
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Writes.h"
 
 // Creating and editing admins, masters and clients, their access switches, account limits, leverage,
 // and moving a client under another master. The create and edit bodies carry passwords: none of them
@@ -55,21 +56,22 @@ void addAccountPassword(ordered_json& body, const QString& password) {
 template <class R>
 void postLoggingAccountReply(const callKinds::Call& call, ordered_json body, QObject* context,
                              AllApiCallService::Done<R> done, ApiService::CallOptions options = {}) {
-    ApiService::shared().send(ApiService::Method::Post, call, std::move(body), context,
-                              [path = call.path(), done = std::move(done)](const json::Object* root) {
-                                  std::optional<R> reply;
-                                  if (root) {
-                                      qCDebug(accountsLog).noquote()
-                                          << path << "reply" << QString::fromStdString(root->toOrderedJson().dump());
-                                      try {
-                                          reply = R::fromJson(*root);
-                                      } catch (const json::ReadError& e) {
-                                          qCWarning(accountsLog) << "unreadable reply of" << path << ":" << e.what();
-                                      }
-                                  }
-                                  done(std::move(reply));
-                              },
-                              std::move(options));
+    ApiService::shared().send(
+        ApiService::Method::Post, call, std::move(body), context,
+        [path = call.path(), done = std::move(done)](const json::Object* root) {
+            std::optional<R> reply;
+            if (root) {
+                qCDebug(accountsLog).noquote()
+                    << path << "reply" << QString::fromStdString(root->toOrderedJson().dump());
+                try {
+                    reply = R::fromJson(*root);
+                } catch (const json::ReadError& e) {
+                    qCWarning(accountsLog) << "unreadable reply of" << path << ":" << e.what();
+                }
+            }
+            done(std::move(reply));
+        },
+        std::move(options));
 }
 
 }  // namespace
@@ -89,7 +91,7 @@ void AllApiCallService::createAdminCall(const NewAdmin& admin, QObject* context,
         {"allowedDevices", utf8(admin.allowedDevices)},
         {"onlyView", accountTextFlag(admin.onlyView)},
     };
-    post<CreateUserModel>(Call::write("user/create", Touch::Users), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userCreate(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::createMasterCall(const NewMaster& master, QObject* context, Done<CreateUserModel> done) {
@@ -122,7 +124,7 @@ void AllApiCallService::createMasterCall(const NewMaster& master, QObject* conte
         {"fifteenDays", master.fifteenDays},
         {"freshLimitSL", master.freshLimitSL},
     };
-    post<CreateUserModel>(Call::write("user/create", Touch::Users), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userCreate(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::createUserCall(const NewClient& client, QObject* context, Done<CreateUserModel> done) {
@@ -149,7 +151,7 @@ void AllApiCallService::createUserCall(const NewClient& client, QObject* context
         {"allowedDevices", utf8(client.allowedDevices)},
         {"fifteenDays", client.fifteenDays},
     };
-    post<CreateUserModel>(Call::write("user/create", Touch::Users), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userCreate(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::editAdminCall(const AdminEdit& admin, QObject* context, Done<CreateUserModel> done) {
@@ -166,7 +168,7 @@ void AllApiCallService::editAdminCall(const AdminEdit& admin, QObject* context, 
         {"allowedDevices", utf8(admin.allowedDevices)},
     };
     addAccountPassword(body, admin.password);
-    post<CreateUserModel>(Call::write("user/edit", Touch::Users), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::editMasterCall(const MasterEdit& master, QObject* context, Done<CreateUserModel> done) {
@@ -184,7 +186,7 @@ void AllApiCallService::editMasterCall(const MasterEdit& master, QObject* contex
         {"isRent", master.isRent},
     };
     addAccountPassword(body, master.password);
-    post<CreateUserModel>(Call::write("user/edit", Touch::Users), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context, Done<CreateUserModel> done) {
@@ -202,15 +204,14 @@ void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context,
         {"allowedDevices", utf8(client.allowedDevices)},
     };
     addAccountPassword(body, client.password);
-    post<CreateUserModel>(Call::write("user/edit", Touch::Users), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body, QObject* context,
                                              Done<CommonModel> done) {
     // An access switch: the user's id, one key and the key's name. No password here.
     qCDebug(accountsLog).noquote() << "user/change-status" << QString::fromStdString(body.dump());
-    postLoggingAccountReply<CommonModel>(Call::write("user/change-status", Touch::Users), body, context,
-                                         std::move(done),
+    postLoggingAccountReply<CommonModel>(writes::userChangeStatus(), body, context, std::move(done),
                                          {.records = {writeRecords::user(body.value("userId", ordered_json()))}});
 }
 
@@ -222,19 +223,18 @@ void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClie
         {"maximumAllowedMasters", utf8(maximumAllowedMasters)},
         {"userId", json::toJson(userId)},
     };
-    post<CommonModel>(Call::write("user/change-user-limit", Touch::Balances), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::userLimit(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateLeverageCall(std::int64_t leverage, const Num& userId, QObject* context,
                                            Done<CommonModel> done) {
-    post<CommonModel>(Call::write("user/change-leverage", Touch::Balances),
-                      {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context, std::move(done));
+    post<CommonModel>(writes::userLeverage(), {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context,
+                      std::move(done));
 }
 
 void AllApiCallService::shiftMasterCall(const QString& newMasterId, const Num& userId, QObject* context,
                                         Done<ShiftMasterModelModel> done) {
-    post<ShiftMasterModelModel>(Call::write("user/shift", Touch::Users),
+    post<ShiftMasterModelModel>(writes::userShift(),
                                 {{"userId", json::toJson(userId)}, {"newMasterId", utf8(newMasterId)}}, context,
                                 std::move(done));
 }

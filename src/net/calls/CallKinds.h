@@ -6,9 +6,10 @@
 // What a call is, declared where the call is defined (the files of this folder): a read, which
 // changes nothing the server holds and may be sent a second time by the network layer on its own
 // (a connection that closed before the reply); signing this device in or out, which may go twice as
-// well; or a write, which goes out once whatever its connection does and names what its outcome
-// touches, so the screens that show it load again when that outcome is unknown. A call can only be
-// made with one of these declarations.
+// well; or a write, which goes out once whatever its connection does, names what its outcome
+// touches, so the screens that show it load again when that outcome is unknown, and names itself as
+// the trader knows it, so every outcome the API layer tells says which request it was. A call can
+// only be made with one of these declarations; the writes are declared once each, in Writes.h.
 namespace callKinds {
 
 // What a write changes, as the screens that show it know it.
@@ -38,24 +39,33 @@ enum class Kind { Read, OwnSession, Write };
 class Call {
 public:
     // `path` as the call names it, with or without its leading slash.
-    static Call read(const QString& path) { return Call(path, Kind::Read, {}); }
-    static Call ownSession(const QString& path) { return Call(path, Kind::OwnSession, {}); }
-    static Call write(const QString& path, Touches touches) { return Call(path, Kind::Write, touches); }
+    static Call read(const QString& path) { return Call(path, Kind::Read, {}, {}, {}); }
+    static Call ownSession(const QString& path) { return Call(path, Kind::OwnSession, {}, {}, {}); }
+    // `name`: what the trader calls the request, starting a sentence ("Order", "Cancel"); `doneText`:
+    // what its success says when the server's reply has no text of its own.
+    static Call write(const QString& path, Touches touches, const QString& name, const QString& doneText) {
+        return Call(path, Kind::Write, touches, name, doneText);
+    }
 
     // Without its leading slash.
     const QString& path() const { return path_; }
     Kind kind() const { return kind_; }
     Touches touches() const { return touches_; }
     bool mayBeSentAgain() const { return kind_ != Kind::Write; }
+    // A write's name and success text; empty for the others.
+    const QString& name() const { return name_; }
+    const QString& doneText() const { return doneText_; }
 
     friend bool operator==(const Call&, const Call&) = default;
 
 private:
-    Call(const QString& path, Kind kind, Touches touches);
+    Call(const QString& path, Kind kind, Touches touches, const QString& name, const QString& doneText);
 
     QString path_;
     Kind kind_;
     Touches touches_;
+    QString name_;
+    QString doneText_;
 };
 
 }  // namespace callKinds

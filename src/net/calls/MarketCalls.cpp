@@ -1,6 +1,7 @@
 #include "net/AllApiCallService.h"
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Writes.h"
 
 // Exchanges, the symbol master, expiries and strikes, symbol details, intraday history, watch-list
 // tabs and price alerts.
@@ -86,15 +87,14 @@ void AllApiCallService::getAllSymbolTabWiseListCall(const Num& tabId, QObject* c
 void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context,
                                            Done<AddSymbolListModel> done) {
     ordered_json body = {{"userTabId", json::toJson(tabId)}, {"symbolId", json::toJson(symbolId)}};
-    post<AddSymbolListModel>(Call::write("user/post-user-tab-wise-symbols", Touch::WatchRows), std::move(body), context,
-                             std::move(done), {.records = {writeRecords::tabContract(tabId, symbolId)}});
+    post<AddSymbolListModel>(writes::watchAdd(), std::move(body), context, std::move(done),
+                             {.records = {writeRecords::tabContract(tabId, symbolId)}});
 }
 
 void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context,
                                                 Done<AddSymbolListModel> done) {
-    post<AddSymbolListModel>(Call::write("user/delete-user-tab-symbol", Touch::WatchRows),
-                             {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context, std::move(done),
-                             {.records = {writeRecords::tabRow(tabSymbolId)}});
+    post<AddSymbolListModel>(writes::watchDelete(), {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context,
+                             std::move(done), {.records = {writeRecords::tabRow(tabSymbolId)}});
 }
 
 void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,
@@ -111,6 +111,5 @@ void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& ta
         {"notifyType", utf8(notifyType)},
         {"userId", json::toJson(*profile->userId)},
     };
-    post<CommonModel>(Call::write("user/create-symbol-price-alert", Touch::ItsWindowOnly), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::priceAlert(), std::move(body), context, std::move(done));
 }

@@ -10,6 +10,7 @@
 #include "model/notificationSettingModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Writes.h"
 
 // Announcements, notifications and their settings, the support chat, and an exchange's holidays and
 // trading hours.
@@ -66,8 +67,7 @@ void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches
         {"deletePendingOrder", json::orNull(switches.deletePendingOrder)},
         {"treadingSound", json::orNull(switches.treadingSound)},
     };
-    post<NotificationSettingModel>(Call::write("notification/create-user-setting", Touch::ItsWindowOnly),
-                                   std::move(body), context, std::move(done));
+    post<NotificationSettingModel>(writes::notificationSettings(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::chatUserListCall(std::int64_t page, QObject* context, Done<ChatUserListModel> done) {
@@ -91,8 +91,7 @@ void AllApiCallService::sendChatMessageCall(const QString& message, const QStrin
                                             Done<ChatMessageSendModel> done) {
     // A new message is unread; the server keeps that flag as an integer, not a boolean.
     ordered_json body = {{"recipientId", utf8(recipientId)}, {"message", utf8(message)}, {"isRead", 0}};
-    post<ChatMessageSendModel>(Call::write("chat-support/send-message", Touch::ItsWindowOnly), std::move(body), context,
-                               std::move(done));
+    post<ChatMessageSendModel>(writes::chatMessage(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::holidayListCall(const Num& exchangeId, QObject* context, Done<HolidayListModel> done) {

@@ -6,6 +6,7 @@
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Writes.h"
 
 // The net-position list, the position tree of one symbol, roll-over and square-off.
 
@@ -54,7 +55,7 @@ void AllApiCallService::rollOverTradeCall(const QStringList& symbolIds, const st
         {"ipAddress", utf8(state.publicIp)},       {"deviceId", utf8(state.deviceId)},
         {"orderMethod", utf8(state.computerName)},
     };
-    post<CommonModel>(Call::write("trade/roll-over", Touch::Orders), std::move(body), context, std::move(done),
+    post<CommonModel>(writes::rollOver(), std::move(body), context, std::move(done),
                       {.records = writeRecords::positions(userId, symbolIds)});
 }
 
@@ -73,6 +74,6 @@ void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestDat
     std::vector<Num> symbolIds;
     for (const SymbolRequestData& p : positions)
         if (p.symbolId) symbolIds.push_back(*p.symbolId);
-    post<CommonModel>(Call::write("trade/square-off-position", Touch::Orders), std::move(body), context,
-                      std::move(done), {.records = writeRecords::positions(userId, symbolIds)});
+    post<CommonModel>(writes::squareOff(), std::move(body), context, std::move(done),
+                      {.records = writeRecords::positions(userId, symbolIds)});
 }

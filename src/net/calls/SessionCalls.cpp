@@ -1,5 +1,6 @@
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Writes.h"
 
 // Sign-in, logout, settings, constants, the own profile, passwords, build addresses, dashboard.
 
@@ -65,9 +66,8 @@ void AllApiCallService::changePasswordCall(const QString& oldPassword, const QSt
         {"userId", own ? ordered_json("") : ordered_json(userId)},
         {"changePasswordOnFirstLogin", false},
     };
-    post<ChangePasswordModel>(own ? Call::write("user/change-password", Touch::ItsWindowOnly)
-                                  : Call::write("user/change-password-to-admin", Touch::ItsWindowOnly),
-                              std::move(body), context, std::move(done));
+    post<ChangePasswordModel>(own ? writes::changeOwnPassword() : writes::changeUserPassword(), std::move(body),
+                              context, std::move(done));
 }
 
 void AllApiCallService::getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done) {

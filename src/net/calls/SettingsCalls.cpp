@@ -12,6 +12,7 @@
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Writes.h"
 
 // One user's trading settings: brokerage by exchange and by symbol, open exchanges, groups, quantity
 // limits, symbol margins and the credit ledger.
@@ -187,8 +188,7 @@ void AllApiCallService::updateExchangeWiseBrkCall(const std::vector<Num>& userWi
         {"brokerageTurnoverwise", utf8(turnoverWiseBrokerage)},
         {"brokerageSymbolwiseAmount", utf8(symbolWiseAmount)},
     };
-    post<CommonModel>(Call::write("user-wise-exchange/create-edit", Touch::Brokerage), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::exchangeBrokerage(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWiseBrokerageIds, const QString& price,
@@ -200,8 +200,7 @@ void AllApiCallService::updateSymbolWiseBrkCall(const std::vector<Num>& userWise
         {"brokerageType", utf8(brokerageType)},
         {"brokeragePrice", utf8(price)},
     };
-    post<CommonModel>(Call::write("user-wise-brokerage/create-edit", Touch::Brokerage), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::symbolBrokerage(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataAssociationIds,
@@ -217,8 +216,7 @@ void AllApiCallService::updateQuantityCall(const QStringList& userWiseGroupDataA
         {"breakUpLot", utf8(breakUpLot)},
         {"status", 1},
     };
-    post<CommonModel>(Call::write("user-wise-group-data-association/create-edit", Touch::Quantities), std::move(body),
-                      context, std::move(done));
+    post<CommonModel>(writes::quantitySettings(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& marginType,
@@ -233,11 +231,8 @@ void AllApiCallService::updateTaradeMargin(const std::optional<std::int64_t>& ma
         {"tradeMarginAmount", json::toJson(tradeMarginAmount.value_or(Num::integer(0)))},
         {"marginType", json::orNull(marginType)},
     };
-    post<CommonModel>(Call::write("user/edit-user-wise-symbol-margin", Touch::Margins), std::move(body), context,
-                      std::move(done));
+    post<CommonModel>(writes::tradeMargin(), std::move(body), context, std::move(done));
 }
-
-callKinds::Call AllApiCallService::addCreditDeclared() { return Call::write("add-credit", Touch::Balances); }
 
 void AllApiCallService::addCreditCall(const QString& amount, const QString& comment, const QString& transactionType,
                                       const Num& userId, QObject* context, Done<CommonModel> done) {
@@ -245,6 +240,6 @@ void AllApiCallService::addCreditCall(const QString& amount, const QString& comm
         {"userId", json::toJson(userId)},           {"amount", utf8(amount)},   {"type", "credit"},
         {"transactionType", utf8(transactionType)}, {"comment", utf8(comment)},
     };
-    post<CommonModel>(addCreditDeclared(), std::move(body), context, std::move(done),
+    post<CommonModel>(writes::addCredit(), std::move(body), context, std::move(done),
                       {.records = {writeRecords::user(userId)}});
 }

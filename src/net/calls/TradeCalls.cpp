@@ -6,9 +6,10 @@
 #include "model/tradeExecuteModelClass.h"
 #include "model/tradeLogsModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
-#include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 
 // Placing, changing, cancelling and deleting orders and trades, and the trade lists.
 
@@ -64,7 +65,7 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(Call::write("trade/create", Touch::Orders), std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(writes::tradeCreate(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
@@ -90,7 +91,7 @@ void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& or
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(Call::write("trade/update", Touch::Orders), std::move(body), context, std::move(done),
+    post<TradeExecuteModel>(writes::tradeUpdate(), std::move(body), context, std::move(done),
                             {.records = {writeRecords::order(tradeId)}});
 }
 
@@ -120,8 +121,7 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(Call::write("manually-trade/create", Touch::Orders), std::move(body), context,
-                            std::move(done));
+    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -152,13 +152,13 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     // No target: the key is left out, not sent as null.
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
-    post<TradeExecuteModel>(Call::write("manually-trade-super-admin/create", Touch::Orders), std::move(body), context,
-                            std::move(done), {.logRequestBody = true});
+    post<TradeExecuteModel>(writes::manualTradeSuperAdminCreate(), std::move(body), context, std::move(done),
+                            {.logRequestBody = true});
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>(Call::write("trade/cancel", Touch::Orders), {{"tradeId", json::toJson(tradeId)}}, context,
-                      std::move(done), {.records = {writeRecords::order(tradeId)}});
+    post<CommonModel>(writes::tradeCancel(), {{"tradeId", json::toJson(tradeId)}}, context, std::move(done),
+                      {.records = {writeRecords::order(tradeId)}});
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
@@ -168,13 +168,13 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
         return;
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};
-    post<CommonModel>(Call::write("trade/all-cancel", Touch::Orders), std::move(body), context, std::move(done),
+    post<CommonModel>(writes::tradeCancelAll(), std::move(body), context, std::move(done),
                       {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
-    post<CommonModel>(Call::write("trade/delete", Touch::Orders), {{"tradeId", idTexts(tradeIds)}}, context,
-                      std::move(done), {.records = writeRecords::orders(tradeIds)});
+    post<CommonModel>(writes::tradeDelete(), {{"tradeId", idTexts(tradeIds)}}, context, std::move(done),
+                      {.records = writeRecords::orders(tradeIds)});
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,

@@ -41,7 +41,8 @@ void AllApiCallService::getChildUserListCall(const QString& filterType, std::int
         {"status", integerOrEmpty(status)},
         {"userId", userId ? json::toJson(*userId) : ordered_json("")},
     };
-    post<UserListModel>(Call::read("user/child-list"), std::move(body), context, std::move(done), {.logRequestBody = true});
+    post<UserListModel>(Call::read("user/child-list"), std::move(body), context, std::move(done),
+                        {.logRequestBody = true});
 }
 
 void AllApiCallService::getMyUserListByKeywordCall(const std::optional<nlohmann::ordered_json>& roleId,
@@ -70,13 +71,18 @@ void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, co
 void AllApiCallService::getUserListTreeCall(const std::optional<Num>& userId, QObject* context,
                                             Done<UserListModel> done) {
     ordered_json body = {
-        {"userId", userId ? json::toJson(*userId) : ordered_json(nullptr)}, {"page", 1}, {"limit", 1000}, {"sortKey", "createdAt"}, {"sortBy", -1},
+        {"userId", userId ? json::toJson(*userId) : ordered_json(nullptr)},
+        {"page", 1},
+        {"limit", 1000},
+        {"sortKey", "createdAt"},
+        {"sortBy", -1},
     };
     post<UserListModel>(Call::read("user/search-tree-list"), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::profileInfoByUserIdCall(const Num& userId, QObject* context, Done<ViewProfileModel> done) {
-    post<ViewProfileModel>(Call::read("user/view-profile"), {{"userId", json::toJson(userId)}}, context, std::move(done));
+    post<ViewProfileModel>(Call::read("user/view-profile"), {{"userId", json::toJson(userId)}}, context,
+                           std::move(done));
 }
 
 void AllApiCallService::userRoleListCall(QObject* context, Done<UserRoleListModel> done) {

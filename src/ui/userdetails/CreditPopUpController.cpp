@@ -11,6 +11,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/WriteOutcomeReloads.h"
 #include "ui/userdetails/CreditDataSource.h"
@@ -152,7 +153,7 @@ void CreditPopUpController::afterCredit(const QString& message) {
     ControllerRegistry& registry = core().registry();
     const bool registered =
         registry.isRegistered<CreditPopUpController>() && registry.find<CreditPopUpController>() == this;
-    writeOutcomeReloads::reloadTouched(core(), AllApiCallService::addCreditDeclared().touches());
+    writeOutcomeReloads::reloadTouched(core(), writes::addCredit().touches());
     if (!registered) getCreditList();
     utilities::showSuccessToast(message);
 }
