@@ -21,6 +21,7 @@
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
+#include "support/UnreachablePorts.h"
 #include "support/Wait.h"
 
 namespace rest_client_test {
@@ -944,18 +945,8 @@ TEST_F(SendOnceTest, AGatewaysAnswerToAWriteIsUnknownAndTheServersRefusalIsARefu
 // trader reads so, whatever error ended it: no server at the address, no route to it, or a connection
 // that never opened before the time-out.
 TEST_F(SendOnceTest, AWriteThatNeverLeftIsToldAsNotSent) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 refusing = closed.serverPort();
-    closed.close();
-    // A listener whose queue of connections is full and never taken: a new one is never opened.
-    QTcpServer full;
-    full.setListenBacklogSize(0);
-    ASSERT_TRUE(full.listen(QHostAddress::LocalHost));
-    full.pauseAccepting();
-    QTcpSocket queued;
-    queued.connectToHost(QHostAddress::LocalHost, full.serverPort());
-    ASSERT_TRUE(queued.waitForConnected(5000));
+    const UnreachablePorts unreachable;
+    ASSERT_TRUE(unreachable.ready());
     struct Where {
         const char* name;
         QString host;
@@ -963,10 +954,10 @@ TEST_F(SendOnceTest, AWriteThatNeverLeftIsToldAsNotSent) {
         int timeoutMs;
     };
     const Where places[] = {
-        {"refused", QStringLiteral("127.0.0.1"), refusing, 120'000},
+        {"refused", QStringLiteral("127.0.0.1"), unreachable.refusing(), 120'000},
         // A broadcast address has no route for a connection.
         {"no route", QStringLiteral("255.255.255.255"), 80, 120'000},
-        {"not connected before the time-out", QStringLiteral("127.0.0.1"), full.serverPort(), 500},
+        {"not connected before the time-out", QStringLiteral("127.0.0.1"), unreachable.neverAccepting(), 500},
     };
     for (const Where& where : places) {
         for (const CallCase& call : writeCases()) {

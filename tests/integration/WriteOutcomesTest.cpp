@@ -22,6 +22,7 @@
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
+#include "support/UnreachablePorts.h"
 #include "support/Wait.h"
 
 namespace write_outcomes_test {
@@ -136,19 +137,8 @@ TEST_F(WriteOutcomesTest, EveryDeclaredWriteIsToldOnceWhateverItsEnd) {
          says("Too late"), true},
     };
 
-    // Nothing listens on this port.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 refusing = closed.serverPort();
-    closed.close();
-    // A listener whose queue of connections is full and never taken: a new connection never opens.
-    QTcpServer full;
-    full.setListenBacklogSize(0);
-    ASSERT_TRUE(full.listen(QHostAddress::LocalHost));
-    full.pauseAccepting();
-    QTcpSocket queuedConnection;
-    queuedConnection.connectToHost(QHostAddress::LocalHost, full.serverPort());
-    ASSERT_TRUE(queuedConnection.waitForConnected(5000));
+    const UnreachablePorts unreachable;
+    ASSERT_TRUE(unreachable.ready());
 
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.name);
@@ -157,14 +147,14 @@ TEST_F(WriteOutcomesTest, EveryDeclaredWriteIsToldOnceWhateverItsEnd) {
                 newCore(server().url(QStringLiteral("/")), 120'000);
                 break;
             case Where::Refusing:
-                newCore(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(refusing)), 120'000);
+                newCore(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(unreachable.refusing())), 120'000);
                 break;
             // A name the resolver answers as no such host, without asking the network.
             case Where::UnknownHost:
                 newCore(QUrl(QStringLiteral("http://no-such-host.invalid/")), 120'000);
                 break;
             case Where::NeverAccepting:
-                newCore(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(full.serverPort())), 700);
+                newCore(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(unreachable.neverAccepting())), 700);
                 break;
         }
         // No answer queued for one case is left for the next.
