@@ -541,8 +541,11 @@ bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const
         const auto told = busyToldAt_.constFind(record);
         if (told != busyToldAt_.cend() && now - *told < busyToldQuietMs) quiet = true;
     }
-    for (const QString& record : busy) busyToldAt_.insert(record, now);
-    if (!quiet) utilities::showWarningToast(busyText(busy.front()));
+    // Quiet counts from the word, not from the last press: a steady pressing hears it every 2 s.
+    if (!quiet) {
+        for (const QString& record : busy) busyToldAt_.insert(record, now);
+        utilities::showWarningToast(busyText(busy.front()));
+    }
     // Ends as a call does, on a later turn: the caller's busy states are set by the time it runs.
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;

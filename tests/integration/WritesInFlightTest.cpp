@@ -25,9 +25,13 @@ class WritesInFlightTest : public StandInTest {
 protected:
     void SetUp() override {
         StandInTest::SetUp();
-        Settings settings = testSettings(dir, &server());
         // The one case that waits for it; every other reply is let go at once.
-        settings.restTimeoutMs = 1500;
+        makeCore(1500);
+    }
+    void makeCore(int restTimeoutMs) {
+        core.reset();
+        Settings settings = testSettings(dir, &server());
+        settings.restTimeoutMs = restTimeoutMs;
         core = std::make_unique<AppCore>(settings);
         core->router().addRoute(routes::signIn, nullptr);
         core->router().addRoute(routes::dashboard, nullptr);
@@ -136,6 +140,8 @@ TEST_F(WritesInFlightTest, AllTheRecordsOfAWriteAreBusyAndTheEndOfTheSessionFree
 // outcome of its own with no failure toast after it, and once the first write ended the record takes
 // writes again.
 TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
+    // The first write stays out longer than the word's quiet.
+    makeCore(120'000);
     const Js ok = {{"status", 200}, {"body", {{"statusCode", 200}, {"meta", {{"message", "ok"}}}}}};
     Js held = ok;
     held["hold"] = "first";
@@ -173,11 +179,23 @@ TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started[0][1].toString(), writes::tradeDelete().name());
 
+    // Pressing on and on hears the word again once its quiet is over, not never.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            calls.cancelTradeCall(Num::integer(1234567), &second, careless);
+            return toasts.shown.size() == 2;
+        },
+        30'000));
+    EXPECT_EQ(toasts.shown[1].message, toasts.shown[0].message);
+    ASSERT_TRUE(waitUntil([&] { return settledBut(1); }));
+    EXPECT_EQ(server().requests("/api/v1/trade/cancel").size(), 1u);
+
     server().release("first");
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     queue("trade/cancel", ok);
+    const std::size_t endsBefore = ends.size();
     calls.cancelTradeCall(Num::integer(1234567), &second, careless);
-    ASSERT_TRUE(waitUntil([&] { return ends.size() == 4 && settled(); }));
+    ASSERT_TRUE(waitUntil([&] { return ends.size() == endsBefore + 1 && settled(); }));
     EXPECT_EQ(server().requests("/api/v1/trade/cancel").size(), 2u) << "free again once the first ended";
     EXPECT_EQ(ends.back(), ApiService::WriteOutcome::Done);
 }
