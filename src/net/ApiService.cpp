@@ -529,6 +529,8 @@ bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const
     for (const QString& record : options.records)
         if (registry.isBusy(record)) busy.push_back(record);
     if (busy.isEmpty()) return false;
+    // The description was this write's, which does not go: the next write sent is not called by it.
+    nextDescription_.clear();
     // Told once for a burst (a key's auto-repeat, the second click of a double click), not per press.
     const qint64 now = monotonicMs();
     bool quiet = false;
