@@ -493,6 +493,37 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
     }
 }
 
+// The status line names the order on its way as the window showed it: side, lots, contract, and the client
+// an order is placed for.
+TEST_F(OrderWindowTest, AnOrderOnItsWayIsNamedAsTheWindowShowedIt) {
+    struct Case {
+        const char* user;
+        bool isBuy;
+        const char* lots;
+        const char* quantity;
+        QString named;
+    };
+    const Case cases[] = {
+        {"client1", true, "1", "75", QStringLiteral("Buy 1 NIFTY26DEC24500CE")},
+        {"master1", false, "2", "150", QStringLiteral("Sell 2 NIFTY26DEC24500CE for client1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        core->registry().clear();
+        MarketWatchController& w = start(c.user);
+        fill(w, niftyCall, c.quantity, c.lots, "285.00");
+        w.selectedOrderType.set(typeOf("Limit", "limit"));
+        w.selectedUser.set(UserData{.userId = Num::integer(8), .userName = QStringLiteral("client1")});
+        std::vector<QString> named;
+        QObject listener;
+        QObject::connect(&ApiService::shared(), &ApiService::writeStarted, &listener,
+                         [&](std::uint64_t, const QString& description) { named.push_back(description); });
+        bodyOf(QString(c.user) == "client1" ? tradePath : manualPath, [&] { w.submitOrder(c.isBuy); });
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(named, std::vector<QString>{c.named});
+    }
+}
+
 TEST_F(OrderWindowTest, AFailingCheckSendsNothing) {
     MarketWatchController& w = start("client1");
     fillGold(w, "150", "1", "1.00");

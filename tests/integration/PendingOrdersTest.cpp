@@ -13,8 +13,11 @@
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "model/constantModelClass.h"
+#include "net/ApiService.h"
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
+#include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/GridRecords.h"
 #include "support/LiveEventChannel.h"
@@ -76,6 +79,13 @@ struct PoiWindow {
     // the menu opened on none) and a tap on the menu entry `entry`; false when the menu does not
     // offer it.
     bool rowMenu(const char* entry) const {
+        QPushButton* button = menuEntry(entry);
+        if (!button) return false;
+        button->click();
+        return true;
+    }
+    // The menu opened as rowMenu opens it, and its entry `entry`, untouched; nullptr when not offered.
+    QPushButton* menuEntry(const char* entry) const {
         QTableView* view = grid().view();
         const QModelIndexList selected = view->selectionModel()->selectedRows();
         if (selected.isEmpty()) {
@@ -86,10 +96,7 @@ struct PoiWindow {
             QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
         }
         QWidget* menu = ContextMenuController::shownMenu();
-        auto* button = menu ? menu->findChild<QPushButton*>(entry) : nullptr;
-        if (!button) return false;
-        button->click();
-        return true;
+        return menu ? menu->findChild<QPushButton*>(entry) : nullptr;
     }
     // The confirmation on top, answered "Yes"; false when none is shown.
     bool answerYes() const {
@@ -511,6 +518,155 @@ TEST_F(PendingOrdersGridTest, TheTappedOrderStaysSelectedUntilItLeavesTheList) {
     }
 }
 
+// How many of the toasts say `text`.
+std::size_t poiSaying(const RecordingToasts& toasts, const QString& text) {
+    return static_cast<std::size_t>(std::count_if(toasts.shown.begin(), toasts.shown.end(),
+                                                  [&](const ToastRequest& t) { return t.message == text; }));
+}
+
+// A cancel on its way keeps its order busy: Cancel All sends the other orders and names the one that waits,
+// and Cancel on it looks busy, says why once (however often it is pressed), asks nothing and sends nothing,
+// until its reply is in.
+TEST_F(PendingOrdersGridTest, ACancelOnItsWayKeepsItsOrderOutOfCancelAllAndCancelSaysWhy) {
+    list = open("client1");
+    shown.open(toasts);
+    GridFrame& grid = shown.grid();
+    ASSERT_TRUE(waitUntil([&] { return grid.view()->isVisible(); }));
+    view();
+    ASSERT_GE(list->arrTradeList().size(), 3u);
+    const TradeData held = list->arrTradeList()[1];
+    const qint64 heldId = held.tradeId->toInt();
+    const QString busy = ApiService::busyText(writeRecords::order(*held.tradeId));
+    const auto sent = [&](const char* path) { return server().requests(path).size(); };
+
+    server().queue({{"method", "POST"},
+                    {"path", "/api/v1/trade/cancel"},
+                    {"status", 400},
+                    {"body", {{"statusCode", 400}, {"message", "held"}}},
+                    {"hold", "cancel"}});
+    ASSERT_TRUE(gridRecords::tap(grid, heldId, "SYMBOL"));
+    ASSERT_TRUE(shown.rowMenu("Cancel Order"));
+    ASSERT_TRUE(shown.answerYes());
+    ASSERT_TRUE(waitUntil([&] { return sent("/api/v1/trade/cancel") == 1; }));
+
+    // Cancel All: the others go, the one that waits is named.
+    toasts.shown.clear();
+    Js others = Js::array();
+    for (const TradeData& r : list->arrTradeList())
+        if (r.tradeId != held.tradeId) others.push_back(numText::asReceived(*r.tradeId).toStdString());
+    QPushButton* all = shown.menuEntry("Cancel All Order");
+    ASSERT_NE(all, nullptr);
+    EXPECT_FALSE(all->property("busy").toBool()) << "only one order waits";
+    all->click();
+    ASSERT_TRUE(shown.answerYes());
+    ASSERT_TRUE(waitUntil([&] { return sent("/api/v1/trade/all-cancel") == 1; }));
+    EXPECT_EQ(Js::parse(server().requests("/api/v1/trade/all-cancel")[0]["body"].get<std::string>())["tradeId"],
+              others);
+    EXPECT_EQ(poiSaying(toasts, TradeListController::notCancelledText(1)), 1u);
+    // The list loads again: the others are gone, the one that waited stays.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rows = list->arrTradeList();
+        return list->rows.find(heldId) && std::none_of(rows.begin(), rows.end(), [&](const TradeData& r) {
+                   return r.tradeId != held.tradeId &&
+                          std::find(others.begin(), others.end(), numText::asReceived(*r.tradeId).toStdString()) !=
+                              others.end();
+               });
+    }));
+    EXPECT_EQ(poiSaying(toasts, busy), 0u) << "Cancel All sent nothing the registry refused";
+
+    // Cancel on the held order: its entry looks busy; a press says why, once for a burst, and asks nothing.
+    toasts.shown.clear();
+    ASSERT_TRUE(gridRecords::tap(grid, heldId, "SYMBOL"));
+    for (int press = 0; press < 3; ++press) {
+        QPushButton* cancel = shown.menuEntry("Cancel Order");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->property("busy").toBool());
+        EXPECT_EQ(cancel->toolTip(), busy);
+        cancel->click();
+        EXPECT_FALSE(shown.answerYes()) << "no question";
+    }
+    ASSERT_TRUE(waitUntil([&] { return poiSaying(toasts, busy) == 1; }));
+    EXPECT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(sent("/api/v1/trade/cancel"), 1u);
+
+    // The refused cancels' names went with them: a write that names nothing of its own goes by its
+    // declared name.
+    std::vector<QString> named;
+    QObject listener;
+    QObject::connect(&ApiService::shared(), &ApiService::writeStarted, &listener,
+                     [&](std::uint64_t, const QString& description) { named.push_back(description); });
+    queueReply("trade/cancel", {{"statusCode", 400}, {"message", "No pending orders"}});
+    await<AllApiCallService::CommonModel>(
+        [&](auto done) { calls.cancelTradeCall(Num::integer(990077), &context, done); });
+    EXPECT_EQ(named, std::vector<QString>{writes::tradeCancel().name()});
+
+    // The reply is in (a refusal, told as the server gave it): Cancel asks and acts again.
+    server().release("cancel");
+    ASSERT_TRUE(waitUntil([&] {
+        return poiSaying(toasts, "held") == 1 && !WritesInFlight::of(*core).isBusy(writeRecords::order(*held.tradeId));
+    }));
+    QPushButton* cancel = shown.menuEntry("Cancel Order");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->property("busy").toBool());
+    EXPECT_TRUE(cancel->toolTip().isEmpty());
+    cancel->click();
+    ASSERT_TRUE(shown.answerYes());
+    ASSERT_TRUE(waitUntil([&] { return sent("/api/v1/trade/cancel") == 3 && !list->rows.find(heldId); }));
+    EXPECT_EQ(server().requests("/api/v1/trade/cancel")[2]["body"], "{\"tradeId\":" + std::to_string(heldId) + "}");
+}
+
+// The event of a modify may come before its reply: the row shows the new price while the modify's write is
+// still on its way. Cancel pressed then says why and sends nothing; once the reply is in it cancels.
+TEST_F(PendingOrdersGridTest, CancelWhileTheOrdersModifyIsOnItsWaySaysWhyAndActsOnceTheReplyIsIn) {
+    list = open("client1");
+    shown.open(toasts);
+    GridFrame& grid = shown.grid();
+    ASSERT_TRUE(waitUntil([&] { return grid.view()->isVisible(); }));
+    view();
+    ASSERT_FALSE(list->arrTradeList().empty());
+    const TradeData it = list->arrTradeList()[0];
+    const qint64 id = it.tradeId->toInt();
+    const double newPrice = it.price->toDouble() + 1;
+    const QString busy = ApiService::busyText(writeRecords::order(*it.tradeId));
+
+    ASSERT_TRUE(gridRecords::tap(grid, id, "SYMBOL"));
+    ASSERT_TRUE(shown.rowMenu("Modify Order"));
+    auto* info = poiFind<TradeInfoPopUpScreen>(shown.stack().topMost());
+    ASSERT_NE(info, nullptr);
+    QTest::mouseClick(info->modifyButton(), Qt::LeftButton);
+    auto* modify = poiFind<ModifyOrderWindow>(shown.stack().topMost());
+    ASSERT_NE(modify, nullptr);
+    list->priceController.set(QString::number(newPrice, 'f', 2));
+    server().queue({{"method", "POST"},
+                    {"path", "/api/v1/trade/update"},
+                    {"body", {{"statusCode", 200}, {"meta", {{"message", "Order modified"}}}}},
+                    {"hold", "modify"}});
+    server().clearRequests();
+    QTest::mouseClick(modify->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/update").size() == 1; }));
+    event({{"trade", order(it, "pending", newPrice)}, {"tradeStatus", 0}});
+    ASSERT_TRUE(waitUntil([&] {
+        const TradeData* row = list->rows.find(id);
+        return row && row->price && row->price->toDouble() == newPrice;
+    }));
+
+    toasts.shown.clear();
+    ASSERT_TRUE(shown.rowMenu("Cancel Order"));
+    EXPECT_FALSE(shown.answerYes()) << "no question";
+    ASSERT_TRUE(waitUntil([&] { return poiSaying(toasts, busy) == 1; }));
+    EXPECT_TRUE(server().requests("/api/v1/trade/cancel").empty());
+
+    server().release("modify");
+    ASSERT_TRUE(waitUntil([&] { return !WritesInFlight::of(*core).isBusy(writeRecords::order(*it.tradeId)); }));
+    ASSERT_TRUE(gridRecords::tap(grid, id, "SYMBOL"));
+    ASSERT_TRUE(shown.rowMenu("Cancel Order"));
+    ASSERT_TRUE(shown.answerYes());
+    ASSERT_TRUE(
+        waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 1 && !list->rows.find(id); }));
+    EXPECT_EQ(server().requests("/api/v1/trade/cancel")[0]["body"], "{\"tradeId\":" + std::to_string(id) + "}");
+    EXPECT_EQ(poiSaying(toasts, busy), 1u);
+}
+
 // Two sides of one order book: client1 places, modifies and executes an order while the Pending Orders
 // window of its master, a registered target of the event channel, follows over the "trade" events. The
 // fixture has one core: it signs client1 in for the calls and lets the event channel join master1's
@@ -801,13 +957,15 @@ TEST_F(PendingOrdersLiveTest, CancelAfterAModifyActsOnTheModifiedOrder) {
         QTest::mouseClick(modify->submitButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/update").size() == 1; }));
 
-        // The event of the change has come in.
+        // The event of the change has come in, and the modify's outcome (its event may come before its
+        // reply, and the order takes no cancel until the modify's write ended).
         ASSERT_TRUE(waitUntil(
             [&] {
                 const TradeData* row = list->rows.find(id);
                 return c.executes ? row == nullptr : row && row->price && row->price->toDouble() == newPrice;
             },
             polWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return !WritesInFlight::of(*core).isBusy(writeRecords::order(*it.tradeId)); }));
         toasts.shown.clear();
         ASSERT_TRUE(shown.rowMenu("Cancel Order"));
         if (c.executes) {

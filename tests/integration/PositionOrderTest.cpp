@@ -351,6 +351,66 @@ TEST_F(PositionOrderTest, RepliesToastAndEmptyTheBoxesButKeepTheType) {
     EXPECT_EQ(c->priceController(), "");
 }
 
+// Net Position closed while its order is on its way: the order's outcome is still told, once, as the
+// server gave it (the window that sent it is gone, so the API layer tells it).
+TEST_F(PositionOrderTest, AnOrdersOutcomeIsToldOnceAfterNetPositionClosed) {
+    struct Case {
+        const char* what;
+        int status;
+        Js body;
+        ToastKind kind;
+        QString text;
+    };
+    const Case cases[] = {
+        {"placed",
+         200,
+         {{"statusCode", 200}, {"meta", {{"message", "Order placed"}}}},
+         ToastKind::Success,
+         "Order placed"},
+        {"placed, the server saying nothing",
+         200,
+         {{"statusCode", 200}, {"meta", Js::object()}},
+         ToastKind::Success,
+         writes::tradeCreate().doneText()},
+        {"refused",
+         400,
+         {{"statusCode", 400}, {"message", "Insufficient margin"}},
+         ToastKind::Error,
+         "Insufficient margin"},
+    };
+    setRole(4);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (!c) {
+            c = core->registry().put(std::make_unique<PositionController>(clock));
+            ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+            c->takeRows({poRow(poWheat, "WHEAT", 2400.5, 2401.25, 2400.75)});
+            c->selectPosition(poWheat);
+        }
+        server().queue({{"method", "POST"},
+                        {"path", "/api/v1/trade/create"},
+                        {"status", k.status},
+                        {"body", k.body},
+                        {"hold", "order"}});
+        const std::size_t sent = server().requests("/api/v1/trade/create").size();
+        c->orderWindowType = 1;
+        c->selectedOrderType.set(poType("Limit", "limit"));
+        typeQuantity("100");
+        c->priceController.set("2399");
+        c->initiateTrade(true);
+        ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/create").size() == sent + 1; }));
+        toasts.shown.clear();
+        core->registry().remove<PositionController>();
+        c = nullptr;
+        server().release("order");
+        ASSERT_TRUE(waitForReplies());
+        ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }));
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, k.kind);
+        EXPECT_EQ(toasts.shown[0].message, k.text);
+    }
+}
+
 TEST_F(PositionOrderTest, AFailingCheckWarnsKeepsTheWindowAndSendsNothing) {
     setRole(4);
     c->orderWindowType = 1;

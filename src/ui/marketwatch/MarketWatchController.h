@@ -420,6 +420,9 @@ private:
     // Order window (MarketWatchOrders.cpp): the window shown now, the fallback key debounce's latest run.
     void sendOrder(bool isBuy, bool manual);
     QPointer<QWidget> orderWindow_;
+    // Each opening of the order window has its number: an order's reply resets the form only while no
+    // window has taken it since.
+    std::uint64_t orderWindowOpening_ = 0;
     std::uint64_t orderDebounce_ = 0;
     // Market picture: its symbol/view loads, the newest of which is applied.
     std::uint64_t f5DetailLoad_ = 0;

@@ -13,12 +13,15 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchOrderTypes.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderTerms.h"
 #include "ui/orders/OrderWindowView.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/widgets/PopUpFunctions.h"
@@ -97,6 +100,8 @@ bool MarketWatchController::openOrderWindow(bool isBuy) {
 }
 
 void MarketWatchController::adminBuySellPopupDialog(bool isBuy) {
+    // The form is this window's from now on: an earlier order's reply leaves it alone.
+    ++orderWindowOpening_;
     selectedUser.set(UserData{});
     WindowStack* stack = WindowStack::current();
     if (!stack && !orderWindowBuilder) return;
@@ -224,37 +229,49 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     closeOrderWindow();
 
     QPointer<MarketWatchController> self(this);
-    auto reply = [self, isBuy, manual](std::optional<AllApiCallService::TradeExecuteModel> answer) {
+    const QString doneText = (manual ? writes::manualTradeCreate() : writes::tradeCreate()).doneText();
+    auto reply = [self, isBuy, manual, doneText,
+                  opening = orderWindowOpening_](std::optional<AllApiCallService::TradeExecuteModel> answer) {
         if (!self) return;
         self->update();
-        if (!manual || answer) {
+        // The form the window left, for the next window, unless one has taken it since: then the reply
+        // only tells.
+        const bool formLeft = opening == self->orderWindowOpening_ && self->orderWindowType == noOrderWindow &&
+                              self->orderWindow_.isNull();
+        if (formLeft && (!manual || answer)) {
             if (const auto market = watchOrderTypes::marketType(self->arrOrderType))
                 self->selectedOrderType.set(*market);
         }
+        // No reply, or a refusal: the API layer told it.
         if (!answer) return;
-        const AppColors colors;
         if (answer->isSuccess()) {
-            const QString text = answer->meta && answer->meta->message ? *answer->meta->message : QString();
-            utilities::showSuccessToast(text, {.bgColor = isBuy ? colors.primaryBlue : colors.red});
-        } else {
-            utilities::showErrorToast(answer->message.value_or(QString()));
+            const AppColors colors;
+            utilities::showDoneToast(answer->meta ? answer->meta->message : std::nullopt, doneText,
+                                     {.bgColor = isBuy ? colors.primaryBlue : colors.red});
         }
-        self->qtyController.set(QString());
-        self->priceController.set(QString());
+        if (formLeft) {
+            self->qtyController.set(QString());
+            self->priceController.set(QString());
+        }
     };
 
     AllApiCallService& service = dropdownFunctions::service();
     if (!manual) {
+        const double sentLots = oddLots ? lots : std::round(lots);
+        ApiService::shared().describeNextWrite(writeNames::order(isBuy, sentLots, script.symbol));
         const std::int64_t lotSize = symbol.lotSize ? symbol.lotSize->toInt() : 0;
         service.tradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType, terms.workingPrice,
-                          terms.enteredPrice, oddLots ? lots : std::round(lots), terms.referencePrice, totalQuantity,
-                          symbolId, terms.tradeType, this, std::move(reply));
+                          terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
+                          this, std::move(reply));
         return;
     }
+    const double sentLots = orderForm::numberIn(lotController()).value_or(0);
+    ApiService::shared().describeNextWrite(
+        writeNames::order(isBuy, sentLots, script.symbol, selectedUser().userName.value_or(QString())));
     const std::int64_t lotSize = script.ls ? script.ls->toInt() : 0;
     service.manualTradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType,
-                            terms.workingPrice, terms.enteredPrice, orderForm::numberIn(lotController()).value_or(0),
-                            terms.referencePrice, totalQuantity, symbolId, terms.tradeType, *selectedUser().userId,
+                            terms.workingPrice, terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity,
+                            symbolId, terms.tradeType, *selectedUser().userId,
                             utilities::serverFormatDateTime(clock_->now()), this, std::move(reply));
 }
 

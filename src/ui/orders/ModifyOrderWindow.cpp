@@ -226,9 +226,10 @@ void ModifyOrderWindow::closeWindow() {
 
 namespace modifyOrderWindow {
 
-QWidget* show(PendingOrderListController& controller, bool isBuy) {
+QWidget* show(PendingOrderListController& controller, bool isBuy, std::function<void()> onClose) {
     popUpFunctions::Popup popup{.name = ModifyOrderWindow::title(isBuy), .tapOutsideCloses = true};
     if (controller.openedByPopup) popup.controller = typeid(controller);
+    popup.onClose = std::move(onClose);
     return popUpFunctions::showPopup(new ModifyOrderWindow(controller, isBuy), std::move(popup));
 }
 

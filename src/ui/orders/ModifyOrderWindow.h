@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class CustomButton;
 class CustomTextField;
@@ -62,7 +63,8 @@ private:
 
 namespace modifyOrderWindow {
 
-// Shows the modify window for the controller's order being modified.
-QWidget* show(PendingOrderListController& controller, bool isBuy);
+// Shows the modify window for the controller's order being modified; `onClose` runs once it is gone,
+// whichever way it went.
+QWidget* show(PendingOrderListController& controller, bool isBuy, std::function<void()> onClose = {});
 
 }  // namespace modifyOrderWindow

@@ -5,16 +5,20 @@
 
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
+#include "core/Toasts.h"
 #include "model/NumText.h"
 #include "model/SymbolIds.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListCells.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/widgets/ContextMenuRegion.h"
 #include "ui/widgets/Dialogs.h"
 
@@ -185,12 +189,24 @@ bool PendingOrderListController::isOrderBusy(const TradeData* row) const {
     return row && row->tradeId && WritesInFlight::shared().isBusy(writeRecords::order(*row->tradeId));
 }
 
+bool PendingOrderListController::areAllOrdersBusy() const {
+    const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
+    if (!ids || ids->isEmpty()) return false;
+    const WritesInFlight& registry = WritesInFlight::shared();
+    return std::all_of(ids->begin(), ids->end(),
+                       [&](const QString& id) { return registry.isBusy(writeRecords::order(id)); });
+}
+
 void PendingOrderListController::onCancelOrderMenu() {
     ContextMenuController::removeAny();
-    if (isSelectedOrderBusy()) return;
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectToCancel);
+        return;
+    }
+    // No question on a cancel that cannot go now: the API layer refuses it unsent and says why.
+    if (isOrderBusy(row)) {
+        cancelTrade();
         return;
     }
     // "Yes" cancels the order the question names, whatever is selected by then.
@@ -205,14 +221,26 @@ void PendingOrderListController::onCancelOrderMenu() {
 
 void PendingOrderListController::onCancelAllOrderMenu() {
     ContextMenuController::removeAny();
-    const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
-    if (ids && WritesInFlight::shared().anyBusy(writeRecords::orders(*ids))) return;
-    // Only the pages loaded are cancelled; the question says so when more remain at the server.
+    if (areAllOrdersBusy()) {
+        cancelAllTrade();
+        return;
+    }
+    // Only the pages loaded are cancelled; the question says so when more remain at the server, and how
+    // many loaded orders wait for a write on their way.
     const std::int64_t loaded = rows.rowCount();
-    const QString note =
-        totalRecord() > loaded
-            ? QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord())
-            : QString();
+    QStringList notes;
+    if (totalRecord() > loaded)
+        notes.push_back(
+            QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord()));
+    if (const std::optional<QStringList> ids = loadedOrderIds(rows.rows())) {
+        const auto waiting = std::count_if(ids->begin(), ids->end(), [](const QString& id) {
+            return WritesInFlight::shared().isBusy(writeRecords::order(id));
+        });
+        if (waiting > 0)
+            notes.push_back(QStringLiteral("%1 with a request on its way will not be cancelled.")
+                                .arg(writeNames::count(waiting, QStringLiteral("order"), QStringLiteral("orders"))));
+    }
+    const QString note = notes.join(QLatin1Char('\n'));
     QPointer<PendingOrderListController> self(this);
     utilities::showPermissionDialog(cancelAllQuestion, note, {}, [self] {
         if (self) self->cancelAllTrade();
@@ -221,23 +249,26 @@ void PendingOrderListController::onCancelAllOrderMenu() {
 
 // ---- cancel
 
+QString PendingOrderListController::notCancelledText(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 order not cancelled: a request on it is still on its way.")
+                      : QStringLiteral("%1 orders not cancelled: a request on each is still on its way.").arg(count);
+}
+
 void PendingOrderListController::cancelTrade() {
-    if (isSelectedOrderBusy()) return;
     const TradeData* row = selectedTrade();
     if (!row || !row->tradeId) {
         utilities::showWarningToast(selectOrder);
         return;
     }
     const qint64 key = *tradeKey(*row);
+    ApiService::shared().describeNextWrite(QStringLiteral("Cancel ") + tradeRows::contractOf(*row));
     dropdownFunctions::service().cancelTradeCall(
         *row->tradeId, this, [this, key](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply) return;
-            if (!reply->isSuccess()) {
-                if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
+            // The API layer told every end but a success.
+            if (!reply || !reply->isSuccess()) return;
             if (rows.removeRow(key)) totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
-            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                     writes::tradeCancel().doneText());
             selectTrade(std::nullopt);
             refresh();
         });
@@ -249,16 +280,21 @@ void PendingOrderListController::cancelAllTrade() {
         utilities::showWarningToast(missingIds::order);
         return;
     }
-    // One of them has a write on its way: they go together or not at all.
-    if (WritesInFlight::shared().anyBusy(writeRecords::orders(*ids))) return;
+    // An order with a write on its way stays out and is named; the others go. When every one waits, the
+    // whole list goes to the API layer, which refuses it unsent and says why.
+    QStringList free;
+    for (const QString& id : *ids)
+        if (!WritesInFlight::shared().isBusy(writeRecords::order(id))) free.push_back(id);
+    const qsizetype waiting = ids->size() - free.size();
+    const QStringList sent = free.isEmpty() ? *ids : free;
+    if (!free.isEmpty() && waiting > 0) utilities::showWarningToast(notCancelledText(waiting));
+    ApiService::shared().describeNextWrite(
+        QStringLiteral("Cancel ") + writeNames::count(sent.size(), QStringLiteral("order"), QStringLiteral("orders")));
     dropdownFunctions::service().cancelAllTradeCall(
-        *ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply) return;
-            if (!reply->isSuccess()) {
-                if (showsRefusedCancel()) utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
-            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+        sent, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+            if (!reply || !reply->isSuccess()) return;
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                     writes::tradeCancelAll().doneText());
             selectTrade(std::nullopt);
             // Orders on pages never loaded are still pending: the list shows what the server holds now.
             reloadShown();
@@ -269,7 +305,6 @@ void PendingOrderListController::cancelAllTrade() {
 // ---- pending to success
 
 void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
-    if (isSelectedOrderBusy()) return;
     const TradeData* row = selectedTrade();
     if (!row) {
         utilities::showWarningToast(selectOrder);
@@ -286,29 +321,30 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return;
     }
+    ApiService::shared().describeNextWrite(QStringLiteral("Execute ") +
+                                           writeNames::order(row->tradeType == QLatin1String("buy"),
+                                                             tlaValue(row->quantity), tradeRows::contractOf(*row)) +
+                                           QStringLiteral(" at market"));
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), row->currentPrice(), tlaValue(row->quantity), tlaReferencePrice(*row),
         tlaValue(row->totalQuantity), tlaSide(*row), this,
         [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
-            afterOrderReply(isBuy, reply, true);
+            tellOrderReply(isBuy, reply, true);
         });
 }
 
-void PendingOrderListController::afterOrderReply(bool isBuy,
-                                          const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
-                                          bool executed) {
+void PendingOrderListController::tellOrderReply(bool isBuy,
+                                                const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
+                                                bool executed) {
     if (!reply) return;
+    // A refusal the API layer told.
     if (reply->isSuccess()) {
-        utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString(),
-                                    {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
+        utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::tradeUpdate().doneText(),
+                                 {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
         orderChanged(executed);
-    } else {
-        utilities::showErrorToast(reply->message.value_or(QString()));
     }
     update();
-    qtyController.set(QString());
-    priceController.set(QString());
 }
 
 // ---- modify
@@ -336,7 +372,16 @@ void PendingOrderListController::openModifyWindow() {
     popUpFunctions::closePendingTradeInfoPopup();
 }
 
-void PendingOrderListController::modifyBuySellPopupDialog(bool isBuy) { modifyOrderWindow::show(*this, isBuy); }
+void PendingOrderListController::modifyBuySellPopupDialog(bool isBuy) {
+    // The form is this window's from now on: an earlier modify's reply leaves it alone.
+    const std::uint64_t opening = ++modifyOpening_;
+    modifyWindowOpen_ = true;
+    QPointer<PendingOrderListController> self(this);
+    QWidget* shown = modifyOrderWindow::show(*this, isBuy, [self, opening] {
+        if (self && self->modifyOpening_ == opening) self->modifyWindowOpen_ = false;
+    });
+    if (!shown) modifyWindowOpen_ = false;
+}
 
 void PendingOrderListController::lotTextChanged() {
     const TradeData* row = modifyRow();
@@ -391,12 +436,22 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return false;
     }
+    const double price = *orderForm::numberIn(priceController());
+    const double lots = *orderForm::numberIn(lotController());
+    ApiService::shared().describeNextWrite(
+        QStringLiteral("Modify %1 at %2")
+            .arg(writeNames::order(isBuy, lots, tradeRows::contractOf(*row)), QString::number(price, 'g', 12)));
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, row->orderType.value_or(QString()), row->productTypeMain.value_or(QString()), *row->symbolId,
-        *row->tradeId, tlaValue(row->lotSize), *orderForm::numberIn(priceController()),
-        *orderForm::numberIn(lotController()), tlaReferencePrice(*row), *orderForm::numberIn(qtyController()),
-        tlaSide(*row), this, [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
-            afterOrderReply(isBuy, reply, false);
+        *row->tradeId, tlaValue(row->lotSize), price, lots, tlaReferencePrice(*row),
+        *orderForm::numberIn(qtyController()), tlaSide(*row), this,
+        [this, isBuy, opening = modifyOpening_](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            tellOrderReply(isBuy, reply, false);
+            // The boxes are emptied for the window that sent it alone, not for one opened since.
+            if (reply && modifyFormLeftBy(opening)) {
+                qtyController.set(QString());
+                priceController.set(QString());
+            }
         });
     return true;
 }

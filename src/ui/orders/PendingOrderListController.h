@@ -31,6 +31,8 @@ public:
     static inline const QString invalidServerTime = QStringLiteral("INVALID SERVER TIME");
     static inline const QString cancelQuestion = QStringLiteral("Are you sure you want to cancel order?");
     static inline const QString cancelAllQuestion = QStringLiteral("Are you sure you want to cancel all order?");
+    // Cancel All leaves out the orders with a write on their way, and names how many.
+    static QString notCancelledText(qsizetype count);
     // A pending order goes to the market only on a price that moved within this many seconds.
     static constexpr std::int64_t pendingToSuccessSeconds = 40;
 
@@ -44,16 +46,18 @@ public:
     };
     static MenuRules menuRules(const myUserListModelClass::UserData* profile);
     MenuRules menuRules() const;
-    // The row menu's actions (the two cancels ask first; while its call is out, a cancel entry asks
-    // nothing and sends nothing).
+    // The row menu's actions. The two cancels ask first; while a write on the order (on every order, for
+    // Cancel All) is on its way they ask nothing, and the API layer refuses the cancel unsent and says why.
     void onModifyOrderMenu();
     void onCancelOrderMenu();
     void onCancelAllOrderMenu();
 
     void cancelTrade();
+    // Cancels the loaded orders but those with a write on their way, which it names; all of them busy, the
+    // API layer refuses it and says why.
     void cancelAllTrade();
-    // Executes the selected order at the market; refused on a stale or missing price. Sends nothing
-    // while the last one is out.
+    // Executes the selected order at the market; refused on a stale or missing price, and by the API layer
+    // while a write on the order is on its way.
     void pendingToSuccessTrade(bool isBuy);
 
     // The modify window (opened from the trade info window).
@@ -90,6 +94,8 @@ public:
     // Pending To Success or a modify): the order takes no other until it ended.
     bool isOrderBusy(const TradeData* row) const;
     bool isSelectedOrderBusy() const { return isOrderBusy(selectedTrade()); }
+    // Every loaded order (at least one): Cancel All would be refused.
+    bool areAllOrdersBusy() const;
     // The modify window's order.
     bool isModifyOrderBusy() const { return isOrderBusy(modifyRow()); }
 
@@ -118,8 +124,6 @@ protected:
     void takeQuote(Message&& message);
     // An order went to the market (`executed`) or was modified, with a 200 reply.
     virtual void orderChanged(bool executed) = 0;
-    // Whether a cancel the server refused shows its message (no reply shows nothing either way).
-    virtual bool showsRefusedCancel() const { return false; }
     // Starts the lot watcher of the modify window; call from onInit.
     void watchLots();
 
@@ -136,8 +140,11 @@ private:
     // view tells which it shows).
     void markQuotedRows();
 
-    void afterOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
-                         bool executed);
+    // A modify's or Pending To Success's reply: a success told in the order's colour, the list told.
+    void tellOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
+                        bool executed);
+    // The form is as the modify window `opening` left it: no modify window opened since, none open now.
+    bool modifyFormLeftBy(std::uint64_t opening) const { return opening == modifyOpening_ && !modifyWindowOpen_; }
 
     std::shared_ptr<TimeSource> clock_;
     myTradeListModelClass::LtpLog ltpLog_;
@@ -152,4 +159,7 @@ private:
     LiveColumns cmpColumn_{rows, {QStringLiteral("CMP")}};
     std::optional<qint64> modifyTradeId_;
     bool modifyIsBuy_ = true;
+    // Each opening of the modify window has its number: a reply empties the form only for its own.
+    std::uint64_t modifyOpening_ = 0;
+    bool modifyWindowOpen_ = false;
 };

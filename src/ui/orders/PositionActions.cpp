@@ -7,10 +7,13 @@
 #include "export/Exports.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "ui/orders/PositionCells.h"
 #include "ui/orders/PositionController.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/widgets/Dialogs.h"
 
 using positionModelClass::positionListData;
@@ -133,14 +136,14 @@ void PositionController::rollOver() {
 
 void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
     if (isTickedBusy()) return;
+    ApiService::shared().describeNextWrite(QStringLiteral("Square off ") +
+                                           writeNames::count(static_cast<qsizetype>(items.size()),
+                                                             QStringLiteral("position"), QStringLiteral("positions")));
     dropdownFunctions::service().squareOffPositionCall(
         items, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply) return;
-            if (!reply->isSuccess()) {
-                utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
-            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            // The API layer told every end but a success.
+            if (!reply || !reply->isSuccess()) return;
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::squareOff().doneText());
             isApplyLoading.set(true);
             reloadShown();
             update();
@@ -157,14 +160,14 @@ void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& 
         }
         ids.push_back(numText::asReceived(*item.symbolId));
     }
+    ApiService::shared().describeNextWrite(
+        QStringLiteral("Roll over ") +
+        writeNames::count(ids.size(), QStringLiteral("position"), QStringLiteral("positions")));
     dropdownFunctions::service().rollOverTradeCall(
         ids, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply) return;
-            if (!reply->isSuccess()) {
-                utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
-            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            // The API layer told every end but a success.
+            if (!reply || !reply->isSuccess()) return;
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::rollOver().doneText());
             reloadShown();
             update();
         });

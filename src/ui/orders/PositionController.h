@@ -249,6 +249,9 @@ private:
     // The user whose rows are shown.
     std::optional<Num> appliedUserId_;
     QPointer<QWidget> orderWindow_;
+    // Each opening of the order window has its number: an order's reply empties the boxes only while no
+    // window has taken them since.
+    std::uint64_t orderWindowOpening_ = 0;
     // The symbolId the keys bound the order window to, from F1/F2 until the window goes.
     std::optional<qint64> orderSymbolId_;
 };

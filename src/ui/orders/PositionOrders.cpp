@@ -11,11 +11,14 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderTerms.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionOrderWindowView.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -58,6 +61,8 @@ void PositionController::buySellPopupDialog(bool isBuy) {
     if (orderWindowType != (isBuy ? 1 : 2) || orderWindow_) return;
     WindowStack* stack = WindowStack::current();
     if (!stack) return;
+    // The boxes are this window's from now on: an earlier order's reply leaves them alone.
+    ++orderWindowOpening_;
     QWidget* view = positionOrderWindowView::build(*this, isBuy);
     popUpFunctions::Popup popup;
     popup.name = QStringLiteral("positionOrderWindow");
@@ -147,20 +152,23 @@ void PositionController::initiateTrade(bool isBuy) {
     closeOrderWindow();
 
     QPointer<PositionController> self(this);
-    auto reply = [self](std::optional<AllApiCallService::TradeExecuteModel> answer) {
+    auto reply = [self, opening = orderWindowOpening_](std::optional<AllApiCallService::TradeExecuteModel> answer) {
+        // No reply, or a refusal: the API layer told it (also when Net Position closed meanwhile).
         if (!self || !answer) return;
-        if (answer->isSuccess()) {
-            const QString text = answer->meta && answer->meta->message ? *answer->meta->message : QString();
-            utilities::showSuccessToast(text, {.bgColor = AppColors().primaryBlue});
-        } else {
-            utilities::showErrorToast(answer->message.value_or(QString()));
-        }
+        if (answer->isSuccess())
+            utilities::showDoneToast(answer->meta ? answer->meta->message : std::nullopt,
+                                     writes::tradeCreate().doneText(), {.bgColor = AppColors().primaryBlue});
         self->update();
-        self->qtyController.set(QString());
-        self->priceController.set(QString());
+        // Emptied for the window that sent it alone, not for one opened since.
+        if (opening == self->orderWindowOpening_ && self->orderWindowType == -1 && self->orderWindow_.isNull()) {
+            self->qtyController.set(QString());
+            self->priceController.set(QString());
+        }
     };
+    const double sentLots = oddLots ? lots : std::round(lots);
+    ApiService::shared().describeNextWrite(writeNames::order(isBuy, sentLots, row.symbolName.value_or(QString())));
     dropdownFunctions::service().tradeCall(
         *row.exchangeId, isStopLoss, row.lotSize ? row.lotSize->toInt() : 0, typeId, QStringLiteral("longTerm"),
-        workingPrice, typed, oddLots ? lots : std::round(lots), sidePrice, totalQuantity, *row.symbolId,
+        workingPrice, typed, sentLots, sidePrice, totalQuantity, *row.symbolId,
         isBuy ? QStringLiteral("buy") : QStringLiteral("sell"), this, std::move(reply));
 }

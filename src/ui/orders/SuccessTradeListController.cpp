@@ -8,14 +8,18 @@
 #include "core/OpeningSteps.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
+#include "core/Toasts.h"
 #include "export/Exports.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "ui/orders/SuccessTradeListCells.h"
 #include "ui/orders/TradeRows.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/widgets/Dialogs.h"
 
 using myTradeListModelClass::TradeData;
@@ -260,14 +264,14 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
         }
         ids.push_back(numText::asReceived(*row.tradeId));
     }
+    ApiService::shared().describeNextWrite(
+        QStringLiteral("Delete ") + writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades")));
     dropdownFunctions::service().tradeDeleteCall(
         ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply) return;
-            if (!reply->isSuccess()) {
-                utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
-            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            // The API layer told every end but a success.
+            if (!reply || !reply->isSuccess()) return;
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                     writes::tradeDelete().doneText());
             // From page 1 of the list shown: a reload of the current page alone would leave the pages
             // above it with holes.
             getTradeList();

@@ -159,11 +159,16 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
     pendingToSuccess_ = new CustomButton(
         QColor(0xFFEBECED), false,
         [owner] {
-            // While a write on the order is out, from any window, the press asks nothing.
-            if (!owner || owner->isSelectedOrderBusy()) return;
+            if (!owner) return;
             const TradeData* order = owner->selectedTrade();
             if (!order) return;
             const bool isBuy = order->tradeType == QLatin1String("buy");
+            // While a write on the order is out, from any window, the press asks nothing: the API layer
+            // refuses it unsent and says why.
+            if (owner->isSelectedOrderBusy()) {
+                owner->pendingToSuccessTrade(isBuy);
+                return;
+            }
             const std::optional<qint64> key = PendingOrderListController::tradeKey(*order);
             const QString named = tradeRows::orderLine(*order);
             popUpFunctions::closePendingTradeInfoPopup();

@@ -16,12 +16,12 @@ std::optional<qint64> key(const TradeData& row) {
 
 QString symbolOf(const TradeData& row) { return row.symbolName.value_or(QString()); }
 
+QString contractOf(const TradeData& row) { return row.symbolTitle.value_or(row.symbolName.value_or(QString())); }
+
 QString orderLine(const TradeData& row) {
     const QString side = row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
     const auto number = [](const std::optional<Num>& n) { return n ? numText::asReceived(*n) : QStringLiteral("-"); };
-    return QStringLiteral("%1, %2 %3 at %4")
-        .arg(row.symbolTitle.value_or(row.symbolName.value_or(QString())), side, number(row.totalQuantity),
-             number(row.price));
+    return QStringLiteral("%1, %2 %3 at %4").arg(contractOf(row), side, number(row.totalQuantity), number(row.price));
 }
 
 SymbolSlots indexSymbols(const std::vector<TradeData>& rows) {

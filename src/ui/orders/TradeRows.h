@@ -28,6 +28,9 @@ std::optional<qint64> key(const TradeData& row);
 
 QString symbolOf(const TradeData& row);
 
+// The order's contract as its row shows it: its title, else its symbol.
+QString contractOf(const TradeData& row);
+
 // The order as a confirmation names it: contract, side, quantity at price ("BANKNIFTY FEB 52400 PE,
 // Buy 1 at 990"), the numbers as received.
 QString orderLine(const TradeData& row);

@@ -12,8 +12,11 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/orders/OrderForm.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/widgets/Dialogs.h"
 
 namespace {
@@ -54,7 +57,24 @@ void manualOrderController::onInit() {
     }
     update();
     lotController.listen(this, [this](const QString& lots) { onLotChanged(lots); });
+    countEdits();
     getScriptList();
+}
+
+void manualOrderController::countEdits() {
+    const auto count = [this](auto& field) { field.listen(this, [this](const auto&) { ++entry_; }); };
+    count(selectedUser);
+    count(selectedExchange);
+    count(selectedSymbol);
+    count(priceController);
+    count(qtyController);
+    count(lotController);
+    count(brokerageCalculatedOption);
+    count(selectedTradeDisplayFor);
+    count(executionTime);
+    count(deviceIdController);
+    count(deviceController);
+    count(ipAddressController);
 }
 
 void manualOrderController::getScriptList() {
@@ -199,25 +219,31 @@ void manualOrderController::sendManualTrade() {
     (buy ? isBuyLoading : isSellLoading).set(true);
     update();
     QPointer<manualOrderController> self(this);
+    ApiService::shared().describeNextWrite(writeNames::order(buy, *quantity / *lotSize,
+                                                             symbol.symbolTitle.value_or(QString()),
+                                                             selectedUser().userName.value_or(QString())));
     dropdownFunctions::service().manualTradeFromSACall(
         *selectedUser().userId, *symbol.symbolId, *selectedExchange().exchangeId, *quantity / *lotSize, *quantity,
         *price, symbol.lotSize->toInt(), buy ? QStringLiteral("buy") : QStringLiteral("sell"),
         utilities::serverFormatDateTime(executionTime()), brokerageCalculatedOption(), selectedTradeDisplayFor().id,
         reference->toDouble(), deviceIdController(), deviceController(), ipAddressController(), this,
-        [self, buy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+        [self, buy, entry = entry_](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             if (!self) return;
             // Only the side that answered is free again; the other may still be out.
             (buy ? self->isBuyLoading : self->isSellLoading).set(false);
+            // No reply, or a refusal: the API layer told it, and the form keeps what was typed.
             if (reply && reply->isSuccess()) {
-                self->selectedSymbol.set(GlobalSymbolData{});
-                self->lotController.set(QStringLiteral("1"));
-                self->priceController.set(QString());
-                self->qtyController.set(QString());
                 const AppColors colors;
-                utilities::showSuccessToast(reply->meta && reply->meta->message ? *reply->meta->message : QString(),
-                                            {.bgColor = buy ? colors.primaryBlue : colors.red});
-            } else if (reply && reply->message) {
-                utilities::showErrorToast(*reply->message);
+                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                         writes::manualTradeSuperAdminCreate().doneText(),
+                                         {.bgColor = buy ? colors.primaryBlue : colors.red});
+                // What the trader typed since the send is the next trade: it stays.
+                if (entry == self->entry_) {
+                    self->selectedSymbol.set(GlobalSymbolData{});
+                    self->lotController.set(QStringLiteral("1"));
+                    self->priceController.set(QString());
+                    self->qtyController.set(QString());
+                }
             }
             self->update();
         });

@@ -109,7 +109,12 @@ public:
 
 private:
     void onLotChanged(const QString& lots);
+    // Every field of the trade counts its edits, so a reply knows whether the trader typed since its send.
+    void countEdits();
 
     std::shared_ptr<TimeSource> clock_;
     std::uint64_t scriptGeneration_ = 0;
+    // The form's entry: its number goes up at each edit. The window stays open while a trade is on its way;
+    // its success empties the form only while it holds the entry that was sent.
+    std::uint64_t entry_ = 0;
 };

@@ -71,7 +71,6 @@ protected:
     void pageFailed(const GridPaging::Ticket& ticket) override;
     // A modification or an execution: page 1 of the list shown loads again.
     void orderChanged(bool executed) override;
-    bool showsRefusedCancel() const override { return true; }
 
 private:
     bool isFilterOpen_ = false;

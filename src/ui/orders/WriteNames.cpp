@@ -1,0 +1,18 @@
+#include "ui/orders/WriteNames.h"
+
+namespace writeNames {
+
+QString order(bool isBuy, double lots, const QString& contract, const QString& forUser) {
+    // Lots as a trader writes them: 1, 2.5, never 1.00.
+    QString name =
+        QStringLiteral("%1 %2 %3")
+            .arg(isBuy ? QStringLiteral("Buy") : QStringLiteral("Sell"), QString::number(lots, 'g', 12), contract);
+    if (!forUser.isEmpty()) name += QStringLiteral(" for ") + forUser;
+    return name;
+}
+
+QString count(qsizetype n, const QString& one, const QString& many) {
+    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+}  // namespace writeNames
