@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/calls/Writes.h"
 #include "support/ScopedTimeZone.h"
 #include "support/SessionTest.h"
 #include "ui/settings/NotificationSettingsController.h"
@@ -155,10 +156,9 @@ TEST_F(MessageListsTest, CellsShowTheTextOnOneLineAndTheLocalDate) {
     ScopedTimeZone india("Asia/Kolkata");
     signIn("superadmin");
     server().clearRequests();
-    queueReply(announcementPath,
-               page(1, Js::array({{{"announcement", "Holiday:\r\nclosed\non Friday"},
-                                   {"createdAt", "2024-03-31T20:15:00.000Z"}},
-                                  {{"announcement", "<b>Bold</b> &amp; <a href='x'>link</a>"}}})));
+    queueReply(announcementPath, page(1, Js::array({{{"announcement", "Holiday:\r\nclosed\non Friday"},
+                                                     {"createdAt", "2024-03-31T20:15:00.000Z"}},
+                                                    {{"announcement", "<b>Bold</b> &amp; <a href='x'>link</a>"}}})));
     auto* c = core->registry().put(std::make_unique<AnnouncementListController>());
     ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
     ASSERT_EQ(c->rows.rowCount(), 2);
@@ -185,7 +185,7 @@ TEST_F(MessageListsTest, NotificationColumnsFollowTheRole) {
     const QStringList withSender{"INDEX", "U. NAME", "MESSAGE", "RECEIVED ON"};
     const QStringList withoutSender{"INDEX", "MESSAGE", "RECEIVED ON"};
     const Case cases[] = {
-        {"superadmin", withSender}, {"admin1", withoutSender}, {"master1", withSender},
+        {"superadmin", withSender}, {"admin1", withoutSender},  {"master1", withSender},
         {"client1", withoutSender}, {"broker1", withoutSender},
     };
     for (const Case& k : cases) {
@@ -198,7 +198,8 @@ TEST_F(MessageListsTest, NotificationColumnsFollowTheRole) {
         ASSERT_GT(c->arrNotificationList().size(), 0u);
         // The sender's cell is there for every role; the layout decides whether it shows.
         const auto columns = messageListCells::notificationColumns();
-        const auto sender = std::find_if(columns.begin(), columns.end(), [](const auto& d) { return d.title == "U. NAME"; });
+        const auto sender =
+            std::find_if(columns.begin(), columns.end(), [](const auto& d) { return d.title == "U. NAME"; });
         ASSERT_NE(sender, columns.end());
         EXPECT_EQ(sender->cell(c->arrNotificationList()[0]).text, c->arrNotificationList()[0].data.senderName);
         EXPECT_FALSE(c->arrNotificationList()[0].data.senderName.value_or("").isEmpty());
@@ -227,8 +228,8 @@ TEST_F(MessageListsTest, SettingsLoadIntoFiveRowsInTheirOrder) {
         ASSERT_TRUE(waitUntil([&] { return c->settingList.size() == 5; }));
         QStringList titles;
         for (const auto& row : c->settingList) titles << row.title;
-        EXPECT_EQ(titles, (QStringList{"Market Order", "Pending Order", "Execute Pending Order",
-                                       "Delete Pending Order", "Treading Sound"}));
+        EXPECT_EQ(titles, (QStringList{"Market Order", "Pending Order", "Execute Pending Order", "Delete Pending Order",
+                                       "Treading Sound"}));
         EXPECT_EQ(values(c), k.flags);
         close<NotificationSettingsController>();
     }
@@ -259,12 +260,14 @@ TEST_F(MessageListsTest, SubmitSendsTheRowsAfterOneChange) {
 // Reset turns every row on and sends all five true; a failed save keeps the rows on, shows nothing
 // and frees the button.
 TEST_F(MessageListsTest, ResetSendsAllTrueAndKeepsTheRowsOnAfterAFailedSave) {
-    queueReply(getSettingPath,
-               {{"meta", {{"message", "ok"}}},
-                {"data",
-                 {{"marketOrder", false}, {"pendingOrder", false}, {"executePendingOrder", true},
-                  {"deletePendingOrder", false}, {"treadingSound", false}}},
-                {"statusCode", 200}});
+    queueReply(getSettingPath, {{"meta", {{"message", "ok"}}},
+                                {"data",
+                                 {{"marketOrder", false},
+                                  {"pendingOrder", false},
+                                  {"executePendingOrder", true},
+                                  {"deletePendingOrder", false},
+                                  {"treadingSound", false}}},
+                                {"statusCode", 200}});
     auto* c = settings("master1");
     ASSERT_TRUE(waitUntil([&] { return c->settingList.size() == 5; }));
     queueReply(saveSettingPath, {{"meta", {{"message", "refused"}}}, {"statusCode", 400}}, 400);
@@ -273,7 +276,8 @@ TEST_F(MessageListsTest, ResetSendsAllTrueAndKeepsTheRowsOnAfterAFailedSave) {
     EXPECT_TRUE(c->isResetLoading());
     ASSERT_TRUE(saved(c, 1));
     const Js body = Js::parse(bodies(saveSettingPath).front());
-    for (const char* key : {"marketOrder", "pendingOrder", "executePendingOrder", "deletePendingOrder", "treadingSound"})
+    for (const char* key :
+         {"marketOrder", "pendingOrder", "executePendingOrder", "deletePendingOrder", "treadingSound"})
         EXPECT_EQ(body[key], true) << key;
     EXPECT_EQ(values(c), std::vector<bool>(5, true));
     // The refusal is told, never silence.
@@ -286,17 +290,34 @@ TEST_F(MessageListsTest, ResetSendsAllTrueAndKeepsTheRowsOnAfterAFailedSave) {
 TEST_F(MessageListsTest, ASuccessfulSaveShowsTheServersValuesAndMessage) {
     auto* c = settings("admin1");
     ASSERT_TRUE(waitUntil([&] { return c->settingList.size() == 5; }));
-    queueReply(saveSettingPath,
-               {{"meta", {{"message", "Saved for you"}}},
-                {"data",
-                 {{"marketOrder", false}, {"pendingOrder", true}, {"executePendingOrder", false},
-                  {"deletePendingOrder", true}, {"treadingSound", false}}},
-                {"statusCode", 200}});
+    queueReply(saveSettingPath, {{"meta", {{"message", "Saved for you"}}},
+                                 {"data",
+                                  {{"marketOrder", false},
+                                   {"pendingOrder", true},
+                                   {"executePendingOrder", false},
+                                   {"deletePendingOrder", true},
+                                   {"treadingSound", false}}},
+                                 {"statusCode", 200}});
     c->onSubmit();
     ASSERT_TRUE(saved(c, 1));
     EXPECT_EQ(values(c), (std::vector<bool>{false, true, false, true, false}));
     ASSERT_EQ(toasts.shown.size(), 1u);
     EXPECT_EQ(toasts.shown[0].message, "Saved for you");
+
+    // Without the server's words the save still says it was done.
+    toasts.shown.clear();
+    queueReply(saveSettingPath, {{"data",
+                                  {{"marketOrder", true},
+                                   {"pendingOrder", true},
+                                   {"executePendingOrder", false},
+                                   {"deletePendingOrder", true},
+                                   {"treadingSound", false}}},
+                                 {"statusCode", 200}});
+    c->onSubmit();
+    ASSERT_TRUE(saved(c, 2));
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success);
+    EXPECT_EQ(toasts.shown[0].message, writes::notificationSettings().doneText());
 }
 
 // Each button blocks only itself: Submit during a running Reset goes out, and ends on its own reply.
@@ -306,8 +327,11 @@ TEST_F(MessageListsTest, SubmitDuringAResetSendsBoth) {
     queueReply(saveSettingPath,
                {{"meta", {{"message", "reset"}}},
                 {"data",
-                 {{"marketOrder", true}, {"pendingOrder", true}, {"executePendingOrder", true},
-                  {"deletePendingOrder", true}, {"treadingSound", true}}},
+                 {{"marketOrder", true},
+                  {"pendingOrder", true},
+                  {"executePendingOrder", true},
+                  {"deletePendingOrder", true},
+                  {"treadingSound", true}}},
                 {"statusCode", 200}},
                200, "reset");
     c->onReset();

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QStackedWidget>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -31,13 +31,13 @@
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/QuantitySettingPopUpController.h"
-#include "ui/userdetails/ShareDetailPopUpController.h"
-#include "ui/userdetails/TradeListPopUpController.h"
-#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpScreen.h"
+#include "ui/userdetails/ShareDetailPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpScreen.h"
+#include "ui/userdetails/TradeListPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/UserDetailWindows.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
@@ -375,25 +375,29 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
         std::vector<std::string> paths;
     };
     const std::vector<Case> cases{
-        {PositionPopUpController::tabLabel, client1,
+        {PositionPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<PositionPopUpController>();
              await("Apply", [c](auto done) { c->getPositionList(true, false, done); });
          },
          {positionPath}},
-        {TradeListPopUpController::tabLabel, client1,
+        {TradeListPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<TradeListPopUpController>();
              await("View", [c](auto done) { c->getTradeList(false, true, false, done); });
          },
          {"/api/v1/trade/list"}},
-        {OrderListPopUpController::tabLabel, client1,
+        {OrderListPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<OrderListPopUpController>();
              await("View", [c](auto done) { c->getTradeList(false, true, false, done); });
          },
          {"/api/v1/trade/list"}},
-        {CreditPopUpController::tabLabel, client1,
+        {CreditPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<CreditPopUpController>();
              await("history", [c](auto done) { c->getCreditList(done); });
@@ -403,19 +407,22 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
              EXPECT_TRUE(waitUntil([&] { return !server().requests("/api/v1/add-credit").empty() && !c->isSaving(); }));
          },
          {"/api/v1/list-credit", "/api/v1/add-credit"}},
-        {RejectionLogPopUpController::tabLabel, client1,
+        {RejectionLogPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<RejectionLogPopUpController>();
              await("View", [c](auto done) { c->rejectLogList(done); });
          },
          {rejectPath}},
-        {GroupSettingPopUpController::tabLabel, client1,
+        {GroupSettingPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<GroupSettingPopUpController>();
              await("list", [c](auto done) { c->groupSettingList(done); });
          },
          {"/api/v1/assign-group/list"}},
-        {QuantitySettingPopUpController::tabLabel, client1,
+        {QuantitySettingPopUpController::tabLabel,
+         client1,
          [&] {
              // Its rows come through a group's VIEW in Group Settings.
              auto* groups = tab<GroupSettingPopUpController>();
@@ -436,7 +443,8 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
              }));
          },
          {"/api/v1/user-wise-group-data-association/list", "/api/v1/user-wise-group-data-association/create-edit"}},
-        {BrkPopUpController::tabLabel, client1,
+        {BrkPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<BrkPopUpController>();
              await("list", [c](auto done) { c->exchangeWiseBrkList(false, done); });
@@ -451,20 +459,23 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
              }));
          },
          {"/api/v1/user-wise-exchange/list", "/api/v1/user-wise-exchange/create-edit"}},
-        {UserListPopUpController::tabLabel, master1,
+        {UserListPopUpController::tabLabel,
+         master1,
          [&] {
              auto* c = tab<UserListPopUpController>();
              await("list", [c](auto done) { c->getUserList(false, done); });
          },
          {childListPath}},
-        {ShareDetailPopUpController::tabLabel, master1,
+        {ShareDetailPopUpController::tabLabel,
+         master1,
          [&] {
              auto* c = tab<ShareDetailPopUpController>();
              await("profile", [c](auto done) { c->getUSerInfo(done); });
              EXPECT_TRUE(c->profile.has_value());
          },
          {profilePath}},
-        {ShiftMasterPopUpController::tabLabel, client1,
+        {ShiftMasterPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<ShiftMasterPopUpController>();
              auto found = std::make_shared<std::vector<myUserListModelClass::UserData>>();
@@ -476,11 +487,11 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
                              {"path", shiftPath},
                              {"body", {{"meta", {{"message", "No"}}}, {"data", nullptr}, {"statusCode", 400}}}});
              c->onShiftMaster();
-             EXPECT_TRUE(
-                 waitUntil([&] { return !server().requests(shiftPath).empty() && !c->isShiftLoading(); }));
+             EXPECT_TRUE(waitUntil([&] { return !server().requests(shiftPath).empty() && !c->isShiftLoading(); }));
          },
          {shiftPath}},
-        {TradeMarginPopUpController::tabLabel, client1,
+        {TradeMarginPopUpController::tabLabel,
+         client1,
          [&] {
              auto* c = tab<TradeMarginPopUpController>();
              exchangeListModelClass::ExchangeData mcx;
@@ -516,8 +527,8 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
                         {"body", {{"meta", {{"message", "ok"}}}, {"data", json::array()}, {"statusCode", 200}}},
                         {"hold", "positions"}});
         clock->advance(UserDetailsPopUpController::loadDelayMs);
-        ASSERT_TRUE(waitUntil([&] { return window() && window()->profile && !server().requests(positionPath).empty(); },
-                              8000));
+        ASSERT_TRUE(
+            waitUntil([&] { return window() && window()->profile && !server().requests(positionPath).empty(); }, 8000));
         flushEvents();
         ASSERT_EQ(window()->userId, Num::integer(k.user.id));
         select(k.label);
@@ -544,13 +555,64 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
             }
         }
         server().release("positions");
-        EXPECT_TRUE(waitUntil(
-            [&] { return shownWindow->content()->currentWidget() == shownWindow->tabView(k.label); }, 8000))
+        EXPECT_TRUE(
+            waitUntil([&] { return shownWindow->content()->currentWidget() == shownWindow->tabView(k.label); }, 8000))
             << "the tab shows once the loader has passed it";
     }
 }
 
 // ---- Rejection Log
+
+// ---- Credit
+
+// An Add Credit whose answer comes after its user window closed is told all the same, once.
+TEST_F(UserDetailTabsTest, ACreditAnsweredAfterItsWindowClosedIsToldOnce) {
+    constexpr const char* creditPath = "/api/v1/add-credit";
+    struct Case {
+        const char* name;
+        json reply;
+        ToastKind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"refused",
+         {{"meta", {{"message", ""}}}, {"message", "Credit refused here"}, {"statusCode", 400}},
+         ToastKind::Error,
+         "Credit refused here"},
+        {"done", {{"meta", {{"message", "Credit saved"}}}, {"statusCode", 200}}, ToastKind::Success, "Credit saved"},
+        {"done without words",
+         {{"meta", json::object()}, {"statusCode", 200}},
+         ToastKind::Success,
+         writes::addCredit().doneText().toStdString()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        ASSERT_TRUE(waitUntil([&] { return window() && window()->profile && settled(); }, 8000));
+        flushEvents();
+        server().clearRequests();
+        select(CreditPopUpController::tabLabel);
+        auto* c = tab<CreditPopUpController>();
+        ASSERT_NE(c, nullptr);
+        server().queue({{"method", "POST"}, {"path", creditPath}, {"hold", "credit"}, {"body", k.reply}});
+        c->amountController.set("7");
+        c->callForAddAmount();
+        ASSERT_TRUE(waitUntil([&] { return server().requests(creditPath).size() == 1u; }));
+        stack().closeKind(MainState::WindowKind::UserDetail);
+        ASSERT_TRUE(waitUntil([&] { return !core().registry().isRegistered<CreditPopUpController>(); }));
+        EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
+        clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        ASSERT_TRUE(waitUntil([&] { return window() == nullptr; }));
+        toasts->shown.clear();
+        server().release("credit");
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        flushEvents();
+        ASSERT_EQ(toasts->shown.size(), 1u);
+        EXPECT_EQ(toasts->shown[0].kind, k.kind);
+        EXPECT_EQ(toasts->shown[0].message.toStdString(), k.text);
+    }
+}
 
 TEST_F(UserDetailTabsTest, RejectionLogSendsItsFiltersAndTheStatusOfTheSignedInRole) {
     ASSERT_NE(openLoaded(8, "client1", 4), nullptr);
@@ -820,6 +882,9 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
          ToastKind::Warning, "Shift is pending approval"},
         {"200 without data", 200, json{{"meta", {{"message", "Nothing to do"}}}, {"statusCode", 200}},
          ToastKind::Warning, "Nothing to do"},
+        // Not moved, and no word of the server's: never silence.
+        {"200 not shifted without a text", 200, json{{"data", {{"shiftingStatus", false}}}, {"statusCode", 200}},
+         ToastKind::Warning, ShiftMasterPopUpController::notShiftedText.toStdString()},
         {"400", 400,
          json{{"meta", {{"message", "meta text"}}},
               {"message", "User is already under this master"},
