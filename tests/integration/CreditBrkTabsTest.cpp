@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 
 #include "core/AppCore.h"
 #include "net/ApiService.h"
@@ -189,6 +190,47 @@ TEST_F(CreditBrkTabsTest, RefusedAndUnansweredSubmitsKeepTheInputs) {
     EXPECT_EQ(toastTexts(), std::vector<QString>{ApiService::unknownOutcomeText(writes::addCredit())});
     EXPECT_EQ(c->amountController(), "12");
     EXPECT_TRUE(server().requests(creditListPath).empty()) << "the window adds no success reload of its own";
+}
+
+// A done save is never silence: without the server's words the trader reads the write's own.
+TEST_F(CreditBrkTabsTest, ADoneSaveWithoutTheServersWordsSaysItWasDone) {
+    struct Case {
+        const char* name;
+        const char* path;
+        QString doneText;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"credit", addCreditPath, writes::addCredit().doneText(),
+         [&] {
+             CreditPopUpController* c = credit();
+             c->amountController.set("5");
+             c->callForAddAmount();
+         }},
+        {"exchange brokerage", exchangeUpdatePath, writes::exchangeBrokerage().doneText(),
+         [&] {
+             BrkPopUpController* c = brk();
+             loadBrk(*c);
+             tickAll(*c);
+             c->firstPriceController.set("3");
+             c->secondPriceController.set("25");
+             c->onUpdate();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        server().queue(
+            {{"method", "POST"}, {"path", k.path}, {"body", {{"meta", json::object()}, {"statusCode", 200}}}});
+        toasts.shown.clear();
+        k.save();
+        ASSERT_TRUE(waitUntil([&] { return !server().requests(k.path).empty(); }));
+        ASSERT_TRUE(settled());
+        flushEvents();
+        ASSERT_FALSE(toasts.shown.empty());
+        EXPECT_EQ(toasts.shown.front().kind, ToastKind::Success);
+        EXPECT_EQ(toasts.shown.front().message, k.doneText);
+        EXPECT_EQ(toasts.shown.size(), 1u);
+    }
 }
 
 TEST_F(CreditBrkTabsTest, AFailedHistoryLoadEndsTheLoadingViewAndKeepsTheRows) {

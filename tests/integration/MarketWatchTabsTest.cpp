@@ -11,6 +11,7 @@
 #include "core/UserDatabase.h"
 #include "net/ApiService.h"
 #include "net/SocketService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
@@ -227,12 +228,14 @@ TEST_F(MarketWatchTabsTest, AnAddedSymbolLandsBesideTheSelectedRowAndIsStored) {
     }
 }
 
-TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolEndsSilently) {
+// Every end of an add is told once; one that the rows cannot show (no symbol came back) says it was done.
+TEST_F(MarketWatchTabsTest, EachEndOfAnAddTheRowsDoNotShowIsToldOnce) {
     struct Case {
         const char* name;
         json queued;  // null: the stand-in's own answer
         Num symbolId;
         std::optional<QString> toast;
+        ToastKind kind = ToastKind::Error;
     };
     const Case cases[] = {
         {"refused: a symbol already in the tab", nullptr, gold, QString("Symbol already exists in this tab")},
@@ -251,10 +254,17 @@ TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolE
          {{"body", {{"meta", {{"message", "meta only"}}}, {"statusCode", 400}}}},
          crudeOil,
          QString("meta only")},
+        // Done, though no row can show it: the server's words.
         {"accepted without a symbol",
          {{"body", {{"meta", {{"message", "ok"}}}, {"data", nullptr}, {"statusCode", 200}}}},
          crudeOil,
-         std::nullopt},
+         QString("ok"),
+         ToastKind::Success},
+        {"accepted without a symbol or a text",
+         {{"body", {{"data", nullptr}, {"statusCode", 200}}}},
+         crudeOil,
+         writes::watchAdd().doneText(),
+         ToastKind::Success},
     };
     MarketWatchController& w = start();
     for (const Case& c : cases) {
@@ -271,12 +281,53 @@ TEST_F(MarketWatchTabsTest, AFailedAddSaysWhatItKnowsOnceAndAnAddWithoutASymbolE
         EXPECT_EQ(w.arrTabSymbol().size(), std::size_t(bullion.size()));
         if (c.toast) {
             ASSERT_EQ(toasts.shown.size(), 1u);
-            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(toasts.shown[0].kind, c.kind);
             EXPECT_EQ(toasts.shown[0].message, *c.toast);
         } else {
             EXPECT_TRUE(toasts.shown.empty());
         }
     }
+}
+
+// A Delete pressed again while the row's removal is on its way sends nothing and says why, once; the row
+// looks busy meanwhile.
+TEST_F(MarketWatchTabsTest, ADeleteAgainWhileTheRowLeavesSaysWhyAndTheRowLooksBusy) {
+    storeOrder("1", {});
+    MarketWatchController& w = start();
+    clock->advance(MarketWatchController::storeDelayMs);
+    const int index = 2;
+    const Num id = *w.arrTabSymbol()[std::size_t(index)].userTabSymbolId;
+    const QString leaving = w.arrScript()[index]->symbol;
+    EXPECT_FALSE(w.isRowLeaving(index));
+    server().queue(
+        {{"method", "POST"},
+         {"path", deletePath},
+         {"hold", "delete"},
+         {"body", {{"meta", {{"message", "Symbol removed successfully"}}}, {"data", nullptr}, {"statusCode", 200}}}});
+    toasts.shown.clear();
+    w.deleteSymbolFromTab(id);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(deletePath).size() == 1u; }));
+    EXPECT_TRUE(w.isRowLeaving(index)) << "the row whose removal is out looks busy";
+    EXPECT_FALSE(w.isRowLeaving(index - 1));
+    EXPECT_FALSE(w.isRowLeaving(index + 1));
+
+    // Pressed again, by the key or the menu: nothing goes, and the trader reads why, once.
+    int ended = 0;
+    w.deleteSymbolFromTab(id, [&] { ++ended; });
+    w.deleteScriptRow(index);
+    ASSERT_TRUE(waitUntil([&] { return ended == 1; }));
+    flushEvents();
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+    EXPECT_EQ(toasts.shown[0].message, ApiService::busyText(writeRecords::tabRow(id)));
+    EXPECT_EQ(server().requests(deletePath).size(), 1u);
+    EXPECT_EQ(w.arrScript()[index]->symbol, leaving) << "the row stays until its removal ends";
+
+    server().release("delete");
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_FALSE(symbols(w.arrScript()).contains(leaving));
+    for (int row = 0; row < w.rows.size(); ++row) EXPECT_FALSE(w.isRowLeaving(row)) << row;
+    EXPECT_EQ(toasts.shown.size(), 1u) << "a row removed says nothing more";
 }
 
 TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
@@ -333,10 +384,10 @@ TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
             EXPECT_FALSE(w.selectedSymbolData);
         }
         if (c.deleted < 0) {
-            // The server's refusal is told, once.
+            // The server's refusal is told, once, in its words.
             ASSERT_EQ(toasts.shown.size(), 1u);
             EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
-            EXPECT_FALSE(toasts.shown[0].message.trimmed().isEmpty());
+            EXPECT_EQ(toasts.shown[0].message, "Symbol not found in watch list");
         } else {
             EXPECT_TRUE(toasts.shown.empty()) << "a row removed says nothing more";
         }

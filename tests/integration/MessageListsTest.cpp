@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "net/calls/Writes.h"
 #include "support/ScopedTimeZone.h"
 #include "support/SessionTest.h"
 #include "ui/settings/NotificationSettingsController.h"
@@ -302,6 +303,21 @@ TEST_F(MessageListsTest, ASuccessfulSaveShowsTheServersValuesAndMessage) {
     EXPECT_EQ(values(c), (std::vector<bool>{false, true, false, true, false}));
     ASSERT_EQ(toasts.shown.size(), 1u);
     EXPECT_EQ(toasts.shown[0].message, "Saved for you");
+
+    // Without the server's words the save still says it was done.
+    toasts.shown.clear();
+    queueReply(saveSettingPath, {{"data",
+                                  {{"marketOrder", true},
+                                   {"pendingOrder", true},
+                                   {"executePendingOrder", false},
+                                   {"deletePendingOrder", true},
+                                   {"treadingSound", false}}},
+                                 {"statusCode", 200}});
+    c->onSubmit();
+    ASSERT_TRUE(saved(c, 2));
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success);
+    EXPECT_EQ(toasts.shown[0].message, writes::notificationSettings().doneText());
 }
 
 // Each button blocks only itself: Submit during a running Reset goes out, and ends on its own reply.

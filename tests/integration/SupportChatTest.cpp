@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/AppWindow.h"
 #include "core/TradeEventTargets.h"
 #include "model/constantModelClass.h"
+#include "net/ApiService.h"
 #include "net/TradeEventDispatcher.h"
+#include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/shell/ScreenRegistrations.h"
@@ -35,13 +36,14 @@ constexpr std::int64_t master1Id = 4;
 constexpr std::int64_t client1Id = 8;
 
 Js messageJson(int id, std::int64_t sender, std::int64_t recipient, int senderRole, const std::string& text) {
-    return {{"chatSupportId", id},     {"senderId", sender},   {"recipientId", recipient},
-            {"message", text},         {"senderRole", senderRole}, {"createdAt", "2026-12-14T05:00:00.000Z"}};
+    return {{"chatSupportId", id}, {"senderId", sender},       {"recipientId", recipient},
+            {"message", text},     {"senderRole", senderRole}, {"createdAt", "2026-12-14T05:00:00.000Z"}};
 }
 
 Js page(int count, int totalPage, int firstId = 1) {
     Js data = Js::array();
-    for (int i = 0; i < count; ++i) data.push_back(messageJson(firstId + i, 8, 1, 4, "m" + std::to_string(firstId + i)));
+    for (int i = 0; i < count; ++i)
+        data.push_back(messageJson(firstId + i, 8, 1, 4, "m" + std::to_string(firstId + i)));
     return {{"meta", {{"totalPage", totalPage}}}, {"data", data}, {"statusCode", 200}};
 }
 
@@ -121,7 +123,8 @@ TEST_F(SupportChatTest, MessagePagesGoWithTheOwnSideAndThePartnersIds) {
         {"client1", std::nullopt, "8", "4"},  // absent counts as not allowed
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.user) + " " + (c.allowSuperAdmin ? (*c.allowSuperAdmin ? "allowed" : "not allowed") : "absent"));
+        SCOPED_TRACE(std::string(c.user) + " " +
+                     (c.allowSuperAdmin ? (*c.allowSuperAdmin ? "allowed" : "not allowed") : "absent"));
         server().clearRequests();
         signIn(c.user);
         setConstants(c.allowSuperAdmin);
@@ -158,7 +161,8 @@ TEST_F(SupportChatTest, TheFirstConversationOpensReadAndItsNewestPageLoads) {
 
 TEST_F(SupportChatTest, AnEmptyConversationListLeavesNothingOpenAndEndsLoading) {
     signIn("superadmin");
-    server().queue({{"method", "POST"}, {"path", usersPath},
+    server().queue({{"method", "POST"},
+                    {"path", usersPath},
                     {"body", {{"meta", {{"totalPage", 0}}}, {"data", Js::array()}, {"statusCode", 200}}}});
     auto* c = registered<AdminSupportChatController>();
     EXPECT_TRUE(c->allChatList.empty());
@@ -234,8 +238,8 @@ TEST_F(SupportChatTest, APageForAConversationNoLongerOpenIsDropped) {
     const std::size_t shown = c->messageList.size();
     server().release("late");
     // A call sent after the release comes back after the late reply.
-    const auto after = await<AllApiCallService::ChatUserListModel>(
-        [&](auto done) { calls.chatUserListCall(1, &context, done); });
+    const auto after =
+        await<AllApiCallService::ChatUserListModel>([&](auto done) { calls.chatUserListCall(1, &context, done); });
     ASSERT_TRUE(after);
     QCoreApplication::processEvents();
     EXPECT_EQ(c->messageList.size(), shown);
@@ -264,44 +268,139 @@ TEST_F(SupportChatTest, SearchFiltersByUserNameInListOrderAndKeepsTheOpenConvers
     EXPECT_EQ(c->selectedChat->senderId->toInt(), open);
 }
 
-TEST_F(SupportChatTest, AdminSendsOnceThe300MsPassWithTheTextThenAndIgnoresPressesWhileSending) {
+// A press sends the text of the press at once; a second press within 300 ms of it, or while it is on its
+// way, sends nothing and leaves what was typed since in the box.
+TEST_F(SupportChatTest, AdminSendsThePressedTextAtOnceAndNothingMoreWithin300MsOrWhileSending) {
     signIn("superadmin");
     auto clock = std::make_shared<FakeTimeSource>();
     auto* c = registered<AdminSupportChatController>(std::make_unique<AdminSupportChatController>(clock));
-    c->messageController.set(QStringLiteral("first"));
+    c->messageController.set(QStringLiteral("  first  "));
     c->sendMessage();
-    clock->advance(200);
-    c->messageController.set(QStringLiteral("  second  "));
-    c->sendMessage();
-    clock->advance(299);
-    EXPECT_TRUE(bodies(sendPath).empty());
-    server().queue({{"method", "POST"}, {"path", sendPath}, {"status", 500}, {"body", "down"}, {"hold", "send"}});
-    clock->advance(1);
     ASSERT_TRUE(waitUntil([&] { return bodies(sendPath).size() == 1u; }));
-    EXPECT_EQ(bodies(sendPath)[0], (Js{{"recipientId", "8"}, {"message", "second"}, {"isRead", 0}}));
-    EXPECT_TRUE(c->isSending);
+    EXPECT_EQ(bodies(sendPath)[0], (Js{{"recipientId", "8"}, {"message", "first"}, {"isRead", 0}}));
+    ASSERT_TRUE(waitUntil([&] { return !c->isSending; }));
+    EXPECT_TRUE(c->messageController().isEmpty());
+
+    c->messageController.set(QStringLiteral("second"));
+    clock->advance(299);
     c->sendMessage();
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(bodies(sendPath).size(), 1u) << "a double press sends once";
+    EXPECT_EQ(c->messageController(), QStringLiteral("second"));
+    clock->advance(1);
+    server().queue({{"method", "POST"}, {"path", sendPath}, {"status", 500}, {"body", "down"}, {"hold", "send"}});
+    c->sendMessage();
+    ASSERT_TRUE(waitUntil([&] { return bodies(sendPath).size() == 2u; }));
+    EXPECT_EQ(bodies(sendPath)[1]["message"], "second");
+    EXPECT_TRUE(c->isSending);
+    c->messageController.set(QStringLiteral("second, and more"));
     clock->advance(1000);
+    c->sendMessage();
     server().release("send");
     ASSERT_TRUE(waitUntil([&] { return !c->isSending; }));
-    // The failed send keeps the text; the press while it ran sent nothing.
-    EXPECT_EQ(c->messageController(), QStringLiteral("  second  "));
-    EXPECT_EQ(bodies(sendPath).size(), 1u);
-    c->sendMessage();
-    clock->advance(300);
-    ASSERT_TRUE(waitUntil([&] { return c->messageController().isEmpty(); }));
-    EXPECT_EQ(bodies(sendPath).size(), 2u);
-    EXPECT_FALSE(c->isSending);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(bodies(sendPath).size(), 2u) << "nothing more while it was on its way";
+    // Not known to have gone: said so, once; the box keeps what it holds.
+    EXPECT_EQ(toastTexts(), std::vector<QString>{ApiService::unknownOutcomeText(writes::chatMessage())});
+    EXPECT_EQ(c->messageController(), QStringLiteral("second, and more"));
     // Nothing is added locally: the message comes back over the event channel.
     EXPECT_NE(c->messageList.front().message, QStringLiteral("second"));
+}
+
+// Send takes the conversation and the text of the press: a click on another conversation right after it
+// neither moves the message nor loses it, and each conversation's box keeps its own text.
+TEST_F(SupportChatTest, AMessageGoesToTheConversationOfItsPressAndLeavesTheOthersBoxAlone) {
+    signIn("superadmin");
+    auto clock = std::make_shared<FakeTimeSource>();
+    auto* c = registered<AdminSupportChatController>(std::make_unique<AdminSupportChatController>(clock));
+    ASSERT_GE(c->chatList.size(), 2u);
+    const std::string firstId = SupportChatMessages::idText(c->chatList[0].senderId).toStdString();
+    c->selectChat(1);
+    c->messageController.set(QStringLiteral("draft for two"));
+    c->selectChat(0);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_TRUE(c->messageController().isEmpty());
+
+    c->messageController.set(QStringLiteral(" hello one "));
+    c->sendMessage();
+    c->selectChat(1);
+    EXPECT_EQ(c->messageController(), QStringLiteral("draft for two")) << "the other box as it was left";
+    clock->advance(AdminSupportChatController::sendDelayMs);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_EQ(bodies(sendPath).size(), 1u);
+    EXPECT_EQ(bodies(sendPath)[0], (Js{{"recipientId", firstId}, {"message", "hello one"}, {"isRead", 0}}));
+    EXPECT_EQ(c->messageController(), QStringLiteral("draft for two")) << "the shown box is not the one sent from";
+    c->selectChat(0);
+    EXPECT_TRUE(c->messageController().isEmpty()) << "the box it was sent from is emptied";
+    EXPECT_TRUE(recorded->shown.empty());
+}
+
+// A send whose answer comes after another conversation was opened empties only its own box; one that
+// failed keeps its text in its own box, and the trader is told.
+TEST_F(SupportChatTest, ALateAnswerActsOnTheBoxOfItsOwnConversation) {
+    struct Case {
+        const char* name;
+        Js reply;
+        std::optional<QString> toast;  // none: done
+        QString leftInFirst;
+    };
+    const Case cases[] = {
+        {"done",
+         {{"meta", {{"message", "Message sent successfully"}}},
+          {"data", messageJson(990, 1, 8, 1, "to one")},
+          {"statusCode", 200}},
+         std::nullopt,
+         QString()},
+        {"refused",
+         {{"meta", {{"message", ""}}}, {"message", "Chat is closed"}, {"statusCode", 400}},
+         QString("Chat is closed"),
+         QStringLiteral("to one")},
+    };
+    signIn("superadmin");
+    auto clock = std::make_shared<FakeTimeSource>();
+    auto* c = registered<AdminSupportChatController>(std::make_unique<AdminSupportChatController>(clock));
+    ASSERT_GE(c->chatList.size(), 2u);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        recorded->shown.clear();
+        c->selectChat(0);
+        ASSERT_TRUE(waitForReplies());
+        Js queued = {{"method", "POST"}, {"path", sendPath}, {"hold", "send"}, {"body", k.reply}};
+        server().queue(queued);
+        c->messageController.set(QStringLiteral("to one"));
+        c->sendMessage();
+        ASSERT_TRUE(waitUntil([&] { return c->isSending; }));
+        clock->advance(AdminSupportChatController::sendDelayMs);
+        c->selectChat(1);
+        c->messageController.set(QStringLiteral("typing in two"));
+        server().release("send");
+        ASSERT_TRUE(waitUntil([&] { return !c->isSending; }));
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(c->messageController(), QStringLiteral("typing in two"));
+        if (k.toast) {
+            ASSERT_EQ(recorded->shown.size(), 1u);
+            EXPECT_EQ(recorded->shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(recorded->shown[0].message, *k.toast);
+        } else {
+            EXPECT_TRUE(recorded->shown.empty());
+        }
+        c->selectChat(0);
+        EXPECT_EQ(c->messageController(), k.leftInFirst);
+        c->messageController.set(QString());
+        c->selectChat(1);
+        c->messageController.set(QString());
+    }
 }
 
 // A press sends at once; a press while a send is on its way sends nothing more.
 TEST_F(SupportChatTest, TheUserSideSendsAtOnceAndOnceWhileASendIsOnItsWay) {
     signIn("client1");
     auto* c = registered<UserSupportChatController>();
-    server().queue(
-        {{"method", "POST"}, {"path", sendPath}, {"status", 400}, {"body", {{"statusCode", 400}}}, {"hold", "send"}});
+    server().queue({{"method", "POST"},
+                    {"path", sendPath},
+                    {"status", 400},
+                    {"body", {{"statusCode", 400}, {"message", "Chat is closed"}}},
+                    {"hold", "send"}});
     c->messageController.set(QStringLiteral(" hello "));
     c->sendMessage();
     ASSERT_TRUE(waitUntil([&] { return bodies(sendPath).size() == 1u; }));
@@ -309,8 +408,9 @@ TEST_F(SupportChatTest, TheUserSideSendsAtOnceAndOnceWhileASendIsOnItsWay) {
     server().release("send");
     ASSERT_TRUE(waitForReplies());
     EXPECT_EQ(bodies(sendPath).size(), 1u);
-    // The failed send keeps the text and lets the next press send.
+    // The failed send keeps the text, says it was not sent, and lets the next press send.
     EXPECT_EQ(c->messageController(), QStringLiteral(" hello "));
+    EXPECT_EQ(toastTexts(), std::vector<QString>{"Chat is closed"});
     c->sendMessage();
     c->sendMessage();
     ASSERT_TRUE(waitUntil([&] { return c->messageController().isEmpty(); }));
@@ -446,7 +546,9 @@ TEST_F(SupportChatTest, PushedRowsAndMessagesLandWhereTheOpenWindowShowsThem) {
     // A row of the open conversation, while a search hides it: to the top of both lists, read.
     const Js openRow = {{"senderId", open}, {"recipientId", 1}, {"unreadCount", 3}, {"senderUserName", "client1"}};
     const Js fromClient = messageJson(900, open, 1, 4, "new from client1");
-    push({{"updatedUsersChatListStatus", 1}, {"updatedUsersChatListData", {openRow}}, {"chatStatus", 1},
+    push({{"updatedUsersChatListStatus", 1},
+          {"updatedUsersChatListData", {openRow}},
+          {"chatStatus", 1},
           {"chatSupportData", fromClient}});
     EXPECT_EQ(c->allChatList.size(), rows);
     EXPECT_EQ(c->chatList.size(), shown + 1);
@@ -456,7 +558,9 @@ TEST_F(SupportChatTest, PushedRowsAndMessagesLandWhereTheOpenWindowShowsThem) {
 
     // Another conversation's row and message: the row goes up, the messages stay.
     const Js otherRow = {{"senderId", 6}, {"recipientId", 1}, {"unreadCount", 2}, {"senderUserName", "master3"}};
-    push({{"updatedUsersChatListStatus", 1}, {"updatedUsersChatListData", {otherRow}}, {"chatStatus", 1},
+    push({{"updatedUsersChatListStatus", 1},
+          {"updatedUsersChatListData", {otherRow}},
+          {"chatStatus", 1},
           {"chatSupportData", messageJson(901, 6, 1, 3, "from master3")}});
     EXPECT_EQ(c->allChatList.front().senderUserName, QStringLiteral("master3"));
     EXPECT_EQ(c->allChatList.front().unreadCount, 2);
@@ -467,13 +571,15 @@ TEST_F(SupportChatTest, PushedRowsAndMessagesLandWhereTheOpenWindowShowsThem) {
 
 TEST_F(SupportChatTest, ARowPushedIntoAnEmptyListShowsAndSendsNothingWithoutAnOpenConversation) {
     signIn("superadmin");
-    server().queue({{"method", "POST"}, {"path", usersPath},
+    server().queue({{"method", "POST"},
+                    {"path", usersPath},
                     {"body", {{"meta", {{"totalPage", 0}}}, {"data", Js::array()}, {"statusCode", 200}}}});
     auto clock = std::make_shared<FakeTimeSource>();
     auto* c = registered<AdminSupportChatController>(std::make_unique<AdminSupportChatController>(clock));
     push({{"updatedUsersChatListStatus", 1},
           {"updatedUsersChatListData", {{{"senderId", 6}, {"recipientId", 1}, {"senderUserName", "master3"}}}},
-          {"chatStatus", 1}, {"chatSupportData", messageJson(902, 6, 1, 3, "hello")}});
+          {"chatStatus", 1},
+          {"chatSupportData", messageJson(902, 6, 1, 3, "hello")}});
     ASSERT_EQ(c->chatList.size(), 1u);
     EXPECT_FALSE(c->chatList.front().isSelected);
     EXPECT_TRUE(c->messageList.empty());

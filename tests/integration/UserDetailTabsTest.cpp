@@ -563,6 +563,57 @@ TEST_F(UserDetailTabsTest, EveryTabActsOnTheViewedUserBeforeTheLoaderReachesIt) 
 
 // ---- Rejection Log
 
+// ---- Credit
+
+// An Add Credit whose answer comes after its user window closed is told all the same, once.
+TEST_F(UserDetailTabsTest, ACreditAnsweredAfterItsWindowClosedIsToldOnce) {
+    constexpr const char* creditPath = "/api/v1/add-credit";
+    struct Case {
+        const char* name;
+        json reply;
+        ToastKind kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"refused",
+         {{"meta", {{"message", ""}}}, {"message", "Credit refused here"}, {"statusCode", 400}},
+         ToastKind::Error,
+         "Credit refused here"},
+        {"done", {{"meta", {{"message", "Credit saved"}}}, {"statusCode", 200}}, ToastKind::Success, "Credit saved"},
+        {"done without words",
+         {{"meta", json::object()}, {"statusCode", 200}},
+         ToastKind::Success,
+         writes::addCredit().doneText().toStdString()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        popUpFunctions::showUserDetailsPopUp(Num::integer(8), "client1", 4);
+        clock->advance(UserDetailsPopUpController::loadDelayMs);
+        ASSERT_TRUE(waitUntil([&] { return window() && window()->profile && settled(); }, 8000));
+        flushEvents();
+        server().clearRequests();
+        select(CreditPopUpController::tabLabel);
+        auto* c = tab<CreditPopUpController>();
+        ASSERT_NE(c, nullptr);
+        server().queue({{"method", "POST"}, {"path", creditPath}, {"hold", "credit"}, {"body", k.reply}});
+        c->amountController.set("7");
+        c->callForAddAmount();
+        ASSERT_TRUE(waitUntil([&] { return server().requests(creditPath).size() == 1u; }));
+        stack().closeKind(MainState::WindowKind::UserDetail);
+        ASSERT_TRUE(waitUntil([&] { return !core().registry().isRegistered<CreditPopUpController>(); }));
+        EXPECT_EQ(userDetailWindows::shownWindow(), nullptr);
+        clock->advance(UserDetailsPopUpController::teardownDelayMs);
+        ASSERT_TRUE(waitUntil([&] { return window() == nullptr; }));
+        toasts->shown.clear();
+        server().release("credit");
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        flushEvents();
+        ASSERT_EQ(toasts->shown.size(), 1u);
+        EXPECT_EQ(toasts->shown[0].kind, k.kind);
+        EXPECT_EQ(toasts->shown[0].message.toStdString(), k.text);
+    }
+}
+
 TEST_F(UserDetailTabsTest, RejectionLogSendsItsFiltersAndTheStatusOfTheSignedInRole) {
     ASSERT_NE(openLoaded(8, "client1", 4), nullptr);
     RejectionLogPopUpController* c = tab<RejectionLogPopUpController>();
@@ -831,6 +882,9 @@ TEST_F(ShiftMasterTabTest, EachRefusalEndsTheBusyStateWithItsToastAndKeepsTheWin
          ToastKind::Warning, "Shift is pending approval"},
         {"200 without data", 200, json{{"meta", {{"message", "Nothing to do"}}}, {"statusCode", 200}},
          ToastKind::Warning, "Nothing to do"},
+        // Not moved, and no word of the server's: never silence.
+        {"200 not shifted without a text", 200, json{{"data", {{"shiftingStatus", false}}}, {"statusCode", 200}},
+         ToastKind::Warning, ShiftMasterPopUpController::notShiftedText.toStdString()},
         {"400", 400,
          json{{"meta", {{"message", "meta text"}}},
               {"message", "User is already under this master"},

@@ -9,6 +9,7 @@
 #include "core/MissingIds.h"
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
+#include "net/WritesInFlight.h"
 #include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
@@ -16,6 +17,7 @@
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
+#include "ui/grid/GridCell.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
@@ -41,6 +43,8 @@ using nlohmann::json;
 constexpr const char* statusPath = "/api/v1/user/change-status";
 constexpr const char* limitPath = "/api/v1/user/change-user-limit";
 constexpr const char* leveragePath = "/api/v1/user/change-leverage";
+constexpr const char* creditPath = "/api/v1/add-credit";
+constexpr const char* profilePath = "/api/v1/user/view-profile";
 
 // A user admin1 may not see (under admin3): the stand-in refuses changes to it.
 UserData foreignUser() {
@@ -240,7 +244,12 @@ TEST_F(UserPopUpsTest, EachFlipIsSentAtOnceAndAcceptedFlipsReachTheUserListRow) 
     EXPECT_EQ(row->status, 2);
     EXPECT_EQ(row->bet, !bet);
     EXPECT_EQ(row->fifteenDays.value(), true);
-    EXPECT_TRUE(toasts->shown.empty()) << "a success stays silent";
+    // Each accepted flip is told once, in the server's words.
+    ASSERT_EQ(toasts->shown.size(), 3u);
+    for (const ToastRequest& toast : toasts->shown) {
+        EXPECT_EQ(toast.kind, ToastKind::Success);
+        EXPECT_EQ(toast.message, "Updated successfully");
+    }
 
     // Back on: 1 goes out and comes back into the row.
     server().clearRequests();
@@ -347,6 +356,7 @@ TEST_F(UserPopUpsTest, AFlipWhileAWriteOnTheUserIsOnItsWaySendsNothingAndTheSwit
     queueRefusal(statusPath, "Late refusal", 400);
     UserAccessSwitch* toggle = screen->switchOf("closeOnly");
     QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle->isBusy() && screen->switchOf("bet")->isBusy()) << "every switch of the user looks busy";
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(toggle->isChecked(), !closeOnly) << "the switch shows the flip on its way";
     QTest::mouseClick(screen->switchOf("bet"), Qt::LeftButton);
@@ -354,16 +364,213 @@ TEST_F(UserPopUpsTest, AFlipWhileAWriteOnTheUserIsOnItsWaySendsNothingAndTheSwit
     waitSettled();
     EXPECT_EQ(server().requests(statusPath).size(), 1u);
     EXPECT_EQ(toggle->isChecked(), closeOnly) << "the refused flip went back";
+    EXPECT_FALSE(toggle->isBusy());
     EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.closeOnly, client.closeOnly);
     EXPECT_EQ(rowOf(list, client.userId)->closeOnly, client.closeOnly);
-    ASSERT_NE(lastToast(), nullptr);
-    EXPECT_EQ(lastToast()->message, "Late refusal");
+    // The presses held back say why, once for the burst; then the refusal in the server's words.
+    ASSERT_EQ(toasts->shown.size(), 2u);
+    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Warning);
+    EXPECT_EQ(toasts->shown[0].message, ApiService::busyText(writeRecords::user(*client.userId)));
+    EXPECT_EQ(toasts->shown[1].kind, ToastKind::Error);
+    EXPECT_EQ(toasts->shown[1].message, "Late refusal");
 
     // Once it ended, a flip goes out.
     QTest::mouseClick(toggle, Qt::LeftButton);
     waitSettled();
     EXPECT_EQ(server().requests(statusPath).size(), 2u);
     EXPECT_EQ(toggle->isChecked(), !closeOnly);
+}
+
+// A credit on the user on its way (from its window) holds every access flip back: the switches look busy,
+// a flip says why and sends nothing, and the switch shows the record again. Once it ended, flips go.
+TEST_F(UserPopUpsTest, AFlipWhileACreditOnTheUserIsOnItsWaySaysWhyAndSendsNothing) {
+    UserListController* list = userList();
+    const UserData client = rowOfRole(list, 4);
+    popUpFunctions::showUserAccessUpdatePopUp(client);
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    UserAccessSwitch* bet = screen->switchOf("bet");
+    const bool was = bet->isChecked();
+    EXPECT_FALSE(bet->isBusy());
+    server().queue({{"method", "POST"},
+                    {"path", creditPath},
+                    {"hold", "credit"},
+                    {"body", {{"meta", {{"message", "Credit saved"}}}, {"statusCode", 200}}}});
+    server().clearRequests();
+    toasts->shown.clear();
+    AllApiCallService calls;
+    bool credited = false;
+    calls.addCreditCall("5", QString(), "credit", *client.userId, &app->window(),
+                        [&](std::optional<AllApiCallService::CommonModel> r) { credited = r && r->isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return server().requests(creditPath).size() == 1u; }));
+    flushEvents();
+    EXPECT_TRUE(bet->isBusy()) << "what would be refused looks busy";
+    EXPECT_EQ(bet->toolTip(), UserAccessSwitch::busyTip);
+
+    QTest::mouseClick(bet, Qt::LeftButton);
+    EXPECT_EQ(bet->isChecked(), was) << "the switch shows the record again";
+    QTest::mouseClick(bet, Qt::LeftButton);
+    flushEvents();
+    ASSERT_EQ(toasts->shown.size(), 1u) << "said once for the burst";
+    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Warning);
+    EXPECT_EQ(toasts->shown[0].message, ApiService::busyText(writeRecords::user(*client.userId)));
+    EXPECT_EQ(toasts->shown[0].message, "A request on this user is still on its way.");
+    EXPECT_EQ(bet->isChecked(), was);
+    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.bet, client.bet);
+
+    server().release("credit");
+    waitSettled();
+    ASSERT_TRUE(credited);
+    EXPECT_TRUE(server().requests(statusPath).empty()) << "no flip went out";
+    EXPECT_FALSE(bet->isBusy());
+    QTest::mouseClick(bet, Qt::LeftButton);
+    waitSettled();
+    EXPECT_EQ(server().requests(statusPath).size(), 1u);
+    EXPECT_EQ(bet->isChecked(), !was);
+    EXPECT_EQ(rowOf(list, client.userId)->bet, !was);
+}
+
+// A flip whose outcome is unknown and whose user does not load either: the value is not known. The
+// switch takes no flip and says so, with a way to load the user again; the User List row keeps its last
+// loaded value, marked. A load that succeeds shows what the server holds.
+TEST_F(UserPopUpsTest, AFlipThatCannotBeReadBackShowsNotKnownUntilTheUserLoads) {
+    const QString key = "allowChatWithSuperAdmin";
+    UserListController* list = userList();
+    const UserData master = rowOfRole(list, 3);
+    const bool chat = master.allowChatWithSuperAdmin.value_or(false);
+    const qint64 id = master.userId->toInt();
+    const auto marked = [&] {
+        const GridCell cell = list->rows.cellAt(list->rows.rowOf(id), list->rows.columnOf("USERNAME"));
+        return cell.background == userListCells::notKnownMark;
+    };
+    popUpFunctions::showUserAccessUpdatePopUp(master);
+    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->notKnownOf(key)->isHidden());
+    EXPECT_TRUE(screen->loadAgainOf(key)->isHidden());
+    EXPECT_FALSE(marked());
+    // The server carries the flip out (here: already holds its value) and its answer is lost; the user's
+    // load fails too, and so does the list's reload after the unknown outcome (it keeps its rows).
+    AllApiCallService calls;
+    bool changed = false;
+    calls.userChangeStatusCall({{"userId", id}, {key.toStdString(), !chat}, {"logStatus", key.toStdString()}},
+                               &app->window(),
+                               [&](std::optional<AllApiCallService::CommonModel> r) { changed = r && r->isSuccess(); });
+    ASSERT_TRUE(waitUntil([&] { return changed; }));
+    toasts->shown.clear();
+    queueDrop(statusPath);
+    server().queue({{"method", "POST"}, {"path", profilePath}, {"status", 500}, {"body", "down"}});
+    server().queue({{"method", "POST"}, {"path", "/api/v1/user/child-list"}, {"status", 500}, {"body", "down"}});
+    QTest::mouseClick(screen->switchOf(key), Qt::LeftButton);
+    waitSettled();
+    // Told once that the server may have flipped it (the list's failed reload says so on its own).
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown[0].message, ApiService::unknownOutcomeText(writes::userChangeStatus()));
+    EXPECT_EQ(std::count_if(toasts->shown.begin(), toasts->shown.end(),
+                            [](const ToastRequest& t) {
+                                return t.message == ApiService::unknownOutcomeText(writes::userChangeStatus());
+                            }),
+              1);
+    const auto showsNotKnown = [&](UserAccessUpdatePopUpScreen* s) {
+        EXPECT_TRUE(s->switchOf(key)->isNotKnown());
+        EXPECT_FALSE(s->switchOf(key)->isEnabled());
+        EXPECT_FALSE(s->notKnownOf(key)->isHidden());
+        EXPECT_EQ(s->notKnownOf(key)->text(), "Not known");
+        EXPECT_FALSE(s->loadAgainOf(key)->isHidden());
+        EXPECT_TRUE(s->loadAgainOf(key)->isEnabled());
+    };
+    showsNotKnown(screen);
+    EXPECT_FALSE(screen->switchOf("bet")->isNotKnown()) << "the others are known";
+    EXPECT_EQ(rowOf(list, master.userId)->allowChatWithSuperAdmin, master.allowChatWithSuperAdmin)
+        << "the row is not rewritten";
+    EXPECT_TRUE(marked()) << "the row says its user's access is not known";
+
+    // Opened again from the row, the window does not take the row's value as known either.
+    clickClose(screen);
+    popUpFunctions::showUserAccessUpdatePopUp(*rowOf(list, master.userId));
+    screen = topScreen<UserAccessUpdatePopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    showsNotKnown(screen);
+    server().clearRequests();
+    QTest::mouseClick(screen->switchOf(key), Qt::LeftButton);
+    waitSettled();
+    EXPECT_TRUE(server().requests(statusPath).empty()) << "a value not known takes no flip";
+
+    // A load that fails again says so; the value stays not known.
+    toasts->shown.clear();
+    server().queue({{"method", "POST"}, {"path", profilePath}, {"status", 500}, {"body", "down"}});
+    QTest::mouseClick(screen->loadAgainOf(key), Qt::LeftButton);
+    waitSettled();
+    ASSERT_EQ(toasts->shown.size(), 1u);
+    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Error);
+    EXPECT_EQ(toasts->shown[0].message, UserAccessUpdatePopUpController::loadFailedText);
+    showsNotKnown(screen);
+    EXPECT_TRUE(marked());
+
+    // Loaded: the switch shows what the server holds (the flip it carried out), and so does the row.
+    QTest::mouseClick(screen->loadAgainOf(key), Qt::LeftButton);
+    waitSettled();
+    EXPECT_FALSE(screen->switchOf(key)->isNotKnown());
+    EXPECT_TRUE(screen->switchOf(key)->isEnabled());
+    EXPECT_TRUE(screen->notKnownOf(key)->isHidden());
+    EXPECT_TRUE(screen->loadAgainOf(key)->isHidden());
+    EXPECT_EQ(screen->switchOf(key)->isChecked(), !chat);
+    EXPECT_EQ(rowOf(list, master.userId)->allowChatWithSuperAdmin, !chat);
+    EXPECT_FALSE(marked());
+    // And flips again.
+    QTest::mouseClick(screen->switchOf(key), Qt::LeftButton);
+    waitSettled();
+    EXPECT_EQ(server().requests(statusPath).size(), 1u);
+    EXPECT_EQ(rowOf(list, master.userId)->allowChatWithSuperAdmin, chat);
+}
+
+// A done save is never silence: without the server's words the trader reads the write's own.
+TEST_F(UserPopUpsTest, ADoneWriteWithoutTheServersWordsSaysItWasDone) {
+    UserListController* list = userList();
+    const UserData master = rowOfRole(list, 3);
+    struct Case {
+        const char* name;
+        const char* path;
+        QString doneText;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"account limit", limitPath, writes::userLimit().doneText(),
+         [&] {
+             popUpFunctions::showAccountLimitPopUp(master);
+             auto* screen = topScreen<AccountLimitScreen>();
+             ASSERT_NE(screen, nullptr);
+             ASSERT_TRUE(waitUntil([&] { return !screen->clientsField()->text().isEmpty(); }));
+             QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+         }},
+        {"leverage", leveragePath, writes::userLeverage().doneText(),
+         [&] {
+             popUpFunctions::showLeverageUpdatePopUp(master);
+             auto* screen = topScreen<LeverageUpdateScreen>();
+             ASSERT_NE(screen, nullptr);
+             core().registry().find<LeverageUpdateController>()->pickLeverage({"1:2", 2});
+             QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+         }},
+        {"access", statusPath, writes::userChangeStatus().doneText(),
+         [&] {
+             popUpFunctions::showUserAccessUpdatePopUp(master);
+             auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+             ASSERT_NE(screen, nullptr);
+             QTest::mouseClick(screen->switchOf("bet"), Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts->shown.clear();
+        server().queue(
+            {{"method", "POST"}, {"path", c.path}, {"body", {{"meta", json::object()}, {"statusCode", 200}}}});
+        c.act();
+        waitSettled();
+        ASSERT_EQ(toasts->shown.size(), 1u);
+        EXPECT_EQ(toasts->shown[0].kind, ToastKind::Success);
+        EXPECT_EQ(toasts->shown[0].message, c.doneText);
+        stack().closeAll();
+    }
 }
 
 TEST_F(UserPopUpsTest, AccountLimitFillsItsFieldsAndSendsTheTextsAsTyped) {
@@ -646,7 +853,8 @@ TEST_F(UserPopUpsTest, APopUpFromTheInActiveListLeavesThatListAlone) {
               json::array({R"({"userId":)" + std::to_string(id) + R"(,"status":1,"logStatus":"status"})"}));
     EXPECT_TRUE(screen->switchOf("status")->isChecked());
     EXPECT_EQ(inactive->userList().front().status, 2) << "the in-active list is never patched";
-    EXPECT_TRUE(toasts->shown.empty());
+    ASSERT_EQ(toasts->shown.size(), 1u) << "the flip is told once";
+    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Success);
 }
 
 TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {

@@ -453,10 +453,10 @@ TEST_F(WatchAlertTest, ARefusedAlertKeepsTheTextAndTheNotifyType) {
         EXPECT_FALSE(send(price)) << "the window stays";
         EXPECT_EQ(watch->alertPriceController(), QString::fromLatin1(price));
         EXPECT_FALSE(watch->isAlertNotify);
-        // The server's refusal is told once, never as silence.
+        // The server's refusal is told once, in its words, never as silence.
         ASSERT_EQ(toasts.shown.size(), 1u);
         EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
-        EXPECT_FALSE(toasts.shown[0].message.trimmed().isEmpty());
+        EXPECT_EQ(toasts.shown[0].message, "Please enter valid target price");
     }
     ASSERT_TRUE(send("134000"));
     EXPECT_EQ(nlohmann::json::parse(alertRequests().back()["body"].get<std::string>())["notifyType"], "0")

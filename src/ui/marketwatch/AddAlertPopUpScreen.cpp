@@ -11,6 +11,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/PopUpFunctions.h"
@@ -31,13 +32,14 @@ void MarketWatchController::setPriceAlertCall(std::function<void()> onAdded) {
         *selectedSymbolData->symbolId, price, notifyType, this,
         [this, onAdded = std::move(onAdded)](std::optional<AllApiCallService::CommonModel> reply) {
             isAddAlertLoading.set(false);
-            // Anything but a 200 keeps the window and its text.
+            // Anything but a 200 keeps the window and its text; the API layer has told how it ended.
             if (!reply || !reply->isSuccess()) return;
             if (onAdded) onAdded();
             alertPriceController.set(QString());
             isAlertNotify = true;
             update();
-            utilities::showSuccessToast(QStringLiteral("Price alert added successfully."));
+            utilities::showDoneToast(QStringLiteral("Price alert added successfully."),
+                                     writes::priceAlert().doneText());
         });
 }
 

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "core/AppCore.h"
+#include "net/WritesInFlight.h"
 #include "storage/KeyValueStore.h"
 #include "ui/marketwatch/LotQuantity.h"
 #include "ui/marketwatch/SymbolColumnFit.h"
@@ -38,6 +39,9 @@ void MarketWatchController::onInit() {
 
     gridFocusNode.listen(this, [this](bool) { update(); });
     requestGridFocus();
+    connect(&WritesInFlight::of(core()), &WritesInFlight::changed, this, [this] {
+        if (refreshLeaving()) update();
+    });
 
     priceController.set(QStringLiteral("0.0"));
 
@@ -149,4 +153,25 @@ void MarketWatchController::setTabSymbols(std::vector<SymbolData> symbols) {
         if (!places.contains(arrTabSymbol_[i].symbol)) places.insert(arrTabSymbol_[i].symbol, static_cast<int>(i));
     }
     rows.setSymbolValues(std::move(places));
+    refreshLeaving();
+}
+
+bool MarketWatchController::refreshLeaving() {
+    QSet<QString> leaving;
+    if (AppCore::exists() && !WritesInFlight::of(core()).isEmpty()) {
+        const WritesInFlight& registry = WritesInFlight::of(core());
+        for (const SymbolData& symbol : arrTabSymbol_) {
+            if (symbol.userTabSymbolId && symbol.symbolName &&
+                registry.isBusy(writeRecords::tabRow(*symbol.userTabSymbolId)))
+                leaving.insert(*symbol.symbolName);
+        }
+    }
+    if (leaving == leavingSymbols_) return false;
+    leavingSymbols_ = std::move(leaving);
+    return true;
+}
+
+bool MarketWatchController::isRowLeaving(int row) const {
+    if (leavingSymbols_.isEmpty() || !rows.isValid(row) || rows.isBlank(row)) return false;
+    return leavingSymbols_.contains(rows.at(row)->symbol);
 }

@@ -185,12 +185,16 @@ public:
     void getSymbolListTabWise();
     // Rewrites the selected tab's stored order from the rows, 100 ms from now.
     void storeScripsInDB();
-    // Adds a symbol to the selected tab next to the selected row. `done` runs once the reply came (or
-    // at once when there is no tab to add to, or the same add is still out), whatever it said.
+    // Adds a symbol to the selected tab next to the selected row. `done` runs once the call ended (at
+    // once when there is no tab to add to; on a later turn, unsent and told why, when the same add is
+    // still out), whatever it said.
     void addSymbolToTab(const Num& symbolId, std::function<void()> done = {});
-    // Removes a symbol from the selected tab and its first row; `done` runs once the reply came (at
-    // once when the same removal is still out).
+    // Removes a symbol from the selected tab and its first row; `done` runs once the call ended (on a
+    // later turn, unsent and told why, when the same removal is still out).
     void deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done = {});
+    // Whether the row's removal from the tab is on its way (a Delete of it would be refused): the grid
+    // greys it meanwhile.
+    bool isRowLeaving(int row) const;
     // Another tab tapped: the pending rewrite of this one is written, the selection cleared, and the
     // other tab's stored order and rows loaded.
     void selectTab(int index);
@@ -395,6 +399,10 @@ private:
     std::shared_ptr<TimeSource> clock_;
     SymbolColumnFit* symbolFit_ = nullptr;
     std::vector<SymbolData> arrTabSymbol_;
+    // The names of the tab's symbols whose removal is on its way, as the registry of writes in flight
+    // holds them; false when they did not change.
+    bool refreshLeaving();
+    QSet<QString> leavingSymbols_;
     std::uint64_t loadGeneration_ = 0;
     bool loadInFlight_ = false;
     // The rows are the selected tab's, as its last load laid them out.

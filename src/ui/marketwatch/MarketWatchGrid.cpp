@@ -283,6 +283,8 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
             painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), lineColour);
         }
     }
+    // Its removal is on its way: a second Delete would be refused.
+    if (controller_.isRowLeaving(row)) painter.fillRect(line, QColor::fromRgba(watchCells::leavingRowVeil));
 }
 
 void MarketWatchGrid::drawText(QPainter& painter, const QRect& room, Qt::Alignment alignment, const QString& text,
@@ -313,6 +315,10 @@ bool MarketWatchGrid::event(QEvent* event) {
     // A contract's name cut to its column shows itself whole on hover.
     const auto* help = static_cast<QHelpEvent*>(event);
     const int row = rowAt(help->pos());
+    if (controller_.isRowLeaving(row)) {
+        QToolTip::showText(help->globalPos(), watchCells::leavingRowTip, this, rowRect(row));
+        return true;
+    }
     if (row >= 0 && !controller_.rows.isBlank(row)) {
         for (const Column& c : columns_) {
             const QRect box = cellRectAt(row, c);

@@ -10,19 +10,15 @@
 #include "core/Toasts.h"
 #include "core/UserDatabase.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
-#include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "ui/grid/FilterBoxes.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/RowPlacement.h"
 #include "ui/marketwatch/WatchSelection.h"
 
 namespace {
-
-// An add that failed without a reply.
-const QString noReplyMessage = QStringLiteral("Something Went Wrong.");
 
 // Tables are named by the tab's number, its index plus one.
 QString watchTabNumber(int tabIndex) { return QString::number(tabIndex + 1); }
@@ -147,11 +143,8 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
         if (done) done();
         return;
     }
-    // The same contract for the same tab, pressed again while it is on its way, is not sent twice.
-    if (WritesInFlight::shared().isBusy(writeRecords::tabContract(*selectedTab->userTabId, symbolId))) {
-        if (done) done();
-        return;
-    }
+    // The same contract for the same tab, pressed again while it is on its way, is not sent twice: the
+    // API layer says why.
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().addSymbolToTabCall(
         *selectedTab->userTabId, symbolId, this,
@@ -160,17 +153,18 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });
-            if (!reply) {
-                // After a write whose outcome is unknown the trader has been told so already.
-                ApiService::shared().showNoReplyToast(noReplyMessage);
+            // Every other end the API layer has told.
+            if (!reply || !reply->isSuccess()) return;
+            // The symbol is on the server; rows of another tab, or on their way, show it at its load. Until
+            // then the trader reads it.
+            const auto tellDone = [&reply] {
+                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                         writes::watchAdd().doneText());
+            };
+            if (!reply->data || !isCurrent(ticket) || loadInFlight_) {
+                tellDone();
                 return;
             }
-            if (!reply->isSuccess()) {
-                utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
-            // The symbol is on the server; rows of another tab, or on their way, show it at its load.
-            if (!reply->data || !isCurrent(ticket) || loadInFlight_) return;
             const SymbolData added = *reply->data;
             std::vector<SymbolData> symbols = arrTabSymbol_;
             symbols.insert(symbols.begin(), added);
@@ -180,6 +174,7 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
             try {
                 row = tabMerge::rowFromSymbol(added);
             } catch (const json::ReadError&) {
+                tellDone();
                 return;
             }
             const QuotePtr before = rowAtSelection();
@@ -206,11 +201,8 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
 }
 
 void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std::function<void()> done) {
-    // A Delete pressed again on a row whose removal is on its way sends nothing.
-    if (WritesInFlight::shared().isBusy(writeRecords::tabRow(userTabSymbolId))) {
-        if (done) done();
-        return;
-    }
+    // A Delete pressed again on a row whose removal is on its way sends nothing: the API layer says why,
+    // and the row looks busy meanwhile.
     const RowsTicket ticket = currentRows();
     dropdownFunctions::service().deleteSymbolFromTabCall(
         userTabSymbolId, this,
@@ -219,8 +211,18 @@ void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std:
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });
+            // Every other end the API layer has told.
             if (!reply || !reply->isSuccess()) return;
-            if (!isCurrent(ticket) || loadInFlight_) return;
+            // Off the server; rows of another tab, or on their way, show it at their load. Until then the
+            // trader reads it.
+            const auto tellDone = [&reply] {
+                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                         writes::watchDelete().doneText());
+            };
+            if (!isCurrent(ticket) || loadInFlight_) {
+                tellDone();
+                return;
+            }
 
             QString name;
             std::vector<SymbolData> symbols = arrTabSymbol_;
@@ -240,6 +242,8 @@ void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std:
                 rows.remove(removed);
                 selectedScriptIndex = watchSelection::afterRemoval(selectedScriptIndex, removed, count);
                 retakeIfMoved(before);
+            } else {
+                tellDone();
             }
             storeScripsInDB();
             update();

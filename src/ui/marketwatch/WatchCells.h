@@ -56,6 +56,11 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A row whose removal from its tab is on its way is veiled grey, and says so on hover.
+inline constexpr QRgb leavingRowVeil = 0xA0707070;
+inline const QString leavingRowTip =
+    QStringLiteral("Being removed from the tab: a request on this contract is on its way.");
+
 inline const QString marketUpImage = assets::marketUp;
 inline const QString marketDownImage = assets::marketDown;
 inline constexpr QRgb fallColour = 0xFFFF0000;

@@ -3,6 +3,7 @@
 #include "core/AppCore.h"
 #include "core/Toasts.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 
 using notificationSettingModelClass::NotificationSettingData;
 
@@ -82,6 +83,7 @@ void NotificationSettingsController::updateNotificationSettings(bool isFromReset
             // Each button's flag ends with its own save; the other save may still run.
             busy.set(false);
             update();
+            // Every other end the API layer has told; the rows stay as set for another try.
             if (!reply || !reply->isSuccess()) return;
             if (reply->data) {
                 if (std::optional<std::vector<Setting>> rows = rowsOf(*reply->data)) {
@@ -89,7 +91,8 @@ void NotificationSettingsController::updateNotificationSettings(bool isFromReset
                     settingList = std::move(*rows);
                 }
             }
-            utilities::showSuccessToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                     writes::notificationSettings().doneText());
             update();
         });
 }

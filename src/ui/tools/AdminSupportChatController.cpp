@@ -37,7 +37,8 @@ void AdminSupportChatController::onInit() {
 QString AdminSupportChatController::ownSideId() const {
     const MainState& state = core().state();
     const std::int64_t role = state.ownRole();
-    if (role == 1 || role == 2) return SupportChatMessages::idText(state.constants ? state.constants->superAdminId : std::nullopt);
+    if (role == 1 || role == 2)
+        return SupportChatMessages::idText(state.constants ? state.constants->superAdminId : std::nullopt);
     return SupportChatMessages::idText(state.ownProfile ? state.ownProfile->userId : std::nullopt);
 }
 
@@ -94,26 +95,47 @@ void AdminSupportChatController::loadOlderPage() {
     if (selectedChat) chatMessageList(SupportChatMessages::idText(selectedChat->senderId));
 }
 
+QString AdminSupportChatController::conversationKey(const chatChannelData& chat) {
+    return SupportChatMessages::idText(chat.senderId) + QLatin1Char(':') +
+           SupportChatMessages::idText(chat.recipientId);
+}
+
 void AdminSupportChatController::sendMessage() {
-    if (isSending) return;
-    sendDebouncer.run([this] {
-        if (!selectedChat) return;
-        const QString text = messageController().trimmed();
-        // Emptied during the delay: a blank message is never sent.
-        if (text.isEmpty()) return;
-        isSending = true;
-        dropdownFunctions::service().sendChatMessageCall(
-            text, SupportChatMessages::idText(selectedChat->senderId), this,
-            [this](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
-                isSending = false;
-                // The message itself comes back over the event channel.
-                if (reply && reply->isSuccess()) {
-                    messageSent();
-                } else {
-                    update();
-                }
-            });
-    });
+    // A second press while a send is on its way, or within the delay of the last one, sends nothing.
+    if (isSending || sendDebouncer.isPending()) return;
+    if (!selectedChat) return;
+    // The text and the conversation of the press: a click on another conversation right after it
+    // neither moves the message nor loses it.
+    const QString typed = messageController();
+    const QString text = typed.trimmed();
+    // A blank message is never sent.
+    if (text.isEmpty()) return;
+    sendDebouncer.run([] {});
+    const QString conversation = conversationKey(*selectedChat);
+    isSending = true;
+    update();
+    dropdownFunctions::service().sendChatMessageCall(
+        text, SupportChatMessages::idText(selectedChat->senderId), this,
+        [this, typed, conversation](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
+            isSending = false;
+            // The message itself comes back over the event channel. A failed send keeps the text in its
+            // conversation's box; the API layer said it was not sent.
+            if (reply && reply->isSuccess()) {
+                sentIn(conversation, typed);
+            } else {
+                update();
+            }
+        });
+}
+
+void AdminSupportChatController::sentIn(const QString& conversation, const QString& typed) {
+    if (selectedChat && conversationKey(*selectedChat) == conversation) {
+        messageSent(typed);
+        return;
+    }
+    // Its box is not shown: its draft goes, unless typed on since.
+    if (drafts_.value(conversation) == typed) drafts_.remove(conversation);
+    update();
 }
 
 QString AdminSupportChatController::getInitials(const QString& name) {
@@ -142,8 +164,17 @@ void AdminSupportChatController::selectChat(int index) {
         all.isSelected = same;
         if (same) all.unreadCount = 0;
     }
+    // Each conversation keeps what was typed in its box, sent or not.
+    if (selectedChat) {
+        const QString key = conversationKey(*selectedChat);
+        if (messageController().isEmpty()) {
+            drafts_.remove(key);
+        } else {
+            drafts_.insert(key, messageController());
+        }
+    }
     selectedChat = row;
-    messageController.set(QString());
+    messageController.set(drafts_.take(conversationKey(row)));
     startNewConversation();
     isLoading.set(true);
     chatMessageList(SupportChatMessages::idText(row.senderId));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,7 +43,8 @@ public:
     void chatUserList();
     // The next message page of the conversation with `recipientId` (its senderId).
     void chatMessageList(const QString& recipientId);
-    // Sends the field's text to the open conversation, 300 ms after the last press.
+    // Sends the field's text to the open conversation, both as they are at the press; a press while a
+    // send is on its way or within 300 ms of the last one sends nothing.
     void sendMessage();
     // The avatar letters of a user name: the first letters of its first two words.
     static QString getInitials(const QString& name);
@@ -65,4 +66,10 @@ protected:
 private:
     // The own side of every conversation: the super admin's desk for Super Admins and Admins.
     QString ownSideId() const;
+    static QString conversationKey(const chatChannelData& chat);
+    // A send of `typed` to that conversation was done: its box empties, if it still holds it.
+    void sentIn(const QString& conversation, const QString& typed);
+
+    // What was typed in the boxes of the conversations not open, by conversationKey.
+    QHash<QString, QString> drafts_;
 };

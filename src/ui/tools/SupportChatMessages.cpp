@@ -59,7 +59,11 @@ bool SupportChatMessages::holdsMessage(const std::optional<Num>& chatSupportId) 
     });
 }
 
-void SupportChatMessages::messageSent() {
+void SupportChatMessages::messageSent(const QString& typed) {
+    if (messageController() != typed) {
+        update();
+        return;
+    }
     messageController.set(QString());
     if (messageFocusNode()) {
         messageFocusNode.refresh();

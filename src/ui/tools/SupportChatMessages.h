@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -81,8 +80,9 @@ protected:
     void startNewConversation();
     // The open conversation's next page, as the older-page rule asks for it.
     virtual void loadOlderPage() = 0;
-    // Empties the field and gives it the focus, after a message went out.
-    void messageSent();
+    // After the box's text `typed` went out: empties the box and gives it the focus, unless the box
+    // holds another text by now (typed since: it stays).
+    void messageSent(const QString& typed);
 
 private:
     std::uint64_t conversation_ = 0;

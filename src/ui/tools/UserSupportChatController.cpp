@@ -17,7 +17,8 @@ void UserSupportChatController::onInit() {
 
 QString UserSupportChatController::partnerId() const {
     const MainState& state = core().state();
-    if (chatWith() == superAdminPartner) return SupportChatMessages::idText(state.constants ? state.constants->superAdminId : std::nullopt);
+    if (chatWith() == superAdminPartner)
+        return SupportChatMessages::idText(state.constants ? state.constants->superAdminId : std::nullopt);
     return SupportChatMessages::idText(state.ownProfile ? state.ownProfile->parentId : std::nullopt);
 }
 
@@ -35,13 +36,19 @@ void UserSupportChatController::chatMessageList() {
 
 void UserSupportChatController::sendMessage() {
     if (isSending) return;
-    const QString text = messageController().trimmed();
+    const QString typed = messageController();
+    const QString text = typed.trimmed();
     if (text.isEmpty()) return;
     isSending = true;
     dropdownFunctions::service().sendChatMessageCall(
-        text, partnerId(), this, [this](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
+        text, partnerId(), this, [this, typed](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
             isSending = false;
-            // A failed send keeps the text, so the user can press send again.
-            if (reply && reply->isSuccess()) messageSent();
+            // A failed send keeps the text, so the user can press send again; the API layer said it was
+            // not sent.
+            if (reply && reply->isSuccess()) {
+                messageSent(typed);
+            } else {
+                update();
+            }
         });
 }

@@ -8,6 +8,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/userdetails/UserDetailTabs.h"
 
 namespace {
@@ -252,12 +253,8 @@ void BrkPopUpController::updateExchangeBrk() {
         ids, secondPriceController().trimmed(), firstPriceController().trimmed(), userId, this,
         [self](std::optional<AllApiCallService::CommonModel> reply) {
             if (!self) return;
-            self->updateEnded(reply.has_value(), reply && reply->isSuccess(),
-                              !reply ? QString()
-                              : reply->isSuccess()
-                                  ? (reply->meta ? reply->meta->message.value_or(QString()) : QString())
-                                  : reply->message.value_or(QString()),
-                              true);
+            const bool done = reply && reply->isSuccess();
+            self->updateEnded(done, done && reply->meta ? reply->meta->message : std::nullopt, true);
         });
 }
 
@@ -275,26 +272,20 @@ void BrkPopUpController::updateSymbolBrk() {
         ids, firstPriceController().trimmed(), QStringLiteral("symbolwise"), userId, this,
         [self](std::optional<AllApiCallService::CommonModel> reply) {
             if (!self) return;
-            self->updateEnded(reply.has_value(), reply && reply->isSuccess(),
-                              !reply ? QString()
-                              : reply->isSuccess()
-                                  ? (reply->meta ? reply->meta->message.value_or(QString()) : QString())
-                                  : reply->message.value_or(QString()),
-                              false);
+            const bool done = reply && reply->isSuccess();
+            self->updateEnded(done, done && reply->meta ? reply->meta->message : std::nullopt, false);
         });
 }
 
-void BrkPopUpController::updateEnded(bool sent, bool success, const QString& message, bool bothPrices) {
+void BrkPopUpController::updateEnded(bool done, const std::optional<QString>& message, bool bothPrices) {
     isUpdateLoading.set(false);
     update();
     ids.clear();
     setIsAllSelected(false);
-    if (!sent) return;
-    if (!success) {
-        utilities::showErrorToast(message);
-        return;
-    }
-    utilities::showSuccessToast(message);
+    // Any other end the API layer has told; the prices stay for another try.
+    if (!done) return;
+    utilities::showDoneToast(message,
+                             (bothPrices ? writes::exchangeBrokerage() : writes::symbolBrokerage()).doneText());
     firstPriceController.set(QString());
     if (bothPrices) secondPriceController.set(QString());
     if (mode == 1) {

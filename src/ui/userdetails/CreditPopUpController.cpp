@@ -133,20 +133,17 @@ void CreditPopUpController::callForAddAmount() {
         return;
     }
     QPointer<CreditPopUpController> self(this);
-    dropdownFunctions::service().addCreditCall(
-        amountController().trimmed(), commentController().trimmed(), wireText(transactionType), userId, this,
-        [self](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!self) return;
-            if (!reply) return;
-            if (reply->isSuccess()) {
-                self->afterCredit(reply->meta ? reply->meta->message.value_or(QString()) : QString());
-            } else {
-                utilities::showErrorToast(reply->message.value_or(QString()));
-            }
-        });
+    dropdownFunctions::service().addCreditCall(amountController().trimmed(), commentController().trimmed(),
+                                               wireText(transactionType), userId, this,
+                                               [self](std::optional<AllApiCallService::CommonModel> reply) {
+                                                   // Any other end the API layer has told; the inputs stay for another
+                                                   // try.
+                                                   if (!self || !reply || !reply->isSuccess()) return;
+                                                   self->afterCredit(reply->meta ? reply->meta->message : std::nullopt);
+                                               });
 }
 
-void CreditPopUpController::afterCredit(const QString& message) {
+void CreditPopUpController::afterCredit(const std::optional<QString>& message) {
     amountController.set(QString());
     commentController.set(QString());
     // Everything that shows what a credit touches loads again, this list with them; none is waited for.
@@ -155,7 +152,7 @@ void CreditPopUpController::afterCredit(const QString& message) {
         registry.isRegistered<CreditPopUpController>() && registry.find<CreditPopUpController>() == this;
     writeOutcomeReloads::reloadTouched(core(), writes::addCredit().touches());
     if (!registered) getCreditList();
-    utilities::showSuccessToast(message);
+    utilities::showDoneToast(message, writes::addCredit().doneText());
 }
 
 // ---- exports

@@ -8,6 +8,7 @@
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/userdetails/QuantitySettingPopUpCells.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 
@@ -177,19 +178,17 @@ void QuantitySettingPopUpController::updateQuantity() {
             if (!self) return;
             self->isUpdating.set(false);
             self->update();
-            if (!reply) return;
-            if (reply->isSuccess()) {
-                utilities::showSuccessToast(reply->meta && reply->meta->message ? *reply->meta->message : QString());
-                self->qtyMax.set(QString());
-                self->lotMax.set(QString());
-                self->breakupLot.set(QString());
-                self->breakupQty.set(QString());
-                self->setIsAllSelected(false);
-                self->selectedIds.clear();
-                self->quantitySettingList(false);
-            } else {
-                utilities::showErrorToast(reply->message.value_or(QString()));
-            }
+            // Any other end the API layer has told; the inputs stay for another try.
+            if (!reply || !reply->isSuccess()) return;
+            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                     writes::quantitySettings().doneText());
+            self->qtyMax.set(QString());
+            self->lotMax.set(QString());
+            self->breakupLot.set(QString());
+            self->breakupQty.set(QString());
+            self->setIsAllSelected(false);
+            self->selectedIds.clear();
+            self->quantitySettingList(false);
         });
 }
 

@@ -8,6 +8,7 @@
 #include "model/shiftMasterModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/users/CreateUserController.h"
 #include "ui/widgets/WindowStack.h"
@@ -94,23 +95,20 @@ void ShiftMasterPopUpController::shiftMaster() {
                 c.isShiftLoading.set(false);
                 c.update();
             };
-            if (!reply) {
+            // Any other end the API layer has told.
+            if (!reply || !reply->isSuccess()) {
                 release();
                 return;
             }
-            const QString metaMessage = reply->meta ? reply->meta->message.value_or(QString()) : QString();
-            if (!reply->isSuccess()) {
-                release();
-                utilities::showErrorToast(reply->message.value_or(QString()));
-                return;
-            }
+            const std::optional<QString> metaMessage = reply->meta ? reply->meta->message : std::nullopt;
             if (!reply->data || reply->data->shiftingStatus != true) {
-                // The server answered but did not move the user: not a success to report.
+                // The server answered but did not move the user: not a success to report, nor silence.
                 release();
-                utilities::showWarningToast(metaMessage);
+                const bool said = metaMessage && !metaMessage->trimmed().isEmpty();
+                utilities::showWarningToast(said ? *metaMessage : notShiftedText);
                 return;
             }
-            utilities::showSuccessToast(metaMessage);
+            utilities::showDoneToast(metaMessage, writes::userShift().doneText());
             c.getUSerInfo();
         });
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/BaseController.h"
@@ -22,6 +23,8 @@ public:
 
     static inline const QString tabLabel = QStringLiteral("Shift Master");
     static inline const QString noMasterText = QStringLiteral("Please select new master");
+    // A 200 that did not move the user, without a text of the server's own.
+    static inline const QString notShiftedText = QStringLiteral("The user was not shifted.");
     // The role the search is limited to: masters.
     static constexpr int masterRole = 3;
 

@@ -10,6 +10,7 @@
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/userdetails/TradeMarginPopUpCells.h"
 
 TradeMarginPopUpController::TradeMarginPopUpController()
@@ -175,15 +176,15 @@ void TradeMarginPopUpController::updateTradeMarginList() {
         marginType().id, ids, numberOf(marginPercent()), numberOf(marginAmount()), userId(), this,
         [self](std::optional<AllApiCallService::CommonModel> reply) {
             if (!self) return;
+            // Any other end the API layer has told; the inputs stay for another try.
             if (reply && reply->isSuccess()) {
                 // Not waited for: saving ends now.
                 self->tradeMarginList();
                 self->setIsAllSelected(false);
-                utilities::showSuccessToast(reply->meta && reply->meta->message ? *reply->meta->message : QString());
+                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+                                         writes::tradeMargin().doneText());
                 self->marginPercent.set(QString());
                 self->marginAmount.set(QString());
-            } else if (reply) {
-                utilities::showErrorToast(reply->message.value_or(QString()));
             }
             self->isSaving.set(false);
             self->update();

@@ -7,6 +7,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/users/UserPopUpCommon.h"
 
 namespace {
@@ -51,8 +52,8 @@ void AccountLimitController::callForUpdateAccountLimit() {
         clients, masters, *userId, this,
         [this, clients, masters, userId](std::optional<AllApiCallService::CommonModel> reply) {
             isLoading.set(false);
+            // Any other end the API layer has told; the pop-up stays for another try.
             if (!reply || !reply->isSuccess()) {
-                userPopUps::showCommandError(reply);
                 update();
                 return;
             }
@@ -62,11 +63,11 @@ void AccountLimitController::callForUpdateAccountLimit() {
                 row.maximumAllowedClients = limitOf(clients);
                 row.maximumAllowedMasters = limitOf(masters);
             });
-            const QString message = reply->meta ? reply->meta->message.value_or(QString()) : QString();
+            const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
             // Without a window to close, the controller still goes.
             ControllerRegistry& registry = core().registry();
             if (registry.find<AccountLimitController>() == this) registry.remove<AccountLimitController>();
-            utilities::showSuccessToast(message);
+            utilities::showDoneToast(message, writes::userLimit().doneText());
         });
 }

@@ -5,8 +5,8 @@
 #include "model/Json.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/users/CreateUserController.h"
 
 // The six create and edit requests: their bodies, the frame they share and the steps after success.
@@ -44,12 +44,10 @@ void CreateUserController::runRequest(Operation operation, const QString& messag
     update();
     send([this, operation](std::optional<Reply> reply) {
         isLoading.set(false);
-        if (!reply) {
-            ApiService::shared().showNoReplyToast(QStringLiteral("Something Went Wrong."));
-        } else if (reply->isSuccess()) {
+        // Every other end the API layer has told; a refusal leaves the allow lists to be chosen again.
+        if (reply && reply->isSuccess()) {
             succeed(operation, *reply);
-        } else {
-            utilities::showErrorToast(reply->message.value_or(QString()));
+        } else if (reply) {
             clearAllowLists();
         }
         update();
@@ -73,9 +71,11 @@ void CreateUserController::showReplyUser(const Reply& reply, bool afterEdit) {
 
 void CreateUserController::succeed(Operation operation, const Reply& reply) {
     hooks.navigateBack();
-    const QString message = reply.meta ? reply.meta->message.value_or(QString()) : QString();
+    const bool edit =
+        operation == Operation::EditAdmin || operation == Operation::EditMaster || operation == Operation::EditClient;
     if (operation == Operation::EditAdmin) hooks.reloadUserList();
-    utilities::showSuccessToast(message);
+    utilities::showDoneToast(reply.meta ? reply.meta->message : std::nullopt,
+                             (edit ? writes::userEdit() : writes::userCreate()).doneText());
     switch (operation) {
         case Operation::CreateAdmin:
             resetAfterSuccess(false);

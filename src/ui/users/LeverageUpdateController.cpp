@@ -7,6 +7,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/users/UserPopUpCommon.h"
 
 void LeverageUpdateController::onInit() {
@@ -47,18 +48,18 @@ void LeverageUpdateController::callForUpdateLeverage() {
     dropdownFunctions::service().updateLeverageCall(
         *chosen.id, *userId, this, [this, chosen, userId](std::optional<AllApiCallService::CommonModel> reply) {
             isLoading.set(false);
+            // Any other end the API layer has told; the pop-up stays for another try.
             if (!reply || !reply->isSuccess()) {
-                userPopUps::showCommandError(reply);
                 update();
                 return;
             }
             userData.leverage = chosen.name;
             userPopUps::patchUserListRow(
                 userId, [name = chosen.name](myUserListModelClass::UserData& row) { row.leverage = name; });
-            const QString message = reply->meta ? reply->meta->message.value_or(QString()) : QString();
+            const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
             ControllerRegistry& registry = core().registry();
             if (registry.find<LeverageUpdateController>() == this) registry.remove<LeverageUpdateController>();
-            utilities::showSuccessToast(message);
+            utilities::showDoneToast(message, writes::userLeverage().doneText());
         });
 }

@@ -1,6 +1,8 @@
 #include "ui/users/UserAccessUpdatePopUpController.h"
 
 #include <QPointer>
+#include <QSet>
+#include <functional>
 
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
@@ -10,6 +12,7 @@
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/Writes.h"
 #include "ui/users/UserPopUpCommon.h"
 
 namespace {
@@ -35,6 +38,20 @@ myUserListModelClass::ObservableFlag UserData::*accessFlagField(const QString& k
 const QString accessStatusKey = QStringLiteral("status");
 constexpr std::int64_t accessActive = 1;
 constexpr std::int64_t accessInActive = 2;
+
+// Loads the user in the run's context, whatever window is open: its values not known settle on what
+// the server holds. `done` gets the record (none when the load failed) and the keys that were not known.
+void loadUserAccess(const Num& userId, std::function<void(const UserData*, const QSet<QString>&)> done) {
+    AppCore& core = AppCore::current();
+    dropdownFunctions::service().profileInfoByUserIdCall(
+        userId, &core, [userId, done = std::move(done)](std::optional<AllApiCallService::ViewProfileModel> reply) {
+            const UserData* loaded = reply && reply->isSuccess() && reply->data ? &*reply->data : nullptr;
+            userPopUps::AccessNotKnown& notKnown = userPopUps::AccessNotKnown::of(AppCore::current());
+            const QSet<QString> wereNotKnown = notKnown.keys(userId);
+            if (loaded) notKnown.settle(userId, *loaded);
+            if (done) done(loaded, wereNotKnown);
+        });
+}
 
 }  // namespace
 
@@ -94,6 +111,24 @@ bool UserAccessUpdatePopUpController::isOn(const QString& key) const {
     return value.is_boolean() && value.get<bool>();
 }
 
+void UserAccessUpdatePopUpController::onInit() {
+    BaseController::onInit();
+    // How the switches look follows the user's writes on their way and its values not known.
+    connect(&WritesInFlight::of(core()), &WritesInFlight::changed, this, [this] { update(); });
+    connect(&userPopUps::AccessNotKnown::of(core()), &userPopUps::AccessNotKnown::changed, this,
+            [this](const QString& record) {
+                if (userData.userId && record == writeRecords::user(*userData.userId)) update();
+            });
+}
+
+bool UserAccessUpdatePopUpController::isUserBusy() const {
+    return userData.userId && WritesInFlight::of(core()).isBusy(writeRecords::user(*userData.userId));
+}
+
+bool UserAccessUpdatePopUpController::isNotKnown(const QString& key) const {
+    return userData.userId && userPopUps::AccessNotKnown::of(core()).isMarked(*userData.userId, key);
+}
+
 void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool on) {
     if (!userData.userId) {
         utilities::showWarningToast(missingIds::user);
@@ -101,8 +136,8 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
         update();
         return;
     }
-    // One write on a user at a time, from any window: the switch shows the record again.
-    if (WritesInFlight::shared().isBusy(writeRecords::user(*userData.userId))) {
+    // Takes no flip until the user loaded (its switch is disabled meanwhile).
+    if (isNotKnown(key)) {
         update();
         return;
     }
@@ -113,6 +148,17 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
     body["userId"] = json::toJson(*userData.userId);
     body[key.toStdString()] = sent;
     body["logStatus"] = key.toStdString();
+    QPointer<UserAccessUpdatePopUpController> self(this);
+    // One write on a user at a time, from any window: the record stays and the switch shows it again;
+    // the API layer refuses the flip and says why.
+    if (isUserBusy()) {
+        update();
+        dropdownFunctions::service().userChangeStatusCall(body, this,
+                                                          [self](std::optional<AllApiCallService::CommonModel>) {
+                                                              if (self) self->update();
+                                                          });
+        return;
+    }
     const ordered_json previous = fieldOf(userData, key);
     setField(userData, key, sent);
     ++pending_[key];
@@ -122,66 +168,78 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
     latestFlip_[key] = flipId;
     update();
 
-    const std::optional<Num> userId = userData.userId;
-    QPointer<UserAccessUpdatePopUpController> self(this);
-    // The reply may come after the pop-up closed: the User List is still told of an accepted flip.
+    const Num userId = *userData.userId;
+    // The reply may come after the pop-up closed: the User List is still told of an accepted flip, and
+    // of a value no longer known.
     dropdownFunctions::service().userChangeStatusCall(
         body, &core(),
         [self, key, sent, previous, userId, flipId, replaced](std::optional<AllApiCallService::CommonModel> reply) {
-            const bool accepted = reply && reply->isSuccess();
+            const std::optional<ApiService::WriteOutcome> outcome = ApiService::shared().writeOutcome();
+            // A 200 whose record does not read was carried out all the same. Every other end the API
+            // layer has told.
+            const bool accepted = reply ? reply->isSuccess() : outcome == ApiService::WriteOutcome::Done;
+            if (accepted)
+                utilities::showDoneToast(reply && reply->meta ? reply->meta->message : std::nullopt,
+                                         writes::userChangeStatus().doneText());
+            if (outcome == ApiService::WriteOutcome::Unknown) {
+                // The server may hold either value: not known, until the user loads.
+                userPopUps::AccessNotKnown::of(AppCore::current()).mark(userId, key);
+                if (self) {
+                    self->showHeldValue(key, userId);
+                } else {
+                    loadUserAccess(userId, {});
+                }
+                return;
+            }
             if (!self) {
                 if (accepted) userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, sent); });
                 return;
             }
-            if (!reply && ApiService::shared().outcomeUnknown()) {
-                // The server may hold either value: the switch shows the one it holds, loaded again.
-                self->showHeldValue(key, userId, flipId, previous, replaced);
-                return;
-            }
-            if (!accepted) {
-                // Only while the switch still shows this flip: a later flip of the same switch
-                // stands on its own.
-                if (self->latestFlip_[key] == flipId) {
-                    setField(self->userData, key, previous);
-                    self->latestFlip_[key] = replaced;
-                }
-                const bool refused = reply && !reply->message.value_or(QString()).isEmpty();
-                if (refused) {
-                    utilities::showErrorToast(*reply->message);
-                } else {
-                    ApiService::shared().showNoReplyToast(userPopUps::somethingWentWrong);
-                }
+            // Only while the switch still shows this flip: a later flip of the same switch stands on its own.
+            if (!accepted && self->latestFlip_[key] == flipId) {
+                setField(self->userData, key, previous);
+                self->latestFlip_[key] = replaced;
             }
             self->flipEnded(key, userId);
         });
 }
 
-void UserAccessUpdatePopUpController::showHeldValue(const QString& key, const std::optional<Num>& userId,
-                                                    std::uint64_t flipId, const ordered_json& previous,
-                                                    std::uint64_t replaced) {
+void UserAccessUpdatePopUpController::showHeldValue(const QString& key, const Num& userId) {
     QPointer<UserAccessUpdatePopUpController> self(this);
-    dropdownFunctions::service().profileInfoByUserIdCall(
-        *userId, this,
-        [self, key, userId, flipId, previous, replaced](std::optional<AllApiCallService::ViewProfileModel> reply) {
-            if (!self) return;
-            // A later flip of the same switch stands on its own.
-            if (self->latestFlip_[key] == flipId) {
-                const ordered_json held =
-                    reply && reply->isSuccess() && reply->data ? fieldOf(*reply->data, key) : ordered_json(nullptr);
-                if (!held.is_null()) {
-                    setField(self->userData, key, held);
-                } else {
-                    // Not loaded: the value it had before the flip.
-                    setField(self->userData, key, previous);
-                    self->latestFlip_[key] = replaced;
-                }
-            }
-            self->flipEnded(key, userId);
-        });
+    loadUserAccess(userId, [self, key, userId](const UserData* loaded, const QSet<QString>& wereNotKnown) {
+        if (!self) return;
+        if (loaded) self->takeLoaded(*loaded, wereNotKnown);
+        self->flipEnded(key, userId);
+    });
+}
+
+void UserAccessUpdatePopUpController::loadAgain() {
+    if (loadingAgain_ || !userData.userId) return;
+    loadingAgain_ = true;
+    update();
+    QPointer<UserAccessUpdatePopUpController> self(this);
+    loadUserAccess(*userData.userId, [self](const UserData* loaded, const QSet<QString>& wereNotKnown) {
+        if (!self) return;
+        self->loadingAgain_ = false;
+        if (loaded) {
+            self->takeLoaded(*loaded, wereNotKnown);
+        } else {
+            utilities::showErrorToast(loadFailedText);
+        }
+        self->update();
+    });
+}
+
+void UserAccessUpdatePopUpController::takeLoaded(const UserData& loaded, const QSet<QString>& keys) {
+    for (const QString& key : keys) {
+        const ordered_json held = fieldOf(loaded, key);
+        if (!held.is_null() && !isNotKnown(key)) setField(userData, key, held);
+    }
+    update();
 }
 
 void UserAccessUpdatePopUpController::flipEnded(const QString& key, const std::optional<Num>& userId) {
-    if (--pending_[key] == 0) {
+    if (--pending_[key] == 0 && !isNotKnown(key)) {
         const ordered_json settled = fieldOf(userData, key);
         if (!settled.is_null())
             userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, settled); });

@@ -13,6 +13,7 @@
 #include "ui/grid/GridCell.h"
 #include "ui/shell/ChangePasswordScreen.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/users/UserPopUpCommon.h"
 #include "ui/users/UserPopUps.h"
 
 Q_LOGGING_CATEGORY(userListLog, "zoliq.users", QtWarningMsg)
@@ -126,6 +127,11 @@ Qt::Alignment alignment(const QString& title) {
     return (leftTitles.contains(title) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
 }
 
+std::optional<QColor> background(const QString& title, bool accessNotKnown) {
+    if (accessNotKnown && title == tUserName) return notKnownMark;
+    return std::nullopt;
+}
+
 bool isUnderlined(const QString& title) { return title == tUserName || title == tLeverage || title == tCredit; }
 
 QString exportText(const QString& title, const UserData& row) {
@@ -185,8 +191,10 @@ GridColumnSet<UserData> userListColumns(UserRowsController* self) {
         } else if (isUnderlined(title)) {
             def.cell = [self, title](const UserData& row) {
                 const std::optional<qint64> key = UserRowsController::userKey(row);
-                return commonWidgets::gridBodyItemContainer(getDecimalText(title, row), std::nullopt, textColor(title),
-                                                            alignment(title),
+                const bool notKnown = row.userId && AppCore::exists() &&
+                                      userPopUps::AccessNotKnown::of(AppCore::current()).anyMarked(*row.userId);
+                return commonWidgets::gridBodyItemContainer(getDecimalText(title, row), background(title, notKnown),
+                                                            textColor(title), alignment(title),
                                                             {.isUnderlined = true, .onClickValue = [self, title, key] {
                                                                  if (key) self->handleClickEvent(title, *key);
                                                              }});
@@ -217,6 +225,12 @@ UserRowsController::UserRowsController(QObject* parent)
     hooks.leverage = [](const UserData& row) { popUpFunctions::showLeverageUpdatePopUp(row); };
     hooks.accountLimit = [](const UserData& row) { popUpFunctions::showAccountLimitPopUp(row); };
     hooks.access = [](const UserData& row) { popUpFunctions::showUserAccessUpdatePopUp(row); };
+    // A row whose access values became, or are no longer, not known shows it.
+    if (AppCore::exists())
+        connect(&userPopUps::AccessNotKnown::of(AppCore::current()), &userPopUps::AccessNotKnown::changed, this,
+                [this](const QString&, qint64 userId) {
+                    rows.updateRow(userId, [](UserData&) {}, {userListCells::tUserName});
+                });
 }
 
 std::optional<qint64> UserRowsController::userKey(const UserData& row) {

@@ -21,6 +21,9 @@ namespace userListCells {
 using myUserListModelClass::UserData;
 
 inline const QColor blue = QColor(0xFF2173FD);
+// The USERNAME cell of a user some of whose access values are not known (a flip whose outcome could not
+// be read back, the user not loaded since): the row keeps its last loaded values, marked.
+inline const QColor notKnownMark = QColor(0xFFFFD27A);
 inline const QString editImage = assets::editUser;
 inline const QString actionImage = assets::actionMenu;
 
@@ -30,6 +33,8 @@ QStringList titles();
 // debug output).
 QString getDecimalText(const QString& title, const UserData& row);
 QColor textColor(const QString& title);
+// The cell's own background (none: the row's stripe).
+std::optional<QColor> background(const QString& title, bool accessNotKnown);
 Qt::Alignment alignment(const QString& title);
 bool isUnderlined(const QString& title);
 // The export's text of a cell (a Super Admin's layout has no "USED MARGIN" to ask for).

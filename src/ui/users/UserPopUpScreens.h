@@ -12,6 +12,7 @@
 class CustomButton;
 class CustomTextField;
 class DropDownButton;
+class QLabel;
 class QVBoxLayout;
 
 // The "Account Limit" pop-up: the two maximums and Save.
@@ -62,15 +63,28 @@ private:
     CustomButton* save_ = nullptr;
 };
 
-// One switch of the access pop-up, drawn small in the app's blue while on.
+// One switch of the access pop-up, drawn small in the app's blue while on. Faded while a write on its
+// user is on its way (a flip would be refused, and says why); grey with its knob in the middle when its
+// value is not known.
 class UserAccessSwitch : public QAbstractButton {
     Q_OBJECT
 public:
+    static inline const QString busyTip = QStringLiteral("A request on this user is still on its way.");
+
     explicit UserAccessSwitch(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+    void setNotKnown(bool notKnown);
+    bool isNotKnown() const { return notKnown_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool busy_ = false;
+    bool notKnown_ = false;
 };
 
 // The "Update Access" pop-up: the switches of the user's role, each sent as it is flipped.
@@ -85,6 +99,9 @@ public:
 
     // The switch of an access key; null when the user's role has none.
     UserAccessSwitch* switchOf(const QString& key) const;
+    // Beside a switch whose value is not known: the words, and the way to load the user again.
+    QLabel* notKnownOf(const QString& key) const;
+    QAbstractButton* loadAgainOf(const QString& key) const;
 
 protected:
     void vBuilder() override;
@@ -92,5 +109,10 @@ protected:
 private:
     void buildContent(UserAccessUpdatePopUpController* c);
 
-    std::map<QString, UserAccessSwitch*> switches_;
+    struct SwitchRow {
+        UserAccessSwitch* toggle = nullptr;
+        QLabel* notKnown = nullptr;
+        QAbstractButton* loadAgain = nullptr;
+    };
+    std::map<QString, SwitchRow> switches_;
 };

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -219,6 +220,21 @@ UserAccessSwitch::UserAccessSwitch(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
+void UserAccessSwitch::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    setCursor(busy ? Qt::WaitCursor : Qt::PointingHandCursor);
+    setToolTip(busy ? busyTip : QString());
+    update();
+}
+
+void UserAccessSwitch::setNotKnown(bool notKnown) {
+    if (notKnown == notKnown_) return;
+    notKnown_ = notKnown;
+    setEnabled(!notKnown);
+    update();
+}
+
 QSize UserAccessSwitch::sizeHint() const {
     // A standard switch drawn at 0.7 of its size.
     return {qRound(59 * 0.7), qRound(39 * 0.7)};
@@ -230,11 +246,13 @@ void UserAccessSwitch::paintEvent(QPaintEvent*) {
     const AppColors colors;
     const QRectF track = QRectF(rect()).adjusted(4, height() / 2.0 - 7, -4, -(height() / 2.0 - 7));
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? colors.primaryBlue : colors.switchedOff);
+    if (busy_) p.setOpacity(0.45);
+    p.setBrush(notKnown_ ? colors.switchedOff.lighter(120) : isChecked() ? colors.primaryBlue : colors.switchedOff);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     p.setBrush(Qt::white);
     const qreal r = track.height() / 2 - 2;
-    const qreal x = isChecked() ? track.right() - r - 2 : track.left() + r + 2;
+    // Neither side while the value is not known.
+    const qreal x = notKnown_ ? track.center().x() : isChecked() ? track.right() - r - 2 : track.left() + r + 2;
     p.drawEllipse(QPointF(x, track.center().y()), r, r);
 }
 
@@ -244,15 +262,32 @@ UserAccessUpdatePopUpScreen::UserAccessUpdatePopUpScreen(QWidget* parent) : Base
 
 UserAccessSwitch* UserAccessUpdatePopUpScreen::switchOf(const QString& key) const {
     const auto it = switches_.find(key);
-    return it == switches_.end() ? nullptr : it->second;
+    return it == switches_.end() ? nullptr : it->second.toggle;
+}
+
+QLabel* UserAccessUpdatePopUpScreen::notKnownOf(const QString& key) const {
+    const auto it = switches_.find(key);
+    return it == switches_.end() ? nullptr : it->second.notKnown;
+}
+
+QAbstractButton* UserAccessUpdatePopUpScreen::loadAgainOf(const QString& key) const {
+    const auto it = switches_.find(key);
+    return it == switches_.end() ? nullptr : it->second.loadAgain;
 }
 
 void UserAccessUpdatePopUpScreen::vBuilder() {
     UserAccessUpdatePopUpController* c = controller();
     if (!layout()) buildContent(c);
-    for (const auto& [key, toggle] : switches_) {
-        const QSignalBlocker quiet(toggle);
-        toggle->setChecked(c->isOn(key));
+    const bool busy = c->isUserBusy();
+    for (const auto& [key, row] : switches_) {
+        const bool notKnown = c->isNotKnown(key);
+        const QSignalBlocker quiet(row.toggle);
+        row.toggle->setNotKnown(notKnown);
+        row.toggle->setBusy(busy && !notKnown);
+        row.toggle->setChecked(c->isOn(key));
+        row.notKnown->setVisible(notKnown);
+        row.loadAgain->setVisible(notKnown);
+        row.loadAgain->setEnabled(!c->isLoadingAgain());
     }
 }
 
@@ -284,12 +319,33 @@ void UserAccessUpdatePopUpScreen::buildContent(UserAccessUpdatePopUpController* 
         connect(toggle, &QAbstractButton::toggled, this, [this, key = s.key](bool on) {
             if (UserAccessUpdatePopUpController* now = controller()) now->updateUserStatus(key, on);
         });
+        auto* notKnown = new QLabel(UserAccessUpdatePopUpController::notKnownText, row);
+        notKnown->setObjectName(s.key + QStringLiteral("NotKnown"));
+        notKnown->setTextFormat(Qt::PlainText);
+        notKnown->setFont(poppinsMedium(11));
+        notKnown->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().mainText.name()));
+        notKnown->setToolTip(QStringLiteral("The server may hold either value: load the user to know it."));
+        notKnown->setVisible(false);
+        auto* loadAgain = new QPushButton(UserAccessUpdatePopUpController::loadAgainText, row);
+        loadAgain->setObjectName(s.key + QStringLiteral("LoadAgain"));
+        loadAgain->setFlat(true);
+        loadAgain->setCursor(Qt::PointingHandCursor);
+        loadAgain->setFont(poppinsMedium(11));
+        loadAgain->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; padding: 0 2px; }")
+                .arg(AppColors().primaryBlue.name()));
+        loadAgain->setVisible(false);
+        connect(loadAgain, &QPushButton::clicked, this, [this] {
+            if (UserAccessUpdatePopUpController* now = controller()) now->loadAgain();
+        });
         line->addStretch();
         line->addWidget(label);
         line->addWidget(toggle);
+        line->addWidget(notKnown);
+        line->addWidget(loadAgain);
         line->addStretch();
         column->addWidget(row);
-        switches_[s.key] = toggle;
+        switches_[s.key] = {toggle, notKnown, loadAgain};
     }
     column->addStretch();
 }
