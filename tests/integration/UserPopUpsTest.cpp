@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
