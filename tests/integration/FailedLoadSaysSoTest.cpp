@@ -113,6 +113,49 @@ TEST_F(FailedLoadSaysSoTest, AFailedLoadSaysSoOnceAndItsBoxesNameTheRowsShown) {
     }
 }
 
+// A load the server refused in its envelope says the server's words (its meta's message, as the
+// server sends them with a 500); a refusal without words, and a reply not in the envelope, say the
+// usual ones. The rows shown stay.
+TEST_F(FailedLoadSaysSoTest, ARefusedLoadSaysTheServersWords) {
+    signIn("admin1");
+    const auto refusal = [](int statusCode, Js meta) {
+        return Js{{"meta", std::move(meta)}, {"data", nullptr}, {"statusCode", statusCode}};
+    };
+    const struct {
+        const char* name;
+        int status;
+        Js body;
+        QStringList said;
+    } replies[] = {
+        {"a 500 in the envelope", 500, refusal(500, {{"message", "Internal server error"}}), {"Internal server error"}},
+        {"a refusal in the envelope of a 200",
+         200,
+         refusal(422, {{"message", "Select an exchange first."}}),
+         {"Select an exchange first."}},
+        {"a 500 in the envelope without words", 500, refusal(500, Js::object()), failedOnce},
+        {"a 500 in the envelope with blank words", 500, refusal(500, {{"message", "  "}}), failedOnce},
+        {"a 500 not in the envelope", 500, "down", failedOnce},
+    };
+    for (const ListKind& kind : losLists()) {
+        SCOPED_TRACE(kind.name);
+        list = kind.make();
+        if (list->takesRefusedRows()) continue;
+        open({1, 2, 3}, 3, 9);
+        for (const auto& reply : replies) {
+            SCOPED_TRACE(reply.name);
+            const std::size_t before = toasts.shown.size();
+            server().queue({{"method", "POST"},
+                            {"path", std::string("/api/v1/") + list->path()},
+                            {"status", reply.status},
+                            {"body", reply.body}});
+            view();
+            EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+            EXPECT_EQ(errorsSince(before), reply.said);
+        }
+        list.reset();
+    }
+}
+
 // The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply
 // fails. The box names client1 again, over client1's rows, and the trader is told; so after a Clear
 // that failed.
@@ -226,6 +269,19 @@ TEST_F(FailedLoadSaysSoTest, AWatchTabWhoseLoadFailedSaysSo) {
     ASSERT_TRUE(waitForReplies());
     EXPECT_TRUE(watch->rows.isEmpty());
     EXPECT_EQ(errorsSince(before), failedOnce);
+
+    // A refusal in the server's envelope says the server's words.
+    const std::size_t refusedFrom = toasts.shown.size();
+    const std::size_t askedAgain = server().requests(tabSymbols).size();
+    server().queue(
+        {{"method", "POST"},
+         {"path", tabSymbols},
+         {"status", 500},
+         {"body", {{"meta", {{"message", "Internal server error"}}}, {"data", nullptr}, {"statusCode", 500}}}});
+    watch->selectTab(0);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(tabSymbols).size() > askedAgain && !watch->isTabLoading(); }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(errorsSince(refusedFrom), QStringList{"Internal server error"});
     core->registry().clear();
 }
 

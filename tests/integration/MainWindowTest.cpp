@@ -9,6 +9,7 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
@@ -698,6 +699,43 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheUserAndTheBanMessage) {
     EXPECT_EQ(mainScreen()->banner()->speed(), 5);
     mainScreen()->banner()->setText(QString(80, 'x'));
     EXPECT_EQ(mainScreen()->banner()->speed(), 30);
+}
+
+// A write whose reply is held is named on the status bar from a second after it went until its outcome
+// is told, and for a second at least; a status bar the trader hid shows meanwhile, and hides again.
+TEST_F(MainWindowTest, AWriteOnItsWayIsNamedOnTheStatusBarUntilItsOutcomeIsTold) {
+    signIn("client1");
+    MainContainerScreen* screen = mainScreen();
+    controller()->isStatusBarVisible.set(false);
+    ASSERT_FALSE(screen->statusBar()->isVisible());
+    const QString cancel = QStringLiteral("/api/v1/trade/cancel");
+    server().queue({{"method", "POST"},
+                    {"path", cancel.toStdString()},
+                    {"status", 200},
+                    {"hold", "cancel"},
+                    {"body", {{"meta", {{"message", "Order cancelled."}}}, {"data", nullptr}, {"statusCode", 200}}}});
+    QObject caller;
+    bool told = false;
+    ApiService::shared().describeNextWrite(QStringLiteral("Cancel order 42"));
+    dropdownFunctions::service().cancelTradeCall(Num::integer(42), &caller,
+                                                 [&](std::optional<AllApiCallService::CommonModel>) { told = true; });
+    ASSERT_TRUE(waitUntil([&] { return server().requests(cancel).size() == 1; }));
+
+    keys->advance(WritesOnTheirWay::showAfterMs - 1);
+    EXPECT_FALSE(screen->writesLabel()->isVisible());
+    EXPECT_FALSE(screen->statusBar()->isVisible());
+    keys->advance(1);
+    EXPECT_TRUE(screen->statusBar()->isVisible());
+    EXPECT_TRUE(screen->writesLabel()->isVisible());
+    EXPECT_EQ(screen->writesLabel()->text(), QStringLiteral("Sending: Cancel order 42\u2026"));
+
+    server().release("cancel");
+    ASSERT_TRUE(waitUntil([&] { return told; }));
+    // Told at once, so the line has stood its second only when the clock moves on.
+    EXPECT_TRUE(screen->writesLabel()->isVisible());
+    keys->advance(WritesOnTheirWay::shownAtLeastMs);
+    EXPECT_FALSE(screen->writesLabel()->isVisible());
+    EXPECT_FALSE(screen->statusBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, TheMainWindowKeepsInsideTheScreensFreeAreaWithItsBannerInSight) {

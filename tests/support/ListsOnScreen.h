@@ -96,6 +96,8 @@ public:
     virtual bool marks() const { return false; }
     // Its Clear asks for the list again (else it empties the list and asks nothing).
     virtual bool clearLoads() const { return true; }
+    // It shows the rows of a reply whatever its statusCode: a refusal in the envelope is its list.
+    virtual bool takesRefusedRows() const { return false; }
     // Registers the controller; its first load is under way.
     virtual void open(AppCore& core) = 0;
     // View (Apply) with the filter boxes as they are.
@@ -520,6 +522,7 @@ public:
     const char* path() const override { return "reject-trade/list"; }
     Js row(std::int64_t id) const override { return {{"tradeId", id}, {"userName", "client1"}, {"quantity", 1}}; }
     bool pages() const override { return false; }
+    bool takesRefusedRows() const override { return true; }
     void view() override { c->onView(); }
     void clear() override { c->onClear(); }
     bool settled() const override { return !c->isLoading() && !c->paging.isPageLoading(); }

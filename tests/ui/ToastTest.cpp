@@ -194,10 +194,11 @@ TEST_F(ToastTest, CardSizesByKind) {
     EXPECT_LE(warning.height(), 100);
     ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
 
-    // Six lines need more than 100: the card grows to hold them instead of cutting them.
+    // Six lines need more than 100: the card grows to hold them instead of cutting them, after it grew
+    // as wide as a card goes.
     utilities::showWarningToast(QString("word ").repeated(200));
     ToastCard* tall = toasts().visibleToast();
-    EXPECT_EQ(tall->width(), 1280 * 25 / 100);
+    EXPECT_EQ(tall->width(), 1280 * 40 / 100);
     EXPECT_EQ(tall->shownText().split('\n').size(), 6);
     EXPECT_GE(tall->height(), tall->findChild<QLabel*>()->sizeHint().height());
 }
@@ -285,6 +286,46 @@ TEST_F(ToastTest, TextsAreWrappedAtWordsAndFitTheirCard) {
             if (!elided) {
                 EXPECT_EQ(shownWords.size(), words.size());
             }
+        }
+    }
+}
+
+// A long sentence reads across its card, not down its left half: in one or two lines at the common
+// window sizes, its lines filling most of the room beside the icon.
+TEST_F(ToastTest, ALongTextReadsAcrossItsCard) {
+    const QString unknown =
+        QStringLiteral("Order: no reply from the server. It may have been carried out: check before sending it again.");
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> show;
+    } kinds[] = {
+        {"error", [](const QString& m) { utilities::showErrorToast(m); }},
+        {"warning", [](const QString& m) { utilities::showWarningToast(m); }},
+        {"success", [](const QString& m) { utilities::showSuccessToast(m); }},
+    };
+    toasts().setDisplayMs(1);
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(testing::Message() << kind.name << " at " << size.width() << "x" << size.height());
+            ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
+            kind.show(unknown);
+            ToastCard* card = toasts().visibleToast();
+            ASSERT_NE(card, nullptr);
+            card->layout()->activate();
+            auto* label = card->findChild<QLabel*>("toastMessage");
+            ASSERT_NE(label, nullptr);
+            const QStringList lines = card->shownText().split('\n');
+            EXPECT_LE(lines.size(), 2) << card->shownText().toStdString();
+            EXPECT_EQ(card->shownText().split(QRegularExpression("\\s+")).join(' '), unknown);
+            // The text's box takes the card's width but for the icon and the margins beside it.
+            EXPECT_GE(label->width(), card->width() * 3 / 4);
+            // And the longest line fills most of it.
+            const QFontMetrics metrics(label->font());
+            int widest = 0;
+            for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+            EXPECT_GE(widest, label->width() * 2 / 3);
+            EXPECT_TRUE(window->rect().contains(card->geometry()));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,30 @@ inline const QString failedMessage = QStringLiteral("Something Went Wrong.");
 // A list load failed: told once, in the server's own words when its refusal had some.
 inline void sayFailed(const QString& message = {}) {
     utilities::showErrorToast(message.isEmpty() ? failedMessage : message);
+}
+
+// The words of a reply in the server's envelope that refused a list (a statusCode other than 200):
+// its "message", else its meta's. Empty when no reply came, when it is not the envelope, or when the
+// refusal came without words.
+template <class Reply>
+QString refusalText(const std::optional<Reply>& reply) {
+    if (!reply || !reply->statusCode || reply->isSuccess()) return {};
+    const auto words = [](const std::optional<QString>& text) {
+        return text && !text->trimmed().isEmpty() ? *text : QString();
+    };
+    if constexpr (requires { reply->message; }) {
+        if (QString message = words(reply->message); !message.isEmpty()) return message;
+    }
+    if constexpr (requires { reply->meta->message; }) {
+        if (reply->meta) return words(reply->meta->message);
+    }
+    return {};
+}
+
+// A list load whose reply (or none) did not bring its rows.
+template <class Reply>
+void sayFailed(const std::optional<Reply>& reply) {
+    sayFailed(refusalText(reply));
 }
 
 }  // namespace listLoads

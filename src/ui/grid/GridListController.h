@@ -26,7 +26,8 @@ struct ListPage {
 };
 
 // What one page request ends with: the page, or a failure and what it says (empty: the usual words).
-// A request that asked nothing (no record chosen to ask for) fails saying nothing.
+// A request that asked nothing (no record chosen to ask for) fails saying nothing. It reads as the page
+// it may hold, so a screen can mend a page it was given without losing what a failure says.
 template <class Row>
 struct PageOutcome {
     PageOutcome(std::nullopt_t) {}
@@ -37,11 +38,22 @@ struct PageOutcome {
         outcome.failure = std::move(message);
         return outcome;
     }
+    // A reply (or none) that brought no page: in the words of the server's refusal, when it had some.
+    template <class Reply>
+    static PageOutcome refusal(const std::optional<Reply>& reply) {
+        return failed(listLoads::refusalText(reply));
+    }
     static PageOutcome askedNothing() {
         PageOutcome outcome(std::nullopt);
         outcome.silent = true;
         return outcome;
     }
+
+    explicit operator bool() const { return page.has_value(); }
+    ListPage<Row>* operator->() { return &*page; }
+    const ListPage<Row>* operator->() const { return &*page; }
+    // No page after all (one that cannot be shown), saying what the reply said.
+    void reset() { page.reset(); }
 
     std::optional<ListPage<Row>> page;
     QString failure;
@@ -65,12 +77,12 @@ ListPage<Row> whole(std::vector<Row> rows) {
     return page;
 }
 
-// The page of a list reply (envelope::ListReply with paging metadata): nothing when no reply came or
-// its statusCode is not 200.
+// The page of a list reply (envelope::ListReply with paging metadata): a failure when no reply came or
+// its statusCode is not 200, in the words of the server's refusal when it had some.
 template <class Reply>
-auto fromReply(std::optional<Reply> reply) -> std::optional<ListPage<typename decltype(Reply::data)::value_type>> {
+auto fromReply(std::optional<Reply> reply) -> PageOutcome<typename decltype(Reply::data)::value_type> {
     using Row = typename decltype(Reply::data)::value_type;
-    if (!reply || !reply->isSuccess()) return std::nullopt;
+    if (!reply || !reply->isSuccess()) return PageOutcome<Row>::refusal(reply);
     ListPage<Row> page;
     page.rows = std::move(reply->data);
     if (reply->meta) {

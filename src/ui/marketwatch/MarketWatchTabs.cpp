@@ -79,7 +79,7 @@ void MarketWatchController::onTabSymbols(RowsTicket ticket,
     update();
     if (!reply || !reply->isSuccess()) {
         // The tab's rows went when it was asked for: the empty watch says why.
-        listLoads::sayFailed();
+        listLoads::sayFailed(reply);
         return;
     }
 

@@ -134,7 +134,7 @@ AuditTradeListController::PageRequest AuditTradeListController::listRequest() {
         // A reply counts whatever its statusCode, as long as it says how many pages there are.
         auto taken = [done](std::optional<AllApiCallService::RejectLogListModel> reply) {
             if (!reply || !reply->meta || !reply->meta->totalPage) {
-                done(std::nullopt);
+                done(Outcome::refusal(reply));
                 return;
             }
             Page loaded;

@@ -170,7 +170,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         sumTotals();
         // The boxes name the rows shown again (before any list came there is none to name).
         if (asked_.boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_);
-        listLoads::sayFailed();
+        listLoads::sayFailed(reply);
     }
     hasDataSource_ = true;
     setIsAllSelected(false);

@@ -66,8 +66,8 @@ std::shared_ptr<const void> digestList(const std::vector<TradeData>& rows) {
     return digest;
 }
 
-std::optional<ListPage<TradeData>> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply) {
-    std::optional<ListPage<TradeData>> page = listPages::fromReply(std::move(reply));
+PageOutcome<TradeData> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply) {
+    PageOutcome<TradeData> page = listPages::fromReply(std::move(reply));
     if (page) {
         if (!page->totalPage) page->totalPage = 0;
         if (!page->totalCount) page->totalCount = 0;

@@ -73,8 +73,8 @@ bool hasTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
 void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
 
 // A page of the order list's reply; one without paging numbers allows no further page and counts no
-// records.
-std::optional<ListPage<TradeData>> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply);
+// records. A failure says what the server's refusal said.
+PageOutcome<TradeData> pageOf(std::optional<AllApiCallService::MyTradeListModel> reply);
 
 // Leaves out of a next page each row whose id the list holds already: the server pages by offset, so
 // a row an event put at the top pushes the next page back onto rows shown. Rows without an id stay.

@@ -53,6 +53,7 @@ public:
     using Base = ReportListController<Row, qint64>;
     using Type = changeLogs::Type;
     using Set = changeLogs::ColumnSet<Row>;
+    using typename Base::Outcome;
     using typename Base::Page;
     using typename Base::PageDone;
     using typename Base::PageRequest;
@@ -133,10 +134,10 @@ protected:
     }
 
     // A reply of statusCode 200 with its pages (1 when it tells none) and its count (1 when it tells
-    // none); any other is a failure, which keeps the rows.
+    // none); any other is a failure, which keeps the rows and says the server's refusal.
     template <class Reply>
-    static std::optional<Page> pageOf(std::optional<Reply> reply) {
-        if (!reply || !reply->isSuccess()) return std::nullopt;
+    static Outcome pageOf(std::optional<Reply> reply) {
+        if (!reply || !reply->isSuccess()) return Outcome::refusal(reply);
         Page page;
         page.rows = std::move(reply->data);
         page.totalPage = reply->meta ? listPages::count(reply->meta->totalPage) : std::nullopt;

@@ -100,7 +100,7 @@ ClientAccountReportController::PageRequest ClientAccountReportController::listRe
                     done(Outcome::askedNothing());
                     return;
                 }
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                Outcome loaded = listPages::fromReply(std::move(reply));
                 // Without its page count a reply cannot be paged on: no rows from it.
                 if (loaded && !loaded->totalPage) loaded.reset();
                 done(std::move(loaded));

@@ -63,7 +63,7 @@ HistoryOfCreditController::PageRequest HistoryOfCreditController::listRequest() 
         dropdownFunctions::service().getCreditListCall(user, this,
                                                        [done](std::optional<AllApiCallService::CreditListModel> reply) {
                                                            if (!reply || !reply->isSuccess()) {
-                                                               done(std::nullopt);
+                                                               done(Outcome::refusal(reply));
                                                                return;
                                                            }
                                                            creditListModelClass::runningBalances(reply->data);

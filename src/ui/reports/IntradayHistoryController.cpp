@@ -83,7 +83,7 @@ Intradayhistorycontroller::PageRequest Intradayhistorycontroller::listRequest() 
             dropdownFunctions::service().intradayHistoryListCall(
                 timing, symbol, this, [done](std::optional<AllApiCallService::IntradayHistoryListModel> reply) {
                     if (!reply || !reply->isSuccess()) {
-                        done(std::nullopt);
+                        done(Outcome::refusal(reply));
                         return;
                     }
                     Page loaded;

@@ -52,7 +52,7 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
                 if (shownBoxes_) filterBoxes_.show(*shownBoxes_);
                 update();
                 // A refusal in the server's own words, when it gave some.
-                listLoads::sayFailed(reply && reply->meta ? reply->meta->message.value_or(QString()) : QString());
+                listLoads::sayFailed(reply);
                 return;
             }
             shownBoxes_ = boxes;

@@ -130,11 +130,12 @@ QString exportTextOf(const Cells<Row>& cells, const QString& title, const Row& r
     return {};
 }
 
-// The page of a paged list reply, whatever its statusCode: nothing when no reply came or it has no
-// paging metadata.
+// The page of a paged list reply, whatever its statusCode: a failure when no reply came or it has no
+// paging metadata, in the words of the server's refusal when it had some.
 template <class Reply>
-auto pageOf(std::optional<Reply> reply) -> std::optional<ListPage<typename decltype(Reply::data)::value_type>> {
-    if (!reply || !reply->meta || !reply->meta->totalPage) return std::nullopt;
+auto pageOf(std::optional<Reply> reply) -> PageOutcome<typename decltype(Reply::data)::value_type> {
+    if (!reply || !reply->meta || !reply->meta->totalPage)
+        return PageOutcome<typename decltype(Reply::data)::value_type>::refusal(reply);
     ListPage<typename decltype(Reply::data)::value_type> page;
     page.rows = std::move(reply->data);
     page.totalPage = listPages::count(reply->meta->totalPage);

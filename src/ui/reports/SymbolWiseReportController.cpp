@@ -94,7 +94,7 @@ SymbolWiseReportController::PageRequest SymbolWiseReportController::listRequest(
                 }
                 // A page whose reply lacks its page count adds nothing, like a failure.
                 if (!reply || !reply->isSuccess() || !reply->meta || !reply->meta->totalPage) {
-                    done(std::nullopt);
+                    done(Outcome::refusal(reply));
                     return;
                 }
                 Page out;

@@ -112,7 +112,7 @@ void userWiseProfitAndLossController::getProfitLossList(bool isFromClear) {
             isApplyLoading.set(false);
             isClearLoading.set(false);
             update();
-            listLoads::sayFailed();
+            listLoads::sayFailed(reply);
             return;
         }
         shownBoxes_ = boxes;

@@ -12,12 +12,13 @@
 #include "core/TimeSource.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
 #include "net/WritesInFlight.h"
-#include "ui/shell/DashboardController.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/shell/DashboardController.h"
 #include "ui/shell/VpnCheck.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/users/CreateUserController.h"
@@ -38,6 +39,8 @@ using dropdownFunctions::service;
 MainContainerController::MainContainerController() {
     vpnCheckTimer.setInterval(vpnCheckIntervalMs);
     connect(&vpnCheckTimer, &QTimer::timeout, this, &MainContainerController::checkVpn);
+    isStatusBarVisible.listen(this, [this](bool) { showStatusBar(); });
+    writesOnTheirWay.line.listen(this, [this](const QString&) { showStatusBar(); });
 }
 
 MainContainerController::~MainContainerController() {
@@ -68,6 +71,9 @@ void MainContainerController::onInit() {
     listening_ = true;
     streamListener_ = core().state().isMarketSocketConnected.listen(this, [this](bool) { followLivePrices(); });
     followLivePrices();
+    ApiService& api = ApiService::shared();
+    writeStarted_ = connect(&api, &ApiService::writeStarted, &writesOnTheirWay, &WritesOnTheirWay::started);
+    writeEnded_ = connect(&api, &ApiService::writeEnded, &writesOnTheirWay, &WritesOnTheirWay::ended);
     // The close button of report windows runs this window's close rule.
     popUpFunctions::setCloseRule([self = QPointer<MainContainerController>(this)] {
         if (self) self->onKeyHite();
@@ -84,6 +90,9 @@ void MainContainerController::onClose() {
     keyDebouncer.cancel();
     core().state().isMarketSocketConnected.unlisten(streamListener_);
     livePricesDisconnected.set(false);
+    disconnect(writeStarted_);
+    disconnect(writeEnded_);
+    writesOnTheirWay.clear();
     core().registry().remove<DashboardController>();
     popUpFunctions::setCloseRule(nullptr);
     BaseController::onClose();
@@ -94,6 +103,11 @@ void MainContainerController::followLivePrices() {
     // With the switch off the stream is never opened on purpose: nothing to warn about.
     livePricesDisconnected.set(state.isSignedIn() && state.isSocketConnect.value_or(false) &&
                                !state.isMarketSocketConnected());
+}
+
+void MainContainerController::showStatusBar() {
+    // A write on its way is told even where the trader hid the bar; it hides again after.
+    isStatusBarShown.set(isStatusBarVisible() || !writesOnTheirWay.line().isEmpty());
 }
 
 void MainContainerController::openCreateUser() {
@@ -281,6 +295,7 @@ void MainContainerController::setTimeSource(std::shared_ptr<TimeSource> clock) {
     clock_ = clock ? std::move(clock) : TimeSource::system();
     keyDebouncer.setTimeSource(clock_);
     typeAheadDebouncer.setTimeSource(clock_);
+    writesOnTheirWay.setTimeSource(clock_);
 }
 
 void MainContainerController::reconnect() {

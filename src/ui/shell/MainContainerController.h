@@ -10,6 +10,7 @@
 #include "core/BaseController.h"
 #include "core/Debouncer.h"
 #include "core/TimeSource.h"
+#include "core/WritesOnTheirWay.h"
 #include "model/Observable.h"
 
 class QKeyEvent;
@@ -25,7 +26,11 @@ public:
     ~MainContainerController() override;
 
     QStringList toolbarIcons;
+    // The status bar as the trader chose it, and as it is shown: also while a write on its way is told.
     Observable<bool> isStatusBarVisible{true};
+    Observable<bool> isStatusBarShown{true};
+    // The status bar's line of the writes on their way, following the run's REST client from onInit.
+    WritesOnTheirWay writesOnTheirWay;
     Observable<bool> isToolBarVisible{false};
     Observable<int> contentIndex{MarketWatch};
     // The status bar's warning: signed in, the session uses the quote stream, and the stream is down.
@@ -82,9 +87,12 @@ private:
     void escAction();
 
     void followLivePrices();
+    void showStatusBar();
 
     bool listening_ = false;
     int streamListener_ = 0;
+    QMetaObject::Connection writeStarted_;
+    QMetaObject::Connection writeEnded_;
     bool swallowEscapeRelease_ = false;
     // The windows function keys asked for that have not opened yet.
     QStringList functionKeysDue_;

@@ -133,6 +133,13 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     livePricesLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().red.name()));
     livePricesLabel_->setContentsMargins(12, 0, 0, 0);
     infoRow->addWidget(livePricesLabel_);
+    writesLabel_ = new QLabel(info);
+    writesLabel_->setObjectName(QStringLiteral("writesOnTheirWay"));
+    writesLabel_->setTextFormat(Qt::PlainText);
+    writesLabel_->setFont(poppinsMedium(12));
+    writesLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().primaryBlue.name()));
+    writesLabel_->setContentsMargins(12, 0, 0, 0);
+    infoRow->addWidget(writesLabel_);
     infoRow->addStretch();
     auto* version = new QLabel(QStringLiteral("v1.0.0"), info);
     version->setFont(poppinsMedium(12));
@@ -150,7 +157,9 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
 
     MainContainerController* c = controller_;
     c->contentIndex.listen(this, [this](int index) { showContent(index); });
-    c->isStatusBarVisible.listen(this, [this](bool shown) { statusBar_->setVisible(shown); });
+    c->isStatusBarShown.listen(this, [this](bool shown) { statusBar_->setVisible(shown); });
+    c->writesOnTheirWay.line.listen(this, [this](const QString& line) { showWritesLine(line); });
+    showWritesLine(c->writesOnTheirWay.line());
     c->isToolBarVisible.listen(this, [this](bool shown) { toolBar_->setVisible(shown); });
     c->livePricesDisconnected.listen(this, [this](bool down) { livePricesLabel_->setVisible(down); });
     livePricesLabel_->setVisible(c->livePricesDisconnected());
@@ -160,7 +169,7 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     });
     connect(c, &BaseController::rebuildRequested, this, &MainContainerScreen::refreshStatus);
     toolBar_->setVisible(c->isToolBarVisible());
-    statusBar_->setVisible(c->isStatusBarVisible());
+    statusBar_->setVisible(c->isStatusBarShown());
     showContent(c->contentIndex());
     refreshStatus();
 }
@@ -196,6 +205,11 @@ void MainContainerScreen::buildToolBar() {
         row->addWidget(divider);
     }
     row->addStretch();
+}
+
+void MainContainerScreen::showWritesLine(const QString& line) {
+    writesLabel_->setText(line);
+    writesLabel_->setVisible(!line.isEmpty());
 }
 
 void MainContainerScreen::showContent(int index) {

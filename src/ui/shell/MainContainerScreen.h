@@ -22,12 +22,15 @@ public:
     QLabel* userLabel() const { return userLabel_; }
     // "Live prices disconnected", shown only while the controller says so.
     QLabel* livePricesLabel() const { return livePricesLabel_; }
+    // The line of the writes on their way, shown only while there is one.
+    QLabel* writesLabel() const { return writesLabel_; }
     Marquee* banner() const { return banner_; }
 
 private:
     void buildToolBar();
     void refreshStatus();
     void showContent(int index);
+    void showWritesLine(const QString& line);
 
     MainContainerController* controller_;
     MyMenuBar* menuBar_ = nullptr;
@@ -36,6 +39,7 @@ private:
     QStackedWidget* content_ = nullptr;
     QLabel* userLabel_ = nullptr;
     QLabel* livePricesLabel_ = nullptr;
+    QLabel* writesLabel_ = nullptr;
     Marquee* banner_ = nullptr;
 };
 

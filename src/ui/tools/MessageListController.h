@@ -19,7 +19,7 @@ public:
     using Row = LoadOrderedRow<Data>;
     using Base = GridListController<Row, std::int64_t>;
     using DataPage = ListPage<Data>;
-    using DataDone = std::function<void(std::optional<DataPage>)>;
+    using DataDone = std::function<void(PageOutcome<Data>)>;
 
     MessageListController(GridColumnSet<Row> columns, int screenId)
         : Base(std::move(columns), &Row::key), screenId_(screenId) {}
@@ -54,14 +54,14 @@ public:
     bool isLoadRunning() const { return this->paging.isPageLoading(); }
 
 protected:
-    // Asks the server for `page`; `done` gets it, or nothing on any failure.
+    // Asks the server for `page`; `done` gets it, or the failure and what it says.
     virtual void requestRecords(std::int64_t page, DataDone done) = 0;
 
     typename Base::PageRequest listRequest() override {
         return [this](std::int64_t page, typename Base::PageDone done) {
-            requestRecords(page, [this, page, done = std::move(done)](std::optional<DataPage> loaded) {
+            requestRecords(page, [this, page, done = std::move(done)](PageOutcome<Data> loaded) {
                 if (!loaded) {
-                    done(std::nullopt);
+                    done(Base::Outcome::failed(std::move(loaded.failure)));
                     return;
                 }
                 // Only one load runs at a time: a next page lands right after the rows there are now.

@@ -123,7 +123,7 @@ BrkPopUpController::PageRequest BrkPopUpController::listRequest() {
         (void)page;
         const auto landed = [done](std::optional<AllApiCallService::UserWiseBrokerageListModel> reply) {
             if (!reply || !reply->isSuccess()) {
-                done(std::nullopt);
+                done(Outcome::refusal(reply));
                 return;
             }
             done(listPages::whole(brkDataSource::fromRecords(std::move(reply->data))));

@@ -71,7 +71,7 @@ CreditPopUpController::PageRequest CreditPopUpController::listRequest() {
         dropdownFunctions::service().getCreditListCall(user, this,
                                                        [done](std::optional<AllApiCallService::CreditListModel> reply) {
                                                            if (!reply || !reply->isSuccess()) {
-                                                               done(std::nullopt);
+                                                               done(Outcome::refusal(reply));
                                                                return;
                                                            }
                                                            creditDataSource::computeRunningBalances(reply->data);

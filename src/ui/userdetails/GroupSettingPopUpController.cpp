@@ -81,7 +81,7 @@ GroupSettingPopUpController::PageRequest GroupSettingPopUpController::listReques
         (void)page;
         dropdownFunctions::service().groupSettingListCall(
             user, this, [done](std::optional<AllApiCallService::GroupSettingListModel> reply) {
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                Outcome loaded = listPages::fromReply(std::move(reply));
                 // Only the first page is shown: the grid never asks for more.
                 if (loaded) loaded->totalPage = 1;
                 done(std::move(loaded));

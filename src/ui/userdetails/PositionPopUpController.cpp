@@ -83,7 +83,7 @@ PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
         dropdownFunctions::service().positionListCall(1, exchange, symbol, user, this,
                                                       [done](std::optional<positionModelClass::PositionModel> reply) {
                                                           if (!reply || !reply->isSuccess()) {
-                                                              done(std::nullopt);
+                                                              done(Outcome::refusal(reply));
                                                               return;
                                                           }
                                                           // One page holds every position.

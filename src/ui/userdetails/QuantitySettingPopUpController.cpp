@@ -63,7 +63,7 @@ QuantitySettingPopUpController::PageRequest QuantitySettingPopUpController::list
         (void)page;
         dropdownFunctions::service().quantitySettingListCall(
             group, search, user, this, [done](std::optional<AllApiCallService::QuantitySettingListModel> reply) {
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                Outcome loaded = listPages::fromReply(std::move(reply));
                 // One request holds the whole list.
                 if (loaded) loaded->totalPage = 1;
                 if (loaded && !loaded->totalCount) loaded->totalCount = 0;

@@ -32,8 +32,8 @@ void setUp(Controller& c, int screenId, MainState& state) {
 // A page of the trade list reply; one without paging numbers allows no further page and counts no
 // records.
 template <class Page>
-std::optional<Page> page(std::optional<AllApiCallService::MyTradeListModel> reply) {
-    std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+PageOutcome<typename decltype(Page::rows)::value_type> page(std::optional<AllApiCallService::MyTradeListModel> reply) {
+    auto loaded = listPages::fromReply(std::move(reply));
     if (loaded) {
         if (!loaded->totalPage) loaded->totalPage = 0;
         if (!loaded->totalCount) loaded->totalCount = 0;

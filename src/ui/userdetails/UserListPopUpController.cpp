@@ -158,7 +158,7 @@ UserListPopUpController::PageRequest UserListPopUpController::listRequest() {
         dropdownFunctions::service().getChildUserListCall(
             QString(), page, QString(), QString(), QString(), this,
             [done](std::optional<AllApiCallService::UserListModel> reply) {
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                Outcome loaded = listPages::fromReply(std::move(reply));
                 if (loaded) {
                     if (!loaded->totalPage) loaded->totalPage = 0;
                     if (!loaded->totalCount) loaded->totalCount = 0;

@@ -27,7 +27,7 @@ InActiveUserListController::PageRequest InActiveUserListController::listRequest(
         dropdownFunctions::service().getChildUserListCall(
             QString(), page, QString(), QString::number(inActiveStatus), QString(), this,
             [done](std::optional<AllApiCallService::UserListModel> reply) {
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                Outcome loaded = listPages::fromReply(std::move(reply));
                 if (loaded && !loaded->totalPage) loaded->totalPage = 0;
                 done(std::move(loaded));
             });

@@ -56,7 +56,7 @@ void SearchUserState::getData() {
             }
             isLoading = false;
             emit treeChanged();
-            if (!loaded) listLoads::sayFailed();
+            if (!loaded) listLoads::sayFailed(reply);
         });
 }
 

@@ -76,7 +76,7 @@ UserListController::PageRequest UserListController::listRequest() {
             search = searchController().trimmed()](std::int64_t page, PageDone done) {
         dropdownFunctions::service().getChildUserListCall(
             QString(), page, role, status, search, this, [done](std::optional<AllApiCallService::UserListModel> reply) {
-                std::optional<Page> loaded = listPages::fromReply(std::move(reply));
+                Outcome loaded = listPages::fromReply(std::move(reply));
                 if (loaded) {
                     // A reply without paging numbers allows no further page and counts no records.
                     if (!loaded->totalPage) loaded->totalPage = 0;

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
@@ -60,6 +61,39 @@ protected:
 private:
     ToastKind kind_;
 };
+
+// Left of the icon, between it and the text, and right of the text.
+constexpr int cardMargin = 10;
+// A long text widens its card up to this share of the window.
+constexpr int widestCardPercent = 40;
+constexpr int linesBeforeWidening = 2;
+
+int lineCount(const QString& text, const QFont& font, int width) {
+    return static_cast<int>(elideToLines(text, font, width, std::numeric_limits<int>::max()).count(QLatin1Char('\n'))) +
+           1;
+}
+
+// A bottom card is 25 % of the window wide (15 % for a success). A text that needs more than two lines
+// there widens it, up to widestCardPercent: to the narrowest card that holds it in two lines, else the
+// widest, when that saves lines at all (a text of short lines of its own stays as it is).
+int bottomCardWidth(const ToastRequest& request, const QFont& font, int windowWidth, int besideText) {
+    const int narrow = windowWidth * (request.kind == ToastKind::Success ? 15 : 25) / 100;
+    const int wide = std::max(narrow, windowWidth * widestCardPercent / 100);
+    const auto lines = [&](int cardWidth) { return lineCount(request.message, font, cardWidth - besideText); };
+    const int atNarrow = lines(narrow);
+    if (atNarrow <= linesBeforeWidening) return narrow;
+    const int atWide = lines(wide);
+    if (atWide >= atNarrow) return narrow;
+    if (atWide > linesBeforeWidening) return wide;
+    // Lines only grow as the width shrinks: `holds` fits in two lines, `short_` does not.
+    int short_ = narrow;
+    int holds = wide;
+    while (holds - short_ > 1) {
+        const int middle = short_ + (holds - short_) / 2;
+        (lines(middle) <= linesBeforeWidening ? holds : short_) = middle;
+    }
+    return holds;
+}
 
 QColor toastColour(const ToastRequest& request) {
     const AppColors colors;
@@ -148,15 +182,16 @@ ToastCard::ToastCard(const ToastRequest& request, int windowWidth, QWidget* pare
         return;
     }
 
-    const int cardWidth = windowWidth * (request.kind == ToastKind::Success ? 15 : 25) / 100;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addSpacing(10);
+    row->addSpacing(cardMargin);
     auto* icon = new ToastIcon(request.kind, this);
     row->addWidget(icon);
-    row->addSpacing(10);
-    // The message box is 12 % of the window wide, but never wider than the card leaves it.
-    showLines(std::min(windowWidth * 12 / 100, cardWidth - 2 * 10 - icon->width()));
+    row->addSpacing(cardMargin);
+    // The text reads across the card, beside its icon.
+    const int besideText = 3 * cardMargin + icon->width();
+    const int cardWidth = bottomCardWidth(request, style.font, windowWidth, besideText);
+    showLines(cardWidth - besideText);
     const int textHeight = message->height() + (request.kind == ToastKind::Success ? 2 * 25 : 0);
     if (request.kind == ToastKind::Success) message->setContentsMargins(0, 25, 0, 25);
     if (request.kind == ToastKind::Success) message->setFixedHeight(textHeight);
