@@ -338,11 +338,19 @@ void UserAccessUpdatePopUpScreen::buildContent(UserAccessUpdatePopUpController* 
         connect(loadAgain, &QPushButton::clicked, this, [this] {
             if (UserAccessUpdatePopUpController* now = controller()) now->loadAgain();
         });
+        // Room for "Not known" and its link on every row, shown or not: a switch that becomes not known
+        // stays in the column of the others.
+        auto* aside = new QWidget(row);
+        auto* asideLine = new QHBoxLayout(aside);
+        asideLine->setContentsMargins(0, 0, 0, 0);
+        asideLine->addWidget(notKnown);
+        asideLine->addWidget(loadAgain);
+        asideLine->addStretch();
+        aside->setFixedWidth(notKnown->sizeHint().width() + asideLine->spacing() + loadAgain->sizeHint().width());
         line->addStretch();
         line->addWidget(label);
         line->addWidget(toggle);
-        line->addWidget(notKnown);
-        line->addWidget(loadAgain);
+        line->addWidget(aside);
         line->addStretch();
         column->addWidget(row);
         switches_[s.key] = {toggle, notKnown, loadAgain};
