@@ -17,34 +17,34 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <list>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <map>
-#include <random>
 
 #include "BenchSupport.h"
 #include "core/AppCore.h"
 #include "core/TradeEventTargets.h"
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
+#include "net/WritesInFlight.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
@@ -248,7 +248,6 @@ void BM_trade_event_parse_and_apply(benchmark::State& state) {
 }
 BENCHMARK(BM_trade_event_parse_and_apply)->ComputeStatistics("min", fastest);
 
-
 // ---- the real windows
 
 // Rows of a list, the i-th with id i; the windows' symbols repeat every `symbolCount` rows.
@@ -291,8 +290,9 @@ positionListData realPosition(std::int64_t symbolId) {
 
 std::string tradePart(std::int64_t id, const char* status) {
     const std::string symbol = symbolName(static_cast<int>(id % symbolCount)).toStdString();
-    return R"({"tradeId":)" + std::to_string(id) + R"(,"userId":12,"naOfUser":"Client One","userName":"c1","symbolId":)" +
-           std::to_string(id % symbolCount) + R"(,"symbolName":")" + symbol +
+    return R"({"tradeId":)" + std::to_string(id) +
+           R"(,"userId":12,"naOfUser":"Client One","userName":"c1","symbolId":)" + std::to_string(id % symbolCount) +
+           R"(,"symbolName":")" + symbol +
            R"(","symbolTitle":"SYM APR","price":62450.5,"quantity":2,"parentUserName":"m1","lotSize":100,)"
            R"("totalQuantity":200,"orderType":"limit","orderTypeValue":"Limit","tradeType":"buy",)"
            R"("tradeTypeValue":"Buy","exchangeId":4,"exchangeName":"MCX","productTypeValue":"Intraday",)"
@@ -520,8 +520,7 @@ bool judgeListFigures(std::FILE* out) {
         std::fprintf(out,
                      "\nAn executed trade on the three windows shown, 100,000 rows each: median %.1f us  "
                      "budget %.0f us: %s\n",
-                     median, ListFigures::threeWindowsBudgetUs,
-                     viewsWithin ? "within" : "OVER");
+                     median, ListFigures::threeWindowsBudgetUs, viewsWithin ? "within" : "OVER");
     }
     if (!figures.worstAsTradesGrow.empty()) {
         std::fprintf(out,
@@ -575,8 +574,8 @@ void BM_trade_event_real_list(benchmark::State& state, List list) {
                 texts.push_back(eventText(trade + R"(,"position":{"data":)" + positionData(fresh, 62451.25) + "}"));
                 texts.push_back(eventText(trade + R"(,"position":{"symbolId":)" + std::to_string(old) + "}"));
                 const std::int64_t changed = victims.at(i + 1);
-                texts.push_back(
-                    eventText(trade + R"(,"position":{"data":)" + positionData(changed, 62440.0 + static_cast<double>(i % 20)) + "}"));
+                texts.push_back(eventText(trade + R"(,"position":{"data":)" +
+                                          positionData(changed, 62440.0 + static_cast<double>(i % 20)) + "}"));
                 break;
             }
         }
@@ -601,11 +600,26 @@ void BM_trade_event_real_list(benchmark::State& state, List list) {
     listFigures().byList[list][rows].add(times.median(), times.fastest());
 }
 BENCHMARK_CAPTURE(BM_trade_event_real_list, pending_orders, List::PendingOrders)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_trade_event_real_list, trades, List::Trades)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_trade_event_real_list, net_position, List::NetPosition)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The three windows open with their views shown (offscreen, unsorted) and 100,000 rows each: one
 // executed trade per iteration (its pending row goes, the trade comes in at the top of Trades, its
@@ -623,7 +637,8 @@ void BM_trade_event_executed_with_views(benchmark::State& state) {
     texts.reserve(static_cast<std::size_t>(iterations));
     for (std::int64_t i = 0; i < iterations; ++i) {
         const std::int64_t id = victims.at(i);
-        texts.push_back(eventText(R"("trade":)" + tradePart(id, "executed") + R"(,"tradeStatus":1,"position":{"data":)" +
+        texts.push_back(eventText(R"("trade":)" + tradePart(id, "executed") +
+                                  R"(,"tradeStatus":1,"position":{"data":)" +
                                   positionData(id % symbolCount, 62440.0 + static_cast<double>(i % 20)) + "}"));
     }
     EventTimes times;
@@ -642,7 +657,10 @@ void BM_trade_event_executed_with_views(benchmark::State& state) {
     listFigures().threeWindows.add(times.median(), times.fastest());
 }
 BENCHMARK(BM_trade_event_executed_with_views)
-    ->Arg(100000)->Iterations(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(100000)
+    ->Iterations(1500)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The UI thread's CPU time so far, in microseconds: a busy machine that takes the core away between
 // two readings adds nothing to it.
@@ -692,6 +710,55 @@ BENCHMARK(BM_trade_event_worst_as_trades_grow)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Trades asks whether a ticked row's order has a write on its way at every rebuild of its window and at
+// every start and end of any write while one is out. A day's 100,000 rows, all ticked by the select-all
+// box, with one write out on an order not among them (so no early answer): each call within 1 ms.
+struct BusyCheckFigures {
+    static constexpr double budgetUs = 1000;
+    // Each repetition's mean per call.
+    std::vector<double> meansUs;
+};
+BusyCheckFigures& busyCheckFigures() {
+    static BusyCheckFigures figures;
+    return figures;
+}
+
+bool judgeBusyCheck(std::FILE* out) {
+    std::vector<double> means = busyCheckFigures().meansUs;
+    if (means.empty()) return true;
+    std::sort(means.begin(), means.end());
+    const double median = means[means.size() / 2];
+    const bool within = median <= BusyCheckFigures::budgetUs;
+    std::fprintf(out,
+                 "\nTrades' busy check at 100,000 ticked rows with a write on its way: median %.3f us, fastest %.3f "
+                 "us  budget %.0f us: %s\n",
+                 median, means.front(), BusyCheckFigures::budgetUs, within ? "within" : "OVER");
+    return within;
+}
+[[maybe_unused]] const bool busyCheckJudged = benchSupport::addFinalTable(judgeBusyCheck);
+
+void BM_trades_busy_check_all_ticked(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    RealWindows windows(rows, {List::Trades}, false);
+    windows.trades->isAllSelectedUpdate(true);
+    WritesInFlight& writes = WritesInFlight::shared();
+    const std::uint64_t ticket = writes.enter({writeRecords::order(Num::integer(std::int64_t{rows} + 12345))});
+    bool busy = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        busy = windows.trades->isTickedBusy();
+        benchmark::DoNotOptimize(busy);
+    }
+    const double spentUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    writes.leave(ticket);
+    if (state.iterations() > 0) busyCheckFigures().meansUs.push_back(spentUs / static_cast<double>(state.iterations()));
+    if (busy) state.SkipWithError("no ticked row's order is on its way");
+    std::size_t ticked = 0;
+    for (const TradeData& row : windows.trades->rows.rows()) ticked += row.isSelected ? 1 : 0;
+    if (ticked != static_cast<std::size_t>(rows)) state.SkipWithError("the select-all box did not tick every row");
+}
+BENCHMARK(BM_trades_busy_check_all_ticked)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,6 +31,8 @@ public:
     bool isBusy(const QString& record) const { return counts_.contains(record); }
     bool anyBusy(const QStringList& records) const;
     bool isEmpty() const { return counts_.isEmpty(); }
+    // The records busy now: a few, however long the lists that ask.
+    QStringList records() const { return counts_.keys(); }
 
     // The API layer's side. A write of no records holds nothing (ticket 0).
     std::uint64_t enter(const QStringList& records);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QtTest/QTest>
 
+#include "net/WritesInFlight.h"
 #include "support/FakeTimeSource.h"
 #include "support/UiFixture.h"
 #include "support/Wait.h"
@@ -92,6 +93,48 @@ TEST_F(TradesListViewTest, TheFilterRowsAndTheDeleteBarFollowTheRole) {
         }
         stack().closeAll();
         EXPECT_FALSE(core->registry().isRegistered<SuccessTradeListController>());
+    }
+}
+
+// The Delete button looks busy exactly when a ticked row's order has a write on its way, its id as
+// received: a real id is not its integer, and ids past a double's precision stay apart.
+TEST_F(TradesListViewTest, DeleteIsBusyOnlyForATickedOrderWithAWriteOnItsWay) {
+    ASSERT_NE(openWindow(1), nullptr);
+    const auto trade = [](Num id, bool ticked) {
+        TradeData row{.tradeId = id, .symbolName = QString("GOLD"), .tradeType = QString("buy")};
+        row.isSelected = ticked;
+        return row;
+    };
+    const Num one = Num::integer(1);
+    const Num two = Num::integer(2);
+    const Num real = Num::real(2450.0);
+    const Num large = Num::integer(9007199254740993);  // 2^53 + 1
+    const Num largeNeighbour = Num::integer(9007199254740992);
+    struct Case {
+        const char* name;
+        QStringList busy;
+        std::vector<TradeData> rows;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing on its way", {}, {trade(one, true)}, false},
+        {"a ticked order's write", {writeRecords::order(one)}, {trade(one, true), trade(two, false)}, true},
+        {"a write on an order not ticked", {writeRecords::order(one)}, {trade(one, false), trade(two, true)}, false},
+        {"a write on an order not listed", {writeRecords::order(Num::integer(7))}, {trade(one, true)}, false},
+        {"a real id", {writeRecords::order(real)}, {trade(real, true)}, true},
+        {"the integer of a real id", {writeRecords::order(Num::integer(2450))}, {trade(real, true)}, false},
+        {"an id past a double's precision", {writeRecords::order(large)}, {trade(largeNeighbour, true)}, false},
+        {"that id itself", {writeRecords::order(large)}, {trade(largeNeighbour, false), trade(large, true)}, true},
+        {"a position's write", {writeRecords::position(one, one)}, {trade(one, true)}, false},
+    };
+    WritesInFlight& writes = WritesInFlight::of(*core);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->rows.setRows(c.rows);
+        const std::uint64_t ticket = writes.enter(c.busy);
+        EXPECT_EQ(list->isTickedBusy(), c.expected);
+        writes.leave(ticket);
+        EXPECT_FALSE(list->isTickedBusy()) << "free once the write ended";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
@@ -163,9 +164,7 @@ void SuccessTradeListController::pageFailed(const GridPaging::Ticket&) {
 
 void SuccessTradeListController::trimNextPage(std::vector<TradeData>& pageRows) { tradeRows::dropHeld(rows, pageRows); }
 
-SuccessTradeListController::Digester SuccessTradeListController::listDigester() const {
-    return &tradeRows::digestList;
-}
+SuccessTradeListController::Digester SuccessTradeListController::listDigester() const { return &tradeRows::digestList; }
 
 // ---- live prices
 
@@ -220,21 +219,54 @@ void SuccessTradeListController::toggleSelected(const std::optional<Num>& tradeI
 
 namespace {
 
+// The orders with a write on their way, by the key their rows have: asked of the registry's few records
+// rather than of every row, as a day's Trades holds 100,000 and the select-all box ticks them all.
+QHash<qint64, QString> busyOrders() {
+    QHash<qint64, QString> byKey;
+    const QString prefix = writeRecords::order(QString());
+    for (const QString& record : WritesInFlight::shared().records()) {
+        if (!record.startsWith(prefix)) continue;
+        // The key a row makes of its id (Num::toInt): an integer as it is, a real cut to its whole part.
+        const QStringView id = QStringView(record).mid(prefix.size());
+        bool read = false;
+        const qint64 whole = id.toLongLong(&read);
+        if (read) {
+            byKey.insert(whole, record);
+            continue;
+        }
+        const double real = id.toDouble(&read);
+        if (read && std::abs(real) < 9.0e18) byKey.insert(static_cast<qint64>(real), record);
+    }
+    return byKey;
+}
+
+// Whether a write on the row's order is on its way; the key finds it, the id as received confirms it.
+bool isBusy(const QHash<qint64, QString>& busy, const SuccessTradeListController::TradeData& row) {
+    const std::optional<qint64> key = SuccessTradeListController::tradeKey(row);
+    if (!key) return false;
+    const auto found = busy.constFind(*key);
+    return found != busy.cend() && *found == writeRecords::order(*row.tradeId);
+}
+
 bool anyBusy(const std::vector<SuccessTradeListController::TradeData>& trades) {
-    return std::any_of(trades.begin(), trades.end(), [](const SuccessTradeListController::TradeData& row) {
-        return row.tradeId && WritesInFlight::shared().isBusy(writeRecords::order(*row.tradeId));
-    });
+    if (WritesInFlight::shared().isEmpty()) return false;
+    const QHash<qint64, QString> busy = busyOrders();
+    return std::any_of(trades.begin(), trades.end(),
+                       [&](const SuccessTradeListController::TradeData& row) { return isBusy(busy, row); });
 }
 
 }  // namespace
 
 bool SuccessTradeListController::isTickedBusy() const {
-    // Asked at every repaint of the Delete button: no walk of the rows while nothing is on its way.
+    // Asked at every repaint of the Delete button and at every start and end of a write: each order on
+    // its way is looked up by its key, never a walk of the rows.
     if (WritesInFlight::shared().isEmpty()) return false;
-    std::vector<TradeData> ticked;
-    for (const TradeData& row : rows.rows())
-        if (row.isSelected) ticked.push_back(row);
-    return anyBusy(ticked);
+    const QHash<qint64, QString> busy = busyOrders();
+    for (auto at = busy.cbegin(); at != busy.cend(); ++at) {
+        const TradeData* row = rows.find(at.key());
+        if (row && row->isSelected && isBusy(busy, *row)) return true;
+    }
+    return false;
 }
 
 void SuccessTradeListController::onDeleteTrade() {
