@@ -190,6 +190,9 @@ bool PendingOrderListController::isOrderBusy(const TradeData* row) const {
 }
 
 bool PendingOrderListController::areAllOrdersBusy() const {
+    // Asked at every start and end of a write while the row menu is open: fewer records on their way than
+    // rows answers it without naming every row of a long day.
+    if (WritesInFlight::shared().records().size() < rows.rowCount()) return false;
     const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
     if (!ids || ids->isEmpty()) return false;
     const WritesInFlight& registry = WritesInFlight::shared();
