@@ -658,11 +658,6 @@ void ApiService::describeNextWrite(const QString& description) {
         this, [this] { nextDescription_.clear(); }, Qt::QueuedConnection);
 }
 
-void ApiService::showNoReplyToast(const QString& message) const {
-    // Dropped while a write's completion runs whose end this layer told.
-    utilities::showErrorToast(message);
-}
-
 QString ApiService::unknownOutcomeText(const callKinds::Call& write) {
     return write.name() + QStringLiteral(": ") + unknownOutcomeMessage;
 }

@@ -136,15 +136,8 @@ public:
     using CallWatcher = std::function<void(Method method, const callKinds::Call& call)>;
     void watchCalls(CallWatcher watcher) { callWatcher_ = std::move(watcher); }
 
-    // A caller's failure without a reply, as an error toast: none while the completion of a write runs
-    // whose end the API layer has told.
-    void showNoReplyToast(const QString& message) const;
-
     // While the completion of a write runs: how it ended. Nothing for a read, or outside a completion.
     std::optional<WriteOutcome> writeOutcome() const { return writeOutcome_; }
-    // True while the completion of a write whose outcome is unknown runs (the trader has been told the
-    // server may have carried it out).
-    bool outcomeUnknown() const { return writeOutcome_ == WriteOutcome::Unknown; }
 
     // What the next write sent in this turn of the event loop is called while it is on its way ("Buy 1
     // NIFTY DEC 24500 CE"); without one, its declared name. Taken by that write alone; a write that is

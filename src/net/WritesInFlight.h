@@ -17,10 +17,9 @@ class AppCore;
 // The writes on their way to the server, for the whole program, by the records they change. Every
 // window asks here to show a record busy, and the API layer refuses a write on a busy record: while one
 // is on its way from any window, a second one on the same record is not sent (its button shows it is
-// busy where it has one). The API
-// layer enters a write's records when it sends it and takes them out when its call ends, whatever the
-// outcome (reply, refusal, no reply, time-out) and whether or not the window that sent it is still
-// open; the end of a session takes them all out.
+// busy where it has one). The API layer enters a write's records when it sends it and takes them out
+// when its call ends, whatever the outcome (reply, refusal, no reply, time-out) and whether or not the
+// window that sent it is still open; the end of a session takes them all out.
 class WritesInFlight : public QObject {
     Q_OBJECT
 public:

@@ -52,6 +52,14 @@ std::optional<QStringList> loadedOrderIds(const Rows& rows) {
     return ids;
 }
 
+// The orders of `ids` with no write on their way.
+QStringList freeOrderIds(const QStringList& ids) {
+    QStringList free;
+    for (const QString& id : ids)
+        if (!WritesInFlight::shared().isBusy(writeRecords::order(id))) free.push_back(id);
+    return free;
+}
+
 }  // namespace
 
 PendingOrderListController::PendingOrderListController(GridColumnSet<TradeData> columns,
@@ -123,13 +131,12 @@ const std::shared_ptr<LiveQuote::Feed>& PendingOrderListController::feedOf(const
 
 void PendingOrderListController::followFeeds(int first, int last) {
     for (int row = first; row <= last; ++row) {
-        rows.updateAtSlot(
-            rows.slotAt(row),
-            [&](TradeData& r) {
-                r.scriptData.follow(feedOf(tradeRows::symbolOf(r)), quoteCount_);
-                return false;
-            },
-            {});
+        rows.updateAtSlot(rows.slotAt(row),
+                          [&](TradeData& r) {
+                              r.scriptData.follow(feedOf(tradeRows::symbolOf(r)), quoteCount_);
+                              return false;
+                          },
+                          {});
     }
 }
 
@@ -159,13 +166,13 @@ void PendingOrderListController::takeQuote(const Message& message) {
 }
 
 void PendingOrderListController::takeQuote(Message&& message) {
-    applyQuote(message,
-               [&] { return std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data)); });
+    applyQuote(message, [&] { return std::make_shared<getScriptFromSocket::ScriptData>(std::move(*message.data)); });
 }
 
 // ---- row menu
 
-PendingOrderListController::MenuRules PendingOrderListController::menuRules(const myUserListModelClass::UserData* profile) {
+PendingOrderListController::MenuRules PendingOrderListController::menuRules(
+    const myUserListModelClass::UserData* profile) {
     if (!profile) return {};
     const std::int64_t role = profile->role ? profile->role->toInt() : 0;
     return {.modify = role == 4 || role == 2 || role == 1,
@@ -236,9 +243,7 @@ void PendingOrderListController::onCancelAllOrderMenu() {
         notes.push_back(
             QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord()));
     if (const std::optional<QStringList> ids = loadedOrderIds(rows.rows())) {
-        const auto waiting = std::count_if(ids->begin(), ids->end(), [](const QString& id) {
-            return WritesInFlight::shared().isBusy(writeRecords::order(id));
-        });
+        const qsizetype waiting = ids->size() - freeOrderIds(*ids).size();
         if (waiting > 0)
             notes.push_back(QStringLiteral("%1 with a request on its way will not be cancelled.")
                                 .arg(writeNames::count(waiting, QStringLiteral("order"), QStringLiteral("orders"))));
@@ -285,9 +290,7 @@ void PendingOrderListController::cancelAllTrade() {
     }
     // An order with a write on its way stays out and is named; the others go. When every one waits, the
     // whole list goes to the API layer, which refuses it unsent and says why.
-    QStringList free;
-    for (const QString& id : *ids)
-        if (!WritesInFlight::shared().isBusy(writeRecords::order(id))) free.push_back(id);
+    const QStringList free = freeOrderIds(*ids);
     const qsizetype waiting = ids->size() - free.size();
     const QStringList sent = free.isEmpty() ? *ids : free;
     if (!free.isEmpty() && waiting > 0) utilities::showWarningToast(notCancelledText(waiting));

@@ -5,7 +5,6 @@
 #include "core/AppCore.h"
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/widgets/PopUpFunctions.h"
 
@@ -42,13 +41,8 @@ void ChangePasswordController::callForChangePassword() {
         current, newPasswordController().trimmed(), selectedUserId, this,
         [this](std::optional<AllApiCallService::ChangePasswordModel> reply) {
             isLoading.set(false);
-            if (!reply) {
-                ApiService::shared().showNoReplyToast(somethingWrong);
-                update();
-                return;
-            }
-            if (!reply->isSuccess()) {
-                utilities::showErrorToast(reply->message.value_or(QString()));
+            // No reply or a refusal: the API layer told it; the texts stay for another try.
+            if (!reply || !reply->isSuccess()) {
                 update();
                 return;
             }

@@ -17,7 +17,6 @@ public:
     static inline const QString enterPassword = QStringLiteral("Please Enter Your password.");
     static inline const QString confirmPassword = QStringLiteral("Please Confirm Your Password.");
     static inline const QString passwordsDiffer = QStringLiteral("Your Password And Retype Password Doesn't Match.");
-    static inline const QString somethingWrong = QStringLiteral("Something Went Wrong.");
     static inline const QString changeAtFirstLogin = QStringLiteral("You need to change your password at first login.");
 
     using BaseController::BaseController;
