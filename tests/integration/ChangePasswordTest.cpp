@@ -334,6 +334,22 @@ TEST_F(ChangePasswordTest, SuccessClosesTheWindowWithTheMetaMessage) {
     EXPECT_FALSE(core->state().isChangePasswordPopupOpen);
 }
 
+// A change the server made without a word of its own still says it was done.
+TEST_F(ChangePasswordTest, ASuccessWithoutTheServersWordsSaysItWasDone) {
+    server().queue({{"method", "POST"},
+                    {"path", ownPath},
+                    {"body", {{"meta", nlohmann::json::object()}, {"data", nullptr}, {"statusCode", 200}}}});
+    ChangePasswordScreen* screen = open();
+    ASSERT_NE(screen, nullptr);
+    fill(screen, "Demo@123", "Fresh@123", "Fresh@123");
+    toasts->shown.clear();
+    save(screen);
+    ASSERT_EQ(toasts->shown.size(), 1u);
+    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Success);
+    EXPECT_EQ(toasts->shown[0].message, writes::changeOwnPassword().doneText());
+    EXPECT_FALSE(windowOpen());
+}
+
 TEST_F(ChangePasswordTest, OwnAndAnotherUsersWindowsDifferInHeightAndFields) {
     struct Case {
         std::int64_t userId;

@@ -6,6 +6,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/Writes.h"
 #include "ui/widgets/PopUpFunctions.h"
 
 void ChangePasswordController::onInit() {
@@ -49,7 +50,7 @@ void ChangePasswordController::callForChangePassword() {
             MainState& state = core().state();
             // The server has dropped its first-login demand; the close button must not keep asking.
             if (isOwnPassword() && state.ownProfile) state.ownProfile->changePasswordOnFirstLogin = false;
-            const QString message = reply->meta ? reply->meta->message.value_or(QString()) : QString();
+            const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
             currentPasswordController.set(QString());
             newPasswordController.set(QString());
@@ -57,7 +58,8 @@ void ChangePasswordController::callForChangePassword() {
             // Without a window to close, the controller still goes.
             ControllerRegistry& registry = core().registry();
             if (registry.find<ChangePasswordController>() == this) registry.remove<ChangePasswordController>();
-            utilities::showSuccessToast(message);
+            utilities::showDoneToast(
+                message, (isOwnPassword() ? writes::changeOwnPassword() : writes::changeUserPassword()).doneText());
             update();
         });
 }
