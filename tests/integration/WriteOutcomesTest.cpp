@@ -45,6 +45,15 @@ struct Ending {
     bool closedBeforeReply = false;
 };
 
+// A core past sign-in (the status policy reads the route), reaching the server of `settings`.
+std::unique_ptr<AppCore> onTheDashboard(const Settings& settings) {
+    auto core = std::make_unique<AppCore>(settings);
+    core->router().addRoute(routes::signIn, nullptr);
+    core->router().addRoute(routes::dashboard, nullptr);
+    core->router().offAllNamed(routes::dashboard);
+    return core;
+}
+
 class WriteOutcomesTest : public StandInTest {
 protected:
     void TearDown() override { core.reset(); }
@@ -54,10 +63,7 @@ protected:
         Settings settings = testSettings(dir, &server());
         settings.apiBaseUrl = base;
         settings.restTimeoutMs = timeoutMs;
-        core = std::make_unique<AppCore>(settings);
-        core->router().addRoute(routes::signIn, nullptr);
-        core->router().addRoute(routes::dashboard, nullptr);
-        core->router().offAllNamed(routes::dashboard);
+        core = onTheDashboard(settings);
         toasts.shown.clear();
     }
 
@@ -278,10 +284,7 @@ protected:
         Settings settings = testSettings(dir);
         settings.apiBaseUrl = QUrl(QStringLiteral("https://localhost:%1/").arg(port));
         settings.restTimeoutMs = 120'000;
-        core = std::make_unique<AppCore>(settings);
-        core->router().addRoute(routes::signIn, nullptr);
-        core->router().addRoute(routes::dashboard, nullptr);
-        core->router().offAllNamed(routes::dashboard);
+        core = onTheDashboard(settings);
         toasts.shown.clear();
     }
 
