@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/EventReloads.h"
 #include "core/Toasts.h"
 #include "model/Num.h"
 #include "model/Observable.h"
@@ -134,8 +135,9 @@ public:
 
     // View, Clear, Apply, a tab switch: page 1 with the current filters, in a new load generation, so
     // a reply to any earlier load is ignored. The rows shown stay until the new page arrives, and
-    // stay on a failure, which says so and puts the filter boxes back to the query of those rows. `busy` (isLoading when none is given) is raised until this load ends, on
-    // every outcome; a load superseded by a newer one ends at once, busy state and all.
+    // stay on a failure, which says so and puts the filter boxes back to the query of those rows. `busy` (isLoading
+    // when none is given) is raised until this load ends, on every outcome; a load superseded by a newer one ends at
+    // once, busy state and all.
     void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
 
     // The reload after an action: page 1 again of the query of the list shown (of the list being asked
@@ -144,6 +146,11 @@ public:
     void reloadShown(Observable<bool>* busy = nullptr) {
         startLoad(paging.restart(), busy ? busy : &isLoading, {}, true);
     }
+
+    // An event this list cannot follow row by row: page 1 again of the query of the list shown, at
+    // most once per EventReloads::spanMs and never superseding a load that is out.
+    void reloadForEvent() { eventReloads_.ask(); }
+    EventReloads& eventReloads() { return eventReloads_; }
 
     // The grid reached its end: the next page when the paging rules allow one. `finished` runs once
     // the step ends, whatever its outcome.
@@ -163,6 +170,7 @@ public:
         std::vector<std::shared_ptr<Pending>> old = std::move(pending_);
         pending_.clear();
         for (const std::shared_ptr<Pending>& load : old) end(*load, nullptr);
+        eventReloads_.loadEnded();
     }
 
     // The screen emptied its rows without asking for a list (a mode switch, a Clear that asks for
@@ -323,6 +331,7 @@ private:
         }
         end(*load, nullptr);
         update();
+        eventReloads_.loadEnded();
     }
 
     // Ends a load's busy state (unless `keep`, which the next load raises again) and its step.
@@ -337,6 +346,7 @@ private:
     }
 
     std::vector<std::shared_ptr<Pending>> pending_;
+    EventReloads eventReloads_{this, [this] { return !pending_.empty(); }, [this] { reloadShown(); }};
     // The request of the list on screen, which its next pages go through.
     PageRequest shownRequest_;
     // What the filter boxes held when the query of the list on screen was taken from them.
