@@ -15,12 +15,14 @@
 #include "net/TradeEventDispatcher.h"
 #include "support/SessionWindowTest.h"
 #include "ui/orders/PositionController.h"
+#include "ui/orders/TradeListController.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/FloatingDialog.h"
 
 namespace question_targets_test {
 
 using Js = nlohmann::json;
+using myTradeListModelClass::TradeData;
 using positionModelClass::positionListData;
 
 // A question answered while "trade" events change the list it was asked over.
@@ -31,6 +33,7 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         tradeEventTargets::clear();
         tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
     }
     void TearDown() override {
         SessionWindowTest::TearDown();
@@ -292,5 +295,92 @@ TEST_F(QuestionTargetsFixture, ARowAnEventReplacesKeepsItsTickAndTheSelectAllBox
         EXPECT_EQ(c->isAllSelected(), s.allSelected);
     }
 }
+
+// ---- Cancel All cancels the orders it counted
+
+struct CancelAllCase {
+    const char* name;
+    // Given the orders counted, what happens while the question is open; returns the ids that left.
+    std::function<std::vector<qint64>(QuestionTargetsFixture&, const std::vector<TradeData>&)> meanwhile;
+};
+
+void PrintTo(const CancelAllCase& k, std::ostream* out) { *out << k.name; }
+
+Js qtOrder(const TradeData& row, qint64 id, const char* status) {
+    return {{"tradeId", id},
+            {"symbolName", row.symbolName->toStdString()},
+            {"symbolTitle", row.symbolTitle.value_or(QString()).toStdString()},
+            {"tradeType", row.tradeType.value_or(QString()).toStdString()},
+            {"status", status},
+            {"price", row.price->toDouble()}};
+}
+
+class CancelAllQuestionTest : public QuestionTargetsFixture, public testing::WithParamInterface<CancelAllCase> {};
+
+TEST_P(CancelAllQuestionTest, YesCancelsTheCountedOrdersStillListed) {
+    signIn("client1");
+    auto* c = core->registry().put(std::make_unique<TradeListController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading() && settled(); }));
+    std::vector<TradeData> counted(c->arrTradeList().begin(), c->arrTradeList().end());
+    ASSERT_GE(counted.size(), 2u);
+    ASSERT_EQ(c->totalRecord(), static_cast<std::int64_t>(counted.size())) << "every order is loaded";
+
+    c->onCancelAllOrderMenu();
+    ConfirmationContent* dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<qint64> left = GetParam().meanwhile(*this, counted);
+    server().clearRequests();
+    queueDone("trade/all-cancel", "Orders cancelled");
+    const std::size_t toastsBefore = toasts.shown.size();
+    QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+
+    std::vector<std::string> expected;
+    for (const TradeData& row : counted)
+        if (std::find(left.begin(), left.end(), row.tradeId->toInt()) == left.end())
+            expected.push_back(numText::asReceived(*row.tradeId).toStdString());
+    const Js sent = bodies("trade/all-cancel");
+    const auto n = static_cast<qsizetype>(counted.size());
+    const auto gone = static_cast<qsizetype>(left.size());
+    const QString outcome =
+        QStringLiteral("%1 of %2 cancelled; %3 had already left the list").arg(n - gone).arg(n).arg(gone);
+    if (expected.empty()) {
+        EXPECT_TRUE(sent.empty()) << sent.dump();
+        EXPECT_EQ(toastsOf(ToastKind::Warning, toastsBefore), QStringList{outcome});
+        return;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<std::string> ids;
+    for (const Js& id : sent[0]["tradeId"]) ids.push_back(id.is_string() ? id.get<std::string>() : id.dump());
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(toastsOf(ToastKind::Success, toastsBefore),
+              QStringList{left.empty() ? QStringLiteral("Orders cancelled") : outcome});
+}
+
+const CancelAllCase cancelAllCases[] = {
+    {"AnOrderIsPlaced",
+     [](QuestionTargetsFixture& t, const std::vector<TradeData>& counted) {
+         t.event({{"trade", qtOrder(counted[0], 990001, "pending")}});
+         return std::vector<qint64>{};
+     }},
+    {"ACountedOrderLeaves",
+     [](QuestionTargetsFixture& t, const std::vector<TradeData>& counted) {
+         const qint64 id = counted[1].tradeId->toInt();
+         t.event({{"trade", qtOrder(counted[1], id, "executed")}, {"tradeStatus", 1}});
+         return std::vector<qint64>{id};
+     }},
+    {"EveryCountedOrderLeaves",
+     [](QuestionTargetsFixture& t, const std::vector<TradeData>& counted) {
+         std::vector<qint64> left;
+         for (const TradeData& row : counted) {
+             left.push_back(row.tradeId->toInt());
+             t.event({{"trade", qtOrder(row, left.back(), "executed")}, {"tradeStatus", 1}});
+         }
+         return left;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhileAsked, CancelAllQuestionTest, testing::ValuesIn(cancelAllCases),
+                         [](const testing::TestParamInfo<CancelAllCase>& row) { return std::string(row.param.name); });
 
 }  // namespace question_targets_test
