@@ -13,6 +13,7 @@
 #include "model/NumText.h"
 #include "net/ApiService.h"
 #include "net/TradeEventDispatcher.h"
+#include "support/Questions.h"
 #include "support/SessionWindowTest.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/TradeListController.h"
@@ -55,15 +56,8 @@ public:
                         {"status", 200},
                         {"body", {{"statusCode", 200}, {"message", message}, {"meta", {{"message", message}}}}}});
     }
-    ConfirmationContent* question() {
-        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
-        return frame ? qobject_cast<ConfirmationContent*>(frame->content()) : nullptr;
-    }
-    static QStringList texts(ConfirmationContent* dialog) {
-        QStringList out;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) out << label->text();
-        return out;
-    }
+    ConfirmationContent* question() { return questions::onTop(stack()); }
+    static QStringList texts(ConfirmationContent* dialog) { return questions::texts(dialog); }
     QStringList toastsOf(ToastKind kind, std::size_t from) const {
         QStringList out;
         for (std::size_t i = from; i < toasts.shown.size(); ++i)

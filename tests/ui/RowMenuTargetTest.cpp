@@ -15,6 +15,7 @@
 #include "model/NumText.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
+#include "support/Questions.h"
 #include "support/SessionWindowTest.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridTableModel.h"
@@ -127,16 +128,8 @@ public:
         button->click();
         return true;
     }
-    ConfirmationContent* question() {
-        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
-        return frame ? qobject_cast<ConfirmationContent*>(frame->content()) : nullptr;
-    }
-    // Every text the question shows.
-    static QStringList texts(ConfirmationContent* dialog) {
-        QStringList out;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) out << label->text();
-        return out;
-    }
+    ConfirmationContent* question() { return questions::onTop(stack()); }
+    static QStringList texts(ConfirmationContent* dialog) { return questions::texts(dialog); }
 
 protected:
     QSize windowSize() const override { return {1366, 768}; }
