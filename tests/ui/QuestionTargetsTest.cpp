@@ -246,6 +246,31 @@ TEST_F(QuestionTargetsFixture, TheSquareOffQuestionNamesThreePositionsAndCountsT
     QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
 }
 
+// A question asked over one user's positions sends nothing once the list shows another user's.
+TEST_F(QuestionTargetsFixture, YesSendsNothingOnceTheListShowsAnotherUsersPositions) {
+    signIn("superadmin");
+    auto* c = core->registry().put(std::make_unique<PositionController>(clock));
+    const auto apply = [&](qint64 userId) {
+        c->selectedUserType.set({.roleId = Num::integer(4), .name = QString("Client")});
+        c->selectedUser.set({.userId = Num::integer(userId)});
+        c->onApply();
+        return waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning && settled(); });
+    };
+    ASSERT_TRUE(apply(8));  // client1
+    ASSERT_FALSE(c->arrPosition().empty());
+    c->isAllSelectedUpdate(true);
+    c->onRollOverClick();
+    ConfirmationContent* dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(apply(52));  // client34
+    server().clearRequests();
+    const std::size_t toastsBefore = toasts.shown.size();
+    QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_TRUE(bodies("trade/roll-over").empty());
+    EXPECT_EQ(toastsOf(ToastKind::Warning, toastsBefore), QStringList{PositionController::otherUserText});
+}
+
 // ---- the ticks and the select-all box under events
 
 TEST_F(QuestionTargetsFixture, ARowAnEventReplacesKeepsItsTickAndTheSelectAllBoxFollowsTheTicks) {
