@@ -15,6 +15,7 @@
 #include "model/NumText.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
+#include "support/Questions.h"
 #include "support/SessionWindowTest.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridTableModel.h"
@@ -127,16 +128,8 @@ public:
         button->click();
         return true;
     }
-    ConfirmationContent* question() {
-        auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
-        return frame ? qobject_cast<ConfirmationContent*>(frame->content()) : nullptr;
-    }
-    // Every text the question shows.
-    static QStringList texts(ConfirmationContent* dialog) {
-        QStringList out;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) out << label->text();
-        return out;
-    }
+    ConfirmationContent* question() { return questions::onTop(stack()); }
+    static QStringList texts(ConfirmationContent* dialog) { return questions::texts(dialog); }
 
 protected:
     QSize windowSize() const override { return {1366, 768}; }
@@ -194,9 +187,9 @@ const GridPlace places[] = {
 INSTANTIATE_TEST_SUITE_P(EveryOrderGrid, RowMenuTargetTest, testing::ValuesIn(places),
                          [](const testing::TestParamInfo<GridPlace>& row) { return std::string(row.param.name); });
 
-// ---- Delete Trade names the one trade ticked
+// ---- Delete Trade names the trades ticked: the one whole, of many the count and three
 
-TEST_F(RowMenuTargetFixture, DeleteTradeNamesTheOneTradeTickedAndNoneOfMany) {
+TEST_F(RowMenuTargetFixture, DeleteTradeNamesTheOneTradeTickedAndCountsMany) {
     signIn("superadmin");
     auto* c = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
     clock->advance(SuccessTradeListController::firstLoadDelayMs);
@@ -209,12 +202,30 @@ TEST_F(RowMenuTargetFixture, DeleteTradeNamesTheOneTradeTickedAndNoneOfMany) {
     EXPECT_EQ(texts(dialog), (QStringList{SuccessTradeListController::deleteQuestion, rmtOrderLine(first)}));
     QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
 
-    c->toggleSelected(c->arrTradeList()[1].tradeId);
-    c->onDeleteTrade();
-    dialog = question();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(texts(dialog), QStringList{SuccessTradeListController::deleteQuestion});
-    QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
+    // Each of many by its contract, side and quantity, three at most, in the list's order.
+    ASSERT_GE(c->arrTradeList().size(), 5u);
+    const auto named = [&](std::size_t i) {
+        const TradeData& row = c->arrTradeList()[i];
+        return QStringLiteral("%1 %2 %3")
+            .arg(*row.symbolTitle, row.tradeType == QLatin1String("buy") ? "Buy" : "Sell",
+                 numText::asReceived(*row.totalQuantity));
+    };
+    const struct {
+        std::size_t ticked;
+        QString line;
+    } many[] = {
+        {2, QStringLiteral("Delete 2 trades: %1, %2?").arg(named(0), named(1))},
+        {5, QStringLiteral("Delete 5 trades: %1, %2, %3 and 2 more?").arg(named(0), named(1), named(2))},
+    };
+    std::size_t ticked = 1;
+    for (const auto& k : many) {
+        for (; ticked < k.ticked; ++ticked) c->toggleSelected(c->arrTradeList()[ticked].tradeId);
+        c->onDeleteTrade();
+        dialog = question();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(texts(dialog), (QStringList{SuccessTradeListController::deleteQuestion, k.line}));
+        QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
+    }
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(sent("/api/v1/trade/delete"), 0u);
 }

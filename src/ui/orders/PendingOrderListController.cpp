@@ -1,6 +1,7 @@
 #include "ui/orders/PendingOrderListController.h"
 
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 #include "core/AppCore.h"
@@ -242,16 +243,18 @@ void PendingOrderListController::onCancelAllOrderMenu() {
     if (totalRecord() > loaded)
         notes.push_back(
             QStringLiteral("Only the %1 orders loaded of %2 will be cancelled.").arg(loaded).arg(totalRecord()));
-    if (const std::optional<QStringList> ids = loadedOrderIds(rows.rows())) {
-        const qsizetype waiting = ids->size() - freeOrderIds(*ids).size();
+    // "Yes" cancels the orders counted here, not one an event or a page brought meanwhile.
+    std::optional<QStringList> counted = loadedOrderIds(rows.rows());
+    if (counted) {
+        const qsizetype waiting = counted->size() - freeOrderIds(*counted).size();
         if (waiting > 0)
             notes.push_back(QStringLiteral("%1 with a request on its way will not be cancelled.")
                                 .arg(writeNames::count(waiting, QStringLiteral("order"), QStringLiteral("orders"))));
     }
     const QString note = notes.join(QLatin1Char('\n'));
     QPointer<PendingOrderListController> self(this);
-    utilities::showPermissionDialog(cancelAllQuestion, note, {}, [self] {
-        if (self) self->cancelAllTrade();
+    utilities::showPermissionDialog(cancelAllQuestion, note, {}, [self, counted = std::move(counted)] {
+        if (self) self->cancelAllTrade(counted);
     });
 }
 
@@ -282,24 +285,43 @@ void PendingOrderListController::cancelTrade() {
         });
 }
 
-void PendingOrderListController::cancelAllTrade() {
-    const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
-    if (!ids) {
+QString PendingOrderListController::leftListText(qsizetype cancelled, qsizetype counted, qsizetype left) {
+    return QStringLiteral("%1 of %2 cancelled; %3 had already left the list").arg(cancelled).arg(counted).arg(left);
+}
+
+void PendingOrderListController::cancelAllTrade() { cancelAllTrade(loadedOrderIds(rows.rows())); }
+
+void PendingOrderListController::cancelAllTrade(const std::optional<QStringList>& counted) {
+    if (!counted) {
         utilities::showWarningToast(missingIds::order);
+        return;
+    }
+    // A counted order no longer listed was filled or cancelled meanwhile: it is not sent.
+    QSet<QString> listed;
+    for (const TradeData& row : rows.rows())
+        if (row.tradeId) listed.insert(numText::asReceived(*row.tradeId));
+    QStringList ids;
+    for (const QString& id : *counted)
+        if (listed.contains(id)) ids.push_back(id);
+    const qsizetype left = counted->size() - ids.size();
+    if (left > 0 && ids.isEmpty()) {
+        utilities::showWarningToast(leftListText(0, counted->size(), left));
         return;
     }
     // An order with a write on its way stays out and is named; the others go. When every one waits, the
     // whole list goes to the API layer, which refuses it unsent and says why.
-    const QStringList free = freeOrderIds(*ids);
-    const qsizetype waiting = ids->size() - free.size();
-    const QStringList sent = free.isEmpty() ? *ids : free;
+    const QStringList free = freeOrderIds(ids);
+    const qsizetype waiting = ids.size() - free.size();
+    const QStringList sent = free.isEmpty() ? ids : free;
     if (!free.isEmpty() && waiting > 0) utilities::showWarningToast(notCancelledText(waiting));
     ApiService::shared().describeNextWrite(
         QStringLiteral("Cancel ") + writeNames::count(sent.size(), QStringLiteral("order"), QStringLiteral("orders")));
+    std::optional<QString> outcome;
+    if (left > 0) outcome = leftListText(sent.size(), counted->size(), left);
     dropdownFunctions::service().cancelAllTradeCall(
-        sent, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+        sent, this, [this, outcome](std::optional<AllApiCallService::CommonModel> reply) {
             if (!reply || !reply->isSuccess()) return;
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
+            utilities::showDoneToast(outcome ? outcome : (reply->meta ? reply->meta->message : std::nullopt),
                                      writes::tradeCancelAll().doneText());
             selectTrade(std::nullopt);
             // Orders on pages never loaded are still pending: the list shows what the server holds now.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     static inline const QString cancelAllQuestion = QStringLiteral("Are you sure you want to cancel all order?");
     // Cancel All leaves out the orders with a write on their way, and names how many.
     static QString notCancelledText(qsizetype count);
+    // Cancel All's outcome when orders it counted had left the list by "Yes": "38 of 40 cancelled; 2 had
+    // already left the list".
+    static QString leftListText(qsizetype cancelled, qsizetype counted, qsizetype left);
     // A pending order goes to the market only on a price that moved within this many seconds.
     static constexpr std::int64_t pendingToSuccessSeconds = 40;
 
@@ -53,9 +57,11 @@ public:
     void onCancelAllOrderMenu();
 
     void cancelTrade();
-    // Cancels the loaded orders but those with a write on their way, which it names; all of them busy, the
-    // API layer refuses it and says why.
+    // Cancels the orders the question counted (by their ids as received; the loaded ones now without an
+    // argument) that are still listed, but those with a write on their way, which it names; all of them
+    // busy, the API layer refuses it and says why. Nothing when a row had no id.
     void cancelAllTrade();
+    void cancelAllTrade(const std::optional<QStringList>& counted);
     // Executes the selected order at the market; refused on a stale or missing price, and by the API layer
     // while a write on the order is on its way.
     void pendingToSuccessTrade(bool isBuy);

@@ -40,10 +40,15 @@ void PositionController::toggleSelected(qint64 symbolId) {
     if (row < 0) return;
     positionListData& held = dataSource.rows()[static_cast<std::size_t>(row)];
     held.isSelected = !held.isSelected;
-    const auto& rows = arrPosition();
-    setIsAllSelected(std::all_of(rows.begin(), rows.end(), [](const positionListData& r) { return r.isSelected; }));
+    followTicks();
     dataSource.cellsChanged(row, QStringList{positionCells::checkBox});
     update();
+}
+
+void PositionController::followTicks() {
+    const auto& rows = arrPosition();
+    setIsAllSelected(!rows.empty() &&
+                     std::all_of(rows.begin(), rows.end(), [](const positionListData& r) { return r.isSelected; }));
 }
 
 // ---- square-off and roll-over
@@ -57,18 +62,57 @@ std::optional<Num> PositionController::actingUserId() const {
     return appliedUserId_;
 }
 
-std::vector<PositionController::SymbolRequestData> PositionController::tickedItems() const {
-    std::vector<SymbolRequestData> items;
+PositionController::Named PositionController::tickedPositions() const {
+    Named named{.userId = actingUserId()};
     for (const positionListData& row : arrPosition()) {
         if (!row.isSelected) continue;
-        items.push_back({.exchangeId = row.exchangeId,
-                         .symbolId = row.symbolId,
-                         .price = SymbolRequestData::closingPrice(row.totalQuantity.value_or(Num::integer(0)),
-                                                                  row.ask.value_or(Num::integer(0)),
-                                                                  row.bid.value_or(Num::integer(0)))});
+        named.positions.push_back(
+            {.symbolId = row.symbolId, .contract = row.symbolTitle.value_or(row.symbolName.value_or(QString()))});
     }
-    return items;
+    return named;
 }
+
+QString PositionController::leftText(const QStringList& contracts, const QString& notDone) {
+    return QStringLiteral("%1 %2 no longer open: %3")
+        .arg(writeNames::firstThree(contracts), contracts.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+             notDone);
+}
+
+std::vector<const positionListData*> PositionController::stillListed(const Named& named, const QString& notDone) const {
+    if (named.positions.empty()) {
+        utilities::showWarningToast(pleaseSelectPosition);
+        return {};
+    }
+    // The rows shown now are another user's: none of them is a named position.
+    if (tradeEventTargets::RowKey(named.userId) != tradeEventTargets::RowKey(actingUserId())) {
+        utilities::showWarningToast(otherUserText);
+        return {};
+    }
+    std::vector<const positionListData*> rows;
+    QStringList left;
+    for (const Named::Position& position : named.positions) {
+        const int slot = slotOfKey(tradeEventTargets::RowKey(position.symbolId));
+        if (slot == SymbolSlots::none) {
+            left.push_back(position.contract);
+        } else {
+            rows.push_back(&dataSource.atSlot(slot));
+        }
+    }
+    if (!left.isEmpty()) utilities::showWarningToast(leftText(left, notDone));
+    return rows;
+}
+
+namespace {
+
+PositionController::SymbolRequestData requestOf(const positionListData& row) {
+    return {.exchangeId = row.exchangeId,
+            .symbolId = row.symbolId,
+            .price = PositionController::SymbolRequestData::closingPrice(row.totalQuantity.value_or(Num::integer(0)),
+                                                                         row.ask.value_or(Num::integer(0)),
+                                                                         row.bid.value_or(Num::integer(0)))};
+}
+
+}  // namespace
 
 bool PositionController::isTickedBusy() const {
     // Asked at every repaint of the window's buttons: no walk of the rows while nothing is on its way.
@@ -80,38 +124,48 @@ bool PositionController::isTickedBusy() const {
     return false;
 }
 
-void PositionController::onSquareOffClick() {
+void PositionController::askOnTicked(const QString& question, const QString& verb,
+                                     void (PositionController::*act)(const Named&)) {
     if (isTickedBusy()) return;
+    Named named = tickedPositions();
+    if (named.positions.empty()) {
+        utilities::showWarningToast(pleaseSelectPosition);
+        return;
+    }
+    QStringList contracts;
+    for (const Named::Position& position : named.positions) contracts.push_back(position.contract);
+    const QString line = writeNames::question(verb, contracts, QStringLiteral("position"), QStringLiteral("positions"));
     QPointer<PositionController> self(this);
-    utilities::showPermissionDialog(squareOffQuestion, {}, [self] {
-        if (self) self->squareOff();
+    utilities::showPermissionDialog(question, line, {}, [self, act, named = std::move(named)] {
+        if (self) (self->*act)(named);
     });
+}
+
+void PositionController::onSquareOffClick() {
+    askOnTicked(squareOffQuestion, QStringLiteral("Square off"), &PositionController::squareOff);
 }
 
 void PositionController::onRollOverClick() {
-    if (isTickedBusy()) return;
-    QPointer<PositionController> self(this);
-    utilities::showPermissionDialog(rollOverQuestion, {}, [self] {
-        if (self) self->rollOver();
-    });
+    askOnTicked(rollOverQuestion, QStringLiteral("Roll over"), &PositionController::rollOver);
 }
 
-void PositionController::squareOff() {
-    if (isTickedBusy()) return;
+void PositionController::squareOff() { squareOff(tickedPositions()); }
+
+void PositionController::rollOver() { rollOver(tickedPositions()); }
+
+void PositionController::squareOff(const Named& named) {
+    const std::vector<const positionListData*> rows = stillListed(named, notSquaredOff);
+    if (rows.empty()) return;
     const DateTime now = clock().now();
-    for (const positionListData& row : arrPosition()) {
-        if (!row.isSelected) continue;
-        if (arrLtpUpdate().refusesOrder(row.symbolName.value_or(QString()), row.tradeSecond, now)) {
+    for (const positionListData* row : rows) {
+        if (arrLtpUpdate().refusesOrder(row->symbolName.value_or(QString()), row->tradeSecond, now)) {
             // One stale price refuses the whole square-off.
             utilities::showWarningToast(invalidServerTime);
             return;
         }
     }
-    const std::vector<SymbolRequestData> items = tickedItems();
-    if (items.empty()) {
-        utilities::showWarningToast(pleaseSelectPosition);
-        return;
-    }
+    std::vector<SymbolRequestData> items;
+    for (const positionListData* row : rows) items.push_back(requestOf(*row));
     if (std::any_of(items.begin(), items.end(),
                     [](const SymbolRequestData& i) { return !i.symbolId || !i.exchangeId; })) {
         utilities::showWarningToast(missingIds::position);
@@ -120,22 +174,15 @@ void PositionController::squareOff() {
     squareOffPosition(items);
 }
 
-void PositionController::rollOver() {
-    if (isTickedBusy()) return;
-    const std::vector<SymbolRequestData> items = tickedItems();
-    if (items.empty()) {
-        utilities::showWarningToast(pleaseSelectPosition);
-        return;
-    }
-    if (std::any_of(items.begin(), items.end(), [](const SymbolRequestData& i) { return !i.symbolId; })) {
-        utilities::showWarningToast(missingIds::position);
-        return;
-    }
+void PositionController::rollOver(const Named& named) {
+    const std::vector<const positionListData*> rows = stillListed(named, notRolledOver);
+    if (rows.empty()) return;
+    std::vector<SymbolRequestData> items;
+    for (const positionListData* row : rows) items.push_back(requestOf(*row));
     rollOverPosition(items);
 }
 
 void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
-    if (isTickedBusy()) return;
     ApiService::shared().describeNextWrite(QStringLiteral("Square off ") +
                                            writeNames::count(static_cast<qsizetype>(items.size()),
                                                              QStringLiteral("position"), QStringLiteral("positions")));
@@ -151,7 +198,6 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
 }
 
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
-    if (isTickedBusy()) return;
     QStringList ids;
     for (const SymbolRequestData& item : items) {
         if (!item.symbolId) {

@@ -173,7 +173,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         listLoads::sayFailed(reply);
     }
     hasDataSource_ = true;
-    setIsAllSelected(false);
+    followTicks();
     isClearLoading.set(false);
     isApplyLoading.set(false);
     update();
@@ -345,6 +345,7 @@ void PositionController::removePosition(const tradeEventTargets::RowKey& symbolI
     if (slot == SymbolSlots::none) return;
     const positionValuation::Totals gone = figuresOf(dataSource.atSlot(slot));
     dataSource.removeAtSlot(slot);
+    followTicks();
     moveTotals(gone, {});
     showTotals();
 }
@@ -355,6 +356,7 @@ void PositionController::insertPositionAtTop(Row&& position) {
     positionValuation::valueRow(position);
     const positionValuation::Totals figures = figuresOf(position);
     dataSource.insertRow(0, std::move(position));
+    followTicks();
     moveTotals({}, figures);
     showTotals();
 }
@@ -370,7 +372,10 @@ void PositionController::replacePosition(Row&& position) {
         symbolSlots_.forget(held.symbolName.value_or(QString()), slot);
         namesSeen_.stamp = 0;
     }
+    // The tick is the trader's, not the event's: it stays with the position.
+    const bool ticked = held.isSelected;
     held = std::move(position);
+    held.isSelected = ticked;
     if (renamed) symbolSlots_.note(held.symbolName.value_or(QString()), slot);
     dataSource.markChanged(dataSource.rowOfSlot(slot));
     moveTotals(before, figuresOf(held));

@@ -77,12 +77,34 @@ public:
     // A row's check box.
     void toggleSelected(qint64 symbolId);
 
-    // The buttons ask first; "Yes" runs squareOff or rollOver. While its call is out, a button asks
-    // nothing and sends nothing.
+    // What a question names and its "Yes" acts on: the user acted for when it was asked, and the
+    // positions ticked then, each by its symbolId and contract.
+    struct Named {
+        std::optional<Num> userId;
+        struct Position {
+            std::optional<Num> symbolId;
+            QString contract;
+        };
+        std::vector<Position> positions;
+    };
+    Named tickedPositions() const;
+    // "CRUDE JAN is no longer open: not squared off".
+    static QString leftText(const QStringList& contracts, const QString& notDone);
+    static inline const QString notSquaredOff = QStringLiteral("not squared off");
+    static inline const QString notRolledOver = QStringLiteral("not rolled over");
+    static inline const QString otherUserText =
+        QStringLiteral("The list now shows another user's positions: nothing was sent.");
+
+    // The buttons ask first, naming the ticked positions; "Yes" runs squareOff or rollOver on those.
+    // While a write on a ticked position is out, a button asks nothing and sends nothing.
     void onSquareOffClick();
     void onRollOverClick();
+    // On the named positions still listed for that user, at their prices now; one that left is told as
+    // not acted on. Without an argument, on the positions ticked now.
     void squareOff();
     void rollOver();
+    void squareOff(const Named& named);
+    void rollOver(const Named& named);
     void squareOffPosition(const std::vector<SymbolRequestData>& items);
     void rollOverPosition(const std::vector<SymbolRequestData>& items);
 
@@ -212,7 +234,13 @@ private:
     void moveTotals(const positionValuation::Totals& before, const positionValuation::Totals& after);
     // The running totals into the shown ones; totalsChanged when they differ.
     void showTotals();
-    std::vector<SymbolRequestData> tickedItems() const;
+    // The rows of the named positions still listed, in the question's order; the others are told as
+    // `notDone`. Empty, told why, when none is left to act on.
+    std::vector<const Row*> stillListed(const Named& named, const QString& notDone) const;
+    // The question naming the ticked positions; its "Yes" runs `act` on them.
+    void askOnTicked(const QString& question, const QString& verb, void (PositionController::*act)(const Named&));
+    // The select-all box shows whether every row is ticked.
+    void followTicks();
     // The slot of the first row of that id; none when no row holds it.
     int slotOfKey(const tradeEventTargets::RowKey& symbolId) const;
 

@@ -31,6 +31,14 @@ QString stlDateOrEmpty(const QString& date, const QString& placeholder) {
     return date == placeholder ? QString() : date;
 }
 
+// A trade among several a question names: contract, side and quantity ("GOLD DEC Buy 1").
+QString stlShortName(const TradeData& row) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(tradeRows::contractOf(row),
+             row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell"),
+             row.totalQuantity ? numText::asReceived(*row.totalQuantity) : QStringLiteral("-"));
+}
+
 }  // namespace
 
 SuccessTradeListController::SuccessTradeListController(QString ip, std::shared_ptr<TimeSource> clock)
@@ -278,8 +286,16 @@ void SuccessTradeListController::onDeleteTrade() {
         utilities::showWarningToast(selectTradeText);
         return;
     }
-    // One trade ticked: the question names it.
-    const QString named = ticked.size() == 1 ? tradeRows::orderLine(ticked.front()) : QString();
+    // One trade ticked: the question names it whole; of several, how many and the first three.
+    QString named;
+    if (ticked.size() == 1) {
+        named = tradeRows::orderLine(ticked.front());
+    } else {
+        QStringList trades;
+        for (const TradeData& row : ticked) trades.push_back(stlShortName(row));
+        named =
+            writeNames::question(QStringLiteral("Delete"), trades, QStringLiteral("trade"), QStringLiteral("trades"));
+    }
     QPointer<SuccessTradeListController> self(this);
     utilities::showPermissionDialog(deleteQuestion, named, {}, [self, ticked = std::move(ticked)] {
         if (self) self->deleteTrade(ticked);
