@@ -46,6 +46,14 @@ ColumnItem column(const QString& title, double width) {
     return c;
 }
 
+// The trader's row operations, in turn; Drop takes a row away behind the watch's back, Leave deletes a
+// separator through the menu.
+enum MenuOp { Select, Cut, Paste, Undo, Drop, Leave };
+struct MenuStep {
+    MenuOp op;
+    int arg = 0;
+};
+
 // A watch holding these rows ("" a separator) and their tab symbols, as a tab load leaves it; each
 // row's previous quote carries the row's symbol in lower case, so both lists can be followed.
 class WatchMenuOpsTest : public testing::Test {
@@ -77,6 +85,31 @@ protected:
     void select(int index) {
         watch->selectedScriptIndex = index;
         watch->retakeSelection();
+    }
+
+    void run(const std::vector<MenuStep>& steps) {
+        for (const MenuStep& s : steps) {
+            switch (s.op) {
+                case Select:
+                    select(s.arg);
+                    break;
+                case Cut:
+                    watch->cutScript();
+                    break;
+                case Paste:
+                    watch->pasteScript();
+                    break;
+                case Undo:
+                    watch->undoScript();
+                    break;
+                case Drop:
+                    watch->rows.remove(s.arg);
+                    break;
+                case Leave:
+                    watch->deleteScriptRow(s.arg);
+                    break;
+            }
+        }
     }
 
     QTemporaryDir dir;
@@ -112,14 +145,9 @@ TEST_F(WatchMenuOpsTest, FitToSizeSetsTheFittedWidthsByTitleAndKeepsTheRest) {
 }
 
 TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirMarksAllow) {
-    enum Op { Select, Cut, Paste, Undo, Drop };
-    struct Step {
-        Op op;
-        int arg = 0;
-    };
     struct Case {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<MenuStep> steps;
         QStringList rows;
         int cut, undoTo, undoFrom, selected;
         std::size_t rewrites;
@@ -208,25 +236,7 @@ TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirMarksAllow) {
         SCOPED_TRACE(c.name);
         MarketWatchController& w = watchWith(start);
         const std::size_t pendingBefore = clock->pendingCount();
-        for (const Step& s : c.steps) {
-            switch (s.op) {
-                case Select:
-                    select(s.arg);
-                    break;
-                case Cut:
-                    w.cutScript();
-                    break;
-                case Paste:
-                    w.pasteScript();
-                    break;
-                case Undo:
-                    w.undoScript();
-                    break;
-                case Drop:
-                    w.rows.remove(s.arg);
-                    break;
-            }
-        }
+        run(c.steps);
         EXPECT_EQ(rowSymbols(w.arrScript()), c.rows);
         QStringList previous = c.rows;
         for (QString& s : previous) s = s.toLower();
@@ -251,15 +261,10 @@ TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirMarksAllow) {
 // Rows leave between Cut and Paste, or Paste and Undo: each acts on the row it marked, wherever it now
 // stands; a marked row that has gone moves nothing and is told.
 TEST_F(WatchMenuOpsTest, CutPasteAndUndoActOnTheRowTheyMarkedWhateverLeftMeanwhile) {
-    enum Op { Select, Cut, Paste, Undo, Leave };
-    struct Step {
-        Op op;
-        int arg = 0;
-    };
     struct Case {
         const char* name;
         QStringList start;
-        std::vector<Step> steps;
+        std::vector<MenuStep> steps;
         QStringList rows;
         bool told;
     };
@@ -294,25 +299,7 @@ TEST_F(WatchMenuOpsTest, CutPasteAndUndoActOnTheRowTheyMarkedWhateverLeftMeanwhi
         SCOPED_TRACE(c.name);
         MarketWatchController& w = watchWith(c.start);
         toasts.shown.clear();
-        for (const Step& s : c.steps) {
-            switch (s.op) {
-                case Select:
-                    select(s.arg);
-                    break;
-                case Cut:
-                    w.cutScript();
-                    break;
-                case Paste:
-                    w.pasteScript();
-                    break;
-                case Undo:
-                    w.undoScript();
-                    break;
-                case Leave:
-                    w.deleteScriptRow(s.arg);
-                    break;
-            }
-        }
+        run(c.steps);
         EXPECT_EQ(rowSymbols(w.arrScript()), c.rows);
         if (c.told) {
             ASSERT_EQ(toasts.shown.size(), 1u);
