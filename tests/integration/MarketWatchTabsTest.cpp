@@ -330,7 +330,7 @@ TEST_F(MarketWatchTabsTest, ADeleteAgainWhileTheRowLeavesSaysWhyAndTheRowLooksBu
     EXPECT_EQ(toasts.shown.size(), 1u) << "a row removed says nothing more";
 }
 
-TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
+TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnItsContractOrOnTheRowNowAtItsPlace) {
     struct Case {
         const char* name;
         int selected;
@@ -339,7 +339,7 @@ TEST_F(MarketWatchTabsTest, ADeleteKeepsTheSelectionOnTheRowNowHighlighted) {
         bool onlyRow = false;
     };
     const Case cases[] = {
-        {"a row above the selected one", 4, 1, 4},
+        {"a row above the selected one: the selection stays on its contract", 4, 1, 3},
         {"the selected row, not the last", 2, 2, 2},
         {"the selected last row: the row above", 6, 6, 5},
         {"a row below the selected one", 1, 5, 1},
@@ -604,17 +604,17 @@ TEST_F(MarketWatchTabsTest, PasteAndUndoMoveRowsOnlyOnTheTabOfTheCutWhichKeepsIt
     select(1);
     w.cutScript();
     switchTo(1);
-    EXPECT_EQ(w.cutScriptIndex, 1) << "the marks stay across a tab switch";
+    EXPECT_EQ(w.cutScriptIndex(), -1) << "the cut row is another tab's: none of these is marked";
     EXPECT_EQ(w.undoToIndex, 1);
     select(3);
     w.pasteScript();
     clock->advance(MarketWatchController::storeDelayMs);
     EXPECT_EQ(symbols(w.arrScript()), energy) << "another tab's rows never move";
     EXPECT_EQ(stored("2"), energy);
-    EXPECT_EQ(w.cutScriptIndex, 1);
-    EXPECT_EQ(w.undoFromIndex, -1);
+    EXPECT_EQ(w.undoFromIndex(), -1);
 
     switchTo(0);
+    EXPECT_EQ(w.cutScriptIndex(), 1) << "the marks stay across a tab switch";
     select(4);
     w.pasteScript();
     QStringList moved = bullion;
@@ -626,9 +626,9 @@ TEST_F(MarketWatchTabsTest, PasteAndUndoMoveRowsOnlyOnTheTabOfTheCutWhichKeepsIt
     switchTo(1);
     w.undoScript();
     EXPECT_EQ(symbols(w.arrScript()), energy);
-    EXPECT_EQ(w.undoFromIndex, 4) << "nothing undone on another tab";
 
     switchTo(0);
+    EXPECT_EQ(w.undoFromIndex(), 4) << "nothing undone on another tab";
     w.undoScript();
     EXPECT_EQ(symbols(w.arrScript()), bullion);
     EXPECT_EQ(w.undoToIndex, -1);

@@ -546,14 +546,16 @@ TEST(ContractNamesWatchTabTest, NamesThatTheFirstQuotesBringWidenTheColumnToo) {
 }
 
 // The trader drags the SYMBOL column's edge on a tab whose rows the cut makes read alike: the width
-// set stays (and is stored), wider than the start or not, and the whole name shows on hover.
+// set, measured from the width drawn, stays (and is stored), and the whole name shows on hover.
 TEST(ContractNamesWatchTabTest, AWidthSetByHandStaysAsSetAndTheTooltipTellsTheRowsApart) {
     fonts::setApplicationFont();
     struct Drag {
         int start;
+        int first;  // where the pointer goes first, then to `by`
         int by;
     };
-    for (const Drag drag : {Drag{120, 8}, Drag{90, 6}}) {
+    // The last goes out and back in past where it started: narrower than the widening.
+    for (const Drag drag : {Drag{120, 4, 8}, Drag{90, 3, 6}, Drag{120, 10, -6}}) {
         SCOPED_TRACE(QStringLiteral("%1 px dragged by %2").arg(drag.start).arg(drag.by).toStdString());
         WatchTab tab;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
@@ -562,15 +564,16 @@ TEST(ContractNamesWatchTabTest, AWidthSetByHandStaysAsSetAndTheTooltipTellsTheRo
         for (const Alike& pair : alikeWhenCut) names << QString::fromUtf8(pair.one) << QString::fromUtf8(pair.other);
         tab.setRows(names);
         ASSERT_GT(tab.shownWidth(), drag.start) << "the rows widen the column first";
+        const int drawn = tab.shownWidth();
 
         const int symbol = static_cast<int>(tab.symbolIndex());
         const QPoint handle = tab.header().handleRect(symbol).center();
         QTest::mousePress(&tab.header(), Qt::LeftButton, {}, handle);
-        QTest::mouseMove(&tab.header(), handle + QPoint(drag.by / 2, 0));
+        QTest::mouseMove(&tab.header(), handle + QPoint(drag.first, 0));
         QTest::mouseMove(&tab.header(), handle + QPoint(drag.by, 0));
         QTest::mouseRelease(&tab.header(), Qt::LeftButton, {}, handle + QPoint(drag.by, 0));
 
-        const int set = drag.start + drag.by;
+        const int set = drawn + drag.by;  // from the width drawn, where the handle was
         EXPECT_EQ(tab.symbolColumn().width, double(set));
         EXPECT_EQ(tab.storedWidth(), double(set));
         EXPECT_EQ(tab.shownWidth(), set) << "the width set, not the rows' widening";

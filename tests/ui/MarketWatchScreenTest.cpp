@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSizeF>
 #include <QStringList>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "support/FakeTimeSource.h"
 #include "support/Printers.h"
@@ -23,6 +28,7 @@
 #include "ui/marketwatch/ScrollPosition.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/widgets/CustomTextField.h"
+#include "ui/widgets/WindowStack.h"
 
 namespace market_watch_screen_test {
 
@@ -32,6 +38,7 @@ using nlohmann::json;
 
 constexpr const char* screenTabSymbolsPath = "/api/v1/user/get-user-tab-wise-symbols-list";
 constexpr const char* screenTabListPath = "/api/v1/user/get-user-tab-list";
+constexpr const char* screenDeletePath = "/api/v1/user/delete-user-tab-symbol";
 
 void screenMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), QPointF(w.mapToGlobal(at)), button, held, Qt::NoModifier);
@@ -158,7 +165,83 @@ TEST_F(MarketWatchScreenTest, ASecondaryClickSelectsItsRowSoCutActsOnIt) {
     EXPECT_EQ(watch->selectedScriptIndex, 2);
     EXPECT_EQ(watch->selectedScript()->symbol, watch->rows.at(2)->symbol);
     menuEntry("Cut    (Ctrl + x)")->click();
-    EXPECT_EQ(watch->cutScriptIndex, 2);
+    EXPECT_EQ(watch->cutScriptIndex(), 2);
+}
+
+// A Delete on its way while the menu is open lands before an entry is tapped: the entry acts on the
+// contract the menu opened on wherever it now stands, and on nothing once that contract has gone.
+TEST_F(MarketWatchScreenTest, TheRowMenuActsOnTheContractItOpenedOnWhereverItStands) {
+    struct Case {
+        const char* entry;
+        bool itselfLeaves;
+    };
+    const Case cases[] = {{"Delete", false}, {"Script Info", false}, {"Delete", true}, {"Script Info", true}};
+    int opened = 0;
+    MarketWatchController::scriptInfoOpener = [&] { ++opened; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.itselfLeaves ? ", its own row gone" : ", a row above gone"));
+        // The stand-in's tabs and a watch as they were at the start.
+        screen.reset();
+        core->registry().remove<MarketWatchController>();
+        server().reset();
+        signIn("client1");
+        MarketWatchScreen& s = show();
+        MarketWatchGrid& grid = *s.grid();
+        const int pointed = 3;
+        ASSERT_GT(watch->rows.size(), pointed + 1);
+        const auto idOf = [&](int row) {
+            const QString name = watch->rows.at(row)->symbol;
+            for (const auto& symbol : watch->arrTabSymbol())
+                if (symbol.symbolName == name) return *symbol.userTabSymbolId;
+            ADD_FAILURE() << "no tab symbol for " << name.toStdString();
+            return Num::integer(0);
+        };
+        const QString contract = watch->rows.at(pointed)->symbol;
+        const Num contractId = idOf(pointed);
+        const int leaving = c.itselfLeaves ? pointed : 1;
+        const QString leavingName = watch->rows.at(leaving)->symbol;
+
+        server().queue(
+            {{"method", "POST"},
+             {"path", screenDeletePath},
+             {"hold", "leaving"},
+             {"body",
+              {{"meta", {{"message", "Symbol removed successfully"}}}, {"data", nullptr}, {"statusCode", 200}}}});
+        watch->deleteSymbolFromTab(idOf(leaving));
+        ASSERT_TRUE(waitUntil([&] { return server().requests(screenDeletePath).size() == 1u; }));
+        screenClick(grid, grid.rowRect(pointed).center(), Qt::RightButton);
+        ASSERT_TRUE(s.isMenuShown());
+        server().release("leaving");
+        ASSERT_TRUE(waitUntil([&] { return watch->rows.firstRowOf(leavingName) < 0; }));
+        ASSERT_TRUE(waitForReplies());
+        toasts.shown.clear();
+        opened = 0;
+
+        menuEntry(c.entry)->click();
+        ASSERT_TRUE(waitForReplies());
+        const int now = watch->rows.firstRowOf(contract);
+        if (c.itselfLeaves) {
+            EXPECT_EQ(server().requests(screenDeletePath).size(), 1u) << "nothing more is deleted";
+            EXPECT_EQ(opened, 0) << "no window opens on another row";
+            EXPECT_EQ(toasts.shown.size(), 1u);
+            if (!toasts.shown.empty()) {
+                EXPECT_EQ(toasts.shown.back().kind, ToastKind::Warning);
+                EXPECT_EQ(toasts.shown.back().message, MarketWatchController::rowGoneText);
+            }
+        } else if (std::string(c.entry) == "Delete") {
+            ASSERT_EQ(server().requests(screenDeletePath).size(), 2u);
+            EXPECT_EQ(server().requests(screenDeletePath).back()["body"],
+                      "{\"userTabSymbolId\":" + QString::number(contractId.toInt()).toStdString() + "}");
+            EXPECT_EQ(now, -1) << "the contract pointed at left";
+            EXPECT_EQ(watch->rows.size(), 5);
+        } else {
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(now, pointed - 1);
+            EXPECT_EQ(watch->selectedScriptIndex, now);
+            EXPECT_EQ(watch->selectedScript()->symbol, contract);
+        }
+    }
+    MarketWatchController::scriptInfoOpener = nullptr;
 }
 
 TEST_F(MarketWatchScreenTest, AHeaderDragMovesTheColumnAtOnceAndStoresTheLayout) {
@@ -220,6 +303,96 @@ TEST_F(MarketWatchScreenTest, AResizeDragWidensFromTheStoredWidthStoresItAndHold
     EXPECT_EQ(column.updatedWidth, stored);
     EXPECT_EQ(column.dragStart, QPointF());
     EXPECT_EQ(header.titleRect(ltp).width(), static_cast<int>(stored + 30));
+}
+
+// The SYMBOL column drawn wider than its own width so its rows read apart: a drag measures from the
+// width drawn, where its handle is.
+TEST_F(MarketWatchScreenTest, AWidenedSymbolColumnGrowsFromTheWidthDrawn) {
+    MarketWatchScreen& s = show();
+    MarketWatchHeader& header = *s.header();
+    const int symbol = columnIndex(*watch, "SYMBOL");
+    auto& column = watch->columnList[static_cast<std::size_t>(symbol)];
+    column.width = column.updatedWidth = 40.0;
+    watch->refreshView();
+    const double drawn = watch->shownWidth(column);
+    ASSERT_GT(drawn, 40) << "names cut to 40 px read alike: the column is drawn wider";
+    const QPoint grip = header.handleRect(symbol).center();
+    ASSERT_EQ(header.handleAt(grip), symbol);
+
+    screenMouse(header, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    screenMouse(header, QEvent::MouseMove, grip + QPoint(10, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(watch->shownWidth(column), drawn + 10);
+    screenMouse(header, QEvent::MouseMove, grip + QPoint(25, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(watch->shownWidth(column), drawn + 25);
+    screenMouse(header, QEvent::MouseButtonRelease, grip + QPoint(25, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(header.titleRect(symbol).width(), static_cast<int>(drawn + 25));
+    EXPECT_EQ(column.updatedWidth, 40.0) << "the stored width is the trader's, never the drawn one";
+}
+
+// Closes the top-most window at Esc, as the main window does.
+class ScreenEscCloser : public QObject {
+public:
+    explicit ScreenEscCloser(WindowStack& stack) : stack_(stack) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            stack_.closeTopOnEscape();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowStack& stack_;
+};
+
+// A window closing by itself or at a key while a column edge is dragged: the drag keeps its moves and
+// its release, and then ends.
+TEST_F(MarketWatchScreenTest, AResizeDragKeepsItsMovesAndReleaseWhileAWindowClosesWithoutAClick) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowStack&, QWidget& notice)> close;
+    };
+    const Case cases[] = {
+        {"a notice closing by itself",
+         [](WindowStack& stack, QWidget& notice) {
+             QTimer::singleShot(0, &notice, [&stack, &notice] { stack.close(&notice); });
+         }},
+        {"Esc", [](WindowStack&, QWidget& notice) { QTest::keyClick(&notice, Qt::Key_Escape); }},
+    };
+    MarketWatchScreen& s = show();
+    auto* stack = new WindowStack(&s);
+    ScreenEscCloser escape(*stack);
+    MarketWatchHeader& header = *s.header();
+    const int ltp = columnIndex(*watch, "LTP");
+    auto& column = watch->columnList[static_cast<std::size_t>(ltp)];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double stored = *column.updatedWidth;
+        column.width = stored;
+        watch->refreshView();
+        const QPoint grip = header.handleRect(ltp).center();
+        ASSERT_EQ(header.handleAt(grip), ltp);
+
+        QTest::mousePress(&header, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(&header, grip + QPoint(10, 0));
+        ASSERT_EQ(column.width, stored + 10);
+        auto* notice = new QLabel(QStringLiteral("Download complete"));
+        notice->installEventFilter(&escape);
+        stack->open(notice, {.dismissOnOutsideClick = false, .name = QStringLiteral("notice")});
+        QSignalSpy closed(stack, &WindowStack::popupClosed);
+        c.close(*stack, *notice);
+        ASSERT_TRUE(closed.count() == 1 || closed.wait());
+
+        QTest::mouseMove(&header, grip + QPoint(30, 0));
+        EXPECT_EQ(column.width, stored + 30) << "the moves after the close reach the header";
+        QTest::mouseRelease(&header, Qt::LeftButton, {}, grip + QPoint(30, 0));
+        EXPECT_TRUE(core->state().isAllowDialogDragEvents()) << "the release ended the drag";
+        screenMouse(header, QEvent::MouseMove, grip + QPoint(60, 0), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(column.width, stored + 30) << "a hover resizes nothing";
+        column.width = stored;
+    }
 }
 
 TEST_F(MarketWatchScreenTest, ATabTapReloadsThatTabAlsoWhenItIsSelected) {

@@ -285,14 +285,14 @@ TEST(MarketWatchRulesTest, TheFirstTapMarksAHeaderAndTheNextOnesSort) {
     EXPECT_EQ(watchSort::nextDirection(2), std::nullopt);
 }
 
-TEST(MarketWatchRulesTest, TheSelectionFollowsTheRowNowAtItsIndex) {
+TEST(MarketWatchRulesTest, TheSelectionStaysOnItsRowOrFollowsTheRowNowAtItsIndex) {
     struct Removal {
         int selected, removed, count, after;
     };
     const Removal removals[] = {
         {2, 2, 3, 1},    // the selected last row: the new last row
         {0, 0, 1, -1},   // the only row: none left
-        {3, 1, 5, 3},    // a row above: the index stays
+        {3, 1, 5, 2},    // a row above: the selection moves up with its row
         {1, 1, 4, 1},    // the selected row, not the last: the index stays
         {-1, 0, 2, -1},  // no selection
     };

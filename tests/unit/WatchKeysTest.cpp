@@ -225,14 +225,14 @@ TEST_F(WatchKeysTest, CutPasteAndUndoByKeysWithControlOrCommand) {
 
     select(1);
     press(Qt::Key_X, Qt::MetaModifier);
-    EXPECT_EQ(watch->cutScriptIndex, 1);
+    EXPECT_EQ(watch->cutScriptIndex(), 1);
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(keysSymbols(watch->arrScript()), startRows) << "undo before a paste changes nothing";
 
     select(4);
     watch->isScriptPopupOpen = true;
     press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(watch->cutScriptIndex, 1) << "no paste while the market picture is open";
+    EXPECT_EQ(watch->cutScriptIndex(), 1) << "no paste while the market picture is open";
     watch->isScriptPopupOpen = false;
     press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(keysSymbols(watch->arrScript()),

@@ -46,6 +46,14 @@ ColumnItem column(const QString& title, double width) {
     return c;
 }
 
+// The trader's row operations, in turn; Drop takes a row away behind the watch's back, Leave deletes a
+// separator through the menu.
+enum MenuOp { Select, Cut, Paste, Undo, Drop, Leave };
+struct MenuStep {
+    MenuOp op;
+    int arg = 0;
+};
+
 // A watch holding these rows ("" a separator) and their tab symbols, as a tab load leaves it; each
 // row's previous quote carries the row's symbol in lower case, so both lists can be followed.
 class WatchMenuOpsTest : public testing::Test {
@@ -77,6 +85,31 @@ protected:
     void select(int index) {
         watch->selectedScriptIndex = index;
         watch->retakeSelection();
+    }
+
+    void run(const std::vector<MenuStep>& steps) {
+        for (const MenuStep& s : steps) {
+            switch (s.op) {
+                case Select:
+                    select(s.arg);
+                    break;
+                case Cut:
+                    watch->cutScript();
+                    break;
+                case Paste:
+                    watch->pasteScript();
+                    break;
+                case Undo:
+                    watch->undoScript();
+                    break;
+                case Drop:
+                    watch->rows.remove(s.arg);
+                    break;
+                case Leave:
+                    watch->deleteScriptRow(s.arg);
+                    break;
+            }
+        }
     }
 
     QTemporaryDir dir;
@@ -111,18 +144,14 @@ TEST_F(WatchMenuOpsTest, FitToSizeSetsTheFittedWidthsByTitleAndKeepsTheRest) {
     EXPECT_EQ(rebuilt.count(), 1);
 }
 
-TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirIndicesAllow) {
-    enum Op { Select, Cut, Paste, Undo, Drop };
-    struct Step {
-        Op op;
-        int arg = 0;
-    };
+TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirMarksAllow) {
     struct Case {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<MenuStep> steps;
         QStringList rows;
         int cut, undoTo, undoFrom, selected;
         std::size_t rewrites;
+        bool told = false;  // "That row has gone."
     };
     const QStringList start = {"A", "B", "C", "D", "E"};
     const Case cases[] = {
@@ -184,53 +213,37 @@ TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirIndicesAllow) {
          3,
          0,
          1},
-        {"a cut index past the rows after rows went moves nothing",
+        {"a cut row that went moves nothing and is told",
          {{Select, 4}, {Cut}, {Drop, 4}, {Select, 0}, {Paste}},
          {"A", "B", "C", "D"},
-         4,
+         -1,
          4,
          -1,
          0,
-         0},
-        {"an undo index past the rows moves nothing",
+         0,
+         true},
+        {"a pasted row that went is not undone and is told",
          {{Select, 0}, {Cut}, {Select, 4}, {Paste}, {Drop, 4}, {Undo}},
          {"B", "C", "D", "E"},
          -1,
          0,
+         -1,
          4,
-         4,
-         1},
+         1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MarketWatchController& w = watchWith(start);
         const std::size_t pendingBefore = clock->pendingCount();
-        for (const Step& s : c.steps) {
-            switch (s.op) {
-                case Select:
-                    select(s.arg);
-                    break;
-                case Cut:
-                    w.cutScript();
-                    break;
-                case Paste:
-                    w.pasteScript();
-                    break;
-                case Undo:
-                    w.undoScript();
-                    break;
-                case Drop:
-                    w.rows.remove(s.arg);
-                    break;
-            }
-        }
+        run(c.steps);
         EXPECT_EQ(rowSymbols(w.arrScript()), c.rows);
         QStringList previous = c.rows;
         for (QString& s : previous) s = s.toLower();
         EXPECT_EQ(rowSymbols(w.arrPreviousScript()), previous) << "the previous quotes move with their rows";
-        EXPECT_EQ(w.cutScriptIndex, c.cut);
+        EXPECT_EQ(w.cutScriptIndex(), c.cut);
         EXPECT_EQ(w.undoToIndex, c.undoTo);
-        EXPECT_EQ(w.undoFromIndex, c.undoFrom);
+        EXPECT_EQ(w.undoFromIndex(), c.undoFrom);
         EXPECT_EQ(w.selectedScriptIndex, c.selected);
         EXPECT_EQ(clock->pendingCount() - pendingBefore, c.rewrites) << "each move schedules the order's rewrite";
         if (w.rows.isValid(c.selected)) {
@@ -238,7 +251,63 @@ TEST_F(WatchMenuOpsTest, CutPasteAndUndoMoveOnlyWhatTheirIndicesAllow) {
                 << "the selection is the row now at its index";
             EXPECT_NE(w.selectedScript(), w.rows.at(c.selected)) << "held as a copy";
         }
-        EXPECT_TRUE(toasts.shown.empty());
+        QStringList told;
+        for (const auto& toast : toasts.shown) told << toast.message;
+        EXPECT_EQ(told, c.told ? QStringList{MarketWatchController::rowGoneText} : QStringList());
+        toasts.shown.clear();
+    }
+}
+
+// Rows leave between Cut and Paste, or Paste and Undo: each acts on the row it marked, wherever it now
+// stands; a marked row that has gone moves nothing and is told.
+TEST_F(WatchMenuOpsTest, CutPasteAndUndoActOnTheRowTheyMarkedWhateverLeftMeanwhile) {
+    struct Case {
+        const char* name;
+        QStringList start;
+        std::vector<MenuStep> steps;
+        QStringList rows;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a separator above the cut row leaves before Paste",
+         {"", "A", "B", "C", "D"},
+         {{Select, 3}, {Cut}, {Leave, 0}, {Select, 0}, {Paste}},
+         {"C", "A", "B", "D"},
+         false},
+        {"a cut separator is itself, not the row now at its place",
+         {"", "A", "", "B", "C"},
+         {{Select, 2}, {Cut}, {Leave, 0}, {Select, 3}, {Paste}},
+         {"A", "B", "C", ""},
+         false},
+        {"a separator above the pasted row leaves before Undo",
+         {"A", "B", "", "C", "D"},
+         {{Select, 0}, {Cut}, {Select, 4}, {Paste}, {Leave, 1}, {Undo}},
+         {"A", "B", "C", "D"},
+         false},
+        {"the cut separator leaves before Paste",
+         {"A", "", "B", "C"},
+         {{Select, 1}, {Cut}, {Leave, 1}, {Select, 0}, {Paste}},
+         {"A", "B", "C"},
+         true},
+        {"the pasted separator leaves before Undo",
+         {"", "A", "B"},
+         {{Select, 0}, {Cut}, {Select, 2}, {Paste}, {Leave, 2}, {Undo}},
+         {"A", "B"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketWatchController& w = watchWith(c.start);
+        toasts.shown.clear();
+        run(c.steps);
+        EXPECT_EQ(rowSymbols(w.arrScript()), c.rows);
+        if (c.told) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+            EXPECT_EQ(toasts.shown[0].message, MarketWatchController::rowGoneText);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+        }
     }
 }
 
@@ -252,14 +321,14 @@ TEST_F(WatchMenuOpsTest, CutWithoutASelectionWarnsAndMarksNothing) {
         ASSERT_EQ(toasts.shown.size(), 1u);
         EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
         EXPECT_EQ(toasts.shown[0].message, "Please selected script for cut");
-        EXPECT_EQ(w.cutScriptIndex, -1);
+        EXPECT_EQ(w.cutScriptIndex(), -1);
         EXPECT_EQ(w.undoToIndex, -1);
     }
     select(1);
     const std::size_t before = toasts.shown.size();
     w.cutScript();
     EXPECT_EQ(toasts.shown.size(), before) << "a selected row is cut silently";
-    EXPECT_EQ(w.cutScriptIndex, 1);
+    EXPECT_EQ(w.cutScriptIndex(), 1);
 }
 
 TEST_F(WatchMenuOpsTest, DeletingASeparatorRemovesItAtOnceAndMovesItsSelectionUp) {
@@ -276,13 +345,13 @@ TEST_F(WatchMenuOpsTest, DeletingASeparatorRemovesItAtOnceAndMovesItsSelectionUp
         {"the selected separator at 0 leaves no selection", {"", "A", "B"}, 0, 0, {"A", "B"}, -1, ""},
         {"the selected separator at 3 selects row 2", {"A", "B", "C", "", "D"}, 3, 3, {"A", "B", "C", "D"}, 2, "C"},
         {"the last row left", {""}, 0, 0, {}, -1, ""},
-        {"a separator above the selection keeps the selected index",
+        {"a separator above the selection: the selection stays on its row",
          {"A", "", "B", "C"},
          2,
          1,
          {"A", "B", "C"},
-         2,
-         "C"},
+         1,
+         "B"},
         {"a separator below the selection", {"A", "B", ""}, 0, 2, {"A", "B"}, 0, "A"},
         {"without a selection", {"A", "", "B"}, -1, 1, {"A", "B"}, -1, ""},
     };
@@ -358,13 +427,16 @@ TEST_F(WatchMenuOpsTest, ScriptInfoSelectsTheClickedRowsOwnRecordOnlyWhenItsWind
     EXPECT_EQ(opened, 2) << "no such row";
 }
 
-TEST(WatchHeaderResizeTest, MovesMeasureFromTheStartAndNeverNarrowBelowTheStoredWidth) {
+TEST(WatchHeaderResizeTest, MovesMeasureFromTheStartAndNeverNarrowBelowTheWidthTheyStartFrom) {
     struct Case {
         const char* name;
         double width;
         double updatedWidth;
         std::vector<double> moves;  // pointer x, the drag starting at 500
         double widthAfter;
+        // How much wider the column is drawn than its own width while that is its stored width (the
+        // watch's SYMBOL column widened so its rows read apart).
+        double widening = 0;
     };
     const Case cases[] = {
         {"a drag that first goes left changes nothing", 102, 102, {490}, 102},
@@ -375,15 +447,19 @@ TEST(WatchHeaderResizeTest, MovesMeasureFromTheStartAndNeverNarrowBelowTheStored
         {"then further left stays", 102, 102, {540, 490, 470}, 92},
         {"a column wider than stored follows the stored width", 150, 102, {495}, 97},
         {"a column narrower than stored waits for the pointer", 80, 102, {510, 530}, 132},
+        {"a widened column grows from the width drawn", 120, 120, {510}, 190, 60},
+        {"and goes on from it", 120, 120, {510, 525}, 205, 60},
+        {"a widened column dragged left first changes nothing", 120, 120, {490}, 120, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ColumnItem item = column("LTP", c.width);
         item.width = c.width;
         item.updatedWidth = c.updatedWidth;
+        const auto drawn = [&] { return *item.width + (item.width == item.updatedWidth ? c.widening : 0); };
         double page = 2500;
-        headerResize::start(item, QPointF(500, 12));
-        for (double x : c.moves) headerResize::move(item, QPointF(x, 40), page, QSizeF(1920, 1080));
+        const headerResize::Drag drag = headerResize::start(item, QPointF(500, 12), drawn());
+        for (double x : c.moves) headerResize::move(item, drag, QPointF(x, 40), drawn(), page, QSizeF(1920, 1080));
         EXPECT_EQ(item.width, c.widthAfter);
         EXPECT_EQ(item.updatedWidth, c.updatedWidth) << "the stored width never changes by a drag";
         headerResize::end(item);
@@ -413,8 +489,8 @@ TEST(WatchHeaderResizeTest, TheExportPageWidthFollowsOnlyAtOrAboveTheScreenLimit
         EXPECT_EQ(headerResize::pageLimit(c.screen), std::max(1750.0, c.screen.width()));
         ColumnItem item = column("LTP", 102);
         double page = c.page;
-        headerResize::start(item, QPointF(200, 0));
-        headerResize::move(item, QPointF(200 + c.dx, 0), page, c.screen);
+        const headerResize::Drag drag = headerResize::start(item, QPointF(200, 0), 102);
+        headerResize::move(item, drag, QPointF(200 + c.dx, 0), 102, page, c.screen);
         EXPECT_EQ(page, c.pageAfter);
     }
 }

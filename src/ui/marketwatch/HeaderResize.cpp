@@ -1,5 +1,7 @@
 #include "ui/marketwatch/HeaderResize.h"
 
+#include <algorithm>
+
 namespace headerResize {
 
 namespace {
@@ -10,16 +12,20 @@ double pageLimit(QSizeF globalScreenSize) {
     return globalScreenSize.width() > headerResizeMinimumPage ? globalScreenSize.width() : headerResizeMinimumPage;
 }
 
-void start(ColumnItem& column, QPointF pointer) { column.dragStart = pointer; }
+Drag start(ColumnItem& column, QPointF pointer, double drawnWidth) {
+    column.dragStart = pointer;
+    // Without a stored width there is nothing to measure the new one from.
+    if (!column.updatedWidth) return {};
+    return {*column.updatedWidth + std::max(0.0, drawnWidth - shownWidth(column))};
+}
 
-void move(ColumnItem& column, QPointF pointer, double& exportPageWidth, QSizeF globalScreenSize) {
+void move(ColumnItem& column, const Drag& drag, QPointF pointer, double drawnWidth, double& exportPageWidth,
+          QSizeF globalScreenSize) {
     const double dx = pointer.x() - column.dragStart.x();
     const double limit = pageLimit(globalScreenSize);
     if (exportPageWidth + dx >= limit) exportPageWidth = limit + dx;
-    // Without a stored width there is nothing to measure the new one from.
-    if (!column.updatedWidth) return;
-    const double width = shownWidth(column);
-    if (width + dx >= *column.updatedWidth) column.width = *column.updatedWidth + dx;
+    if (!drag.base) return;
+    if (drawnWidth + dx >= *drag.base) column.width = *drag.base + dx;
 }
 
 void end(ColumnItem& column) { column.dragStart = QPointF(); }

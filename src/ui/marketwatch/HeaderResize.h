@@ -2,12 +2,13 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <optional>
 
 #include "model/tableColumnsModelClass.h"
 
 // The arithmetic of dragging a watch header's resize handle. Each move measures from where the drag
-// started; a column never gets narrower than its stored width by a drag that starts by going left,
-// and the stored width itself (updatedWidth) never changes.
+// started; a column never gets narrower than the width it is measured from by a drag that starts by
+// going left, and the stored width itself (updatedWidth) never changes.
 namespace headerResize {
 
 using ColumnItem = tableColumnsModelClass::ColumnItem;
@@ -21,11 +22,19 @@ inline double shownWidth(const ColumnItem& column) { return column.width.value_o
 // is above 1750, else 1750.
 double pageLimit(QSizeF globalScreenSize);
 
-// The drag starts at `pointer`.
-void start(ColumnItem& column, QPointF pointer);
-// The pointer moved to `pointer`: the column's width and the export page width as the distance from
-// the start says.
-void move(ColumnItem& column, QPointF pointer, double& exportPageWidth, QSizeF globalScreenSize);
+// What a drag measures from, taken as it starts: the stored width, or where the column is drawn wider
+// than its own width (the watch widens its SYMBOL column so its rows read apart) the width drawn, so the
+// column grows from where its handle is. None without a stored width: the drag changes no width.
+struct Drag {
+    std::optional<double> base;
+};
+
+// The drag starts at `pointer` on the column drawn `drawnWidth` wide.
+Drag start(ColumnItem& column, QPointF pointer, double drawnWidth);
+// The pointer moved to `pointer`, the column drawn `drawnWidth` wide: the column's width and the export
+// page width as the distance from the start says.
+void move(ColumnItem& column, const Drag& drag, QPointF pointer, double drawnWidth, double& exportPageWidth,
+          QSizeF globalScreenSize);
 // The drag ended.
 void end(ColumnItem& column);
 

@@ -140,6 +140,14 @@ void MarketWatchController::retakeSelection() {
     selectedScript.set(std::move(now.script));
 }
 
+watchSelection::RowKey MarketWatchController::rowKey(int row) const {
+    return watchSelection::keyOf(rows, arrTabSymbol_, row);
+}
+
+int MarketWatchController::rowOf(const watchSelection::RowKey& key) const {
+    return watchSelection::rowOf(rows, arrTabSymbol_, key);
+}
+
 void MarketWatchController::retakeIfMoved(const QuotePtr& before) {
     if (rowAtSelection() != before) retakeSelection();
 }

@@ -28,6 +28,7 @@
 #include "ui/marketwatch/ScrollPosition.h"
 #include "ui/marketwatch/TabMerge.h"
 #include "ui/marketwatch/WatchRows.h"
+#include "ui/marketwatch/WatchSelection.h"
 
 class DropDownButton;
 class QWidget;
@@ -94,9 +95,12 @@ public:
     int selectedScriptIndex = -1;
     Observable<QuotePtr> selectedScript;
     std::optional<SymbolData> selectedSymbolData;
-    int cutScriptIndex = -1;
+    // Where the cut row and the pasted row stand among the rows shown; -1 when there is none, it has
+    // gone or it is another tab's. Both are held by their key, not by their index.
+    int cutScriptIndex() const;
+    int undoFromIndex() const;
+    // The place the pasted row was cut from, where Undo puts it back; -1 when there is nothing to undo.
     int undoToIndex = -1;
-    int undoFromIndex = -1;
     QString keySearchText;
 
     // Live quotes.
@@ -219,6 +223,9 @@ public:
 
     // The selection re-taken from the row now at the selected index.
     void retakeSelection();
+    // The key of the row at `row` (which must stand), and where the row of a key stands now (-1: gone).
+    watchSelection::RowKey rowKey(int row) const;
+    int rowOf(const watchSelection::RowKey& key) const;
     // Raises the grid's focus handle, also when it is already up, so the view gives it the focus.
     void requestGridFocus();
     // Whether a tab load is on its way.
@@ -236,18 +243,23 @@ public:
 
     // The right-click menu's operations, also run by keys (MarketWatchMenu.cpp).
     static inline const QString cutWarning = QStringLiteral("Please selected script for cut");
+    // Said when the row an action was chosen on has left the rows since.
+    static inline const QString rowGoneText = QStringLiteral("That row has gone.");
     // Marks the selected row for the next Paste; without a selection it warns and marks nothing.
     void cutScript();
-    // Moves the cut row to the selected row's place. Only with a row selected, on the tab the Cut was
-    // made on while that tab is shown, and with the cut index still naming a row; otherwise nothing
-    // moves and nothing is shown.
+    // Moves the cut row, wherever it stands now, to the selected row's place. Only with a row selected,
+    // on the tab the Cut was made on while that tab is shown; otherwise nothing moves and nothing is
+    // shown. A cut row that has gone moves nothing and is told (rowGoneText).
     void pasteScript();
-    // Puts the pasted row back where it was cut from, under the same conditions as Paste; after a Cut
-    // without a Paste it changes nothing.
+    // Puts the pasted row, wherever it stands now, back at the place it was cut from, under the same
+    // conditions as Paste; after a Cut without a Paste it changes nothing.
     void undoScript();
     // The menu's "Delete" on row `clickedRow`: a symbol row leaves through deleteSymbolFromTab, a
-    // separator at once (a selected separator hands the selection to the row above, or to none).
+    // separator at once (a selected separator hands the selection to the row above, or to none; one
+    // above the selection moves it up with its row).
     void deleteScriptRow(int clickedRow);
+    // The same on the row of `key`, wherever it stands now; a row that has gone is told (rowGoneText).
+    void deleteScriptRow(const watchSelection::RowKey& key);
     // The fitted widths by column title (not stored until the layout is stored next).
     static std::optional<double> fittedWidth(const QString& title);
     void fitToSize();
@@ -255,6 +267,7 @@ public:
     // The menu's "Script Info" on row `clickedRow`: selects it (its very quote record) and opens the
     // window. Does nothing while no window opener is set.
     void openScriptInfo(int clickedRow);
+    void openScriptInfo(const watchSelection::RowKey& key);
     // The menu's windows, set by the code that builds them; each does nothing while unset.
     static inline std::function<void()> columnChooserOpener;
     static inline std::function<void()> fontWindowOpener;
@@ -411,8 +424,13 @@ private:
     std::uint64_t lastRewriteId_ = 0;
     // The last previous quote a quote pushed out, when nothing else held it: the next quote's record.
     QuotePtr spareQuote_;
-    // Menu operations and the search box: the tab the cut marks belong to; the search box's latest query.
+    // Menu operations and the search box: the cut row and the pasted row, the tab they belong to; the
+    // search box's latest query.
+    std::optional<watchSelection::RowKey> cutRow_;
+    std::optional<watchSelection::RowKey> pastedRow_;
     int cutTabIndex_ = -1;
+    // Where the row of a held key stands on the tab shown; -1 when it is another tab's or has gone.
+    int shownRowOf(const std::optional<watchSelection::RowKey>& key) const;
     std::uint64_t keywordGeneration_ = 0;
     // Symbol pickers: only the newest load of each list is applied (MarketWatchPickers.cpp).
     void requestExpiries(const ExchangeData& exchange, const GlobalSymbolData& symbol);

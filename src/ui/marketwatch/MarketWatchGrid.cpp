@@ -237,7 +237,9 @@ void MarketWatchGrid::paintEvent(QPaintEvent* event) {
     if (top < contentHeight() && bottom >= 0) {
         const int first = std::max(0, rowAtContentY(std::max(0, top)));
         const int last = bottom >= contentHeight() ? controller_.rows.size() - 1 : rowAtContentY(bottom);
-        for (int row = first; row <= last; ++row) paintRow(painter, region, row, flags);
+        // Found once a paint: the cut row is held by its key.
+        const int cut = controller_.cutScriptIndex();
+        for (int row = first; row <= last; ++row) paintRow(painter, region, row, cut, flags);
     }
 
     if (dragging_ && dropSlot_ >= 0) {
@@ -246,7 +248,8 @@ void MarketWatchGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
-void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row, const watchCells::Flags& flags) {
+void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row, int cutRow,
+                               const watchCells::Flags& flags) {
     const QRect line = rowRect(row);
     if (!region.intersects(line)) return;
     const WatchRows& rows = controller_.rows;
@@ -257,8 +260,7 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
     }
     const watchCells::Quote& q = *rows.at(row);
     const watchCells::Quote& p = *rows.previousAt(row);
-    if (const std::optional<QColor> background =
-            watchCells::rowBackground(q, p, selected, row == controller_.cutScriptIndex))
+    if (const std::optional<QColor> background = watchCells::rowBackground(q, p, selected, row == cutRow))
         painter.fillRect(line, *background);
 
     const QColor lineColour = QColor::fromRgba(watchCells::gridLineColour);

@@ -71,7 +71,8 @@ private:
     int rowAtContentY(int y) const;
     int xOffset() const;
     int yOffset() const;
-    void paintRow(QPainter& painter, const QRegion& region, int row, const watchCells::Flags& flags);
+    // `cutRow` is where the cut row stands (-1: none shown).
+    void paintRow(QPainter& painter, const QRegion& region, int row, int cutRow, const watchCells::Flags& flags);
     // `text` in `room` as QPainter::drawText draws it, cut short where it does not fit (most fit, and
     // eliding costs a text layout); a contract's name keeps its expiry when cut. Each text is laid out
     // once and its line drawn again from then on: a quote redraws texts the grid has drawn before, and

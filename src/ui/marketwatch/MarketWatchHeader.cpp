@@ -163,7 +163,8 @@ void MarketWatchHeader::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (const int handle = handleAt(at); handle >= 0) {
         resizing_ = handle;
-        headerResize::start(controller_.columnList[static_cast<std::size_t>(handle)], event->globalPosition());
+        auto& column = controller_.columnList[static_cast<std::size_t>(handle)];
+        resizeDrag_ = headerResize::start(column, event->globalPosition(), controller_.shownWidth(column));
         // A floating window must not move while one of its column edges is dragged.
         if (AppCore::exists()) AppCore::current().state().isAllowDialogDragEvents.set(false);
         return;
@@ -179,7 +180,8 @@ void MarketWatchHeader::mouseMoveEvent(QMouseEvent* event) {
     if (resizing_ >= 0) {
         if (resizing_ >= static_cast<int>(controller_.columnList.size())) return endResize();
         MainState& state = AppCore::current().state();
-        headerResize::move(controller_.columnList[static_cast<std::size_t>(resizing_)], event->globalPosition(),
+        auto& column = controller_.columnList[static_cast<std::size_t>(resizing_)];
+        headerResize::move(column, resizeDrag_, event->globalPosition(), controller_.shownWidth(column),
                            state.exportPageWidth, state.globalScreenSize);
         controller_.refreshView();
         return;

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "ui/marketwatch/HeaderResize.h"
+
 class MarketWatchController;
 
 // The column titles over the watch's rows, scrolled sideways with them. A tap marks or sorts a
@@ -43,6 +45,7 @@ private:
 
     MarketWatchController& controller_;
     int resizing_ = -1;
+    headerResize::Drag resizeDrag_;
     int pressColumn_ = -1;
     QPoint pressPos_;
     bool dragging_ = false;

@@ -182,9 +182,9 @@ void handleMarketWatchKeyEvents(MainContainerController& main, QKeyEvent* event)
     } else if (command && key == Qt::Key_X) {
         if (watchKeysFree(watch)) watch.cutScript();
     } else if (command && key == Qt::Key_V) {
-        if (watchKeysFree(watch) && watch.cutScriptIndex != -1) watch.pasteScript();
+        if (watchKeysFree(watch)) watch.pasteScript();
     } else if (command && key == Qt::Key_Z) {
-        if (watch.undoToIndex != -1) watch.undoScript();
+        watch.undoScript();
     } else if (key == Qt::Key_Left) {
         watch.scrollLeft();
         watch.requestGridFocus();

@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 #include "core/Toasts.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/WatchSelection.h"
 
 namespace {
 
@@ -22,36 +24,58 @@ const MarketWatchController::SymbolData* menuOpsTabSymbolOf(const std::vector<Ma
 
 }  // namespace
 
+int MarketWatchController::shownRowOf(const std::optional<watchSelection::RowKey>& key) const {
+    if (!key || cutTabIndex_ != selectedTabIndex || loadInFlight_) return -1;
+    return rowOf(*key);
+}
+
+int MarketWatchController::cutScriptIndex() const { return shownRowOf(cutRow_); }
+
+int MarketWatchController::undoFromIndex() const { return shownRowOf(pastedRow_); }
+
 void MarketWatchController::cutScript() {
     if (!rows.isValid(selectedScriptIndex)) {
         utilities::showWarningToast(cutWarning);
         return;
     }
-    cutScriptIndex = undoToIndex = selectedScriptIndex;
+    cutRow_ = rowKey(selectedScriptIndex);
+    pastedRow_.reset();
+    undoToIndex = selectedScriptIndex;
     cutTabIndex_ = selectedTabIndex;
     update();
 }
 
 void MarketWatchController::pasteScript() {
-    // Indices of another tab, or of rows that are gone, would move a row the user never cut.
-    if (cutScriptIndex == -1 || cutTabIndex_ != selectedTabIndex || loadInFlight_) return;
-    if (!rows.isValid(cutScriptIndex) || !rows.isValid(selectedScriptIndex)) return;
+    // Marks of another tab would move a row the user never cut.
+    if (!cutRow_ || cutTabIndex_ != selectedTabIndex || loadInFlight_) return;
+    if (!rows.isValid(selectedScriptIndex)) return;
+    const int from = rowOf(*cutRow_);
+    if (from < 0) {
+        utilities::showWarningToast(rowGoneText);
+        return;
+    }
     const QuotePtr before = rowAtSelection();
-    rows.move(cutScriptIndex, selectedScriptIndex);
-    cutScriptIndex = -1;
-    undoFromIndex = selectedScriptIndex;
+    rows.move(from, selectedScriptIndex);
+    pastedRow_ = std::exchange(cutRow_, std::nullopt);
     retakeIfMoved(before);
     storeScripsInDB();
     update();
 }
 
 void MarketWatchController::undoScript() {
-    if (undoToIndex == -1 || undoFromIndex == -1) return;
+    if (!pastedRow_ || undoToIndex == -1) return;
     if (cutTabIndex_ != selectedTabIndex || loadInFlight_) return;
-    if (!rows.isValid(undoFromIndex) || !rows.isValid(undoToIndex)) return;
+    const int from = rowOf(*pastedRow_);
+    if (from < 0) {
+        utilities::showWarningToast(rowGoneText);
+        return;
+    }
+    if (!rows.isValid(undoToIndex)) return;
     const QuotePtr before = rowAtSelection();
-    rows.move(undoFromIndex, undoToIndex);
-    cutScriptIndex = undoToIndex = undoFromIndex = -1;
+    rows.move(from, undoToIndex);
+    cutRow_.reset();
+    pastedRow_.reset();
+    undoToIndex = -1;
     cutTabIndex_ = -1;
     retakeIfMoved(before);
     storeScripsInDB();
@@ -66,11 +90,24 @@ void MarketWatchController::deleteScriptRow(int clickedRow) {
         return;
     }
     const QuotePtr before = rowAtSelection();
+    const int count = rows.size();
     rows.remove(clickedRow);
-    if (clickedRow == selectedScriptIndex) selectedScriptIndex = rows.isValid(clickedRow - 1) ? clickedRow - 1 : -1;
+    if (clickedRow == selectedScriptIndex)
+        selectedScriptIndex = rows.isValid(clickedRow - 1) ? clickedRow - 1 : -1;
+    else
+        selectedScriptIndex = watchSelection::afterRemoval(selectedScriptIndex, clickedRow, count);
     retakeIfMoved(before);
     storeScripsInDB();
     update();
+}
+
+void MarketWatchController::deleteScriptRow(const watchSelection::RowKey& key) {
+    const int row = rowOf(key);
+    if (row < 0) {
+        utilities::showWarningToast(rowGoneText);
+        return;
+    }
+    deleteScriptRow(row);
 }
 
 std::optional<double> MarketWatchController::fittedWidth(const QString& title) {
@@ -108,4 +145,14 @@ void MarketWatchController::openScriptInfo(int clickedRow) {
     isScriptPopupOpen = true;
     scriptInfoOpener();
     update();
+}
+
+void MarketWatchController::openScriptInfo(const watchSelection::RowKey& key) {
+    if (!scriptInfoOpener) return;
+    const int row = rowOf(key);
+    if (row < 0) {
+        utilities::showWarningToast(rowGoneText);
+        return;
+    }
+    openScriptInfo(row);
 }

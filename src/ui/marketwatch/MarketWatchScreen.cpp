@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
@@ -289,11 +290,15 @@ void MarketWatchScreen::openRowMenu(int row, QPoint globalPos) {
     if (!controller() || !window()) return;
     // The row is selected first, so the entries that act on the selection (Cut, Paste) act on it too.
     controller()->tapScript(row);
+    // The entries act on the row's contract wherever it stands when tapped: a reply may move it meanwhile.
+    std::optional<watchSelection::RowKey> key;
+    if (controller()->rows.isValid(row)) key = controller()->rowKey(row);
     menu_.show(window(), window()->mapFromGlobal(globalPos),
-               [this, row](QWidget* w, QPoint at) { return rowMenu(w, at, row); });
+               [this, key](QWidget* w, QPoint at) { return rowMenu(w, at, key); });
 }
 
-QWidget* MarketWatchScreen::rowMenu(QWidget* window, QPoint position, int row) {
+QWidget* MarketWatchScreen::rowMenu(QWidget* window, QPoint position,
+                                    const std::optional<watchSelection::RowKey>& row) {
     MarketWatchController* c = controller();
     if (!c) return nullptr;
     auto* menu = new QWidget(window);
@@ -317,12 +322,16 @@ QWidget* MarketWatchScreen::rowMenu(QWidget* window, QPoint position, int row) {
             if (MarketWatchController::fontWindowOpener) MarketWatchController::fontWindowOpener();
         },
         [](MarketWatchController& w) { w.fitToSize(); },
-        [row](MarketWatchController& w) { w.openScriptInfo(row); },
+        [row](MarketWatchController& w) {
+            if (row) w.openScriptInfo(*row);
+        },
         [](MarketWatchController& w) { w.flipGridLines(); },
         [](MarketWatchController& w) { w.cutScript(); },
         [](MarketWatchController& w) { w.pasteScript(); },
         [](MarketWatchController& w) { w.undoScript(); },
-        [row](MarketWatchController& w) { w.deleteScriptRow(row); },
+        [row](MarketWatchController& w) {
+            if (row) w.deleteScriptRow(*row);
+        },
     };
     for (int i = 0; i < menuTexts.size(); ++i) {
         auto* button = new QPushButton(menuTexts[i], menu);

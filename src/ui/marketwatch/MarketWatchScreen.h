@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "ui/marketwatch/MarketWatchController.h"
@@ -70,7 +71,7 @@ private:
     void make(MarketWatchController& c);
     QWidget* makeBar(MarketWatchController& c);
     QWidget* makeSearchBox(MarketWatchController& c);
-    QWidget* rowMenu(QWidget* window, QPoint position, int row);
+    QWidget* rowMenu(QWidget* window, QPoint position, const std::optional<watchSelection::RowKey>& row);
     void fillTabs(const MarketWatchController& c);
     void showOffers(const MarketWatchController& c);
     void closeOffers();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "model/Num.h"
 #include "model/tabWiseSymbolListModelClass.h"
 #include "ui/marketwatch/BlankRows.h"
+
+class WatchRows;
 
 // What the windows that act on the highlighted row read: its quote and its tab symbol.
 namespace watchSelection {
@@ -23,8 +28,23 @@ struct Selection {
 Selection retake(const std::vector<watchRows::QuotePtr>& rows, int index, const std::vector<SymbolData>& tabSymbols,
                  Selection current);
 
-// The selected index after the row at `removed` went from `rowCountBefore` rows: the selected last
-// row moves the selection to the new last row (-1 when none is left); otherwise it keeps its value.
+// The selected index after the row at `removed` went from `rowCountBefore` rows: a row above moves the
+// selection up with its row; the selected last row moves it to the new last row (-1 when none is left);
+// otherwise it keeps its value (the row now at the selected index is selected).
 int afterRemoval(int selected, int removed, int rowCountBefore);
+
+// A row known by what it is rather than where it stands, so an action chosen on it acts on it wherever
+// rows above come and go meanwhile: a symbol row by its tab row id (by its symbol when its tab symbol has
+// none), a separator by its own record, which no quote ever replaces and which leaves with the row.
+struct RowKey {
+    std::optional<Num> tabRowId;
+    QString symbol;
+    std::weak_ptr<const watchRows::Quote> separator;
+};
+
+// The key of the row at `index`, which must stand.
+RowKey keyOf(const WatchRows& rows, const std::vector<SymbolData>& tabSymbols, int index);
+// Where that row stands now; -1 when it has gone.
+int rowOf(const WatchRows& rows, const std::vector<SymbolData>& tabSymbols, const RowKey& key);
 
 }  // namespace watchSelection

@@ -13,10 +13,24 @@ ClickShield::~ClickShield() {
 }
 
 void ClickShield::arm() {
-    if (!last_) return;
+    if (!last_ || !inClick_) return;
     armed_ = last_;
     // Closed by a press: its release belongs to the same click.
     if (last_->pressed) swallowRelease_ = true;
+}
+
+void ClickShield::clickPassing() {
+    inClick_ = true;
+    if (clearQueued_) return;
+    clearQueued_ = true;
+    // Whatever closes after the loop turned was not this click's doing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            clearQueued_ = false;
+            inClick_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 bool ClickShield::eventFilter(QObject* watched, QEvent* event) {
@@ -41,6 +55,7 @@ bool ClickShield::eventFilter(QObject* watched, QEvent* event) {
             // A new click of its own.
             swallowRelease_ = false;
             last_ = Click{mouse->globalPosition(), mouse->timestamp(), true};
+            clickPassing();
             break;
         }
         case QEvent::MouseButtonRelease: {
@@ -50,10 +65,17 @@ bool ClickShield::eventFilter(QObject* watched, QEvent* event) {
             }
             const auto* mouse = static_cast<QMouseEvent*>(event);
             last_ = Click{mouse->globalPosition(), mouse->timestamp(), false};
+            clickPassing();
             break;
         }
         case QEvent::MouseMove:
+            inClick_ = false;
             if (swallowRelease_ && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) return true;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+            inClick_ = false;
             break;
         default:
             break;

@@ -4,16 +4,18 @@
 #include <QPointF>
 #include <optional>
 
-// Once a pop-up has closed, the rest of the click that closed it reaches nothing: the release of the
-// press that closed it, and the second click of a double click near the same place, would otherwise
-// land on whatever lay under the pop-up (a grid row, a button). A filter on the whole application.
+// Once a pop-up has closed under the trader's click, the rest of that click reaches nothing: the
+// release of the press that closed it, and the second click of a double click near the same place,
+// would otherwise land on whatever lay under the pop-up (a grid row, a button). A pop-up that closes
+// by itself (a notice, a finished download) or at a key ends no click: a drag under way keeps its
+// moves and its release. A filter on the whole application.
 class ClickShield : public QObject {
     Q_OBJECT
 public:
     explicit ClickShield(QObject* parent = nullptr);
     ~ClickShield() override;
 
-    // A pop-up closed: the click under way, if any, ends here.
+    // A pop-up closed: when the trader's press or release being handled closed it, the click ends here.
     void arm();
 
 protected:
@@ -26,10 +28,16 @@ private:
         bool pressed = false;  // a press whose release has not come yet
     };
 
+    // A press or release of the trader's is being handled: set as it passes, cleared by the next
+    // input of another kind or once the event loop turns.
+    void clickPassing();
+
     // The last press or release that went through.
     std::optional<Click> last_;
     // The click a closing ended: presses of the same double click are swallowed.
     std::optional<Click> armed_;
     // A press was swallowed (or closed a pop-up): its moves and release go with it.
     bool swallowRelease_ = false;
+    bool inClick_ = false;
+    bool clearQueued_ = false;
 };
