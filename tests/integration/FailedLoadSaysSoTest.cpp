@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,16 +157,9 @@ TEST_F(FailedLoadSaysSoTest, ARefusedLoadSaysTheServersWords) {
     }
 }
 
-// The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply
-// fails. The box names client1 again, over client1's rows, and the trader is told; so after a Clear
-// that failed.
-TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShownAgain) {
-    signIn("admin1");
-    struct Kind {
-        const char* name;
-        std::function<std::unique_ptr<List>()> make;
-    };
-    const std::vector<Kind> kinds = {
+// The lists with a user box.
+std::vector<ListKind> userBoxLists() {
+    return {
         {"Net Position", [] { return std::make_unique<WithUserBox<NetPosition>>(); }},
         {"Pending Orders", [] { return std::make_unique<WithUserBox<PendingOrders>>(); }},
         {"Trades", [] { return std::make_unique<WithUserBox<Trades>>(); }},
@@ -173,9 +167,18 @@ TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShow
         {"Profit & Loss", [] { return std::make_unique<WithUserBox<ProfitAndLoss>>(); }},
         {"User Wise Profit & Loss", [] { return std::make_unique<WithUserBox<UserWiseProfitAndLoss>>(); }},
     };
-    const UserData client1{.userId = Num::integer(11), .userName = QString("client1")};
-    const UserData client2{.userId = Num::integer(12), .userName = QString("client2")};
-    for (const Kind& kind : kinds) {
+}
+
+const UserData client1{.userId = Num::integer(11), .userName = QString("client1")};
+const UserData client2{.userId = Num::integer(12), .userName = QString("client2")};
+const UserData client3{.userId = Num::integer(13), .userName = QString("client3")};
+
+// The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply
+// fails. The box names client1 again, over client1's rows, and the trader is told; so after a Clear
+// that failed.
+TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShownAgain) {
+    signIn("admin1");
+    for (const ListKind& kind : userBoxLists()) {
         SCOPED_TRACE(kind.name);
         Observable<QString> typed;
         list = kind.make();
@@ -211,6 +214,85 @@ TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShow
         EXPECT_EQ(typed(), "client1");
         EXPECT_EQ(errorsSince(before), failedOnce);
         list.reset();
+    }
+}
+
+// The rows shown came before the window handed its user box's text (the first load): client2 picked
+// and applied, the Apply fails; the box then reads empty, as it did over those rows, and not "client2"
+// over every client's rows.
+TEST_F(FailedLoadSaysSoTest, AFailedApplyEmptiesATextTheRowsShownWereAskedWithout) {
+    signIn("admin1");
+    for (const ListKind& kind : userBoxLists()) {
+        SCOPED_TRACE(kind.name);
+        Observable<QString> typed;
+        list = kind.make();
+        auto* box = dynamic_cast<UserBox*>(list.get());
+        ASSERT_NE(box, nullptr);
+        open({1, 2, 3}, 1, 3);
+        box->handText(&typed);
+        box->chosenUser().set(client2);
+        typed.set(*client2.userName);
+        queueFailure();
+        view();
+        EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+        EXPECT_EQ(box->chosenUser()().userId, std::nullopt);
+        EXPECT_EQ(typed(), "");
+        list.reset();
+    }
+}
+
+// An Apply that fails after the trader went on editing: a box edited since the Apply keeps the edit;
+// a box still as the Apply took it names the query of the rows shown again.
+TEST_F(FailedLoadSaysSoTest, ABoxEditedDuringAFailingApplyKeepsItsEdit) {
+    signIn("admin1");
+    struct Edit {
+        const char* name;
+        std::function<void(UserBox&, Observable<QString>&)> make;
+        std::optional<Num> userAfter;
+        QString textAfter;
+    };
+    const Edit edits[] = {
+        {"typing in the user box", [](UserBox&, Observable<QString>& typed) { typed.set("clie"); }, client1.userId,
+         "clie"},
+        {"another user picked",
+         [](UserBox& box, Observable<QString>& typed) {
+             box.chosenUser().set(client3);
+             typed.set(*client3.userName);
+         },
+         client3.userId, "client3"},
+        {"nothing", [](UserBox&, Observable<QString>&) {}, client1.userId, "client1"},
+    };
+    for (const ListKind& kind : userBoxLists()) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + edit.name);
+            Observable<QString> typed;
+            list = kind.make();
+            auto* box = dynamic_cast<UserBox*>(list.get());
+            ASSERT_NE(box, nullptr);
+            open({1, 2, 3}, 1, 3);
+            box->handText(&typed);
+            box->chosenUser().set(client1);
+            typed.set(*client1.userName);
+            queue(reply({11, 12}, 1, 2));
+            view();
+            ASSERT_EQ(list->ids(), (Ids{11, 12}));
+
+            box->chosenUser().set(client2);
+            typed.set(*client2.userName);
+            const QString path = QString("/api/v1/") + list->path();
+            const std::size_t asked = server().requests(path).size();
+            server().queue(
+                {{"method", "POST"}, {"path", path.toStdString()}, {"status", 500}, {"body", "down"}, {"hold", held}});
+            list->view();
+            ASSERT_TRUE(waitUntil([&] { return server().requests(path).size() == asked + 1; }));
+            edit.make(*box, typed);
+            server().release(QString::fromLatin1(held));
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(list->ids(), (Ids{11, 12}));
+            EXPECT_EQ(box->chosenUser()().userId, edit.userAfter);
+            EXPECT_EQ(typed(), edit.textAfter);
+            list.reset();
+        }
     }
 }
 
