@@ -261,7 +261,7 @@ TEST_F(AuditTradeListsTest, AllEntriesAndAbsentIdsListTheSameRows) {
     }
 }
 
-TEST_F(AuditTradeListsTest, ClearEmptiesEveryFilterAndLeavesTheDatesBlank) {
+TEST_F(AuditTradeListsTest, ClearEmptiesEveryFilterAndShowsTheDatePrompts) {
     RejectionLogController* list = open<RejectionLogController>("superadmin");
     Observable<QString> userSearch{QString("cli")};
     list->userSearchController = &userSearch;
@@ -277,9 +277,9 @@ TEST_F(AuditTradeListsTest, ClearEmptiesEveryFilterAndLeavesTheDatesBlank) {
     EXPECT_FALSE(list->isViewLoading());
     EXPECT_EQ(atlIds(list->arrRejectLogList()), shown) << "the rows shown stay until the new list comes";
     EXPECT_EQ(userSearch(), "");
-    // Blank, not the placeholders.
-    EXPECT_EQ(list->startDate(), "");
-    EXPECT_EQ(list->endDate(), "");
+    // A cleared date box shows its prompt; the request sends no date.
+    EXPECT_EQ(list->startDate(), "Start Date");
+    EXPECT_EQ(list->endDate(), "End Date");
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(bodies(atlPath(AtlWindow::rejection)).back(),
               R"({"page":1,"limit":40,"status":"","search":"","userId":"","symbolId":"","exchangeId":"",)"

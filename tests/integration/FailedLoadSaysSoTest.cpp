@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,23 @@ class UserBox {
 public:
     virtual ~UserBox() = default;
     virtual Observable<UserData>& chosenUser() = 0;
-    virtual void handText(Observable<QString>* text) = 0;
+    // The view is built: it hands the type-ahead's text over.
+    virtual void handText() = 0;
+    // A user picked in the type-ahead: the name in its text, the user chosen.
+    void pick(const UserData& user) {
+        chosenUser().set(user);
+        typed.set(*user.userName);
+    }
+
+    Observable<QString> typed;
 };
 
+// The box first, so its text outlives the list's controller.
 template <class L>
-class WithUserBox : public L, public UserBox {
+class WithUserBox : public UserBox, public L {
 public:
     Observable<UserData>& chosenUser() override { return this->c->selectedUser; }
-    void handText(Observable<QString>* text) override { this->c->userSearchController = text; }
+    void handText() override { this->c->userSearchController = &typed; }
 };
 
 // The user window's Brk tab, its controller at hand.
@@ -39,6 +49,10 @@ public:
     const char* path() const override { return c && c->mode == 1 ? "user-wise-brokerage/list" : UserBrokerage::path(); }
     BrkPopUpController& tab() { return *c; }
 };
+
+const UserData client1{.userId = Num::integer(11), .userName = QString("client1")};
+const UserData client2{.userId = Num::integer(12), .userName = QString("client2")};
+const UserData client3{.userId = Num::integer(13), .userName = QString("client3")};
 
 class FailedLoadSaysSoTest : public ListsOnScreen {
 protected:
@@ -50,6 +64,33 @@ protected:
         return out;
     }
     static inline const QStringList failedOnce{QStringLiteral("Something Went Wrong.")};
+
+    // Opens a list with a user box over rows 1 to 3; the view hands the box's text over after that first load.
+    UserBox* openWithUserBox(const ListKind& kind) {
+        list = kind.make();
+        auto* box = dynamic_cast<UserBox*>(list.get());
+        if (!box) {
+            ADD_FAILURE() << "no user box";
+            return nullptr;
+        }
+        open({1, 2, 3}, 1, 3);
+        if (HasFatalFailure()) return nullptr;
+        box->handText();
+        return box;
+    }
+    // The same, then client1 picked and applied: its rows 11 and 12 shown.
+    UserBox* openOverClient1(const ListKind& kind) {
+        UserBox* box = openWithUserBox(kind);
+        if (!box) return nullptr;
+        box->pick(client1);
+        queue(reply({11, 12}, 1, 2));
+        view();
+        if (HasFatalFailure() || list->ids() != Ids{11, 12}) {
+            ADD_FAILURE() << "client1's rows not shown";
+            return nullptr;
+        }
+        return box;
+    }
 };
 
 // Every new list that fails (a first load, View or Apply, Clear, a next page) is told once, and its
@@ -156,16 +197,9 @@ TEST_F(FailedLoadSaysSoTest, ARefusedLoadSaysTheServersWords) {
     }
 }
 
-// The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply
-// fails. The box names client1 again, over client1's rows, and the trader is told; so after a Clear
-// that failed.
-TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShownAgain) {
-    signIn("admin1");
-    struct Kind {
-        const char* name;
-        std::function<std::unique_ptr<List>()> make;
-    };
-    const std::vector<Kind> kinds = {
+// The lists with a user box.
+std::vector<ListKind> userBoxLists() {
+    return {
         {"Net Position", [] { return std::make_unique<WithUserBox<NetPosition>>(); }},
         {"Pending Orders", [] { return std::make_unique<WithUserBox<PendingOrders>>(); }},
         {"Trades", [] { return std::make_unique<WithUserBox<Trades>>(); }},
@@ -173,33 +207,24 @@ TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShow
         {"Profit & Loss", [] { return std::make_unique<WithUserBox<ProfitAndLoss>>(); }},
         {"User Wise Profit & Loss", [] { return std::make_unique<WithUserBox<UserWiseProfitAndLoss>>(); }},
     };
-    const UserData client1{.userId = Num::integer(11), .userName = QString("client1")};
-    const UserData client2{.userId = Num::integer(12), .userName = QString("client2")};
-    for (const Kind& kind : kinds) {
+}
+
+// The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply
+// fails. The box names client1 again, over client1's rows, and the trader is told; so after a Clear
+// that failed.
+TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShownAgain) {
+    signIn("admin1");
+    for (const ListKind& kind : userBoxLists()) {
         SCOPED_TRACE(kind.name);
-        Observable<QString> typed;
-        list = kind.make();
-        auto* box = dynamic_cast<UserBox*>(list.get());
+        UserBox* box = openOverClient1(kind);
         ASSERT_NE(box, nullptr);
-        open({1, 2, 3}, 1, 3);
-        box->handText(&typed);
-        const auto pick = [&](const UserData& user) {
-            box->chosenUser().set(user);
-            typed.set(*user.userName);
-        };
-
-        pick(client1);
-        queue(reply({11, 12}, 1, 2));
-        view();
-        ASSERT_EQ(list->ids(), (Ids{11, 12}));
-
-        pick(client2);
+        box->pick(client2);
         std::size_t before = toasts.shown.size();
         queueFailure();
         view();
         EXPECT_EQ(list->ids(), (Ids{11, 12}));
         EXPECT_EQ(box->chosenUser()().userId, client1.userId);
-        EXPECT_EQ(typed(), "client1");
+        EXPECT_EQ(box->typed(), "client1");
         EXPECT_EQ(errorsSince(before), failedOnce);
 
         before = toasts.shown.size();
@@ -208,9 +233,66 @@ TEST_F(FailedLoadSaysSoTest, AFailedApplyForAnotherUserNamesTheUserOfTheRowsShow
         ASSERT_TRUE(settled());
         EXPECT_EQ(list->ids(), (Ids{11, 12}));
         EXPECT_EQ(box->chosenUser()().userId, client1.userId);
-        EXPECT_EQ(typed(), "client1");
+        EXPECT_EQ(box->typed(), "client1");
         EXPECT_EQ(errorsSince(before), failedOnce);
         list.reset();
+    }
+}
+
+// The rows shown came before the window handed its user box's text (the first load): client2 picked
+// and applied, the Apply fails; the box then reads empty, as it did over those rows, and not "client2"
+// over every client's rows.
+TEST_F(FailedLoadSaysSoTest, AFailedApplyEmptiesATextTheRowsShownWereAskedWithout) {
+    signIn("admin1");
+    for (const ListKind& kind : userBoxLists()) {
+        SCOPED_TRACE(kind.name);
+        UserBox* box = openWithUserBox(kind);
+        ASSERT_NE(box, nullptr);
+        box->pick(client2);
+        queueFailure();
+        view();
+        EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+        EXPECT_EQ(box->chosenUser()().userId, std::nullopt);
+        EXPECT_EQ(box->typed(), "");
+        list.reset();
+    }
+}
+
+// An Apply that fails after the trader went on editing: a box edited since the Apply keeps the edit;
+// a box still as the Apply took it names the query of the rows shown again.
+TEST_F(FailedLoadSaysSoTest, ABoxEditedDuringAFailingApplyKeepsItsEdit) {
+    signIn("admin1");
+    struct Edit {
+        const char* name;
+        std::function<void(UserBox&)> make;
+        std::optional<Num> userAfter;
+        QString textAfter;
+    };
+    const Edit edits[] = {
+        {"typing in the user box", [](UserBox& box) { box.typed.set("clie"); }, client1.userId, "clie"},
+        {"another user picked", [](UserBox& box) { box.pick(client3); }, client3.userId, "client3"},
+        {"nothing", [](UserBox&) {}, client1.userId, "client1"},
+    };
+    for (const ListKind& kind : userBoxLists()) {
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + edit.name);
+            UserBox* box = openOverClient1(kind);
+            ASSERT_NE(box, nullptr);
+            box->pick(client2);
+            const QString path = QString("/api/v1/") + list->path();
+            const std::size_t asked = server().requests(path).size();
+            server().queue(
+                {{"method", "POST"}, {"path", path.toStdString()}, {"status", 500}, {"body", "down"}, {"hold", held}});
+            list->view();
+            ASSERT_TRUE(waitUntil([&] { return server().requests(path).size() == asked + 1; }));
+            edit.make(*box);
+            server().release(QString::fromLatin1(held));
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(list->ids(), (Ids{11, 12}));
+            EXPECT_EQ(box->chosenUser()().userId, edit.userAfter);
+            EXPECT_EQ(box->typed(), edit.textAfter);
+            list.reset();
+        }
     }
 }
 

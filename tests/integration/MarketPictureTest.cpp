@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QRect>
 #include <QSizeF>
 #include <QStringList>
 #include <QToolButton>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Json.h"
@@ -16,6 +18,7 @@
 #include "ui/marketwatch/MarketWatchKeys.h"
 #include "ui/marketwatch/ScriptDetailContent.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace market_picture_test {
@@ -78,6 +81,28 @@ protected:
         exchange.exchangeId = watch->selectedSymbolData->exchangeId;
         exchange.name = QStringLiteral("MCX");
         core->state().dropdownLists.arrExchange = {exchange};
+    }
+
+    // The market picture of client1's NIFTY 24500 CE row, its exchange one of options, its lists loaded.
+    QWidget* openOptionPicture() {
+        watch->selectedScriptIndex = watch->rows.firstRowOf("NIFTY26DEC24500CE");
+        watch->retakeSelection();
+        if (!watch->selectedSymbolData || !watch->selectedSymbolData->exchangeId) return nullptr;
+        exchangeListModelClass::ExchangeData options;
+        options.exchangeId = watch->selectedSymbolData->exchangeId;
+        options.name = QStringLiteral("CE/PE");
+        options.isCallPut = true;
+        core->state().dropdownLists.arrExchange = {options};
+        if (!watch->openScriptDetail() || !waitUntil([&] { return !watch->isScriptListLoading; })) return nullptr;
+        return picture();
+    }
+
+    // The picture's drop-down under that caption.
+    static DropDownButton* pickerOf(QWidget* view, const QString& caption) {
+        for (QLabel* label : view->findChildren<QLabel*>(QStringLiteral("caption")))
+            if (label->text() == caption && label->parentWidget())
+                return label->parentWidget()->findChild<DropDownButton*>();
+        return nullptr;
     }
 
     QWidget* picture() const {
@@ -205,8 +230,8 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
         std::string quote;
         QString title;
         bool isDown;
-        std::optional<std::vector<DepthLine>> bid;
-        std::optional<std::vector<DepthLine>> offer;
+        std::vector<DepthLine> bid;
+        std::vector<DepthLine> offer;
         QString bidTotal, offerTotal;
         std::vector<PriceLine> left;
         std::vector<PriceLine> right;
@@ -232,9 +257,9 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
          prices + R"("ch": 0, "depth": {"buy": [], "sell": []})",
          "Market Picture (GOLD26DECFUT)",
          false,
-         std::nullopt,
-         std::vector<DepthLine>{},
-         "",
+         {},
+         {},
+         "0",
          "0",
          {{"Lot Size", "--"}, {"LTP", "2450.25"}, {"Volume", "--"}, {"Avg. Price", "--"}, {"L. CRKT", "--"}},
          {{"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "--"}}},
@@ -242,10 +267,10 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
          prices + R"("ch": 2, "ls": 1, "volume": 0, "lc": 1.5, "uc": 2600)",
          "Market Picture (GOLD26DECFUT)",
          false,
-         std::nullopt,
-         std::nullopt,
-         "",
-         "",
+         {},
+         {},
+         "0",
+         "0",
          {{"Lot Size", "1"}, {"LTP", "2450.25"}, {"Volume", "0"}, {"Avg. Price", "--"}, {"L. CRKT", "1.5"}},
          plainRight},
     };
@@ -254,18 +279,13 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
         const scriptDetailContent::Content content = scriptDetailContent::of(pictureQuote(c.quote));
         EXPECT_EQ(content.title, c.title);
         EXPECT_EQ(content.isDown, c.isDown);
-        ASSERT_EQ(content.bid.has_value(), c.bid.has_value());
-        if (c.bid) {
-            EXPECT_EQ(content.bid->head, "Bid");
-            EXPECT_EQ(content.bid->lines, *c.bid);
-            EXPECT_EQ(content.bid->total, c.bidTotal);
-        }
-        ASSERT_EQ(content.offer.has_value(), c.offer.has_value());
-        if (c.offer) {
-            EXPECT_EQ(content.offer->head, "Offer");
-            EXPECT_EQ(content.offer->lines, *c.offer);
-            EXPECT_EQ(content.offer->total, c.offerTotal);
-        }
+        // Both halves always, a side nobody quotes over no levels.
+        EXPECT_EQ(content.bid.head, "Bid");
+        EXPECT_EQ(content.bid.lines, c.bid);
+        EXPECT_EQ(content.bid.total, c.bidTotal);
+        EXPECT_EQ(content.offer.head, "Offer");
+        EXPECT_EQ(content.offer.lines, c.offer);
+        EXPECT_EQ(content.offer.total, c.offerTotal);
         EXPECT_EQ(content.left, c.left);
         EXPECT_EQ(content.right, c.right);
     }
@@ -282,15 +302,105 @@ TEST_F(MarketPictureTest, TheWindowDrawsItsCardsAndFollowsTheShownQuote) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("scriptDetailTitle"))->text(), "Market Picture (SILVER26DECFUT)");
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("scriptDetailDirection"))->property("direction"), "down");
-    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("bidCard")));
+    // Nobody bids: the bid half stays, its total level with the offer's.
+    QWidget* bid = view->findChild<QWidget*>(QStringLiteral("bidCard"));
     QWidget* offer = view->findChild<QWidget*>(QStringLiteral("offerCard"));
+    ASSERT_TRUE(bid);
     ASSERT_TRUE(offer);
-    QStringList prices;
-    for (QLabel* l : offer->findChildren<QLabel*>(QStringLiteral("price"))) prices << l->text();
-    EXPECT_EQ(prices, QStringList({"Offer", "7", "Total"}));
+    const auto prices = [](QWidget* card) {
+        QStringList out;
+        for (QLabel* l : card->findChildren<QLabel*>(QStringLiteral("price"))) out << l->text();
+        return out;
+    };
+    EXPECT_EQ(prices(bid), QStringList({"Bid", "Total"}));
+    EXPECT_EQ(prices(offer), QStringList({"Offer", "7", "Total"}));
+    EXPECT_EQ(bid->findChildren<QWidget*>(QStringLiteral("blankLevel")).size(), 1);
     QStringList captions;
     for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("caption"))) captions << l->text();
     EXPECT_EQ(captions, QStringList({"EXCHANGE", "SYMBOL"})) << "an ordinary exchange has no option pickers";
+}
+
+// An option's picture: whatever the quote shown holds of its depth, opening its SYMBOL drop-down, picking
+// its underlying there and picking an expiry leave both halves drawn, Bid before Offer, and the price box
+// after them.
+TEST_F(MarketPictureTest, BothHalvesOfTheDepthStayWhileThePickersAreUsed) {
+    MarketWatchController& w = start();
+    QWidget* view = openOptionPicture();
+    ASSERT_TRUE(view);
+    const auto dropDown = [&](const QString& caption) { return pickerOf(view, caption); };
+    // The halves drawn now, left to right, and whether the price box follows them.
+    const auto drawn = [&] {
+        // A body made while the window shows is shown by a queued call.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList out;
+        std::vector<std::pair<int, QString>> at;
+        for (const char* name : {"bidCard", "offerCard", "priceBox"})
+            for (QWidget* card : view->findChildren<QWidget*>(QString::fromLatin1(name)))
+                if (card->isVisibleTo(view)) at.push_back({card->mapTo(view, QPoint()).x(), card->objectName()});
+        std::sort(at.begin(), at.end());
+        for (const auto& [x, name] : at) out << name;
+        return out;
+    };
+    const QStringList whole = {"bidCard", "offerCard", "priceBox"};
+    const std::string head = R"("symbol": "NIFTY26DEC24500CE", "ltp": 285.5, "ch": 1, "ls": 75, "tbq": 0, "tsq": 90, )";
+    const std::string level = R"({"price": 286, "orders": 2, "quantity": 150})";
+    const struct {
+        const char* name;
+        std::string quote;
+    } quotes[] = {
+        {"both sides", head + R"("depth": {"buy": [)" + level + "], \"sell\": [" + level + "]}"},
+        {"nobody bids", head + R"("depth": {"buy": [], "sell": [)" + level + "]}"},
+        {"nobody offers", head + R"("depth": {"buy": [)" + level + R"(], "sell": []})"},
+        {"no depth", head + R"("close": 280)"},
+    };
+    for (const auto& quote : quotes) {
+        SCOPED_TRACE(quote.name);
+        w.selectedScriptForF5.set(std::make_shared<Quote>(pictureQuote(quote.quote)));
+        EXPECT_EQ(drawn(), whole) << "shown";
+
+        DropDownButton* symbol = dropDown(QStringLiteral("SYMBOL"));
+        ASSERT_TRUE(symbol);
+        symbol->openMenu();
+        ASSERT_TRUE(symbol->isMenuOpen());
+        EXPECT_EQ(drawn(), whole) << "the SYMBOL drop-down open";
+        const int nifty = static_cast<int>(symbol->listedOptions().indexOf(QStringLiteral("NIFTY")));
+        ASSERT_GE(nifty, 0);
+        symbol->pickListed(nifty);
+        EXPECT_EQ(drawn(), whole) << "the underlying picked";
+        ASSERT_TRUE(waitUntil([&] { return !w.arrExpiry.empty(); }));
+
+        DropDownButton* expiry = dropDown(QStringLiteral("EXPIRY"));
+        ASSERT_TRUE(expiry);
+        expiry->openMenu();
+        ASSERT_TRUE(expiry->isMenuOpen());
+        EXPECT_EQ(drawn(), whole) << "the EXPIRY drop-down open";
+        expiry->pickListed(0);
+        EXPECT_EQ(drawn(), whole) << "an expiry picked";
+    }
+}
+
+// An option's five pickers are drawn whole in the window: each inside it, none over another.
+TEST_F(MarketPictureTest, AnOptionsPickersAreDrawnWhole) {
+    start();
+    QWidget* view = openOptionPicture();
+    ASSERT_TRUE(view);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QStringList captions = {"EXCHANGE", "SYMBOL", "EXPIRY", "CE/PE", "Strike Price"};
+    std::vector<QRect> boxes;
+    for (const QString& caption : captions) {
+        DropDownButton* box = pickerOf(view, caption);
+        ASSERT_TRUE(box) << caption.toStdString();
+        ASSERT_TRUE(box->isVisibleTo(view)) << caption.toStdString();
+        boxes.push_back(QRect(box->mapTo(view, QPoint()), box->size()));
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(captions.at(static_cast<int>(i)).toStdString());
+        EXPECT_TRUE(view->rect().contains(boxes[i]));
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << "under " << captions.at(static_cast<int>(j)).toStdString();
+    }
 }
 
 }  // namespace

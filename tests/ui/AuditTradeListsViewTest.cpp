@@ -160,7 +160,7 @@ TEST_F(AuditTradeListsViewTest, LoadingViewEmptyTextsAndRecordStrip) {
     }
 }
 
-TEST_F(AuditTradeListsViewTest, DateBoxesShowPlaceholdersUntilClear) {
+TEST_F(AuditTradeListsViewTest, DateBoxesShowTheirPromptsUntilPickedAndAfterClear) {
     signInAs(1);
     AuditTradeListContent* content = open("Rejection Log", true);
     ASSERT_NE(content, nullptr);
@@ -178,8 +178,8 @@ TEST_F(AuditTradeListsViewTest, DateBoxesShowPlaceholdersUntilClear) {
     EXPECT_EQ(content->fromBox()->text(), "2026-12-03");
     list->onClear();
     EXPECT_TRUE(content->clearButton()->isLoading());
-    EXPECT_EQ(content->fromBox()->text(), "");
-    EXPECT_EQ(content->toBox()->text(), "");
+    EXPECT_EQ(content->fromBox()->text(), "Start Date");
+    EXPECT_EQ(content->toBox()->text(), "End Date");
     ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
     EXPECT_FALSE(content->clearButton()->isLoading());
 }

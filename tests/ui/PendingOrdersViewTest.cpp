@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
@@ -195,16 +196,35 @@ TEST_F(PendingOrdersViewTest, AnInfoWindowWhoseOrderLeftSaysSoAndItsQuestionName
     EXPECT_EQ(texts, (QStringList{tradeInfo::pendingToSuccessQuestion, "GOLD, Sell 200 at 100"}));
     QTest::mouseClick(question->noButton(), Qt::LeftButton);
 
-    // The order leaves the list (executed or cancelled elsewhere) while its window is open.
+    // The order leaves the list (executed or cancelled elsewhere) while its window is open: the window
+    // still says which order it was, as it last was, and its buttons are drawn as ones that do nothing.
     info = povFind<TradeInfoPopUpScreen>(popUpFunctions::showPendingTradeInfoPopup());
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(waitUntil([&] { return info->isVisible(); }));
+    const auto values = [&info] {
+        QStringList out;
+        for (int row = 0; row < 14; ++row) out << info->valueAt(row)->text();
+        return out;
+    };
+    const QStringList before = values();
+    ASSERT_EQ(before.at(0), "2");
+    ASSERT_EQ(before.at(2), "GOLD");
+    const QImage enabledLook = info->pendingToSuccessButton()->grab().toImage();
     list->removeTrades(tradeEventTargets::RowKey(Num::integer(2)));
     list->refresh();
     ASSERT_NE(goneNote(), nullptr);
     EXPECT_TRUE(goneNote()->isVisible());
+    EXPECT_EQ(values(), before);
     EXPECT_FALSE(info->modifyButton()->isEnabled());
     EXPECT_FALSE(info->pendingToSuccessButton()->isEnabled());
+    EXPECT_TRUE(info->pendingToSuccessButton()->grab().toImage() != enabledLook) << "drawn as one that acts";
+
+    // Another order picked in the list: the window shows it, and its buttons act again.
+    list->selectTrade(3);
+    EXPECT_FALSE(goneNote()->isVisible());
+    EXPECT_EQ(info->valueAt(0)->text(), "3");
+    EXPECT_TRUE(info->pendingToSuccessButton()->isEnabled());
+    EXPECT_TRUE(info->pendingToSuccessButton()->grab().toImage() == enabledLook);
 }
 
 TEST_F(PendingOrdersViewTest, AnInfoWindowWithoutTheListBringsAndTakesItsController) {

@@ -93,7 +93,7 @@ function quoteOf(symbol, s) {
     buy.push(level(Math.max(0, s.ltp - 1 - i)));
     sell.push(level(s.ltp + 1 + i));
   }
-  // Now and then nobody bids: the market picture then shows no bid card.
+  // Now and then nobody bids: the market picture's bid card then lists no levels.
   if (randInt(1, 10) === 1) buy.length = 0;
   return {
     bid: price(Math.max(0, s.ltp - 1)),

@@ -135,9 +135,9 @@ public:
 
     // View, Clear, Apply, a tab switch: page 1 with the current filters, in a new load generation, so
     // a reply to any earlier load is ignored. The rows shown stay until the new page arrives, and
-    // stay on a failure, which says so and puts the filter boxes back to the query of those rows. `busy` (isLoading
-    // when none is given) is raised until this load ends, on every outcome; a load superseded by a newer one ends at
-    // once, busy state and all.
+    // stay on a failure, which says so and puts each filter box the trader left as this load took it back to the
+    // query of those rows. `busy` (isLoading when none is given) is raised until this load ends, on every outcome; a
+    // load superseded by a newer one ends at once, busy state and all.
     void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
 
     // The reload after an action: page 1 again of the query of the list shown (of the list being asked
@@ -324,8 +324,10 @@ private:
             pageLoaded(loaded, firstRow);
             digest_ = nullptr;
         } else {
-            // The boxes name the rows shown again (before any list came there is none to name).
-            if (!loaded.isFromPaging && load->boxes && shownBoxes_ && !outcome.silent) filterBoxes.show(*shownBoxes_);
+            // The boxes the trader left as this list took them name the rows shown again (before any list
+            // came there is none to name).
+            if (!loaded.isFromPaging && load->boxes && shownBoxes_ && !outcome.silent)
+                filterBoxes.show(*shownBoxes_, *load->boxes);
             pageFailed(loaded);
             if (!outcome.silent) listLoads::sayFailed(outcome.failure);
         }

@@ -25,10 +25,9 @@ Content of(const Quote& quote) {
     Content c;
     c.title = QStringLiteral("Market Picture (") + quote.symbol + QStringLiteral(")");
     c.isDown = quote.ch.toDouble() < 0;
-    if (quote.depth) {
-        if (!quote.depth->buy.isEmpty()) c.bid = scriptDetailCard(QStringLiteral("Bid"), quote.depth->buy, quote.tbq);
-        c.offer = scriptDetailCard(QStringLiteral("Offer"), quote.depth->sell, quote.tsq);
-    }
+    static const getScriptFromSocket::Depth::Levels noLevels;
+    c.bid = scriptDetailCard(QStringLiteral("Bid"), quote.depth ? quote.depth->buy : noLevels, quote.tbq);
+    c.offer = scriptDetailCard(QStringLiteral("Offer"), quote.depth ? quote.depth->sell : noLevels, quote.tsq);
     c.left = {
         {QStringLiteral("Lot Size"), plain(quote.ls, absentValue)},
         {QStringLiteral("LTP"), numText::asReceived(quote.ltp)},

@@ -34,8 +34,8 @@ struct PriceLine {
 struct Content {
     QString title;
     bool isDown = false;  // ch below 0
-    std::optional<DepthCard> bid;
-    std::optional<DepthCard> offer;
+    DepthCard bid;
+    DepthCard offer;
     std::vector<PriceLine> left;
     std::vector<PriceLine> right;
 };
@@ -45,7 +45,8 @@ inline const QString absentValue = QStringLiteral("--");
 // A number as received (2450 -> "2450", 2450.0 -> "2450.0"), or `absent` when there is none.
 QString plain(const std::optional<Num>& n, const QString& absent);
 
-// The bid card only with buy levels; the offer card whenever there is depth, even without sell levels.
+// Both cards always: a side nobody quotes (or a quote without depth) shows its head and total over no
+// levels, so the picture keeps its halves where they were.
 Content of(const Quote& quote);
 
 }  // namespace scriptDetailContent

@@ -1,12 +1,15 @@
 #include "ui/marketwatch/ScriptDetailPopUpScreen.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstddef>
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
@@ -45,8 +48,9 @@ QWidget* scriptDetailCaptioned(const QString& caption, QWidget* field, QWidget* 
     return box;
 }
 
-QWidget* scriptDetailCard(const scriptDetailContent::DepthCard& card, const QColor& colour, const QString& name,
-                          QWidget* parent) {
+// `levels` lines at least, blank ones after the card's own, so the totals of both cards stand level.
+QWidget* scriptDetailCard(const scriptDetailContent::DepthCard& card, std::size_t levels, const QColor& colour,
+                          const QString& name, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
     auto* column = new QVBoxLayout(frame);
@@ -57,6 +61,12 @@ QWidget* scriptDetailCard(const scriptDetailContent::DepthCard& card, const QCol
         ScriptDetailPopUpScreen::bottomSheetList(card.head, QStringLiteral("Order"), QStringLiteral("Qty"), colour));
     for (const scriptDetailContent::DepthLine& line : card.lines)
         column->addWidget(ScriptDetailPopUpScreen::bottomSheetList(line.price, line.orders, line.quantity, colour));
+    for (std::size_t i = card.lines.size(); i < levels; ++i) {
+        auto* blank = new QWidget(frame);
+        blank->setObjectName(QStringLiteral("blankLevel"));
+        blank->setFixedHeight(QFontMetrics(blank->font()).height());
+        column->addWidget(blank);
+    }
     column->addWidget(ScriptDetailPopUpScreen::bottomSheetList(QStringLiteral("Total"), QString(), card.total, colour));
     column->addStretch();
     return frame;
@@ -159,11 +169,18 @@ void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
     if (!pickers_) {
         // Exchange and Symbol stay for the window's life: the keyboard focus they hold survives
         // every refresh and every change of the exchange's kind.
-        auto* row = new QWidget(this);
-        row->setObjectName(QStringLiteral("scriptDetailPickers"));
+        // The option drop-downs go on a line of their own under these: beside them the five would need
+        // more than the window's width and cut one another.
+        auto* rows = new QWidget(this);
+        rows->setObjectName(QStringLiteral("scriptDetailPickers"));
+        auto* lines = new QVBoxLayout(rows);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(8);
+        auto* row = new QWidget(rows);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
+        lines->addWidget(row);
         DropDownButton* exchange = watch.exchangeTypeDropDownForF5();
         exchange->setObjectName(QStringLiteral("exchangeTypeDropDownForF5"));
         layout->addWidget(scriptDetailCaptioned(QStringLiteral("EXCHANGE"), exchange, row));
@@ -176,8 +193,8 @@ void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
         // The alert is set on the selected watch row's symbol, whatever this window shows.
         connect(alert, &QToolButton::clicked, row, [] { popUpFunctions::showAddAlertPopup(); });
         layout->addWidget(alert, 0, Qt::AlignBottom);
-        pickers_ = row;
-        column_->insertWidget(1, row);
+        pickers_ = rows;
+        column_->insertWidget(1, rows);
     } else {
         // Same drop-downs: they read their lists and choices again, and an open menu stays open.
         for (DropDownButton* button : pickers_->findChildren<DropDownButton*>()) button->refresh();
@@ -205,8 +222,8 @@ void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
     layout->addWidget(scriptDetailCaptioned(QStringLiteral("CE/PE"), watch.callPutTypeDropDownForF5(), options));
     layout->addWidget(
         scriptDetailCaptioned(QStringLiteral("Strike Price"), watch.strikePriceTypeDropDownForF5(), options));
-    // After Symbol, ahead of the stretch.
-    static_cast<QHBoxLayout*>(pickers_->layout())->insertWidget(2, options);
+    layout->addStretch();
+    static_cast<QVBoxLayout*>(pickers_->layout())->addWidget(options);
     optionPickers_ = options;
 }
 
@@ -228,14 +245,11 @@ void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (content.bid) {
-        row->addWidget(scriptDetailCard(*content.bid, colours.primaryBlue, QStringLiteral("bidCard"), body), 1);
-        row->addSpacing(scriptDetailCardGap);
-    }
-    if (content.offer) {
-        row->addWidget(scriptDetailCard(*content.offer, colours.red, QStringLiteral("offerCard"), body), 1);
-        row->addSpacing(scriptDetailCardGap);
-    }
+    const std::size_t levels = std::max(content.bid.lines.size(), content.offer.lines.size());
+    row->addWidget(scriptDetailCard(content.bid, levels, colours.primaryBlue, QStringLiteral("bidCard"), body), 1);
+    row->addSpacing(scriptDetailCardGap);
+    row->addWidget(scriptDetailCard(content.offer, levels, colours.red, QStringLiteral("offerCard"), body), 1);
+    row->addSpacing(scriptDetailCardGap);
     auto* box = new QFrame(body);
     box->setObjectName(QStringLiteral("priceBox"));
     box->setFrameShape(QFrame::Box);

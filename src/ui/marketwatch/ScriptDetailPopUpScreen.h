@@ -12,8 +12,8 @@ class QVBoxLayout;
 class QWidget;
 
 // The market picture: one symbol's quote in full, over the watch's controller. The picker row is made
-// once; its option drop-downs come and go with the exchange's kind. The body follows every change of
-// the shown quote.
+// once; its option drop-downs, on a line of their own under it, come and go with the exchange's kind.
+// The body follows every change of the shown quote.
 class ScriptDetailPopUpScreen : public BaseView<MarketWatchController> {
 public:
     explicit ScriptDetailPopUpScreen(QWidget* parent = nullptr);

@@ -105,9 +105,9 @@ void AuditTradeListController::onClear() {
     selectedUser.set({});
     selectedStatus.set({});
     if (userSearchController) userSearchController->set(QString());
-    // Blank rather than the placeholders: the boxes show nothing after a Clear.
-    startDate.set(QString());
-    endDate.set(QString());
+    // A cleared box shows its prompt, which the request sends as no date.
+    startDate.set(startDatePlaceholder);
+    endDate.set(endDatePlaceholder);
     rejectLogList(true, true);
 }
 

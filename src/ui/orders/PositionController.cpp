@@ -169,7 +169,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         editsDuringLoad_.close();
         sumTotals();
         // The boxes name the rows shown again (before any list came there is none to name).
-        if (asked_.boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_);
+        if (asked_.boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_, *asked_.boxes);
         listLoads::sayFailed(reply);
     }
     hasDataSource_ = true;

@@ -209,15 +209,21 @@ void TradeInfoPopUpScreen::showValues() {
     PendingOrderListController* c = controller();
     if (!c) return;
     const TradeData* order = c->selectedTrade();
-    const auto shown = tradeInfo::rows(order);
-    for (std::size_t i = 0; i < shown.size() && i < values_.size(); ++i) values_[i]->setText(shown[i].second);
+    const std::optional<qint64> selected = c->selectedTradeId();
+    // An order that left the list stays shown as it last was, so the window still says which it was.
+    const bool left = !order && selected && selected == shownOrder_;
+    if (!left) {
+        const auto shown = tradeInfo::rows(order);
+        for (std::size_t i = 0; i < shown.size() && i < values_.size(); ++i) values_[i]->setText(shown[i].second);
+        shownOrder_ = order ? selected : std::nullopt;
+    }
     const tradeInfo::Buttons rules = tradeInfo::buttons(tipProfile());
     modify_->setVisible(rules.modify);
     pendingToSuccess_->setVisible(rules.pendingToSuccess);
     modify_->setEnabled(order != nullptr);
     pendingToSuccess_->setEnabled(order != nullptr);
     // The order shown left the list (executed, or cancelled elsewhere): the window says so.
-    gone_->setVisible(!order && c->selectedTradeId().has_value());
+    gone_->setVisible(!order && selected.has_value());
     modify_->setLoading(c->isViewLoading());
     pendingToSuccess_->setLoading(c->isClearLoading() || c->isSelectedOrderBusy());
 }

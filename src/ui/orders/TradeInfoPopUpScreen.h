@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ class QVBoxLayout;
 // The "Update Trade" window: the selected pending order of the list that opened it, read-only, with
 // "Modify Order" and "Pending To Success" acting through that list. It follows the list's selection
 // live; with no order selected its values are empty and its buttons disabled, and when the selected
-// order left the list it says the order is no longer pending.
+// order left the list it says the order is no longer pending over that order as it last was.
 namespace tradeInfo {
 
 inline const QString title = QStringLiteral("Update Trade");
@@ -67,6 +68,8 @@ private:
     CustomButton* pendingToSuccess_ = nullptr;
     QWidget* closeIcon_ = nullptr;
     QLabel* gone_ = nullptr;
+    // The order whose values are shown; none while they are empty.
+    std::optional<qint64> shownOrder_;
     QPointer<PendingOrderListController> controller_;
 };
 

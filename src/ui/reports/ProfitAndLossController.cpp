@@ -49,7 +49,7 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
             // No reply, or one that says it failed: the rows and totals shown stay. A reply that says
             // nothing of its status is read for its rows.
             if (!reply || (reply->statusCode && !reply->isSuccess())) {
-                if (shownBoxes_) filterBoxes_.show(*shownBoxes_);
+                if (shownBoxes_) filterBoxes_.show(*shownBoxes_, boxes);
                 update();
                 // A refusal in the server's own words, when it gave some.
                 listLoads::sayFailed(reply);

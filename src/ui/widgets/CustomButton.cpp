@@ -167,6 +167,8 @@ QString CustomButton::shownTitle() const {
 void CustomButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A button that does nothing now looks so.
+    if (!isEnabled()) p.setOpacity(disabledOpacity);
     const QRectF r = rect();
     const qreal radius = cornerRadius();
     const QPainterPath shape = roundedPath(r, radius);

@@ -31,6 +31,8 @@ class CustomButton : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int sweepMs = 1500;
+    // How strongly a disabled button is drawn.
+    static constexpr qreal disabledOpacity = 0.45;
 
     CustomButton(QColor bgColor, bool isLoading, std::function<void()> onTap, QColor loadingHighlight,
                  QColor titleColor, qreal titleSize, const QString& title, CustomButtonOptions options = {},
