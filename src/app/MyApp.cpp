@@ -13,6 +13,7 @@
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
+#include "ui/shell/EventChannelCatchUp.h"
 #include "ui/shell/InternetCheck.h"
 #include "ui/shell/WriteOutcomeReloads.h"
 #include "ui/widgets/DownloadProgressDialog.h"
@@ -43,6 +44,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     SocketIOService::installSessionHooks(*core_);
     TradeEventDispatcher::install(*core_);
     writeOutcomeReloads::install(*core_);
+    eventChannelCatchUp::install(*core_);
     core_->sessionHooks().resetWindowState = [this] {
         window_->windowStack().closeAll();
         core_->state().resetWindowState();

@@ -132,6 +132,20 @@ public:
     virtual void keepForNewList(std::function<void(PositionRowsTarget&)> edit) { (void)edit; }
 };
 
+// A list of the user window (its pending orders, trades and positions). An event's record is built for
+// the signed-in user, not for the user the window shows, so it cannot go into a row: an event that
+// touches the list loads it again with its own query.
+class UserListTarget {
+public:
+    virtual ~UserListTarget() = default;
+    // The user the window shows.
+    virtual RowKey viewedUser() const = 0;
+    // A row of the list is of that symbol (by id; by name when the event names no id).
+    virtual bool showsSymbol(const RowKey& symbolId, const QString& symbolName) const = 0;
+    // Loads the list again within the bound: now while its tab is shown, else once it is next shown.
+    virtual void loadAgainForEvent() = 0;
+};
+
 // The admin support chat: its conversations and the open conversation's messages, newest first.
 class AdminSupportChatTarget {
 public:
@@ -178,6 +192,9 @@ enum class Kind {
     UserSupportChat,
     IpTradeAlert,
     BulkTradeAlert,
+    UserPendingOrders,
+    UserTrades,
+    UserPositions,
 };
 
 template <Kind K>
@@ -209,6 +226,18 @@ struct TargetOf<Kind::IpTradeAlert> {
 template <>
 struct TargetOf<Kind::BulkTradeAlert> {
     using type = BulkTradeAlertTarget;
+};
+template <>
+struct TargetOf<Kind::UserPendingOrders> {
+    using type = UserListTarget;
+};
+template <>
+struct TargetOf<Kind::UserTrades> {
+    using type = UserListTarget;
+};
+template <>
+struct TargetOf<Kind::UserPositions> {
+    using type = UserListTarget;
 };
 
 using Cast = void* (*)(BaseController*);
@@ -279,7 +308,7 @@ private:
         BaseController* controller = nullptr;
         void* target = nullptr;
     };
-    static constexpr std::size_t kindCount = static_cast<std::size_t>(Kind::BulkTradeAlert) + 1;
+    static constexpr std::size_t kindCount = static_cast<std::size_t>(Kind::UserPositions) + 1;
 
     ControllerRegistry& registry_;
     std::array<Answer, kindCount> answers_{};

@@ -1,6 +1,8 @@
 #include "net/SocketIOService.h"
 
 #include <QLoggingCategory>
+#include <memory>
+#include <utility>
 
 #include "core/AppCore.h"
 #include "model/Json.h"
@@ -87,7 +89,13 @@ SocketIOService& SocketIOService::init() {
     // The handlers go in while the connection is on its way, all before it can complete.
     socket->onConnecting([] {});
     socket->open();
-    socket->onConnect([this, socket] { joinRooms(*socket); });
+    // Held outside the handler: the socket may call a copy of it.
+    auto connectedBefore = std::make_shared<bool>(false);
+    socket->onConnect([this, socket, connectedBefore] {
+        joinRooms(*socket);
+        isDown.set(false);
+        if (std::exchange(*connectedBefore, true)) emit reconnected();
+    });
     socket->on(tradeEvent, [this](const SocketIoClient::Arguments& arguments) {
         if (arguments.empty()) {
             qCDebug(eventChannelLog) << "a trade event without its argument";
@@ -96,8 +104,14 @@ SocketIOService& SocketIOService::init() {
         tradeEvents_.push_back(arguments.front().json);
         tradeTurns_.schedule();
     });
-    socket->onDisconnect([](const QString& reason) { qCDebug(eventChannelLog) << "disconnected:" << reason; });
-    socket->onConnectError([](const QString& error) { qCDebug(eventChannelLog) << "connect error:" << error; });
+    socket->onDisconnect([this](const QString& reason) {
+        qCDebug(eventChannelLog) << "disconnected:" << reason;
+        isDown.set(true);
+    });
+    socket->onConnectError([this](const QString& error) {
+        qCDebug(eventChannelLog) << "connect error:" << error;
+        isDown.set(true);
+    });
     return *this;
 }
 
@@ -154,4 +168,6 @@ void SocketIOService::release() {
     socket->clearListeners();
     // Later: a release may come from inside one of the socket's own handlers.
     socket->deleteLater();
+    // Closed on purpose: nothing is down.
+    isDown.set(false);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/TurnWork.h"
+#include "model/Observable.h"
 #include "net/socketio/SocketIoClient.h"
 
 class AppCore;
@@ -23,7 +24,8 @@ struct ConstantData;
 
 // The event channel: a Socket.IO connection to the event server, opened at sign-in with the
 // constants' token. On every (re)connection it leaves and rejoins the user's room and joins the
-// role's announcement channel; the logouts leave the room and close it, the sign-in screen closes
+// role's announcement channel; the events sent while it was down are lost, so a reconnection tells
+// the lists it edits to load again (`reconnected`); the logouts leave the room and close it, the sign-in screen closes
 // it without leaving. Each sign-in gets a new socket; a released socket keeps no handler, and its
 // "trade" events still waiting are dropped. The events wait for the turn after they arrive and are
 // applied in order, never merged, a few milliseconds' worth a turn, so a burst never freezes the
@@ -61,6 +63,10 @@ public:
     // Applies the waiting "trade" events, a time budget a turn.
     TurnWork& tradeTurns() { return tradeTurns_; }
 
+    // The session's channel dropped (or its attempts fail) and is not back yet; false while none is
+    // open and while the first attempt is on its way.
+    Observable<bool> isDown{false};
+
     // The socket of the current session; none before init and after a release.
     SocketIoClient* socket() const { return socket_; }
     // Where the sockets made from now on wait before a reconnection: Qt's timer by default; tests
@@ -72,6 +78,10 @@ public:
     // The role's announcement channel from the constants.
     static std::optional<QString> announcementChannel(const myUserListModelClass::UserData& profile,
                                                       const constantModelClass::ConstantData& constants);
+
+signals:
+    // The session's channel connected again after it had been connected: what it sent meanwhile is lost.
+    void reconnected();
 
 private:
     void joinRooms(SocketIoClient& socket);

@@ -430,6 +430,7 @@ void TradeEventDispatcher::notification(const Event& event) {
 }
 
 void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData&& trade) {
+    userLists(trade.userId, trade.symbolId, trade.symbolName);
     TradeChange change;
     change.replacesRow = event.statusIs(eventKeys("tradeStatus"), 1);
     change.replacesRowOrZero = change.replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
@@ -455,6 +456,9 @@ void TradeEventDispatcher::position(const Event& event) {
     if (!change) return;
     if (!change->data && !change->symbolId)
         throw PartFailure("a position without \"data\" names no numeric \"symbolId\"");
+    // Its figures are summed over the signed-in user's down-line: they name no one user.
+    userLists(std::nullopt, change->data ? change->data->symbolId : change->symbolId,
+              change->data ? change->data->symbolName : std::nullopt);
     const Open<Kind::NetPositions> window = windows_.find<Kind::NetPositions>();
     if (!window) return;
     if (window->isLoadingList()) {
@@ -466,4 +470,19 @@ void TradeEventDispatcher::position(const Event& event) {
         window->addMissingSymbolNames(subscribed);
         if (!subscribed.isEmpty() && subscribeAll_) subscribeAll_();
     });
+}
+
+void TradeEventDispatcher::userLists(const std::optional<Num>& userId, const std::optional<Num>& symbolId,
+                                     const std::optional<QString>& symbolName) {
+    const RowKey user(userId);
+    const RowKey symbol(symbolId);
+    const QString name = symbolName.value_or(QString());
+    const auto follow = [&](UserListTarget* list) {
+        if (!list) return;
+        const bool ofUser = !user.isAbsent() && list->viewedUser() == user;
+        if (ofUser || list->showsSymbol(symbol, name)) list->loadAgainForEvent();
+    };
+    follow(windows_.find<Kind::UserPendingOrders>().target);
+    follow(windows_.find<Kind::UserTrades>().target);
+    follow(windows_.find<Kind::UserPositions>().target);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/TradeEventTargets.h"
 #include "model/Json.h"
@@ -50,6 +51,9 @@ private:
     void notification(const Event& event);
     void trade(const Event& event, myTradeListModelClass::TradeData&& trade);
     void position(const Event& event);
+    // The user window's lists follow a trade or position of their user or of a symbol they show.
+    void userLists(const std::optional<Num>& userId, const std::optional<Num>& symbolId,
+                   const std::optional<QString>& symbolName);
 
     AppCore& core_;
     // The open windows, looked up again only when the registry changed.

@@ -610,6 +610,54 @@ TEST_F(OutageTest, TwentyCallsAnswered401AtOnceLogOutOnce) {
     EXPECT_TRUE(openQuoteConnections().empty());
 }
 
+// The trade events of an outage of the event channel are lost: while it lasts the status bar says that
+// live updates are down, and once the channel is back the lists it edits load again, so an order that
+// filled meanwhile leaves Pending Orders without a View.
+TEST_F(OutageTest, AnOrderFilledWhileTheEventChannelWasDownLeavesPendingOrdersOnceTheChannelIsBack) {
+    signInLive("client1");
+    const auto liveUpdatesLine = [&]() -> QLabel* {
+        return mainScreen() ? mainScreen()->findChild<QLabel*>(QStringLiteral("liveUpdatesDisconnected")) : nullptr;
+    };
+    const auto saysDown = [&] {
+        QLabel* line = liveUpdatesLine();
+        return line && line->isVisible() && line->text() == "Live updates disconnected";
+    };
+    EXPECT_FALSE(saysDown()) << "connected";
+    auto* list =
+        core().registry().put(std::make_unique<TradeListController>(std::make_shared<FakeTimeSource>(DateTime::now())));
+    ASSERT_TRUE(waitUntil([&] { return !list->isClearLoading(); }));
+    const std::int64_t userId = state().ownProfile->userId->toInt();
+    // A limit order of the list that a price across it fills.
+    std::optional<myTradeListModelClass::TradeData> order;
+    for (const myTradeListModelClass::TradeData& row : list->arrTradeList())
+        if (row.orderType == QStringLiteral("limit") && row.tradeId && row.price && row.symbolName &&
+            serverPending(userId).count(row.tradeId->toInt()))
+            order = row;
+    ASSERT_TRUE(order) << "client1 has a pending limit order";
+    const std::int64_t id = order->tradeId->toInt();
+    const double price = order->price->toDouble();
+
+    server().outage(outageWaitMs, {.events = true});
+    ASSERT_TRUE(waitUntil([&] { return openSockets().empty(); }));
+    ASSERT_TRUE(waitUntil(saysDown)) << "the status bar tells the channel is down";
+    EXPECT_FALSE(mainController()->livePricesDisconnected()) << "the quote stream is up";
+    const json filled =
+        server().quotePrice(*order->symbolName, order->tradeType == QStringLiteral("buy") ? price * 0.9 : price * 1.1);
+    ASSERT_TRUE(std::any_of(filled["filled"].begin(), filled["filled"].end(), [&](const json& f) {
+        return f.get<std::int64_t>() == id;
+    })) << filled.dump();
+    ASSERT_FALSE(serverPending(userId).count(id));
+    flushEvents();
+    EXPECT_TRUE(list->rows.find(id)) << "no event told it while the channel was down";
+
+    server().clearRequests();
+    server().outage(0, {});
+    ASSERT_TRUE(waitReconnecting([&] { return settled(); }));
+    ASSERT_TRUE(waitUntil([&] { return !list->rows.find(id); }, outageWaitMs)) << "it leaves without a View";
+    EXPECT_EQ(server().requests("/api/v1/trade/list").size(), 1u) << "one load";
+    EXPECT_FALSE(saysDown());
+}
+
 }  // namespace
 
 }  // namespace outage_test

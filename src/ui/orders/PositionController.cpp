@@ -110,6 +110,8 @@ PositionController::Query PositionController::boxesQuery() const {
     return query;
 }
 
+void PositionController::reloadForEvent() { reloadShown(); }
+
 void PositionController::reloadShown() {
     // The newest list asked for is the one about to be shown; before any list came, the boxes' query.
     if (queued_) return;

@@ -61,6 +61,8 @@ public:
     // were asked with. isFromfilter asks the filter boxes' query, raising the busy flag of Clear
     // (isFromClear) or Apply; without it the list shown's query loads again (after an action).
     void getPositionList(bool isFromClear = false, bool isFromfilter = false);
+    // An event the list cannot follow row by row: the list shown loads again.
+    void reloadForEvent();
     void callForRoleList();
     // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
     void takeRows(std::vector<Row> rows);

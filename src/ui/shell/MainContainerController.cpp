@@ -15,6 +15,7 @@
 #include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
+#include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "net/WritesInFlight.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -71,6 +72,9 @@ void MainContainerController::onInit() {
     listening_ = true;
     streamListener_ = core().state().isMarketSocketConnected.listen(this, [this](bool) { followLivePrices(); });
     followLivePrices();
+    Observable<bool>& channelDown = SocketIOService::of(core()).isDown;
+    channelListener_ = channelDown.listen(this, [this](bool down) { liveUpdatesDisconnected.set(down); });
+    liveUpdatesDisconnected.set(channelDown());
     ApiService& api = ApiService::shared();
     writeStarted_ = connect(&api, &ApiService::writeStarted, &writesOnTheirWay, &WritesOnTheirWay::started);
     writeEnded_ = connect(&api, &ApiService::writeEnded, &writesOnTheirWay, &WritesOnTheirWay::ended);
@@ -90,6 +94,8 @@ void MainContainerController::onClose() {
     keyDebouncer.cancel();
     core().state().isMarketSocketConnected.unlisten(streamListener_);
     livePricesDisconnected.set(false);
+    if (const auto& channel = core().state().socketIO) channel->isDown.unlisten(channelListener_);
+    liveUpdatesDisconnected.set(false);
     disconnect(writeStarted_);
     disconnect(writeEnded_);
     writesOnTheirWay.clear();

@@ -35,6 +35,8 @@ public:
     Observable<int> contentIndex{MarketWatch};
     // The status bar's warning: signed in, the session uses the quote stream, and the stream is down.
     Observable<bool> livePricesDisconnected{false};
+    // The status bar's warning: the event channel is down, so the lists miss what happens meanwhile.
+    Observable<bool> liveUpdatesDisconnected{false};
     Debouncer keyDebouncer{300};
     Debouncer typeAheadDebouncer{2000};
     QTimer vpnCheckTimer;
@@ -91,6 +93,7 @@ private:
 
     bool listening_ = false;
     int streamListener_ = 0;
+    int channelListener_ = 0;
     QMetaObject::Connection writeStarted_;
     QMetaObject::Connection writeEnded_;
     bool swallowEscapeRelease_ = false;

@@ -126,13 +126,19 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     userLabel_->setFont(poppinsMedium(12));
     userLabel_->setStyleSheet(QStringLiteral("color: black;"));
     infoRow->addWidget(userLabel_);
-    // Beside the user name, so a frozen price is never taken for a live one.
-    livePricesLabel_ = new QLabel(QStringLiteral("Live prices disconnected"), info);
-    livePricesLabel_->setObjectName(QStringLiteral("livePricesDisconnected"));
-    livePricesLabel_->setFont(poppinsMedium(12));
-    livePricesLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().red.name()));
-    livePricesLabel_->setContentsMargins(12, 0, 0, 0);
-    infoRow->addWidget(livePricesLabel_);
+    const auto warning = [info, infoRow](const QString& text, const QString& name) {
+        auto* label = new QLabel(text, info);
+        label->setObjectName(name);
+        label->setFont(poppinsMedium(12));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors().red.name()));
+        label->setContentsMargins(12, 0, 0, 0);
+        infoRow->addWidget(label);
+        return label;
+    };
+    // Beside the user name, so a frozen price is never taken for a live one, nor a list that misses
+    // the day's events for one that follows them.
+    livePricesLabel_ = warning(QStringLiteral("Live prices disconnected"), QStringLiteral("livePricesDisconnected"));
+    liveUpdatesLabel_ = warning(QStringLiteral("Live updates disconnected"), QStringLiteral("liveUpdatesDisconnected"));
     writesLabel_ = new QLabel(info);
     writesLabel_->setObjectName(QStringLiteral("writesOnTheirWay"));
     writesLabel_->setTextFormat(Qt::PlainText);
@@ -163,6 +169,8 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     c->isToolBarVisible.listen(this, [this](bool shown) { toolBar_->setVisible(shown); });
     c->livePricesDisconnected.listen(this, [this](bool down) { livePricesLabel_->setVisible(down); });
     livePricesLabel_->setVisible(c->livePricesDisconnected());
+    c->liveUpdatesDisconnected.listen(this, [this](bool down) { liveUpdatesLabel_->setVisible(down); });
+    liveUpdatesLabel_->setVisible(c->liveUpdatesDisconnected());
     connect(c, &MainContainerController::profileChanged, this, [this] {
         menuBar_->rebuild();
         refreshStatus();

@@ -22,6 +22,8 @@ public:
     QLabel* userLabel() const { return userLabel_; }
     // "Live prices disconnected", shown only while the controller says so.
     QLabel* livePricesLabel() const { return livePricesLabel_; }
+    // "Live updates disconnected", shown only while the controller says so.
+    QLabel* liveUpdatesLabel() const { return liveUpdatesLabel_; }
     // The line of the writes on their way, shown only while there is one.
     QLabel* writesLabel() const { return writesLabel_; }
     Marquee* banner() const { return banner_; }
@@ -39,6 +41,7 @@ private:
     QStackedWidget* content_ = nullptr;
     QLabel* userLabel_ = nullptr;
     QLabel* livePricesLabel_ = nullptr;
+    QLabel* liveUpdatesLabel_ = nullptr;
     QLabel* writesLabel_ = nullptr;
     Marquee* banner_ = nullptr;
 };

@@ -78,7 +78,7 @@ void OrderListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int 
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     // A new list drops the selection: the order it named may be gone or elsewhere.
     if (!ticket.isFromPaging) {
-        selectTrade(std::nullopt);
+        selectTrade(keepsSelection_ ? selectedTradeId() : std::nullopt);
         loads_.ended();
     } else {
         emit selectedOrderChanged();

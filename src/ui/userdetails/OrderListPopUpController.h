@@ -15,11 +15,13 @@
 #include "model/exchangeListModelClass.h"
 #include "ui/orders/PendingOrderListController.h"
 #include "ui/userdetails/TradeTabLoads.h"
+#include "ui/userdetails/UserDetailTabs.h"
 
 // The user window's Pending Orders tab: the viewed user's pending orders of today and the two days
 // before, narrowed by order type, exchange and symbol, priced live, with the Pending Orders window's
 // row menu, cancels and order info window acting on this tab's own orders and last-price log.
-class OrderListPopUpController : public PendingOrderListController {
+class OrderListPopUpController : public PendingOrderListController,
+                                 public userDetailTabs::FollowsEvents<OrderListPopUpController> {
     Q_OBJECT
 public:
     static inline const QString tabLabel = QStringLiteral("Pending Orders");
@@ -69,10 +71,15 @@ protected:
     PageRequest listRequest() override;
     void pageLoaded(const GridPaging::Ticket& ticket, int firstRow) override;
     void pageFailed(const GridPaging::Ticket& ticket) override;
+    void listRequested() override { keepsSelection_ = false; }
+    void shownListAskedAgain() override { keepsSelection_ = true; }
     // A modification or an execution: page 1 of the list shown loads again.
     void orderChanged(bool executed) override;
 
 private:
     bool isFilterOpen_ = false;
+    // The list asked for is the one shown, asked again (after an action or an event): the order
+    // selected stays selected while it is among the new rows.
+    bool keepsSelection_ = false;
     tradeTabLoads::Loads loads_;
 };

@@ -19,11 +19,13 @@
 #include "ui/grid/GridListController.h"
 #include "ui/grid/GridTableModel.h"
 #include "ui/orders/PositionValuation.h"
+#include "ui/userdetails/UserDetailTabs.h"
 
 // The user window's Position tab: the viewed user's net positions in one page, valued from the quote
 // stream; the sum of their M2M is the window's M2M. Rows are held by symbolId; a quote values the
 // first row of its symbol.
-class PositionPopUpController : public GridListController<positionModelClass::positionListData, qint64> {
+class PositionPopUpController : public GridListController<positionModelClass::positionListData, qint64>,
+                                public userDetailTabs::FollowsEvents<PositionPopUpController> {
     Q_OBJECT
 public:
     using Row = positionModelClass::positionListData;

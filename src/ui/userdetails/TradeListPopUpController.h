@@ -17,11 +17,13 @@
 #include "ui/grid/GridListController.h"
 #include "ui/orders/TradeRows.h"
 #include "ui/userdetails/TradeTabLoads.h"
+#include "ui/userdetails/UserDetailTabs.h"
 
 // The user window's Trades tab: the viewed user's executed trades, page by page, narrowed by dates,
 // trade status, exchange and symbol. Quotes keep each row's current price (no cell shows it). Rows
 // are held by tradeId.
-class TradeListPopUpController : public GridListController<myTradeListModelClass::TradeData, qint64> {
+class TradeListPopUpController : public GridListController<myTradeListModelClass::TradeData, qint64>,
+                                 public userDetailTabs::FollowsEvents<TradeListPopUpController> {
     Q_OBJECT
 public:
     using TradeData = myTradeListModelClass::TradeData;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AppCore.h"
+#include "ui/userdetails/UserDetailsPopUpController.h"
 
 namespace userDetailTabs {
 
@@ -46,6 +47,14 @@ bool managesViewedUser() {
     if (own == 1 || own == 2) return true;
     const auto& profile = state.ownProfile;
     return profile && profile->userId && profile->userId->toInt() == state.selectedUserForUserDetailPopupParentID;
+}
+
+bool isShown(const QString& label) {
+    if (!AppCore::exists()) return false;
+    ControllerRegistry& registry = AppCore::current().registry();
+    if (!registry.isRegistered<UserDetailsPopUpController>()) return false;
+    const auto* window = registry.find<UserDetailsPopUpController>();
+    return window && !window->isTearingDown() && window->selectedMenuName == label;
 }
 
 }  // namespace userDetailTabs

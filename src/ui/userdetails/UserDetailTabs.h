@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/TradeEventTargets.h"
 #include "model/Num.h"
 #include "model/myUserListModelClass.h"
 
@@ -61,6 +63,8 @@ struct Tab {
     Buttons buttons = Buttons::Keep;
     // Asked to rebuild after a selection change.
     bool rebuildOnSelection = true;
+    // The tab was selected.
+    std::function<void(BaseController&)> shown;
 };
 
 // Adds a tab, or replaces the tab of the same label.
@@ -84,11 +88,47 @@ Tab tabOf(const QString& label) {
         return view;
     };
     tab.filter = [](BaseController& c) { c.onCLickFilter(); };
+    if constexpr (requires(C & c) { c.tabShown(); })
+        tab.shown = [](BaseController& c) { static_cast<C&>(c).tabShown(); };
     return tab;
 }
 
 // Whether the signed-in user manages the user the window shows: the viewed user's parent is the
 // signed-in user, or the signed-in user is a Super Admin or an Admin.
 bool managesViewedUser();
+
+// Whether the user window shows the tab of `label` now.
+bool isShown(const QString& label);
+
+// A list tab that follows the event channel (tradeEventTargets::UserListTarget) for `Tab`, a
+// GridListController with a public `userId` and `tabLabel`: an event that touches it loads it again
+// within the bound at once while it is shown, else once it is next shown.
+template <class Tab>
+class FollowsEvents : public tradeEventTargets::UserListTarget {
+public:
+    tradeEventTargets::RowKey viewedUser() const override { return tradeEventTargets::RowKey(self().userId); }
+    bool showsSymbol(const tradeEventTargets::RowKey& symbolId, const QString& symbolName) const override {
+        for (const auto& row : self().rows.rows()) {
+            if (!symbolId.isAbsent() ? tradeEventTargets::RowKey(row.symbolId) == symbolId
+                                     : !symbolName.isEmpty() && row.symbolName == symbolName)
+                return true;
+        }
+        return false;
+    }
+    void loadAgainForEvent() override {
+        due_ = !isShown(Tab::tabLabel);
+        if (!due_) self().reloadForEvent();
+    }
+    // The tab was selected: it loads when an event touched it while hidden.
+    void tabShown() {
+        if (std::exchange(due_, false)) self().reloadForEvent();
+    }
+
+private:
+    const Tab& self() const { return static_cast<const Tab&>(*this); }
+    Tab& self() { return static_cast<Tab&>(*this); }
+
+    bool due_ = false;
+};
 
 }  // namespace userDetailTabs

@@ -4,6 +4,7 @@
 
 #include "core/AppCore.h"
 #include "core/OpeningSteps.h"
+#include "core/TradeEventTargets.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
@@ -321,6 +322,9 @@ void installTabs() {
 
 void registerUserDetailWindows() {
     userDetailWindows::installTabs();
+    tradeEventTargets::add<tradeEventTargets::Kind::UserPendingOrders, OrderListPopUpController>();
+    tradeEventTargets::add<tradeEventTargets::Kind::UserTrades, TradeListPopUpController>();
+    tradeEventTargets::add<tradeEventTargets::Kind::UserPositions, PositionPopUpController>();
     // The other per-user openers stay as their areas installed them.
     popUpFunctions::UserWindowOpeners openers = popUpFunctions::setUserWindowOpeners({});
     openers.userDetails = [](const popUpFunctions::UserDetailsArgs& args) { userDetailWindows::open(args); };

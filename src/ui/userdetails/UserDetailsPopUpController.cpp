@@ -208,6 +208,8 @@ void UserDetailsPopUpController::onMenuItemClecked(int index) {
     update();
     updateUnSelectedView();
     updateSelectedView();
+    if (const userDetailTabs::Tab* tab = userDetailTabs::byLabel(label); tab && tab->shown)
+        if (BaseController* controller = core().registry().findType(tab->controller)) tab->shown(*controller);
     if (label == editUserLabel) editUser();
 }
 

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/TradeEventTargets.h"
+#include "net/TradeEventDispatcher.h"
+#include "support/FakeTimeSource.h"
+#include "support/SessionTest.h"
+#include "ui/shell/ScreenRegistrations.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/PositionPopUpController.h"
+#include "ui/userdetails/TradeListPopUpController.h"
+#include "ui/userdetails/UserDetailTabs.h"
+#include "ui/userdetails/UserDetailsPopUpController.h"
+
+namespace user_window_events_test {
+
+using Js = nlohmann::json;
+using myTradeListModelClass::TradeData;
+using positionModelClass::positionListData;
+
+// client1, viewed by its master.
+constexpr int viewedUser = 8;
+constexpr int otherUser = 9;
+// The symbols each tab shows in a case, and one no tab shows.
+constexpr int positionSymbol = 501;
+constexpr int tradeSymbol = 502;
+constexpr int orderSymbol = 503;
+constexpr int noTabsSymbol = 999;
+
+std::string uweName(int symbolId) { return "SYM" + std::to_string(symbolId); }
+
+// A trade the event channel sends, of `user` in `symbolId`.
+Js uweTrade(int user, int symbolId, const char* status = "executed") {
+    return {{"tradeId", 990000 + symbolId},    {"userId", user},   {"symbolId", symbolId},
+            {"symbolName", uweName(symbolId)}, {"status", status}, {"price", 100}};
+}
+
+// The user window open on client1 for its master, every tab loaded, the Position tab shown; events go
+// through the real dispatcher.
+class UserWindowEventsTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        signIn("master1");
+        if (HasFatalFailure()) return;
+        tradeEventTargets::clear();
+        registerUserDetailWindows();
+        auto made = std::make_unique<UserDetailsPopUpController>(std::make_shared<FakeTimeSource>());
+        made->userId = Num::integer(viewedUser);
+        window = core->registry().put(std::move(made));
+        bool loaded = false;
+        window->loader(Num::integer(viewedUser), QStringLiteral("client1"), 4, [&] { loaded = true; });
+        ASSERT_TRUE(waitUntil([&] { return loaded; }, 15000));
+        ASSERT_TRUE(waitForReplies());
+        positions = core->registry().find<PositionPopUpController>();
+        trades = core->registry().find<TradeListPopUpController>();
+        orders = core->registry().find<OrderListPopUpController>();
+        ASSERT_TRUE(positions && trades && orders);
+        positions->eventReloads().setClock(clock);
+        trades->eventReloads().setClock(clock);
+        orders->eventReloads().setClock(clock);
+    }
+    void TearDown() override {
+        if (window) window->deleteAllController();
+        SessionTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    void event(const Js& body) { TradeEventDispatcher(*core).handle(QByteArray::fromStdString(body.dump())); }
+
+    void select(const QString& label) {
+        const int index = static_cast<int>(window->menu().indexOf(label));
+        ASSERT_GE(index, 0) << label.toStdString();
+        window->onMenuItemClecked(index);
+    }
+
+    // Each tab shows one row of its own symbol.
+    void showOwnRows() {
+        positionListData p;
+        p.symbolId = Num::integer(positionSymbol);
+        p.symbolName = QString::fromStdString(uweName(positionSymbol));
+        p.totalQuantity = Num::integer(50);
+        p.price = Num::integer(100);
+        positions->takeRows({p});
+        const auto trade = [](int id, int symbolId) {
+            TradeData t;
+            t.tradeId = Num::integer(id);
+            t.userId = Num::integer(viewedUser);
+            t.symbolId = Num::integer(symbolId);
+            t.symbolName = QString::fromStdString(uweName(symbolId));
+            return t;
+        };
+        trades->rows.setRows(std::vector<TradeData>{trade(1, tradeSymbol)});
+        orders->rows.setRows(std::vector<TradeData>{trade(2, orderSymbol)});
+    }
+
+    // The loads of each tab since the requests were cleared.
+    int positionLoads() const { return int(server().requests("/api/v1/position/list").size()); }
+    int tradeLoads(const char* status) const {
+        int n = 0;
+        for (const Js& r : server().requests("/api/v1/trade/list"))
+            if (Js::parse(r["body"].get<std::string>()).value("status", "") == status) ++n;
+        return n;
+    }
+
+    UserDetailsPopUpController* window = nullptr;
+    PositionPopUpController* positions = nullptr;
+    TradeListPopUpController* trades = nullptr;
+    OrderListPopUpController* orders = nullptr;
+    std::shared_ptr<FakeTimeSource> clock = std::make_shared<FakeTimeSource>();
+};
+
+TEST_F(UserWindowEventsTest, AnEventOfTheViewedUserOrOfASymbolATabShowsLoadsThatTabNowOrWhenNextShown) {
+    struct Case {
+        const char* name;
+        Js event;
+        bool position;  // the Position tab, shown, loads at once
+        bool trades;    // the hidden Trades tab loads once shown
+        bool orders;    // the hidden Pending Orders tab loads once shown
+    };
+    const Js closed = {
+        {"data",
+         {{"symbolId", positionSymbol}, {"symbolName", uweName(positionSymbol)}, {"totalQuantity", 0}, {"price", 100}}},
+        {"positionStatus", 1}};
+    const std::vector<Case> cases{
+        {"client1 squares its position off elsewhere",
+         {{"trade", uweTrade(viewedUser, positionSymbol)}, {"position", closed}},
+         true,
+         true,
+         true},
+        {"client1 places an order in a symbol no tab shows",
+         {{"trade", uweTrade(viewedUser, noTabsSymbol, "pending")}},
+         true,
+         true,
+         true},
+        {"another user trades a symbol the Trades tab shows",
+         {{"trade", uweTrade(otherUser, tradeSymbol)}},
+         false,
+         true,
+         false},
+        {"another user's order in a symbol the Pending Orders tab shows",
+         {{"trade", uweTrade(otherUser, orderSymbol, "pending")}},
+         false,
+         false,
+         true},
+        {"another user's position closes in a symbol the Position tab shows",
+         {{"trade", uweTrade(otherUser, noTabsSymbol)}, {"position", closed}},
+         true,
+         false,
+         false},
+        {"a position gone of a symbol the Position tab shows",
+         {{"trade", uweTrade(otherUser, noTabsSymbol)}, {"position", {{"symbolId", positionSymbol}}}},
+         true,
+         false,
+         false},
+        {"another user in a symbol no tab shows",
+         {{"trade", uweTrade(otherUser, noTabsSymbol)}, {"position", {{"symbolId", noTabsSymbol}}}},
+         false,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(PositionPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        // Past the bound of the loads of the case before: a load gathered at its end, then the span after it.
+        for (int span = 0; span < 2; ++span) {
+            clock->advance(EventReloads::spanMs + 1000);
+            ASSERT_TRUE(waitForReplies());
+        }
+        showOwnRows();
+        server().clearRequests();
+
+        event(c.event);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(positionLoads(), c.position ? 1 : 0);
+        // A hidden tab asks nothing yet.
+        EXPECT_EQ(tradeLoads("executed"), 0);
+        EXPECT_EQ(tradeLoads("pending"), 0);
+
+        select(TradeListPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(tradeLoads("executed"), c.trades ? 1 : 0);
+        select(OrderListPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(tradeLoads("pending"), c.orders ? 1 : 0);
+        // Shown once more, a tab loads only for an event since.
+        select(TradeListPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(tradeLoads("executed"), c.trades ? 1 : 0);
+        EXPECT_EQ(positionLoads(), c.position ? 1 : 0);
+    }
+}
+
+TEST_F(UserWindowEventsTest, AFloodOfEventsLoadsTheShownTabAtMostOncePerSpanAndTheLastLoadCompletes) {
+    select(PositionPopUpController::tabLabel);
+    showOwnRows();
+    server().clearRequests();
+    // 50 events a second for 10 s, each of the viewed user in the symbol shown.
+    for (int i = 0; i < 500; ++i) {
+        event({{"trade", uweTrade(viewedUser, positionSymbol)}});
+        clock->advance(20);
+        // A second's events, and the replies that came meanwhile.
+        if (i % 50 == 49) {
+            ASSERT_TRUE(waitForReplies());
+        }
+    }
+    ASSERT_TRUE(waitForReplies());
+    while (clock->runNext()) {
+        ASSERT_TRUE(waitForReplies());
+    }
+    EXPECT_EQ(positionLoads(), 3);
+    EXPECT_FALSE(positions->eventReloads().isWaiting());
+    EXPECT_FALSE(positions->isRequestRunning);
+    // The hidden tabs were asked nothing meanwhile; each loads once when shown.
+    EXPECT_EQ(tradeLoads("executed"), 0);
+    select(TradeListPopUpController::tabLabel);
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(tradeLoads("executed"), 1);
+}
+
+TEST_F(UserWindowEventsTest, AnEventsLoadKeepsTheSelectedOrderWhileTheListStillHoldsIt) {
+    select(OrderListPopUpController::tabLabel);
+    ASSERT_FALSE(orders->arrTradeList().empty()) << "client1 has pending orders";
+    const qint64 id = orders->arrTradeList().front().tradeId->toInt();
+    orders->selectTrade(id);
+    server().clearRequests();
+    event({{"trade", uweTrade(viewedUser, noTabsSymbol, "pending")}});
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_EQ(tradeLoads("pending"), 1);
+    ASSERT_TRUE(orders->rows.find(id));
+    EXPECT_EQ(orders->selectedTradeId(), id);
+    // View asks a new list: the selection goes.
+    orders->onView();
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_FALSE(orders->selectedTradeId());
+}
+
+}  // namespace user_window_events_test
