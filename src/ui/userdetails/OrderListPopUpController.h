@@ -14,6 +14,7 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "ui/orders/PendingOrderListController.h"
+#include "ui/orders/RecentDays.h"
 #include "ui/userdetails/TradeTabLoads.h"
 
 // The user window's Pending Orders tab: the viewed user's pending orders of today and the two days
@@ -61,9 +62,6 @@ public:
     std::int64_t currentPage() const { return paging.currentPage(); }
     std::int64_t totalPage() const { return paging.totalPage(); }
     bool isApiCallRunning() const { return paging.isPageLoading(); }
-    // The request's date range: today minus two days to today, local dates.
-    QString requestStartDate() const;
-    QString requestEndDate() const;
 
 protected:
     PageRequest listRequest() override;
@@ -75,4 +73,5 @@ protected:
 private:
     bool isFilterOpen_ = false;
     tradeTabLoads::Loads loads_;
+    RecentDays listDays_{listSpanDays * 86400};
 };
