@@ -831,31 +831,55 @@ TEST_F(UserPopUpsTest, APopUpOverAUserWithoutItsIdSendsNothing) {
     }
 }
 
-TEST_F(UserPopUpsTest, APopUpFromTheInActiveListLeavesThatListAlone) {
+// A flip from the In-Active User List's access pop-up: an accepted flip to active takes the user out of
+// that list and its count; any other end leaves the row, and one whose outcome is not known loads the
+// list again.
+TEST_F(UserPopUpsTest, AnAcceptedFlipToActiveTakesTheUserOutOfTheInActiveList) {
     auto* inactive = popUpFunctions::registerController<InActiveUserListController>();
     ASSERT_TRUE(waitUntil([&] { return !inactive->userList().empty() && settled(); }, 8000));
     const UserData user = inactive->userList().front();
     ASSERT_EQ(user.status, 2);
     const qint64 id = user.userId->toInt();
-    // The row's own "Action" entry opens the access pop-up for it.
-    QString action;
-    for (const auto& item : inactive->actionMenu(id))
-        if (item.text == UserRowsController::menuAction) action = item.value;
-    ASSERT_FALSE(action.isEmpty());
-    inactive->onActionMenu(id, action);
-    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.userId, user.userId);
-    EXPECT_FALSE(screen->switchOf("status")->isChecked());
-    server().clearRequests();
-    QTest::mouseClick(screen->switchOf("status"), Qt::LeftButton);
-    waitSettled();
-    EXPECT_EQ(bodiesOf(statusPath),
-              json::array({R"({"userId":)" + std::to_string(id) + R"(,"status":1,"logStatus":"status"})"}));
-    EXPECT_TRUE(screen->switchOf("status")->isChecked());
-    EXPECT_EQ(inactive->userList().front().status, 2) << "the in-active list is never patched";
-    ASSERT_EQ(toasts->shown.size(), 1u) << "the flip is told once";
-    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Success);
+    const std::int64_t counted = inactive->totalRecord();
+    struct Case {
+        const char* name;
+        const char* key;
+        std::function<void()> answer;  // queues the flip's answer; none: the stand-in's own
+        bool leaves;
+        bool loadsAgain;
+    };
+    const Case cases[] = {
+        {"another switch, accepted", "bet", [] {}, false, false},
+        {"refused", "status", [&] { queueRefusal(statusPath, "Not now"); }, false, false},
+        {"of unknown outcome", "status", [&] { queueDrop(statusPath); }, false, true},
+        {"accepted", "status", [] {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserRowsController::MenuItem* action = nullptr;
+        const std::vector<UserRowsController::MenuItem> menu = inactive->actionMenu(id);
+        for (const auto& item : menu)
+            if (item.text == UserRowsController::menuAction) action = &item;
+        ASSERT_NE(action, nullptr);
+        // The row's own "Action" entry opens the access pop-up for it.
+        inactive->onActionMenu(id, action->value);
+        auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.userId, user.userId);
+        EXPECT_FALSE(screen->switchOf("status")->isChecked());
+        server().clearRequests();
+        toasts->shown.clear();
+        c.answer();
+        QTest::mouseClick(screen->switchOf(c.key), Qt::LeftButton);
+        waitSettled();
+        ASSERT_EQ(server().requests(statusPath).size(), 1u);
+        ASSERT_FALSE(toasts->shown.empty()) << "the flip is told";
+        EXPECT_EQ(inactive->rows.find(id) == nullptr, c.leaves);
+        EXPECT_EQ(inactive->totalRecord(), c.leaves ? counted - 1 : counted);
+        EXPECT_EQ(server().requests("/api/v1/user/child-list").size(), c.loadsAgain ? 1u : 0u);
+        clickClose(screen);
+        ASSERT_EQ(stack().count(), 0);
+    }
 }
 
 TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {
