@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DateFormats.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "support/Wait.h"
@@ -37,6 +38,8 @@ namespace {
 struct Driver {
     virtual ~Driver() = default;
     virtual void askFirstPage() = 0;
+    // The reload after an action or an event: page 1 of the list shown again.
+    virtual void askShownAgain() = 0;
     virtual void askNextPage(std::function<void()> finished) = 0;
     virtual bool isLoading() const = 0;
     virtual void changeFilters() = 0;
@@ -48,6 +51,7 @@ struct ListDriver : Driver {
         : core(core), list(list), change(std::move(change)) {}
     ~ListDriver() override { core.registry().removeType(typeid(C)); }
     void askFirstPage() override { list->reload(); }
+    void askShownAgain() override { list->reloadShown(); }
     void askNextPage(std::function<void()> finished) override { list->loadMore(std::move(finished)); }
     bool isLoading() const override { return list->paging.isPageLoading(); }
     void changeFilters() override { change(*list); }
@@ -236,6 +240,56 @@ std::vector<Case> pfCases() {
     };
 }
 
+// A list whose request carries dates: those it reaches back from today, or those the trader chose.
+struct DatedCase {
+    const char* name;
+    std::shared_ptr<FakeTimeSource> clock;
+    std::int64_t spanDays;  // 0: the trader's dates, which stay as chosen
+    Case list;
+};
+
+const QString pfChosenStart = QStringLiteral("2026-12-01");
+const QString pfChosenEnd = QStringLiteral("2026-12-10");
+
+std::vector<DatedCase> pfDatedCases() {
+    const auto pendingClock = std::make_shared<FakeTimeSource>();
+    const auto searchClock = std::make_shared<FakeTimeSource>();
+    const auto chosenClock = std::make_shared<FakeTimeSource>();
+    const auto tabClock = std::make_shared<FakeTimeSource>();
+    // The Trades window's own first load waits on its clock; the test asks for the first list itself.
+    const auto trades = [](std::shared_ptr<FakeTimeSource> clock,
+                           std::function<void(SuccessTradeListController&)> set) {
+        return listCase<SuccessTradeListController>(
+            "Trades", "admin1", "/api/v1/trade/list",
+            [clock] { return std::make_unique<SuccessTradeListController>(QString(), clock); },
+            [set](SuccessTradeListController& c) {
+                c.isFirstLoadSkipped = true;
+                set(c);
+            },
+            nothing<SuccessTradeListController>);
+    };
+    return {
+        {"Pending Orders", pendingClock, 2,
+         listCase<TradeListController>(
+             "Pending Orders", "admin1", "/api/v1/trade/list",
+             [pendingClock] { return std::make_unique<TradeListController>(pendingClock); },
+             nothing<TradeListController>, nothing<TradeListController>)},
+        {"Trades searched by address", searchClock, SuccessTradeListController::searchSpanDays,
+         trades(searchClock, [](SuccessTradeListController& c) { c.searchText = "203.0.113.5"; })},
+        {"Trades between chosen dates", chosenClock, 0,
+         trades(chosenClock,
+                [](SuccessTradeListController& c) {
+                    c.startDate.set(pfChosenStart);
+                    c.endDate.set(pfChosenEnd);
+                })},
+        {"the user window's Pending Orders", tabClock, 2,
+         listCase<OrderListPopUpController>(
+             "the user window's Pending Orders", "master1", "/api/v1/trade/list",
+             [tabClock] { return std::make_unique<OrderListPopUpController>(tabClock); },
+             [](OrderListPopUpController& c) { c.userId = Num::integer(9); }, nothing<OrderListPopUpController>)},
+    };
+}
+
 // `body` with its page number set to `page`.
 std::string withPage(std::string body, int page) {
     const std::string first = R"("page":1,)";
@@ -303,6 +357,55 @@ TEST_F(PagedListFiltersTest, LaterPagesRepeatTheFiltersOfPageOne) {
         EXPECT_EQ(sent[1], withPage(sent[0], 2));
         EXPECT_NE(sent[2], sent[0]) << "the changed filters go with the next page 1";
         EXPECT_EQ(sent[3], withPage(sent[0], 3));
+        list.reset();
+        server().reset();
+    }
+}
+
+// A list left open over midnight asks for the new day when it loads again; its next page keeps the
+// dates of the page 1 it follows; dates the trader chose stay as chosen.
+TEST_F(PagedListFiltersTest, AReloadOverMidnightAsksForTheNewDay) {
+    for (const DatedCase& k : pfDatedCases()) {
+        SCOPED_TRACE(k.name);
+        const auto dates = [&](const DateTime& today) -> std::pair<std::string, std::string> {
+            if (k.spanDays == 0) return {pfChosenStart.toStdString(), pfChosenEnd.toStdString()};
+            const DateTime from =
+                DateTime::fromEpochMicros(today.epochMicros() - k.spanDays * 86400LL * 1'000'000, false);
+            return {utilities::shortDateForBackend(from).toStdString(),
+                    utilities::shortDateForBackend(today).toStdString()};
+        };
+        signIn(k.list.user);
+        std::unique_ptr<Driver> list = k.list.open(*core);
+        ASSERT_TRUE(settled(*list));
+        list->askFirstPage();
+        ASSERT_TRUE(settled(*list));
+        server().clearRequests();
+
+        const DateTime before = k.clock->now();
+        queuePage(k.list.path);
+        list->askShownAgain();
+        ASSERT_TRUE(settled(*list));
+        // From mid-morning to one past midnight.
+        k.clock->advance(15 * 3600 * 1000);
+        const DateTime after = k.clock->now();
+        ASSERT_NE(utilities::shortDateForBackend(before), utilities::shortDateForBackend(after));
+        queuePage(k.list.path);
+        list->askShownAgain();
+        ASSERT_TRUE(settled(*list));
+        queuePage(k.list.path);
+        nextPage(*list);
+
+        const std::vector<std::string> raw = bodies(k.list.path);
+        ASSERT_EQ(raw.size(), 3u);
+        std::vector<Js> sent;
+        for (const std::string& body : raw) sent.push_back(Js::parse(body));
+        const auto [startBefore, endBefore] = dates(before);
+        EXPECT_EQ(sent[0]["startDate"], startBefore);
+        EXPECT_EQ(sent[0]["endDate"], endBefore);
+        const auto [startAfter, endAfter] = dates(after);
+        EXPECT_EQ(sent[1]["startDate"], startAfter) << "the reload after midnight";
+        EXPECT_EQ(sent[1]["endDate"], endAfter) << "the reload after midnight";
+        EXPECT_EQ(raw[2], withPage(raw[1], 2)) << "a next page repeats its page 1";
         list.reset();
         server().reset();
     }

@@ -23,6 +23,8 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
+#include "ui/users/CreateUserController.h"
+#include "ui/users/CreateUserScreen.h"
 #include "ui/users/InActiveUserListController.h"
 #include "ui/users/UserListController.h"
 #include "ui/users/UserPopUpScreens.h"
@@ -46,6 +48,7 @@ constexpr const char* limitPath = "/api/v1/user/change-user-limit";
 constexpr const char* leveragePath = "/api/v1/user/change-leverage";
 constexpr const char* creditPath = "/api/v1/add-credit";
 constexpr const char* profilePath = "/api/v1/user/view-profile";
+constexpr const char* editPath = "/api/v1/user/edit";
 
 // A user admin1 may not see (under admin3): the stand-in refuses changes to it.
 UserData foreignUser() {
@@ -116,10 +119,39 @@ protected:
         ADD_FAILURE() << "no row of role " << role;
         return {};
     }
+    static std::vector<UserData> rowsOfRole(UserListController* list, std::int64_t role) {
+        std::vector<UserData> out;
+        for (const UserData& row : list->userList())
+            if (row.role && row.role->toInt() == role) out.push_back(row);
+        return out;
+    }
     static const UserData* rowOf(UserListController* list, const std::optional<Num>& userId) {
         for (const UserData& row : list->userList())
             if (row.userId == userId) return &row;
         return nullptr;
+    }
+
+    // The main window's form, filled for `user` by the list's Edit.
+    CreateUserController* openEdit(UserListController* list, const UserData& user) {
+        list->onEdit(user.userId->toInt());
+        auto* form = core().registry().find<CreateUserController>();
+        EXPECT_NE(form, nullptr);
+        if (!form) return nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return form->selectedUserData && form->selectedUserData->userId == user.userId &&
+                       form->isDataLoaded() && settled();
+            },
+            8000));
+        return form;
+    }
+    // The leverage pop-up over `user`, `option` picked and saved.
+    void saveLeverage(const UserData& user, const constantModelClass::AddMaster& option) {
+        popUpFunctions::showLeverageUpdatePopUp(user);
+        auto* screen = topScreen<LeverageUpdateScreen>();
+        ASSERT_NE(screen, nullptr);
+        core().registry().find<LeverageUpdateController>()->pickLeverage(option);
+        QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     }
 
     static bool settled() { return ApiService::shared().inFlight() == 0; }
@@ -831,31 +863,168 @@ TEST_F(UserPopUpsTest, APopUpOverAUserWithoutItsIdSendsNothing) {
     }
 }
 
-TEST_F(UserPopUpsTest, APopUpFromTheInActiveListLeavesThatListAlone) {
+// A flip from the In-Active User List's access pop-up: an accepted flip to active takes the user out of
+// that list and its count; any other end leaves the row, and one whose outcome is not known loads the
+// list again.
+TEST_F(UserPopUpsTest, AnAcceptedFlipToActiveTakesTheUserOutOfTheInActiveList) {
     auto* inactive = popUpFunctions::registerController<InActiveUserListController>();
     ASSERT_TRUE(waitUntil([&] { return !inactive->userList().empty() && settled(); }, 8000));
     const UserData user = inactive->userList().front();
     ASSERT_EQ(user.status, 2);
     const qint64 id = user.userId->toInt();
-    // The row's own "Action" entry opens the access pop-up for it.
-    QString action;
-    for (const auto& item : inactive->actionMenu(id))
-        if (item.text == UserRowsController::menuAction) action = item.value;
-    ASSERT_FALSE(action.isEmpty());
-    inactive->onActionMenu(id, action);
-    auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+    const std::int64_t counted = inactive->totalRecord();
+    struct Case {
+        const char* name;
+        const char* key;
+        std::function<void()> answer;  // queues the flip's answer; none: the stand-in's own
+        bool leaves;
+        bool loadsAgain;
+    };
+    const Case cases[] = {
+        {"another switch, accepted", "bet", [] {}, false, false},
+        {"refused", "status", [&] { queueRefusal(statusPath, "Not now"); }, false, false},
+        {"of unknown outcome", "status", [&] { queueDrop(statusPath); }, false, true},
+        {"accepted", "status", [] {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserRowsController::MenuItem* action = nullptr;
+        const std::vector<UserRowsController::MenuItem> menu = inactive->actionMenu(id);
+        for (const auto& item : menu)
+            if (item.text == UserRowsController::menuAction) action = &item;
+        ASSERT_NE(action, nullptr);
+        // The row's own "Action" entry opens the access pop-up for it.
+        inactive->onActionMenu(id, action->value);
+        auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.userId, user.userId);
+        EXPECT_FALSE(screen->switchOf("status")->isChecked());
+        server().clearRequests();
+        toasts->shown.clear();
+        c.answer();
+        QTest::mouseClick(screen->switchOf(c.key), Qt::LeftButton);
+        waitSettled();
+        ASSERT_EQ(server().requests(statusPath).size(), 1u);
+        ASSERT_FALSE(toasts->shown.empty()) << "the flip is told";
+        EXPECT_EQ(inactive->rows.find(id) == nullptr, c.leaves);
+        EXPECT_EQ(inactive->totalRecord(), c.leaves ? counted - 1 : counted);
+        EXPECT_EQ(server().requests("/api/v1/user/child-list").size(), c.loadsAgain ? 1u : 0u);
+        clickClose(screen);
+        ASSERT_EQ(stack().count(), 0);
+    }
+}
+
+// One write on a user at a time, whichever window sends it: while a leverage save, an access flip, a
+// credit or the Edit's Save of a user is on its way, the Edit's Save or a leverage save of that user
+// sends nothing and says why.
+TEST_F(UserPopUpsTest, AnEditAndAnotherWriteOfItsUserNeverOverlap) {
+    const std::vector<UserData> clients = rowsOfRole(userList(), 4);
+    const auto& leverages = state().dropdownLists.arrLeverageList;
+    ASSERT_FALSE(leverages.empty());
+    AllApiCallService calls;
+    CreateUserController* form = nullptr;
+    const UserData* user = nullptr;
+    struct Write {
+        const char* path;
+        std::function<void()> send;
+    };
+    const Write edit{editPath, [&] { form->onSavePressed(); }};
+    const Write leverage{leveragePath, [&] { saveLeverage(*user, leverages.front()); }};
+    const Write flip{statusPath, [&] {
+                         calls.userChangeStatusCall(
+                             {{"userId", user->userId->toInt()}, {"bet", true}, {"logStatus", "bet"}}, &app->window(),
+                             [](auto) {});
+                     }};
+    const Write credit{
+        creditPath, [&] { calls.addCreditCall("5", QString(), "credit", *user->userId, &app->window(), [](auto) {}); }};
+    struct Case {
+        const char* name;
+        const Write& first;
+        const Write& second;
+    };
+    const Case cases[] = {
+        {"a leverage save, then the Edit's Save", leverage, edit}, {"an access flip, then the Edit's Save", flip, edit},
+        {"a credit, then the Edit's Save", credit, edit},          {"a credit, then a leverage save", credit, leverage},
+        {"the Edit's Save, then a leverage save", edit, leverage},
+    };
+    // A user of its own for each case: the busy word is said once a user in a while.
+    ASSERT_GE(clients.size(), std::size(cases));
+    std::size_t next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user = &clients[next++];
+        // A save that went through leaves the form, and the User List unseen with it.
+        form = openEdit(userList(), *user);
+        ASSERT_NE(form, nullptr);
+        server().clearRequests();
+        toasts->shown.clear();
+        server().queue({{"method", "POST"},
+                        {"path", c.first.path},
+                        {"hold", "first"},
+                        {"body", {{"meta", {{"message", ""}}}, {"statusCode", 400}, {"message", "Held"}}}});
+        c.first.send();
+        ASSERT_TRUE(waitUntil([&] { return server().requests(c.first.path).size() == 1u; }));
+        c.second.send();
+        ASSERT_TRUE(waitUntil([&] { return !toasts->shown.empty(); }));
+        EXPECT_EQ(toasts->shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts->shown[0].message, ApiService::busyText(writeRecords::user(*user->userId)));
+        server().release("first");
+        waitSettled();
+        EXPECT_TRUE(server().requests(c.second.path).empty()) << server().requests(c.second.path).dump();
+        for (int i = 0; i < 3 && stack().count() > 0; ++i) clickClose(stack().topMost());
+    }
+}
+
+// A leverage saved from its pop-up for the user the Edit form holds sets the form's leverage, so the
+// form's Save sends it instead of undoing it; a refused save, or one for another user, leaves the form's.
+TEST_F(UserPopUpsTest, ALeverageSavedForTheEditedUserSetsTheFormsLeverage) {
+    UserListController* list = userList();
+    const std::vector<UserData> clients = rowsOfRole(list, 4);
+    ASSERT_GE(clients.size(), 2u);
+    const UserData& edited = clients[0];
+    CreateUserController* form = openEdit(list, edited);
+    ASSERT_NE(form, nullptr);
+    CreateUserScreen* screen = nullptr;
+    for (QWidget* w : app->window().findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<CreateUserScreen*>(w)) screen = found;
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(core().registry().find<UserAccessUpdatePopUpController>()->userData.userId, user.userId);
-    EXPECT_FALSE(screen->switchOf("status")->isChecked());
+    const constantModelClass::AddMaster before = form->selectedLeverage();
+    ASSERT_TRUE(before.id) << "the form shows the user's leverage";
+    const auto& options = state().dropdownLists.arrLeverageList;
+    const auto other = std::find_if(options.begin(), options.end(), [&](const constantModelClass::AddMaster& o) {
+        return o.id && o.id != before.id && o.name != edited.leverage;
+    });
+    ASSERT_NE(other, options.end());
+    struct Case {
+        const char* name;
+        const UserData& user;
+        bool refused;
+        bool sets;
+    };
+    const Case cases[] = {
+        {"another user's, saved", clients[1], false, false},
+        {"the edited user's, refused", edited, true, false},
+        {"the edited user's, saved", edited, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refused) queueRefusal(leveragePath, "Not now");
+        server().clearRequests();
+        saveLeverage(c.user, *other);
+        waitSettled();
+        ASSERT_EQ(server().requests(leveragePath).size(), 1u);
+        for (int i = 0; i < 3 && stack().count() > 0; ++i) clickClose(stack().topMost());
+        const constantModelClass::AddMaster& shown = c.sets ? *other : before;
+        EXPECT_EQ(form->selectedLeverage().id, shown.id);
+        EXPECT_EQ(screen->leverageDropDown()->shownText(), shown.name.value_or(QString()));
+        EXPECT_EQ(form->selectedUserData->leverage, c.sets ? other->name : edited.leverage);
+    }
     server().clearRequests();
-    QTest::mouseClick(screen->switchOf("status"), Qt::LeftButton);
+    form->onSavePressed();
     waitSettled();
-    EXPECT_EQ(bodiesOf(statusPath),
-              json::array({R"({"userId":)" + std::to_string(id) + R"(,"status":1,"logStatus":"status"})"}));
-    EXPECT_TRUE(screen->switchOf("status")->isChecked());
-    EXPECT_EQ(inactive->userList().front().status, 2) << "the in-active list is never patched";
-    ASSERT_EQ(toasts->shown.size(), 1u) << "the flip is told once";
-    EXPECT_EQ(toasts->shown[0].kind, ToastKind::Success);
+    const json sent = server().requests(editPath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(json::parse(sent[0]["body"].get<std::string>())["leverage"], *other->id);
 }
 
 TEST_F(UserPopUpsTest, EscClosesThePopUpsFirstAndThenWhatLiesBelow) {

@@ -168,7 +168,8 @@ void AllApiCallService::editAdminCall(const AdminEdit& admin, QObject* context, 
         {"allowedDevices", utf8(admin.allowedDevices)},
     };
     addAccountPassword(body, admin.password);
-    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done),
+                          {.records = {writeRecords::user(admin.userId)}});
 }
 
 void AllApiCallService::editMasterCall(const MasterEdit& master, QObject* context, Done<CreateUserModel> done) {
@@ -186,7 +187,8 @@ void AllApiCallService::editMasterCall(const MasterEdit& master, QObject* contex
         {"isRent", master.isRent},
     };
     addAccountPassword(body, master.password);
-    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done),
+                          {.records = {writeRecords::user(master.userId)}});
 }
 
 void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context, Done<CreateUserModel> done) {
@@ -204,7 +206,8 @@ void AllApiCallService::editUserCall(const ClientEdit& client, QObject* context,
         {"allowedDevices", utf8(client.allowedDevices)},
     };
     addAccountPassword(body, client.password);
-    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done));
+    post<CreateUserModel>(writes::userEdit(), std::move(body), context, std::move(done),
+                          {.records = {writeRecords::user(client.userId)}});
 }
 
 void AllApiCallService::userChangeStatusCall(const nlohmann::ordered_json& body, QObject* context,
@@ -229,7 +232,7 @@ void AllApiCallService::updateAccountLimitCall(const QString& maximumAllowedClie
 void AllApiCallService::updateLeverageCall(std::int64_t leverage, const Num& userId, QObject* context,
                                            Done<CommonModel> done) {
     post<CommonModel>(writes::userLeverage(), {{"leverage", leverage}, {"userId", json::toJson(userId)}}, context,
-                      std::move(done));
+                      std::move(done), {.records = {writeRecords::user(userId)}});
 }
 
 void AllApiCallService::shiftMasterCall(const QString& newMasterId, const Num& userId, QObject* context,

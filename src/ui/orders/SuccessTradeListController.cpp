@@ -115,28 +115,26 @@ bool SuccessTradeListController::anyFilter() const {
 }
 
 QString SuccessTradeListController::requestStartDate() const {
-    if (!searchText.isEmpty()) {
-        const DateTime now = clock_->now();
-        return utilities::shortDateForBackend(
-            DateTime::fromEpochMicros(now.epochMicros() - searchSpanDays * 86400LL * 1'000'000, false));
-    }
+    if (!searchText.isEmpty()) return RecentDays::endingAt(clock_->now(), searchSpanSeconds).start;
     return stlDateOrEmpty(startDate(), startDatePlaceholder);
 }
 
 QString SuccessTradeListController::requestEndDate() const {
-    if (!searchText.isEmpty()) return utilities::shortDateForBackend(clock_->now());
+    if (!searchText.isEmpty()) return RecentDays::endingAt(clock_->now(), searchSpanSeconds).end;
     return stlDateOrEmpty(endDate(), endDatePlaceholder);
 }
 
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
     // The mark is the list shown's: it changes when this list comes.
     askedFilterApplied_ = anyFilter();
-    return [this, end = requestEndDate(), exchange = selectedExchange().exchangeId, start = requestStartDate(),
-            symbol = selectedSymbol().symbolId, search = searchText, user = selectedUser().userId,
-            status = selectedTradeStatus().id,
+    // The dates the trader chose go as chosen; a search's week is the clock's at each new list.
+    return [this, chosen = RecentDays::Dates{requestStartDate(), requestEndDate()},
+            exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, search = searchText,
+            user = selectedUser().userId, status = selectedTradeStatus().id,
             type = selectedTradeType().id.value_or(QString())](std::int64_t page, PageDone done) {
+        const RecentDays::Dates dates = search.isEmpty() ? chosen : searchDays_.forPage(page, clock());
         dropdownFunctions::service().getMyTradeListCall(
-            end, exchange, page, start, QStringLiteral("executed"), symbol, search, user, this,
+            dates.end, exchange, page, dates.start, QStringLiteral("executed"), symbol, search, user, this,
             [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
                 done(tradeRows::pageOf(std::move(reply)));
             },
@@ -151,6 +149,7 @@ void SuccessTradeListController::shownListAskedAgain() { askedFilterApplied_ = i
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) {
         isFilterApplied = askedFilterApplied_;
+        searchDays_.listCame();
         // A new first page starts the ticks over.
         setIsAllSelected(false);
     }

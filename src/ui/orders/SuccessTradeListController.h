@@ -18,6 +18,7 @@
 #include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
+#include "ui/orders/RecentDays.h"
 #include "ui/orders/TradeRows.h"
 #include "ui/reports/SymbolIndex.h"
 
@@ -40,6 +41,7 @@ public:
     static constexpr int firstLoadDelayMs = 1000;
     // A search text narrows the list to the last week.
     static constexpr std::int64_t searchSpanDays = 7;
+    static constexpr std::int64_t searchSpanSeconds = searchSpanDays * 86400;
 
     // `ip`: the search text an opener presets (an IP address or a device id).
     explicit SuccessTradeListController(QString ip = {}, std::shared_ptr<TimeSource> clock = TimeSource::system());
@@ -134,6 +136,7 @@ private:
     bool anyFilter() const;
 
     std::shared_ptr<TimeSource> clock_;
+    RecentDays searchDays_{searchSpanSeconds};
     bool firstLoadDue_ = false;
     tradeRows::TradeSymbols symbols_{rows, this};
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;

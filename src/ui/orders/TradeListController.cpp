@@ -6,7 +6,6 @@
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
-#include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -75,13 +74,12 @@ TradeListController::PageRequest TradeListController::listRequest() {
     // it changes when this list comes.
     askedFilterApplied_ =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
-    const DateTime now = clock().now();
-    const DateTime from = DateTime::fromEpochMicros(now.epochMicros() - listSpanSeconds * 1'000'000, false);
-    return [this, end = utilities::shortDateForBackend(now), start = utilities::shortDateForBackend(from),
-            exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, user = selectedUser().userId,
+    return [this, exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId,
+            user = selectedUser().userId,
             orderType = selectedOrderType().id.value_or(QString())](std::int64_t page, PageDone done) {
+        const RecentDays::Dates dates = listDays_.forPage(page, clock());
         dropdownFunctions::service().getMyTradeListCall(
-            end, exchange, page, start, QStringLiteral("pending"), symbol, QString(), user, this,
+            dates.end, exchange, page, dates.start, QStringLiteral("pending"), symbol, QString(), user, this,
             [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
                 done(tradeRows::pageOf(std::move(reply)));
             },
@@ -94,7 +92,10 @@ void TradeListController::listRequested() { editsDuringLoad_.open(); }
 void TradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilterApplied; }
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
-    if (!ticket.isFromPaging) isFilterApplied = askedFilterApplied_;
+    if (!ticket.isFromPaging) {
+        isFilterApplied = askedFilterApplied_;
+        listDays_.listCame();
+    }
     tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
     if (ticket.isFromPaging) {

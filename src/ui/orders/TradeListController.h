@@ -18,6 +18,7 @@
 #include "model/myUserListModelClass.h"
 #include "net/SocketService.h"
 #include "ui/orders/PendingOrderListController.h"
+#include "ui/orders/RecentDays.h"
 #include "ui/orders/TradeRows.h"
 #include "ui/reports/SymbolIndex.h"
 
@@ -89,4 +90,5 @@ private:
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
     // The filtered mark of the list last asked for, which it takes when it comes.
     bool askedFilterApplied_ = false;
+    RecentDays listDays_{listSpanSeconds};
 };

@@ -10,6 +10,7 @@
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFilterRows.h"
+#include "ui/reports/ReportListController.h"
 #include "ui/widgets/BaseView.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/FilterDateBox.h"

@@ -17,6 +17,7 @@
 #include "ui/userdetails/TradeListPopUpController.h"
 #include "ui/userdetails/TradeMarginPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
+#include "ui/users/InActiveUserListController.h"
 #include "ui/users/UserListController.h"
 
 namespace writeOutcomeReloads {
@@ -61,6 +62,7 @@ void reloadTouched(AppCore& core, callKinds::Touches touches) {
     if (touches & (Touch::Balances | Touch::Users)) {
         if (auto* c = open<UserDetailsPopUpController>(registry)) c->getUSerInfo();
         if (auto* c = open<UserListController>(registry)) c->updateUser();
+        if (auto* c = open<InActiveUserListController>(registry)) c->reloadShown();
     }
     if (touches & Touch::Balances) {
         if (auto* c = open<CreditPopUpController>(registry)) c->getCreditList();

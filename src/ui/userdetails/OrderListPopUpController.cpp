@@ -3,7 +3,6 @@
 #include "core/AppCore.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
-#include "model/DateFormats.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
@@ -52,20 +51,12 @@ void OrderListPopUpController::onClear() {
     getTradeList(true);
 }
 
-QString OrderListPopUpController::requestStartDate() const {
-    const DateTime now = clock().now();
-    return utilities::shortDateForBackend(
-        DateTime::fromEpochMicros(now.epochMicros() - listSpanDays * 86400LL * 1'000'000, false));
-}
-
-QString OrderListPopUpController::requestEndDate() const { return utilities::shortDateForBackend(clock().now()); }
-
 OrderListPopUpController::PageRequest OrderListPopUpController::listRequest() {
-    return [this, end = requestEndDate(), exchange = selectedExchange().exchangeId, start = requestStartDate(),
-            symbol = selectedSymbol().symbolId, user = userId,
+    return [this, exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, user = userId,
             orderType = selectedOrderType().id.value_or(QString())](std::int64_t page, PageDone done) {
+        const RecentDays::Dates dates = listDays_.forPage(page, clock());
         dropdownFunctions::service().getMyTradeListCall(
-            end, exchange, page, start, QStringLiteral("pending"), symbol, QString(), user, this,
+            dates.end, exchange, page, dates.start, QStringLiteral("pending"), symbol, QString(), user, this,
             [done](std::optional<AllApiCallService::MyTradeListModel> reply) {
                 done(tradeTabLoads::page<Page>(std::move(reply)));
             },
@@ -78,6 +69,7 @@ void OrderListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int 
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     // A new list drops the selection: the order it named may be gone or elsewhere.
     if (!ticket.isFromPaging) {
+        listDays_.listCame();
         selectTrade(keepsSelection_ ? selectedTradeId() : std::nullopt);
         loads_.ended();
     } else {

@@ -14,6 +14,7 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "ui/orders/PendingOrderListController.h"
+#include "ui/orders/RecentDays.h"
 #include "ui/userdetails/TradeTabLoads.h"
 #include "ui/userdetails/UserDetailTabs.h"
 
@@ -63,9 +64,6 @@ public:
     std::int64_t currentPage() const { return paging.currentPage(); }
     std::int64_t totalPage() const { return paging.totalPage(); }
     bool isApiCallRunning() const { return paging.isPageLoading(); }
-    // The request's date range: today minus two days to today, local dates.
-    QString requestStartDate() const;
-    QString requestEndDate() const;
 
 protected:
     PageRequest listRequest() override;
@@ -82,4 +80,5 @@ private:
     // selected stays selected while it is among the new rows.
     bool keepsSelection_ = false;
     tradeTabLoads::Loads loads_;
+    RecentDays listDays_{listSpanDays * 86400};
 };

@@ -167,6 +167,9 @@ public:
     void getExchangeList(const Num& userId, std::function<void()> done = {});
     void callforGroupList(const Num& exchangeId, const Num& userId, std::function<void(std::vector<Group>)> done);
     void resetData(std::function<void()> done = {});
+    // A leverage saved for `userId` from elsewhere (the leverage pop-up): when the form holds that user,
+    // its leverage becomes `option`, so the form's Save sends it instead of the one the form loaded.
+    void takeSavedLeverage(const Num& userId, const Option& option);
     void resetByUserTypeDropDown();
     void resetAfterSuccess(bool afterClientCreate);
     QString numericToWord() const;

@@ -311,6 +311,14 @@ void CreateUserController::fillLeverage(const UserData& user) {
     if (match != options.end()) selectedLeverage.set(*match);
 }
 
+void CreateUserController::takeSavedLeverage(const Num& userId, const Option& option) {
+    if (!selectedUserData || selectedUserData->userId != userId) return;
+    // A fill still on its way takes it from the record.
+    selectedUserData->leverage = option.name;
+    selectedLeverage.set(option);
+    update();
+}
+
 void CreateUserController::selectAllWhenEveryRowTicked() {
     if (std::all_of(exchangeList.begin(), exchangeList.end(),
                     [](const ExchangeData& r) { return r.isExchangeSelected; }))

@@ -1,5 +1,7 @@
 #include "ui/users/InActiveUserListController.h"
 
+#include <algorithm>
+
 #include "core/ScreenIds.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -19,6 +21,12 @@ void InActiveUserListController::getUserList(bool isFromPaging) {
     } else {
         reload();
     }
+    update();
+}
+
+void InActiveUserListController::userActivated(const Num& userId) {
+    if (!rows.removeRow(userId.toInt())) return;
+    totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
+#include "ui/users/CreateUserController.h"
 #include "ui/users/UserPopUpCommon.h"
 
 void LeverageUpdateController::onInit() {
@@ -56,9 +57,11 @@ void LeverageUpdateController::callForUpdateLeverage() {
             userData.leverage = chosen.name;
             userPopUps::patchUserListRow(
                 userId, [name = chosen.name](myUserListModelClass::UserData& row) { row.leverage = name; });
+            ControllerRegistry& registry = core().registry();
+            if (registry.isRegistered<CreateUserController>())
+                if (auto* form = registry.find<CreateUserController>()) form->takeSavedLeverage(*userId, chosen);
             const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
-            ControllerRegistry& registry = core().registry();
             if (registry.find<LeverageUpdateController>() == this) registry.remove<LeverageUpdateController>();
             utilities::showDoneToast(message, writes::userLeverage().doneText());
         });

@@ -39,6 +39,15 @@ const QString accessStatusKey = QStringLiteral("status");
 constexpr std::int64_t accessActive = 1;
 constexpr std::int64_t accessInActive = 2;
 
+// The value the server holds of a user's access key: the User List's row takes it, and a user now active
+// leaves the In-Active User List.
+void tellUserLists(const std::optional<Num>& userId, const QString& key, const ordered_json& value) {
+    userPopUps::patchUserListRow(userId,
+                                 [&](UserData& row) { UserAccessUpdatePopUpController::setField(row, key, value); });
+    if (key == accessStatusKey && value.is_number_integer() && value.get<std::int64_t>() == accessActive)
+        userPopUps::userActivated(userId);
+}
+
 // Loads the user in the run's context, whatever window is open: its values not known settle on what
 // the server holds. `done` gets the record (none when the load failed) and the keys that were not known.
 void loadUserAccess(const Num& userId, std::function<void(const UserData*, const QSet<QString>&)> done) {
@@ -192,7 +201,7 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
                 return;
             }
             if (!self) {
-                if (accepted) userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, sent); });
+                if (accepted) tellUserLists(userId, key, sent);
                 return;
             }
             // Only while the switch still shows this flip: a later flip of the same switch stands on its own.
@@ -241,8 +250,7 @@ void UserAccessUpdatePopUpController::takeLoaded(const UserData& loaded, const Q
 void UserAccessUpdatePopUpController::flipEnded(const QString& key, const std::optional<Num>& userId) {
     if (--pending_[key] == 0 && !isNotKnown(key)) {
         const ordered_json settled = fieldOf(userData, key);
-        if (!settled.is_null())
-            userPopUps::patchUserListRow(userId, [&](UserData& row) { setField(row, key, settled); });
+        if (!settled.is_null()) tellUserLists(userId, key, settled);
     }
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "net/WritesInFlight.h"
+#include "ui/users/InActiveUserListController.h"
 #include "ui/users/UserAccessUpdatePopUpController.h"
 #include "ui/users/UserListController.h"
 
@@ -12,6 +13,13 @@ bool patchUserListRow(const std::optional<Num>& userId,
     if (!AppCore::exists()) return false;
     auto* list = AppCore::current().registry().find<UserListController>();
     return list && list->patchUserRow(userId, patch);
+}
+
+void userActivated(const std::optional<Num>& userId) {
+    if (!userId || !AppCore::exists()) return;
+    ControllerRegistry& registry = AppCore::current().registry();
+    if (!registry.isRegistered<InActiveUserListController>()) return;
+    if (auto* list = registry.find<InActiveUserListController>()) list->userActivated(*userId);
 }
 
 AccessNotKnown& AccessNotKnown::of(AppCore& core) {

@@ -21,6 +21,8 @@ namespace userPopUps {
 // registered or it lacks the row. The In-Active list is never patched.
 bool patchUserListRow(const std::optional<Num>& userId,
                       const std::function<void(myUserListModelClass::UserData&)>& patch);
+// The server now holds that user as active: it leaves the registered In-Active User List.
+void userActivated(const std::optional<Num>& userId);
 
 // The access values (by access key) of users that could not be read back after a flip whose outcome is
 // unknown: the server may hold either value, so every window shows them as not known, never as the old
