@@ -177,7 +177,8 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
                 return;
             }
             const std::optional<qint64> key = PendingOrderListController::tradeKey(*order);
-            const QString named = tradeRows::orderLine(*order);
+            // The price it goes at is the market's at Yes: the question quotes none.
+            const QString named = owner->questionLine(*order) + QLatin1Char('\n') + tradeInfo::atMarketNote;
             popUpFunctions::closePendingTradeInfoPopup();
             // "Yes" acts on the order the question names.
             utilities::showPermissionDialog(tradeInfo::pendingToSuccessQuestion, named, {}, [owner, isBuy, key] {
