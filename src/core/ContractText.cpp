@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace contractText {
 
@@ -158,19 +159,63 @@ QString elided(const QString& name, const QFontMetrics& metrics, int width) {
 
 namespace {
 
-// Those of `names` (each once) whose cut to `width` is another's.
+// A name as its cut shows it: whole, or what was kept before the cut (`head`, maybe nothing) and the
+// end kept after it (`tail`, its blanks trimmed). A cut that left the start out shows no ellipsis.
+struct Shown {
+    bool whole = false;
+    QString head;
+    QString tail;
+};
+
+Shown shownAs(const QString& name, const QString& cut) {
+    if (cut == name) return {true, name, {}};
+    const qsizetype at = cut.indexOf(ellipsis);
+    if (at < 0) return {false, {}, cut.trimmed()};
+    return {false, cut.left(at), cut.mid(at + 1).trimmed()};
+}
+
+// Those of `names` (each once, all different) that, cut to `width`, show no character of their own
+// beside another: a cut name whose kept start and end another name shows too ("27… 52000 CE" beside
+// "27F… 52000 CE", "DEC 24000 CE" beside "F… DEC 24000 CE", "CRUDEOI… 27JUN" beside "CRUDEOIL
+// 27JUN"), and both names where their cuts are one text.
 QStringList alikeAt(const QStringList& names, const QFontMetrics& metrics, int width) {
-    QHash<QString, qsizetype> firstWith;
-    QSet<qsizetype> alike;
+    std::vector<Shown> shown;
+    shown.reserve(static_cast<std::size_t>(names.size()));
+    // The cut names by the end they keep: only names of one end can show nothing apart.
+    QHash<QString, QList<qsizetype>> cutByTail;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString cut = elided(names[i], metrics, width);
-        const auto found = firstWith.constFind(cut);
-        if (found == firstWith.constEnd()) {
-            firstWith.insert(cut, i);
-            continue;
+        shown.push_back(shownAs(names[i], elided(names[i], metrics, width)));
+        if (!shown.back().whole) cutByTail[shown.back().tail].append(i);
+    }
+    QSet<qsizetype> alike;
+    for (auto group = cutByTail.begin(); group != cutByTail.end(); ++group) {
+        // A kept start that begins another's tells nothing of its own: sorted, such a pair stands
+        // side by side.
+        QList<qsizetype>& members = *group;
+        std::sort(members.begin(), members.end(),
+                  [&](qsizetype a, qsizetype b) { return shown[a].head < shown[b].head; });
+        for (qsizetype k = 1; k < members.size(); ++k) {
+            const QString& before = shown[members[k - 1]].head;
+            if (shown[members[k]].head.startsWith(before)) {
+                alike.insert(members[k - 1]);
+                alike.insert(members[k]);
+            }
         }
-        alike.insert(*found);
-        alike.insert(i);
+    }
+    // A whole name shows all a cut one does when it begins with the cut's start and ends with its end.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!shown[i].whole) continue;
+        const QString& name = names[i];
+        for (qsizetype from = 0; from <= name.size(); ++from) {
+            const auto group = cutByTail.constFind(name.mid(from).trimmed());
+            if (group == cutByTail.constEnd()) continue;
+            for (const qsizetype j : *group) {
+                if (shown[j].head.size() <= from && name.startsWith(shown[j].head)) {
+                    alike.insert(i);
+                    alike.insert(j);
+                }
+            }
+        }
     }
     QStringList out;
     for (qsizetype i = 0; i < names.size(); ++i)

@@ -23,8 +23,9 @@ qsizetype expiryAt(const QString& name);
 // an option as above.
 QString elided(const QString& name, const QFontMetrics& metrics, int width);
 
-// A width, from `width` up and as narrow as a halving search finds, at which no two different names
-// of `names` are cut to one text: `width` itself when none are; at most the widest name's.
+// A width, from `width` up and as narrow as a halving search finds, at which every name of `names`
+// cut to it keeps a character of its own beside each other name ("27F… 52000 CE" / "27M… 52000 CE",
+// never "27F… 52000 CE" / "27… 52000 CE"): `width` itself when each does; at most the widest name's.
 int widthApart(const QStringList& names, const QFontMetrics& metrics, int width);
 
 }  // namespace contractText

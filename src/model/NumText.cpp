@@ -20,6 +20,27 @@ std::optional<QString> nonFinite(double value) {
     return std::nullopt;
 }
 
+// The digits of the shortest form that reads back as a finite value, and the power of ten of the first.
+struct Shortest {
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+Shortest shortest(double value) {
+    Shortest s;
+    char scientific[32];
+    const auto [scientificEnd, ec] =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    Q_ASSERT(ec == std::errc());
+    const char* e = std::find(scientific, scientificEnd, 'e');
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), scientificEnd, s.exponent);  // from_chars takes no '+'
+    for (const char* p = scientific; p != e; ++p) {
+        if (*p >= '0' && *p <= '9') s.digits[s.count++] = *p;
+    }
+    return s;
+}
+
 }  // namespace
 
 QString asReceived(const Num& n) {
@@ -30,18 +51,10 @@ QString asReceived(const Num& n) {
     // The shortest scientific form gives the digits that identify the double; they are laid out here
     // because to_chars' fixed form prints the exact binary integer instead (410109778106921472, where
     // the received form is 410109778106921500).
-    char scientific[32];
-    const auto [scientificEnd, ec] =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
-    Q_ASSERT(ec == std::errc());
-    const char* e = std::find(scientific, scientificEnd, 'e');
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), scientificEnd, exponent);  // from_chars takes no '+'
-    char digits[24];
-    int count = 0;
-    for (const char* p = scientific; p != e; ++p) {
-        if (*p >= '0' && *p <= '9') digits[count++] = *p;
-    }
+    const Shortest s = shortest(value);
+    const char* digits = s.digits;
+    const int count = s.count;
+    const int exponent = s.exponent;
 
     char out[48];
     char* o = out;
@@ -135,6 +148,21 @@ QString fixed4(double value) {
 QString fixed2(const Num& n) {
     if (n.isInteger()) return QString::number(n.toInt()) + QLatin1StringView(".00");
     return fixed2(n.toDouble());
+}
+
+QString price(const Num& n) {
+    if (n.isInteger()) return fixed2(n);
+    const double value = n.toDouble();
+    if (nonFinite(value)) return fixed2(value);
+    const Shortest s = shortest(value);
+    const int decimals = s.count - 1 - s.exponent;
+    if (decimals <= 2) return fixed2(value);
+    // The exact value rounded to as many decimals as its shortest form has gives that form's digits.
+    // A value of many decimals has a small whole part, so they fit.
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    Q_ASSERT(ec == std::errc());
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 }  // namespace numText

@@ -18,5 +18,8 @@ QString fixed2(double value);
 QString fixed2(const Num& n);
 // The same with four decimals (ties, value = j/32 with j odd, away from zero).
 QString fixed4(double value);
+// A price: two decimals, or every decimal of its received form where it has more, so no digit the
+// server sent is dropped ("990.00", "83.20", "83.2525").
+QString price(const Num& n);
 
 }  // namespace numText

@@ -175,9 +175,9 @@ QString cell(const Model& model, int row, const QString& title) {
 
 // ---- open position
 
-TEST_F(StandAloneWindowsTest, OpenPositionValuesRowsAtTheLoadRoundedAndLiveUnrounded) {
+TEST_F(StandAloneWindowsTest, OpenPositionValuesRowsOnThePricesAsReceivedAtTheLoadAndLive) {
     queueReply("symbol-position-tree/list",
-               {{"data", Js::array({// price 200 over 2 clients: valued against 100, bid rounded at the load
+               {{"data", Js::array({// price 200 over 2 clients: valued against 100, at the bid as received
                                     positionRow(31, "master1", 3, 200, 2, 10, 104.004, 105),
                                     // a client without a count, short: valued at the ask
                                     positionRow(41, "client1", 4, 95, std::nullopt, -10, 89, 90.004),
@@ -198,8 +198,8 @@ TEST_F(StandAloneWindowsTest, OpenPositionValuesRowsAtTheLoadRoundedAndLiveUnrou
         const char* m2m;
         const char* our;
     };
-    // (104.00 - 100.00) x 10 = 40, OUR -10; (90.00 - 95) x -10 = 50; (101.00 - 100.00) x 5 = 5.
-    const Expect atLoad[] = {{"40.00", "-10.00"}, {"50.00", "-12.50"}, {"5.00", "-1.25"}};
+    // (104.004 - 100) x 10 = 40.04, OUR -10.01; (90.004 - 95) x -10 = 49.96; (101 - 100) x 5 = 5.
+    const Expect atLoad[] = {{"40.04", "-10.01"}, {"49.96", "-12.49"}, {"5.00", "-1.25"}};
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(cell(m, r, "M2M AMT"), atLoad[r].m2m);
@@ -207,7 +207,7 @@ TEST_F(StandAloneWindowsTest, OpenPositionValuesRowsAtTheLoadRoundedAndLiveUnrou
     }
     EXPECT_EQ(cell(m, 0, "NET AVG PRICE"), "200.00") << "shown as sent";
 
-    // Live: unrounded, each row at its own side of the quote.
+    // Live: each row at its own side of the quote.
     QSignalSpy changed(&s.dataSource, &QAbstractItemModel::dataChanged);
     SocketService::shared().dispatch(quoteText("GOLD", 104.004, 90.004));
     s.dataSource.flushChanges();

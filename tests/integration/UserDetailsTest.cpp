@@ -1116,20 +1116,20 @@ TEST_F(UserDetailsTest, ShareDetailsKeepsItsFieldsWhenTheProfileFails) {
 
 // ---- the Position tab
 
-TEST_F(UserDetailsTest, PositionsAreValuedAtTheirSideRoundedAtLoadOnly) {
+TEST_F(UserDetailsTest, PositionsAreValuedAtTheirSideOnThePricesAsReceived) {
     queuePositions(json::array({
-        row(1, "SHORTX", "NSE", -10, 100, 95.126, 94),    // short: (round2(ask) - price) x q
-        row(2, "LONGX", "MCX", 10, 100.004, 200, 104.125),  // long: (round2(bid) - round2(price)) x q
-        row(3, "FLATX", "NSE", 0, 100, 90, 80),           // no quantity, no M2M
-        row(4, "SHORTX", "NSE", -1, 90, 91, 89),          // the same symbol again
+        row(1, "SHORTX", "NSE", -10, 100, 95.126, 94),      // short: (ask - price) x q
+        row(2, "LONGX", "MCX", 10, 100.004, 200, 104.125),  // long: (bid - price) x q
+        row(3, "FLATX", "NSE", 0, 100, 90, 80),             // no quantity, no M2M
+        row(4, "SHORTX", "NSE", -1, 90, 91, 89),            // the same symbol again
     }));
     UserDetailsPopUpController* c = openLoaded(8, "client1");
     ASSERT_NE(c, nullptr);
     PositionPopUpController* p = positionTab();
     ASSERT_EQ(p->positionList().size(), 4u);
     const auto m2mOf = [&](int i) { return p->positionList()[static_cast<std::size_t>(i)].m2m.toDouble(); };
-    EXPECT_DOUBLE_EQ(m2mOf(0), (95.13 - 100) * -10);
-    EXPECT_DOUBLE_EQ(m2mOf(1), (104.13 - 100.0) * 10);
+    EXPECT_DOUBLE_EQ(m2mOf(0), (95.126 - 100) * -10);
+    EXPECT_DOUBLE_EQ(m2mOf(1), (104.125 - 100.004) * 10);
     EXPECT_EQ(m2mOf(2), 0.0);
     EXPECT_DOUBLE_EQ(m2mOf(3), (91 - 90) * -1);
     EXPECT_DOUBLE_EQ(p->totalM2m(), columnSum(*p));

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -362,6 +363,43 @@ const Alike alikeWhenCut[] = {
     {"NIFTY DEC 24000 CE", "FINNIFTY DEC 24000 CE"},
 };
 
+// Pairs of contracts the cut can make read alike, each name with what its cell must show of its own
+// where the two differ: the start of its expiry's day and month, or its underlying's first letter.
+struct OwnMark {
+    const char* name;
+    const char* own;  // a pattern the drawn text matches, and the other's does not
+};
+struct MarkedPair {
+    OwnMark one;
+    OwnMark other;
+};
+const MarkedPair markedAlike[] = {
+    {{"BANKNIFTY 27FEB 52000 CE", "27F"}, {"BANKNIFTY 27MAR 52000 CE", "27M"}},
+    {{"NIFTY 26DEC 24000 CE", "26D"}, {"NIFTY 26JUN 24000 CE", "26J"}},
+    {{"MIDCPNIFTY 27-FEB-2025 12000 CE", "27-F"}, {"MIDCPNIFTY 27-MAR-2025 12000 CE", "27-M"}},
+    {{"NIFTY DEC 24000 CE", "^N"}, {"FINNIFTY DEC 24000 CE", "^F"}},
+};
+// The three pairs the order, trade and position lists must keep apart, with names long enough to be
+// cut there: a CE and its PE, two weeklies of one month, two underlyings of one strike.
+const MarkedPair listPairs[] = {
+    {{"MIDCPNIFTY 27-FEB-2025 12000 CE", "CE$"}, {"MIDCPNIFTY 27-FEB-2025 12000 PE", "PE$"}},
+    {{"BANKNIFTY 06-MAR-2025 52000 CE", "06"}, {"BANKNIFTY 13-MAR-2025 52000 CE", "13"}},
+    {{"MIDCPNIFTY 06-MAR-2025 12000 PE", "06"}, {"MIDCPNIFTY 13-MAR-2025 12000 PE", "13"}},
+    {{"MIDCPNIFTY 27-MAR-2025 12000 CE", "^M"}, {"NIFTYNXT50 27-MAR-2025 12000 CE", "^N"}},
+    {{"BANKNIFTY 27-MAR-2025 24000 CE", "^B"}, {"FINNIFTY 27-MAR-2025 24000 CE", "^F"}},
+};
+
+// Each of the pair shows what is its own, and not the other's.
+void expectOwnMarks(const MarkedPair& pair, const QString& one, const QString& other, const QString& where) {
+    const QRegularExpression oneMark(QString::fromUtf8(pair.one.own));
+    const QRegularExpression otherMark(QString::fromUtf8(pair.other.own));
+    const std::string trace = (where + ": " + one + " / " + other).toStdString();
+    EXPECT_TRUE(oneMark.match(one).hasMatch()) << trace;
+    EXPECT_FALSE(otherMark.match(one).hasMatch()) << trace;
+    EXPECT_TRUE(otherMark.match(other).hasMatch()) << trace;
+    EXPECT_FALSE(oneMark.match(other).hasMatch()) << trace;
+}
+
 }  // namespace
 
 // The watch's SYMBOL column at its own width, where each name is too wide, and wider: the drawn text
@@ -514,6 +552,24 @@ TEST(ContractNamesWatchTabTest, RowsTheCutWouldMakeReadAlikeWidenTheColumnForThe
     }
 }
 
+// Widened for two rows the cut makes read alike, the column shows each row a character of its own
+// where the names differ: "27F… 52000 CE" beside "27M… 52000 CE", never beside "27… 52000 CE"; both
+// underlyings named, never "DEC 24000 CE" beside "F… DEC 24000 CE".
+TEST(ContractNamesWatchTabTest, EachWidenedRowKeepsACharacterOfItsOwnWhereTheNamesDiffer) {
+    fonts::setApplicationFont();
+    WatchTab tab;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
+    for (const int start : {120, 90}) {
+        tab.setSymbolWidth(start, start);
+        for (const MarkedPair& pair : markedAlike) {
+            const QString one = QString::fromUtf8(pair.one.name);
+            const QString other = QString::fromUtf8(pair.other.name);
+            tab.setRows({one, QStringLiteral("NIFTY DEC 24500 CE"), other});
+            expectOwnMarks(pair, tab.drawn(0), tab.drawn(2), QStringLiteral("watch %1 px").arg(start));
+        }
+    }
+}
+
 // A tab's rows start with the names the tab's list gave (an option's underlying) and take the full
 // name with their first quote: names that then read alike widen the column as those of a load do.
 TEST(ContractNamesWatchTabTest, NamesThatTheFirstQuotesBringWidenTheColumnToo) {
@@ -630,6 +686,36 @@ protected:
         return device.drawn();
     }
 
+    // What the view's delegate draws at `index`, the cell as wide as the view lays it out.
+    static QString drawnIn(QTableView* view, const QModelIndex& index) {
+        const QRect rect = view->visualRect(index);
+        TextDevice device(rect.size());
+        QPainter painter(&device);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), rect.size());
+        view->itemDelegateForIndex(index)->paint(&painter, option, index);
+        painter.end();
+        return device.drawn();
+    }
+
+    // The list's grid as its window shows it, its SYMBOL column as it starts: what each row's cell
+    // draws, by name.
+    static QHash<QString, QString> drawnAtStart(BaseController& controller, GridTableModel& model) {
+        QHash<QString, QString> drawn;
+        GridFrame frame(controller, model);
+        frame.resize(1800, 900);
+        frame.show();
+        if (!QTest::qWaitForWindowExposed(&frame)) return drawn;
+        QTableView* view = frame.view();
+        const int column = model.columnOf(QStringLiteral("SYMBOL"));
+        if (!waitUntil([&] { return view->columnWidth(column) > 0 && !view->isColumnHidden(column); })) return drawn;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, column);
+            drawn.insert(model.data(frame.toSource(index)).toString(), drawnIn(view, index));
+        }
+        return drawn;
+    }
+
     // Each name in a SYMBOL cell of 100 (too narrow for all of them), then of 400 (wide enough).
     static void expectNamesKeptIn(GridTableModel& model, const QString& where) {
         ASSERT_TRUE(waitUntil([&] { return model.columnOf(QStringLiteral("SYMBOL")) >= 0; })) << where.toStdString();
@@ -667,17 +753,12 @@ protected:
             const QString name = model.data(frame.toSource(index)).toString();
             const QRect rect = view->visualRect(index);
             ASSERT_TRUE(view->viewport()->rect().contains(rect)) << where.toStdString() << ": " << name.toStdString();
-            TextDevice device(rect.size());
-            QPainter painter(&device);
-            QStyleOptionViewItem option;
-            option.rect = QRect(QPoint(0, 0), rect.size());
-            view->itemDelegateForIndex(index)->paint(&painter, option, index);
-            painter.end();
-            drawn.insert(name, device.drawn());
-            if (device.drawn() == name) continue;
+            const QString shown = drawnIn(view, index);
+            drawn.insert(name, shown);
+            if (shown == name) continue;
             ++cut;
-            SCOPED_TRACE((where + ": " + name + " drawn as " + device.drawn()).toStdString());
-            EXPECT_LE(metrics.horizontalAdvance(device.drawn()), GridCellDelegate::textArea(rect).width());
+            SCOPED_TRACE((where + ": " + name + " drawn as " + shown).toStdString());
+            EXPECT_LE(metrics.horizontalAdvance(shown), GridCellDelegate::textArea(rect).width());
             EXPECT_EQ(toolTipAt(view->viewport(), rect.center()), name);
         }
         // The longest names are cut at the column's default width, so the tooltips are seen.
@@ -717,6 +798,52 @@ TEST_F(ContractNamesListsTest, NeighbouringContractsReadApartInEachListAndShowTh
     ASSERT_TRUE(waitUntil([&] { return !net->isApplyLoading() && !net->isApiCallRunning; }));
     net->takeRows(positions);
     expectNeighboursApartIn(*net, net->dataSource, QStringLiteral("Net Position"));
+}
+
+// At the lists' start widths, the pairs of contracts the cut can make read alike each show what is
+// their own in the SYMBOL column of Pending Orders, Trades and Net Position.
+TEST_F(ContractNamesListsTest, PairsTheCutWouldMakeReadAlikeReadApartInEachListAtItsStartWidth) {
+    auto clock = std::make_shared<FakeTimeSource>();
+    auto* pending = core->registry().put(std::make_unique<TradeListController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !pending->isClearLoading(); }));
+    auto* executed = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
+    auto* net = core->registry().put(std::make_unique<PositionController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !net->isApplyLoading() && !net->isApiCallRunning; }));
+    for (const MarkedPair& pair : listPairs) {
+        const QString one = QString::fromUtf8(pair.one.name);
+        const QString other = QString::fromUtf8(pair.other.name);
+        // A neighbour that reads apart from both, as a list holds more than the pair.
+        const QString third = QStringLiteral("GOLD 27FEB");
+        std::vector<myTradeListModelClass::TradeData> trades;
+        std::vector<positionModelClass::positionListData> positions;
+        for (const QString& name : {one, third, other}) {
+            const qint64 id = static_cast<qint64>(trades.size()) + 1;
+            trades.push_back(
+                {.tradeId = Num::integer(id), .symbolName = name, .symbolTitle = name, .tradeType = QString("buy")});
+            positions.push_back({.symbolId = Num::integer(id),
+                                 .symbolName = name,
+                                 .symbolTitle = name,
+                                 .exchangeName = QString("NSE")});
+        }
+        pending->rows.setRows(trades);
+        executed->rows.setRows(trades);
+        net->takeRows(positions);
+        const struct {
+            const char* where;
+            BaseController& controller;
+            GridTableModel& model;
+        } lists[] = {{"Pending Orders", *pending, pending->rows},
+                     {"Trades", *executed, executed->rows},
+                     {"Net Position", *net, net->dataSource}};
+        for (const auto& list : lists) {
+            const QHash<QString, QString> drawn = drawnAtStart(list.controller, list.model);
+            ASSERT_EQ(drawn.size(), 3) << list.where;
+            // The pair is what it stands for: its names are cut there.
+            EXPECT_TRUE(drawn.value(one) != one || drawn.value(other) != other) << list.where << ": " << pair.one.name;
+            expectOwnMarks(pair, drawn.value(one), drawn.value(other), QString::fromUtf8(list.where));
+            EXPECT_EQ(drawn.value(third), third) << list.where;
+        }
+    }
 }
 
 TEST_F(ContractNamesListsTest, PendingOrdersTradesAndNetPositionKeepEachContractsExpiry) {

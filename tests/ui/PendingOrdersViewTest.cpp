@@ -193,7 +193,8 @@ TEST_F(PendingOrdersViewTest, AnInfoWindowWhoseOrderLeftSaysSoAndItsQuestionName
     ASSERT_NE(question, nullptr);
     QStringList texts;
     for (QLabel* label : question->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_EQ(texts, (QStringList{tradeInfo::pendingToSuccessQuestion, "GOLD, Sell 200 at 100"}));
+    EXPECT_EQ(texts, (QStringList{tradeInfo::pendingToSuccessQuestion,
+                                  "GOLD, Sell 200, limit 100\n" + tradeInfo::atMarketNote}));
     QTest::mouseClick(question->noButton(), Qt::LeftButton);
 
     // The order leaves the list (executed or cancelled elsewhere) while its window is open: the window

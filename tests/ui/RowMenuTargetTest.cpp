@@ -65,7 +65,7 @@ T* rmtFind(QWidget* root) {
     return nullptr;
 }
 
-// The line a confirmation names an order with: contract, side, quantity at price.
+// The line Delete Trade names a trade with: contract, side, quantity at price.
 QString rmtOrderLine(const TradeData& row) {
     return QStringLiteral("%1, %2 %3 at %4")
         .arg(*row.symbolTitle, row.tradeType == QLatin1String("buy") ? "Buy" : "Sell",
@@ -168,7 +168,9 @@ TEST_P(RowMenuTargetTest, ARightClickSelectsItsRowAndTheQuestionNamesTheOrderYes
     ASSERT_NE(dialog, nullptr);
     const TradeData* row = g.list->rows.find(pointed);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(texts(dialog), (QStringList{PendingOrderListController::cancelQuestion, rmtOrderLine(*row)}));
+    // The line's wording has its own table (OrderQuestionLinesTest); here it is the pointed order's.
+    EXPECT_EQ(texts(dialog), (QStringList{PendingOrderListController::cancelQuestion, g.list->questionLine(*row)}));
+    EXPECT_TRUE(texts(dialog).value(1).contains(*row->symbolTitle));
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     server().clearRequests();
     QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);

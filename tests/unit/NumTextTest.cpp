@@ -131,6 +131,32 @@ TEST(NumTextTest, Fixed2OfANum) {
     }
 }
 
+// Two decimals as the lists always showed, and every further decimal the server sent.
+TEST(NumTextTest, APriceKeepsEveryDecimalItCameWithAndAtLeastTwo) {
+    struct Case {
+        Num value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Num::integer(990), "990.00"},
+        {Num::real(990.0), "990.00"},
+        {Num::real(83.2), "83.20"},
+        {Num::real(83.25), "83.25"},
+        {Num::real(83.2525), "83.2525"},
+        {Num::real(-83.2525), "-83.2525"},
+        {Num::real(0.0025), "0.0025"},
+        {Num::real(1.5e-7), "0.00000015"},
+        // The shortest form's digits, not the binary value's (0.1 + 0.2 is 0.30000000000000004).
+        {Num::real(0.1 + 0.2), "0.30000000000000004"},
+        {Num::real(-0.0), "0.00"},
+        {Num::real(std::numeric_limits<double>::infinity()), "Infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(numText::price(c.value), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST(NumTextTest, Fixed4RoundsTiesAwayFromZeroAndTheRestToNearest) {
     struct Case {
         double value;

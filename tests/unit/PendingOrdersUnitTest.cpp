@@ -106,7 +106,7 @@ TEST_F(PendingOrdersUnitTest, CellsFollowTheColumnRules) {
         {0, "U. NAME", "client1", black}, {0, "SYMBOL", "GOLD-T", black}, {0, "B/S", "Buy", blue},
         {1, "B/S", "Sell", red},          {0, "QTY", "150.00", black},    {0, "LOT QTY", "150.00", black},
         {1, "LOT QTY", "1.50", black},    {0, "PRICE", "12.5", blue},     {1, "PRICE", "2450", red},
-        {0, "M. PRICE", "0.13", blue},    {0, "CMP", "0.0", red},         {0, "DEVICE ID", "", black},
+        {0, "M. PRICE", "0.125", blue},   {0, "CMP", "0.0", red},         {0, "DEVICE ID", "", black},
         {0, "OTHER", "", black},          {2, "SYMBOL", "", black},       {2, "PRICE", "", red},
         {2, "LOT QTY", "", black},
     };
@@ -127,9 +127,9 @@ TEST_F(PendingOrdersUnitTest, ExportLinesUseTheExportTexts) {
     const QStringList headers{"B/S", "QTY", "LOT QTY", "PRICE", "CMP", "M. PRICE", "U. NAME", "unknown"};
     const auto lines = tradeListCells::exportLines(headers, {poOrder(1, "GOLD", "buy", 12), mcx});
     ASSERT_EQ(lines.size(), 2);
-    // The lot count for every exchange, the price with 2 decimals, quantities plain.
-    EXPECT_EQ(lines[0], (QStringList{"BUY", "150", "1.5", "12.00", "0.0", "0.13", "client1", ""}));
-    EXPECT_EQ(lines[1], (QStringList{"SELL", "150", "1.5", "2450.00", "0.0", "0.13", "client1", ""}));
+    // The lot count for every exchange, prices with 2 decimals or every one they came with, quantities plain.
+    EXPECT_EQ(lines[0], (QStringList{"BUY", "150", "1.5", "12.00", "0.0", "0.125", "client1", ""}));
+    EXPECT_EQ(lines[1], (QStringList{"SELL", "150", "1.5", "2450.00", "0.0", "0.125", "client1", ""}));
 }
 
 TEST_F(PendingOrdersUnitTest, QuotesPriceEveryRowOfTheirSymbolBySide) {
@@ -337,7 +337,7 @@ TEST_F(PendingOrdersUnitTest, TradeInfoRowsShowTheOrderOrNothing) {
         {"Order Id", "77"},      {"Exchange", "NSE"},
         {"Symbol", "GOLD-T"},    {"Username", "client1"},
         {"Order Type", "LIMIT"}, {"Qty", "1.5"},
-        {"Rate", "12.50"},       {"Reference Price", "101.26"},
+        {"Rate", "12.50"},       {"Reference Price", "101.256"},
         {"Brokerage", ""},       {"Order Timing", ""},
         {"Device", "DESK-7"},    {"IP Address", ""},
         {"Device Id", ""},       {"Device Location", "Not Available"}};

@@ -28,8 +28,9 @@ namespace {
 
 // Net Position's totals move by each changed row's difference. After thousands of events and quotes
 // on large figures they still show what a sum over the rows shows, and stay within a millionth of the
-// exact sum (prices have two decimals and quantities are whole, so M2M is a whole number of cents
-// and OUR, at 20 %, of thousandths: the exact sum is counted in those).
+// exact sum (prices are whole quarters, a tick every double holds exactly, and quantities are whole,
+// so M2M, worked on the prices as received, is a whole number of quarters and OUR, at 20 %, of
+// twentieths: the exact sum is counted in those).
 TEST(PositionTotalsTest, TotalsMovedByEachChangeEqualASumOverTheRowsAfterALongRun) {
     tradeEventTargets::clear();
     QTemporaryDir dir;
@@ -41,17 +42,17 @@ TEST(PositionTotalsTest, TotalsMovedByEachChangeEqualASumOverTheRowsAfterALongRu
     ASSERT_TRUE(waitUntil([&] { return !list->isApplyLoading(); }));
 
     std::mt19937 random(2024);
-    const auto cents = [&](int from, int to) {
-        return (from + static_cast<int>(random() % static_cast<unsigned>(to - from))) / 100.0;
+    const auto quarters = [&](int from, int to) {
+        return (from + static_cast<int>(random() % static_cast<unsigned>(to - from))) / 4.0;
     };
     const auto position = [&](std::int64_t id) {
-        const double price = cents(5'000'000, 9'000'000);
+        const double price = quarters(200'000, 360'000);
         return Js{{"symbolId", id},
                   {"symbolName", "P" + std::to_string(id)},
                   {"totalQuantity", static_cast<int>(random() % 20001) - 10000},
                   {"price", price},
-                  {"bid", price + cents(-200'000, 200'000)},
-                  {"ask", price + cents(-200'000, 200'000)},
+                  {"bid", price + quarters(-8'000, 8'000)},
+                  {"ask", price + quarters(-8'000, 8'000)},
                   {"profitAndLossSharing", 20}};
     };
     std::vector<positionListData> loaded;
@@ -81,9 +82,11 @@ TEST(PositionTotalsTest, TotalsMovedByEachChangeEqualASumOverTheRowsAfterALongRu
             event({{"data", position(held[at])}, {"positionStatus", 1}});
             held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
         } else {
-            const double bid = cents(4'800'000, 9'200'000);
-            const Js quote{{"status", true},
-                           {"data", {{"symbol", "P" + std::to_string(held[at])}, {"bid", bid}, {"ask", bid + 0.05}, {"ltp", bid}}}};
+            const double bid = quarters(192'000, 368'000);
+            const Js quote{
+                {"status", true},
+                {"data",
+                 {{"symbol", "P" + std::to_string(held[at])}, {"bid", bid}, {"ask", bid + 0.25}, {"ltp", bid}}}};
             list->listenPositionScriptFromSocket(
                 SocketService::Message::fromJson(*parser.parseObject(QByteArray::fromStdString(quote.dump()))));
         }
@@ -91,17 +94,17 @@ TEST(PositionTotalsTest, TotalsMovedByEachChangeEqualASumOverTheRowsAfterALongRu
     finishTurn();  // the quotes' totals are shown once per turn
     ASSERT_EQ(list->arrPosition().size(), held.size());
 
-    std::int64_t m2mCents = 0;
-    std::int64_t ourThousandths = 0;
+    std::int64_t m2mQuarters = 0;
+    std::int64_t ourTwentieths = 0;
     for (const positionListData& r : list->arrPosition()) {
-        m2mCents += std::llround(r.m2m.toDouble() * 100);
-        ourThousandths += std::llround(r.ourShare.toDouble() * 1000);
+        m2mQuarters += std::llround(r.m2m.toDouble() * 4);
+        ourTwentieths += std::llround(r.ourShare.toDouble() * 20);
     }
     const positionValuation::Totals summed = positionValuation::totals(list->arrPosition());
     EXPECT_EQ(numText::fixed2(list->totalM2M()), numText::fixed2(summed.m2m));
     EXPECT_EQ(numText::fixed2(list->totalOur()), numText::fixed2(summed.our));
-    EXPECT_NEAR(list->totalM2M(), static_cast<double>(m2mCents) / 100, 1e-6);
-    EXPECT_NEAR(list->totalOur(), static_cast<double>(ourThousandths) / 1000, 1e-6);
+    EXPECT_NEAR(list->totalM2M(), static_cast<double>(m2mQuarters) / 4, 1e-6);
+    EXPECT_NEAR(list->totalOur(), static_cast<double>(ourTwentieths) / 20, 1e-6);
     EXPECT_GT(std::abs(list->totalM2M()), 1e6) << "figures large enough for rounding to tell";
 
     core->registry().clear();

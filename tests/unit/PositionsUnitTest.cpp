@@ -114,20 +114,20 @@ protected:
     RecordingToasts toasts;
 };
 
-TEST(PositionValuationTest, ValuesShortAndLongRowsWithTheRoundingRule) {
+TEST(PositionValuationTest, ValuesShortAndLongRowsOnTheirPricesAsReceived) {
     struct Case {
         std::optional<double> quantity, price, ask, bid, sharing;
         const char* m2m;
         const char* our;
     } cases[] = {
-        // Short: rounded ask, unrounded price: (100.00 - 100.004) x -10.
-        {-10, 100.004, 99.996, 1, 30, "0.04", "-0.01"},
-        // Long: rounded bid and rounded price: (100.00 - 100.00) x 10.
-        {10, 100.004, 1, 99.996, 30, "0.00", "0.00"},
+        // The prices as received: (99.996 - 100.004) x -10.
+        {-10, 100.004, 99.996, 1, 30, "0.08", "-0.02"},
+        // (99.996 - 100.004) x 10.
+        {10, 100.004, 1, 99.996, 30, "-0.08", "0.02"},
         {10, 100, 0, 200, 30, "1000.00", "-300.00"},
         {-5, 100, 120, 0, 50, "-100.00", "50.00"},
-        // An exact tie rounds away from zero: (100.13 - 100) x -10.
-        {-10, 100, 100.125, 0, 30, "-1.30", "0.39"},
+        // (100.125 - 100) x -10.
+        {-10, 100, 100.125, 0, 30, "-1.25", "0.38"},
         {0, 100, 120, 80, 30, "0.00", "0.00"},
         // A figure the formula needs is missing: that value is 0.
         {std::nullopt, 100, 1, 1, 30, "0.00", "0.00"},
@@ -152,6 +152,36 @@ TEST(PositionValuationTest, ValuesShortAndLongRowsWithTheRoundingRule) {
     const positionValuation::Totals none = positionValuation::totals({});
     EXPECT_EQ(none.m2m, 0.0);
     EXPECT_EQ(none.our, 0.0);
+}
+
+// A contract of a 0.0025 tick: its M2M is worked out on the prices as received, at load and on a quote,
+// and shown with two decimals; its prices show every decimal.
+TEST_F(PositionsUnitTest, TheM2mOfAQuarterPaisaTickContractIsWorkedOnItsPricesAsReceived) {
+    struct Case {
+        double quantity, price, ask, bid;
+        const char* loaded;  // M2M AMT at load
+        double quoteAsk, quoteBid;
+        const char* quoted;  // M2M AMT after the quote
+    } cases[] = {
+        // (83.2525 - 83.2475) x 1000, then (83.2550 - 83.2475) x 1000.
+        {1000, 83.2475, 83.2550, 83.2525, "5.00", 83.2575, 83.2550, "7.50"},
+        // (83.2525 - 83.2575) x -1000, then (83.2500 - 83.2575) x -1000.
+        {-1000, 83.2575, 83.2525, 83.2500, "5.00", 83.2500, 83.2475, "7.50"},
+        // (83.2525 - 83.2525) x 400: nothing gained where the bid meets the average.
+        {400, 83.2525, 83.2550, 83.2525, "0.00", 83.2550, 83.2475, "-2.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        positionListData row = puRow(1, "USDINR", c.quantity, c.price);
+        row.ask = Num::real(c.ask);
+        row.bid = Num::real(c.bid);
+        setRows({row});
+        EXPECT_EQ(cell(0, "M2M AMT"), c.loaded);
+        EXPECT_EQ(cell(0, "NET AVG PRICE"), numText::asReceived(Num::real(c.price)));
+        list->listenPositionScriptFromSocket(puQuote("USDINR", {{"bid", c.quoteBid}, {"ask", c.quoteAsk}}));
+        EXPECT_EQ(cell(0, "M2M AMT"), c.quoted);
+        EXPECT_EQ(cell(0, "CMP"), numText::asReceived(Num::real(c.quantity < 0 ? c.quoteAsk : c.quoteBid)));
+    }
 }
 
 TEST_F(PositionsUnitTest, QuoteValuesOnlyTheFirstRowOfItsSymbolAndLogsEverySymbol) {
@@ -488,7 +518,7 @@ TEST_F(PositionsUnitTest, CellsShowLotsForMcxAndOptionsAndUnitsElsewhere) {
     } cases[] = {
         {0, "EXCH", "McX", black},      {0, "SYMBOL", "GOLD-T", black}, {0, "BUY QTY", "2.00", blue},
         {0, "SELL QTY", "0.50", red},   {0, "NET QTY", "2.50", black},  {0, "NET AVG PRICE", "62450.50", black},
-        {0, "CMP", "62449.50", red},    {1, "NET QTY", "-0.50", black}, {1, "CMP", "13.13", red},
+        {0, "CMP", "62449.50", red},    {1, "NET QTY", "-0.50", black}, {1, "CMP", "13.125", red},
         {2, "BUY QTY", "200.00", blue}, {2, "SELL QTY", "50.00", red},  {2, "NET QTY", "100.00", black},
         {2, "USERS", "3", black},       {2, "M2M AMT", "-100.00", red}, {2, "OUR %", "30.00", blue},
         {3, "SYMBOL", "", black},       {3, "NET QTY", "", black},      {3, "M2M AMT", "0.00", QColor(0xFF303535)},

@@ -119,9 +119,9 @@ TEST_F(TradesListUnitTest, GridAndPdfTextsFollowTheirOwnRules) {
         {0, "LOT", "1.50", "1.5", black, true},
         {0, "TYPE", "Long Term", "Long Term", black, false},
         {0, "P/L", "-25.00", "-25.00", black, true},
-        {0, "T. PRICE", "2450.13", "2450.13", blue, true},
+        {0, "T. PRICE", "2450.125", "2450.125", blue, true},
         {1, "BRK", "0.13", "0.13", red, true},
-        {0, "R. PRICE", "1.00", "1.00", blue, true},
+        {0, "R. PRICE", "1.005", "1.005", blue, true},
         {0, "ORDER D/T", "14/12/2026 12:00:05 AM", "14/12/2026 12:00:05 AM", blue, false},
         {0, "EXECUTION D/T", "13/12/2026 06:30:05 PM", "14/12/2026 12:00:05 AM", blue, false},
         {0, "IP ADDRESS", "203.0.113.9", "203.0.113.9", black, false},
@@ -186,7 +186,7 @@ TEST_F(TradesListUnitTest, QuotesChangeNoTradeAndRepaintNothing) {
     list->rows.flushChanges();
     EXPECT_EQ(changed.count(), 0);
     // The cells keep the server's values.
-    EXPECT_EQ(cell(0, "T. PRICE").text, "2450.13");
+    EXPECT_EQ(cell(0, "T. PRICE").text, "2450.125");
 }
 
 TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {

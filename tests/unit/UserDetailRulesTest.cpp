@@ -129,7 +129,7 @@ TEST(UserDetailRulesTest, QuantityCellsShowLotsForMcxAndOptionsInAnyCase) {
 
 TEST(UserDetailRulesTest, CellsColoursAndAlignments) {
     positionListData shortRow = positionRow("NSE", -5);
-    EXPECT_EQ(positionPopUpCells::getDecimalText("NET A. P.", shortRow), "100.13");
+    EXPECT_EQ(positionPopUpCells::getDecimalText("NET A. P.", shortRow), "100.125") << "every decimal it came with";
     EXPECT_EQ(positionPopUpCells::getDecimalText("CMP", shortRow), "95.50") << "a short row shows its ask";
     EXPECT_EQ(positionPopUpCells::getDecimalText("CMP", positionRow("NSE", 0)), "104.00") << "quantity 0 is long";
     EXPECT_EQ(positionPopUpCells::getDecimalText("M2M AMT", shortRow), "-12.35");
@@ -166,7 +166,7 @@ TEST(UserDetailRulesTest, ExportsInUnitsWithDaysEmptyAndOnlyForAClient) {
     EXPECT_FALSE(forOthers.contains("Days"));
     const auto lines = positionPopUpCells::exportLines(forClient, {positionRow("MCX", -5)});
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines.front(), (QStringList{"MCX", "GOLD 05FEB", "300", "100.5", "-5.00", "100.13", "95.50", "-12.35", ""}));
+    EXPECT_EQ(lines.front(), (QStringList{"MCX", "GOLD 05FEB", "300", "100.5", "-5.00", "100.125", "95.50", "-12.35", ""}));
     EXPECT_TRUE(positionPopUpCells::exportLines(forClient, {}).isEmpty());
 }
 

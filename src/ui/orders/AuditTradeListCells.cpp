@@ -16,6 +16,7 @@ using Text = std::function<QString(const RejectLogData&)>;
 
 QString atlOr(const std::optional<QString>& value) { return value.value_or(QString()); }
 QString atlFixed(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
+QString atlPrice(const std::optional<Num>& value) { return value ? numText::price(*value) : QString(); }
 QString atlDate(const std::optional<DateTime>& value, const QString& absent) {
     return value ? utilities::shortFullDateTime(*value) : absent;
 }
@@ -38,7 +39,7 @@ const QHash<QString, Text>& atlTexts() {
         {QStringLiteral("U. NAME"), [](const RejectLogData& r) { return atlOr(r.userName); }},
         {QStringLiteral("SYMBOL"), [](const RejectLogData& r) { return atlOr(r.symbolTitle); }},
         {QStringLiteral("TYPE"), [](const RejectLogData& r) { return atlOr(r.tradeTypeValue); }},
-        {QStringLiteral("PRICE"), [](const RejectLogData& r) { return atlFixed(r.price); }},
+        {QStringLiteral("PRICE"), [](const RejectLogData& r) { return atlPrice(r.price); }},
         {QStringLiteral("COMMENT"), [](const RejectLogData& r) { return atlOr(r.comment); }},
         {QStringLiteral("IP ADDRESS"), [](const RejectLogData& r) { return atlOr(r.ipAddress); }},
         {QStringLiteral("DEVICE ID"), [](const RejectLogData& r) { return atlOr(r.deviceId); }},

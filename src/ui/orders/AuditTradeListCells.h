@@ -16,8 +16,9 @@ namespace auditTradeListCells {
 
 using rejectLogLisTModelClass::RejectLogData;
 
-// A grid cell's text by column title: dates in local time ("-" when absent), quantity and price
-// with 2 decimals, other texts unchanged; an unknown title or an absent text gives an empty text.
+// A grid cell's text by column title: dates in local time ("-" when absent), quantity with 2
+// decimals, price with 2 or every decimal it came with, other texts unchanged; an unknown title or
+// an absent text gives an empty text.
 QString text(const QString& title, const RejectLogData& row);
 Qt::Alignment alignment(const QString& title);
 

@@ -193,6 +193,10 @@ void PendingOrderListController::onModifyOrderMenu() {
     popUpFunctions::showPendingTradeInfoPopup(*this);
 }
 
+QString PendingOrderListController::questionLine(const TradeData& row) const {
+    return tradeRows::pendingOrderLine(row, tradeRows::holdsSeveralUsers(rows));
+}
+
 bool PendingOrderListController::isOrderBusy(const TradeData* row) const {
     return row && row->tradeId && WritesInFlight::shared().isBusy(writeRecords::order(*row->tradeId));
 }
@@ -223,7 +227,7 @@ void PendingOrderListController::onCancelOrderMenu() {
     // "Yes" cancels the order the question names, whatever is selected by then.
     const std::optional<qint64> key = tradeKey(*row);
     QPointer<PendingOrderListController> self(this);
-    utilities::showPermissionDialog(cancelQuestion, tradeRows::orderLine(*row), {}, [self, key] {
+    utilities::showPermissionDialog(cancelQuestion, questionLine(*row), {}, [self, key] {
         if (!self) return;
         self->selectTrade(key);
         self->cancelTrade();

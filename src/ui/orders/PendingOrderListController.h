@@ -88,6 +88,8 @@ public:
     std::optional<qint64> selectedTradeId() const { return rows.selectedKey(); }
     void selectTrade(std::optional<qint64> tradeId);
     static std::optional<qint64> tradeKey(const TradeData& row);
+    // The order as a question on it names it; with its user where the list holds several users' orders.
+    QString questionLine(const TradeData& row) const;
     // The modify window's order: the one it was opened for.
     const TradeData* modifyRow() const;
 

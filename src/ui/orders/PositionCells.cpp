@@ -16,6 +16,7 @@ using PcText = std::function<QString(const positionListData&)>;
 QString pcOr(const std::optional<QString>& value) { return value.value_or(QString()); }
 QString pcFixed(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
 QString pcPlain(const std::optional<Num>& value) { return value ? numText::asReceived(*value) : QString(); }
+QString pcPrice(const std::optional<Num>& value) { return value ? numText::price(*value) : QString(); }
 bool pcIsShort(const positionListData& row) { return row.totalQuantity && row.totalQuantity->toDouble() < 0; }
 const std::optional<Num>& pcCmp(const positionListData& row) { return pcIsShort(row) ? row.ask : row.bid; }
 double pcValue(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
@@ -32,8 +33,8 @@ const QHash<QString, PcText>& pcGridTexts() {
          [](const positionListData& r) { return pcFixed(countsInLots(r) ? r.sellQuantity : r.sellTotalQuantity); }},
         {QStringLiteral("NET QTY"),
          [](const positionListData& r) { return pcFixed(countsInLots(r) ? r.quantity : r.totalQuantity); }},
-        {QStringLiteral("NET AVG PRICE"), [](const positionListData& r) { return pcFixed(r.price); }},
-        {QStringLiteral("CMP"), [](const positionListData& r) { return pcFixed(pcCmp(r)); }},
+        {QStringLiteral("NET AVG PRICE"), [](const positionListData& r) { return pcPrice(r.price); }},
+        {QStringLiteral("CMP"), [](const positionListData& r) { return pcPrice(pcCmp(r)); }},
         {QStringLiteral("M2M AMT"), [](const positionListData& r) { return numText::fixed2(r.m2m); }},
         {QStringLiteral("OUR %"), [](const positionListData& r) { return numText::fixed2(r.ourShare); }},
         {QStringLiteral("USERS"), [](const positionListData& r) { return pcPlain(r.positionUsers); }},
@@ -48,8 +49,8 @@ const QHash<QString, PcText>& pcExportTexts() {
         {QStringLiteral("BUY QTY"), [](const positionListData& r) { return pcPlain(r.buyTotalQuantity); }},
         {QStringLiteral("SELL QTY"), [](const positionListData& r) { return pcPlain(r.sellTotalQuantity); }},
         {QStringLiteral("NET QTY"), [](const positionListData& r) { return pcFixed(r.totalQuantity); }},
-        {QStringLiteral("NET AVG PRICE"), [](const positionListData& r) { return pcFixed(r.price); }},
-        {QStringLiteral("CMP"), [](const positionListData& r) { return pcFixed(pcCmp(r)); }},
+        {QStringLiteral("NET AVG PRICE"), [](const positionListData& r) { return pcPrice(r.price); }},
+        {QStringLiteral("CMP"), [](const positionListData& r) { return pcPrice(pcCmp(r)); }},
         {QStringLiteral("M2M AMT"), [](const positionListData& r) { return numText::fixed2(r.m2m); }},
     };
     return texts;
@@ -69,7 +70,9 @@ bool countsInLots(const positionListData& row) {
 }
 
 QString getDecimalText(const QString& title, const Num& value) {
-    static const QStringList decimals{"BUY QTY", "SELL QTY", "NET QTY", "NET AVG PRICE", "CMP", "M2M AMT", "OUR %"};
+    static const QStringList decimals{"BUY QTY", "SELL QTY", "NET QTY", "M2M AMT", "OUR %"};
+    static const QStringList prices{"NET AVG PRICE", "CMP"};
+    if (prices.contains(title)) return numText::price(value);
     return decimals.contains(title) ? numText::fixed2(value) : numText::asReceived(value);
 }
 

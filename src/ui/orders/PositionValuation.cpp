@@ -2,26 +2,20 @@
 
 #include <cmath>
 
-#include "ui/reports/ReportValuation.h"
-
 namespace positionValuation {
-
-double round2(double value) {
-    // As the reports round; the two-decimal text of an infinity reads back as 0, and so it stays.
-    return std::isinf(value) ? 0.0 : reportValuation::round2(value);
-}
 
 std::optional<double> m2m(const std::optional<Num>& totalQuantity, const std::optional<Num>& price,
                           const std::optional<Num>& ask, const std::optional<Num>& bid) {
     if (!totalQuantity || !price) return std::nullopt;
     const double q = totalQuantity->toDouble();
     const double p = price->toDouble();
+    // On the prices as received: a contract of a finer tick than 0.01 is valued to its tick.
     if (q < 0) {
         if (!ask) return std::nullopt;
-        return (round2(ask->toDouble()) - p) * q;
+        return (ask->toDouble() - p) * q;
     }
     if (!bid) return std::nullopt;
-    return (round2(bid->toDouble()) - round2(p)) * q;
+    return (bid->toDouble() - p) * q;
 }
 
 double getPlPer(double profitAndLossSharing, double m2mAmount) { return m2mAmount * profitAndLossSharing / 100; }

@@ -12,13 +12,8 @@ namespace positionValuation {
 
 using positionModelClass::positionListData;
 
-// x written with two decimals and read back (an infinity as 0), as prices are rounded before they are
-// combined.
-double round2(double value);
-
 // The M2M amount of `totalQuantity` at average `price`: a short position (quantity below 0) from the
-// rounded ask and the unrounded price, any other from the rounded bid and the rounded price. None when
-// a figure is missing.
+// ask, any other from the bid, every price as received. None when a figure is missing.
 std::optional<double> m2m(const std::optional<Num>& totalQuantity, const std::optional<Num>& price,
                           const std::optional<Num>& ask, const std::optional<Num>& bid);
 

@@ -25,6 +25,13 @@ const QColor tipBlue(0xFF2173FD);
 
 QString tipText(const std::optional<QString>& v) { return v.value_or(QString()); }
 QString tipFixed(const std::optional<Num>& v) { return v ? numText::fixed2(*v) : QString(); }
+QString tipPrice(const std::optional<Num>& v) { return v ? numText::price(*v) : QString(); }
+// The side's price of the last quote as it came; 0.0 before any quote.
+Num tipQuoted(const TradeData& t) {
+    const auto& quote = t.scriptData.value();
+    if (quote.symbol.isEmpty()) return Num::real(t.currentPrice());
+    return t.tradeType == QLatin1String("buy") ? quote.ask : quote.bid;
+}
 
 const myUserListModelClass::UserData* tipProfile() {
     return AppCore::exists() ? AppCore::current().state().ownProfile.get() : nullptr;
@@ -45,8 +52,8 @@ std::vector<std::pair<QString, QString>> rows(const TradeData* o) {
         {QStringLiteral("Order Type"), v([](const TradeData& t) { return tipText(t.orderTypeValue).toUpper(); })},
         {QStringLiteral("Qty"),
          v([](const TradeData& t) { return t.quantity ? numText::asReceived(*t.quantity) : QString(); })},
-        {QStringLiteral("Rate"), v([](const TradeData& t) { return tipFixed(t.price); })},
-        {QStringLiteral("Reference Price"), v([](const TradeData& t) { return numText::fixed2(t.currentPrice()); })},
+        {QStringLiteral("Rate"), v([](const TradeData& t) { return tipPrice(t.price); })},
+        {QStringLiteral("Reference Price"), v([](const TradeData& t) { return numText::price(tipQuoted(t)); })},
         {QStringLiteral("Brokerage"), v([](const TradeData& t) { return tipFixed(t.brokerageAmount); })},
         {QStringLiteral("Order Timing"), v([](const TradeData& t) {
              return t.executionDateTime ? utilities::shortFullDateTime(*t.executionDateTime) : QString();
@@ -170,7 +177,8 @@ void TradeInfoPopUpScreen::make(PendingOrderListController& c) {
                 return;
             }
             const std::optional<qint64> key = PendingOrderListController::tradeKey(*order);
-            const QString named = tradeRows::orderLine(*order);
+            // The price it goes at is the market's at Yes: the question quotes none.
+            const QString named = owner->questionLine(*order) + QLatin1Char('\n') + tradeInfo::atMarketNote;
             popUpFunctions::closePendingTradeInfoPopup();
             // "Yes" acts on the order the question names.
             utilities::showPermissionDialog(tradeInfo::pendingToSuccessQuestion, named, {}, [owner, isBuy, key] {

@@ -23,6 +23,8 @@ namespace tradeInfo {
 
 inline const QString title = QStringLiteral("Update Trade");
 inline const QString pendingToSuccessQuestion = QStringLiteral("Are you sure you want to pending to success order?");
+// Under the order's line: Pending To Success executes it at the market price of the moment.
+inline const QString atMarketNote = QStringLiteral("It executes at the market price.");
 inline const QString noLongerPending = QStringLiteral("This order is no longer pending.");
 
 // The fourteen label and value rows of an order; empty values for none.

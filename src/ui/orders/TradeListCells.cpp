@@ -15,11 +15,12 @@ namespace {
 using Text = std::function<QString(const TradeData&)>;
 
 // The side's price as the quote gave it; 0.0 before any quote.
-QString tlcCmp(const TradeData& row) {
+Num tlcQuoted(const TradeData& row) {
     const auto& quote = row.scriptData.value();
-    if (quote.symbol.isEmpty()) return numText::asReceived(Num::real(row.currentPrice()));
-    return numText::asReceived(row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid);
+    if (quote.symbol.isEmpty()) return Num::real(row.currentPrice());
+    return row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid;
 }
+QString tlcCmp(const TradeData& row) { return numText::asReceived(tlcQuoted(row)); }
 
 const QHash<QString, Text>& tlcGridTexts() {
     static const QHash<QString, Text> texts{
@@ -39,7 +40,7 @@ const QHash<QString, Text>& tlcGridTexts() {
         {QStringLiteral("L. M. ORDER D/T"), [](const TradeData& r) { return localDateTime(r.updatedAt); }},
         {QStringLiteral("TYPE"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
         {QStringLiteral("CMP"), tlcCmp},
-        {QStringLiteral("M. PRICE"), [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
+        {QStringLiteral("M. PRICE"), [](const TradeData& r) { return priceAmount(r.referencePrice); }},
         {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
         {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
         {QStringLiteral("DEVICE ID"), [](const TradeData& r) { return orEmpty(r.deviceId); }},
@@ -53,7 +54,7 @@ const QHash<QString, Text>& tlcExportTexts() {
         t.insert(QStringLiteral("B/S"), [](const TradeData& r) { return orEmpty(r.tradeTypeValue).toUpper(); });
         t.insert(QStringLiteral("QTY"), [](const TradeData& r) { return receivedAmount(r.totalQuantity); });
         t.insert(QStringLiteral("LOT QTY"), [](const TradeData& r) { return receivedAmount(r.quantity); });
-        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return fixedAmount(r.price); });
+        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return priceAmount(r.price); });
         return t;
     }();
     return texts;
@@ -62,8 +63,8 @@ const QHash<QString, Text>& tlcExportTexts() {
 const QHash<QString, Text>& tlcPopUpTexts() {
     static const QHash<QString, Text> texts = [] {
         QHash<QString, Text> t = tlcGridTexts();
-        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return fixedAmount(r.price); });
-        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::fixed2(r.currentPrice()); });
+        t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return priceAmount(r.price); });
+        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::price(tlcQuoted(r)); });
         return t;
     }();
     return texts;
@@ -95,6 +96,7 @@ QColor sideColor(const TradeData& row) { return row.tradeType == QLatin1String("
 QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
 QString fixedAmount(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
 QString receivedAmount(const std::optional<Num>& value) { return value ? numText::asReceived(*value) : QString(); }
+QString priceAmount(const std::optional<Num>& value) { return value ? numText::price(*value) : QString(); }
 QString localDateTime(const std::optional<DateTime>& value) {
     return value ? utilities::shortFullDateTime(*value) : QString();
 }
@@ -127,11 +129,11 @@ QHash<QString, CellText> executedTexts(const ExecutedTitles& titles) {
         {QStringLiteral("QTY"), [](const TradeData& r) { return fixedAmount(r.totalQuantity); }},
         {titles.productType, [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
         {QStringLiteral("P/L"), [](const TradeData& r) { return fixedAmount(r.profitLoss); }},
-        {titles.price, [](const TradeData& r) { return fixedAmount(r.price); }},
+        {titles.price, [](const TradeData& r) { return priceAmount(r.price); }},
         {QStringLiteral("BRK"), [](const TradeData& r) { return fixedAmount(r.brokerageAmount); }},
         {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
         {titles.execution, [](const TradeData& r) { return asWritten(r.executionDateTime); }},
-        {titles.reference, [](const TradeData& r) { return fixedAmount(r.referencePrice); }},
+        {titles.reference, [](const TradeData& r) { return priceAmount(r.referencePrice); }},
         {QStringLiteral("IP ADDRESS"), [](const TradeData& r) { return orEmpty(r.ipAddress); }},
         {QStringLiteral("DEVICE"), [](const TradeData& r) { return orEmpty(r.orderMethod); }},
     };

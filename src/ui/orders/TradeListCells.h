@@ -29,11 +29,12 @@ inline const QColor sellColor = QColor(0xFFFF0000);
 QColor sideColor(const TradeData& row);
 
 // What the trade lists' cells are made of: a text, or empty when absent; an amount with 2 decimals
-// or as received; a date and time in local time; and the sort values of a number and of a date (0
-// when absent).
+// or as received; a price with 2 decimals or every decimal it came with; a date and time in local
+// time; and the sort values of a number and of a date (0 when absent).
 QString orEmpty(const std::optional<QString>& value);
 QString fixedAmount(const std::optional<Num>& value);
 QString receivedAmount(const std::optional<Num>& value);
+QString priceAmount(const std::optional<Num>& value);
 QString localDateTime(const std::optional<DateTime>& value);
 // An execution time as the server wrote it, not moved to local time.
 QString asWritten(const std::optional<DateTime>& value);
@@ -57,7 +58,8 @@ struct ExecutedTitles {
 };
 using CellText = std::function<QString(const TradeData&)>;
 using CellNumber = std::function<double(const TradeData&)>;
-// Their grid texts by title: amounts with 2 decimals, the execution time as the server wrote it.
+// Their grid texts by title: amounts with 2 decimals, prices with every decimal they came with, the
+// execution time as the server wrote it.
 QHash<QString, CellText> executedTexts(const ExecutedTitles& titles);
 // Their numeric columns by title: right-aligned, sorted by value.
 QHash<QString, CellNumber> executedNumbers(const ExecutedTitles& titles);
@@ -93,7 +95,8 @@ QStringList exportHeaders(const std::vector<tableColumnsModelClass::ColumnItem>&
 QList<QStringList> exportLines(const QStringList& headers, const std::vector<TradeData>& rows);
 
 // The user window's Pending Orders tab: the same cells but PRICE and CMP (the row's current price)
-// with 2 decimals, and its own export texts (B/S as received, LOT QTY as the grid shows it).
+// with 2 decimals or every decimal they came with, and its own export texts (B/S as received, LOT QTY
+// as the grid shows it).
 QString popUpText(const QString& title, const TradeData& row);
 GridColumnSet<TradeData> popUpColumns();
 QString popUpExportText(const QString& title, const TradeData& row);

@@ -4,6 +4,7 @@
 
 #include "model/NumText.h"
 #include "net/SymbolSubscription.h"
+#include "ui/orders/OrderTerms.h"
 
 namespace tradeRows {
 
@@ -18,10 +19,49 @@ QString symbolOf(const TradeData& row) { return row.symbolName.value_or(QString(
 
 QString contractOf(const TradeData& row) { return row.symbolTitle.value_or(row.symbolName.value_or(QString())); }
 
+namespace {
+
+QString sideOf(const TradeData& row) {
+    return row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
+}
+QString number(const std::optional<Num>& n) { return n ? numText::asReceived(*n) : QStringLiteral("-"); }
+
+}  // namespace
+
 QString orderLine(const TradeData& row) {
-    const QString side = row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
-    const auto number = [](const std::optional<Num>& n) { return n ? numText::asReceived(*n) : QStringLiteral("-"); };
-    return QStringLiteral("%1, %2 %3 at %4").arg(contractOf(row), side, number(row.totalQuantity), number(row.price));
+    return QStringLiteral("%1, %2 %3 at %4")
+        .arg(contractOf(row), sideOf(row), number(row.totalQuantity), number(row.price));
+}
+
+QString pendingOrderLine(const TradeData& row, bool withUser) {
+    const QString type = row.orderType.value_or(QString());
+    QString terms;
+    if (type == orderTerms::limit) {
+        terms = QStringLiteral("limit ") + number(row.price);
+    } else if (type == orderTerms::stopLoss) {
+        // The trigger travels as stopLoss; an order read without it waits at its price.
+        const bool hasTrigger = row.stopLoss && row.stopLoss->toDouble() != 0;
+        terms = QStringLiteral("stop loss, trigger ") + number(hasTrigger ? row.stopLoss : row.price);
+    } else if (type == orderTerms::market) {
+        terms = QStringLiteral("market");
+    } else {
+        const QString named = row.orderTypeValue.value_or(type).toLower();
+        terms = (named.isEmpty() ? QStringLiteral("at") : named) + QLatin1Char(' ') + number(row.price);
+    }
+    const QString line =
+        QStringLiteral("%1, %2 %3, %4").arg(contractOf(row), sideOf(row), number(row.totalQuantity), terms);
+    const QString user = row.userName.value_or(QString());
+    return withUser && !user.isEmpty() ? user + QStringLiteral(": ") + line : line;
+}
+
+bool holdsSeveralUsers(const Rows& rows) {
+    std::optional<QString> first;
+    for (const TradeData& row : rows.rows()) {
+        const QString user = row.userId ? numText::asReceived(*row.userId) : row.userName.value_or(QString());
+        if (first && user != *first) return true;
+        first = user;
+    }
+    return false;
 }
 
 SymbolSlots indexSymbols(const std::vector<TradeData>& rows) {

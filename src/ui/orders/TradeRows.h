@@ -31,9 +31,17 @@ QString symbolOf(const TradeData& row);
 // The order's contract as its row shows it: its title, else its symbol.
 QString contractOf(const TradeData& row);
 
-// The order as a confirmation names it: contract, side, quantity at price ("BANKNIFTY FEB 52400 PE,
+// A trade as a confirmation names it: contract, side, quantity at price ("BANKNIFTY FEB 52400 PE,
 // Buy 1 at 990"), the numbers as received.
 QString orderLine(const TradeData& row);
+
+// A pending order as a question on it names it: its user where `withUser`, contract, side and
+// quantity, and its type with the price it waits for ("client2: BANKNIFTY FEB 52400 PE, Buy 1, limit
+// 990"; "…, Buy 1400, stop loss, trigger 1423.4"), the numbers as received.
+QString pendingOrderLine(const TradeData& row, bool withUser);
+
+// The rows are orders of more than one user: a question then names the user.
+bool holdsSeveralUsers(const Rows& rows);
 
 // Where each symbol's rows stand in a new list (off the UI thread for a large one).
 SymbolSlots indexSymbols(const std::vector<TradeData>& rows);

@@ -1,6 +1,7 @@
 #include "ui/reports/TradeLogController.h"
 
 #include "core/ScreenIds.h"
+#include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 
@@ -20,6 +21,12 @@ const Differences& tradeLogs() {
 
 using tradeLogsModelClass::TradeLogData;
 
+namespace {
+
+QString tlPrice(const std::optional<Num>& n) { return n ? numText::price(*n) : QString(); }
+
+}  // namespace
+
 TradeLogController::TradeLogController()
     : ReportListController(reportWindows::tradeLogs(), tradeLogCells(), [](const TradeLogData& row) {
           return row.tradeId ? std::optional<qint64>(row.tradeId->toInt()) : std::nullopt;
@@ -38,9 +45,9 @@ reportWindows::Cells<TradeLogData> TradeLogController::tradeLogCells() {
          [](R r) { return byNumber(r.oldTotalQuantity); }},
         {QStringLiteral("QTY"), [](R r) { return plain(r.totalQuantity); }, true,
          [](R r) { return byNumber(r.totalQuantity); }},
-        {QStringLiteral("OLD PRICE"), [](R r) { return fixed2(r.oldPrice); }, true,
+        {QStringLiteral("OLD PRICE"), [](R r) { return tlPrice(r.oldPrice); }, true,
          [](R r) { return byNumber(r.oldPrice); }},
-        {QStringLiteral("PRICE"), [](R r) { return fixed2(r.price); }, true, [](R r) { return byNumber(r.price); }},
+        {QStringLiteral("PRICE"), [](R r) { return tlPrice(r.price); }, true, [](R r) { return byNumber(r.price); }},
         {QStringLiteral("UPDATE TIME"), [](R r) { return dateTime(r.updatedAt); }, false,
          [](R r) { return byTime(r.updatedAt); }},
         {QStringLiteral("ORDER D/T"), [](R r) { return dateTime(r.createdAt); }, false,

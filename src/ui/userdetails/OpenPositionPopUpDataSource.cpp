@@ -8,6 +8,7 @@ namespace {
 
 double opValue(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
 QString opFixed(const std::optional<Num>& n) { return n ? numText::fixed2(*n) : QString(); }
+QString opPrice(const std::optional<Num>& n) { return n ? numText::price(*n) : QString(); }
 QString opWhole(const std::optional<Num>& n) {
     return n ? QString::number(static_cast<qint64>(n->toDouble())) : QStringLiteral("-");
 }
@@ -46,8 +47,8 @@ QString OpenPositionPopUpDataSource::getDecimalText(const QString& title, const 
     if (title == QLatin1String("BUY QTY")) return opFixed(lots ? row.buyQuantity : row.buyTotalQuantity);
     if (title == QLatin1String("SELL QTY")) return opFixed(lots ? row.sellQuantity : row.sellTotalQuantity);
     if (title == QLatin1String("NET QTY")) return opFixed(lots ? row.quantity : row.totalQuantity);
-    if (title == QLatin1String("NET AVG PRICE")) return opFixed(row.price);
-    if (title == QLatin1String("CMP")) return opFixed(isShort(row) ? row.ask : row.bid);
+    if (title == QLatin1String("NET AVG PRICE")) return opPrice(row.price);
+    if (title == QLatin1String("CMP")) return opPrice(isShort(row) ? row.ask : row.bid);
     if (title == QLatin1String("M2M AMT")) return numText::fixed2(row.m2m);
     if (title == QLatin1String("OUR %")) return numText::fixed2(row.ourShare);
     if (title == QLatin1String("USERS")) return isClientRow(row) ? QStringLiteral("-") : opWhole(row.clientCount);

@@ -33,7 +33,7 @@ public:
     // A tap on an underlined NET QTY: the same symbol one level further down, for that row's user.
     void handleClickEvent(const QString& title, qint64 userId);
 
-    // Values a row as the load does: prices rounded to 2 decimals where they are combined.
+    // Values a row as the load does: its M2M on the prices as received.
     static void valueAtLoad(Row& row);
 
     const std::optional<Num> symbolId;

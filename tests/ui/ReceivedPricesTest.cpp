@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/Num.h"
+#include "model/getScriptFromSocket.h"
+#include "model/myTradeListModelClass.h"
+#include "model/positionModelClass.h"
+#include "model/rejectLogLisTModelClass.h"
+#include "ui/orders/AuditTradeListCells.h"
+#include "ui/orders/PositionCells.h"
+#include "ui/orders/SuccessTradeListCells.h"
+#include "ui/orders/TradeInfoPopUpScreen.h"
+#include "ui/orders/TradeListCells.h"
+#include "ui/reports/TradeLogController.h"
+#include "ui/userdetails/OpenPositionPopUpDataSource.h"
+#include "ui/userdetails/TradeListPopUpCells.h"
+
+namespace received_prices_test {
+
+using myTradeListModelClass::TradeData;
+using positionModelClass::positionListData;
+
+namespace {
+
+// A contract of a 0.0025 tick: every price of it has four decimals.
+const Num tickPrice = Num::real(83.2525);
+const QString shown = QStringLiteral("83.2525");
+
+std::shared_ptr<getScriptFromSocket::ScriptData> rpQuote() {
+    auto quote = std::make_shared<getScriptFromSocket::ScriptData>();
+    quote->symbol = QStringLiteral("USDINR");
+    quote->bid = quote->ask = quote->ltp = tickPrice;
+    return quote;
+}
+
+TradeData rpOrder(const char* side) {
+    TradeData row{.tradeId = Num::integer(7),
+                  .userName = QString("client1"),
+                  .symbolName = QString("USDINR"),
+                  .symbolTitle = QString("USDINR 26DEC"),
+                  .price = tickPrice,
+                  .quantity = Num::integer(1),
+                  .totalQuantity = Num::integer(1000),
+                  .tradeType = QString(side),
+                  .exchangeName = QString("CDS"),
+                  .referencePrice = tickPrice};
+    row.scriptData = LiveQuote(rpQuote());
+    return row;
+}
+
+positionListData rpPosition(qint64 quantity) {
+    return {.symbolId = Num::integer(3),
+            .symbolName = QString("USDINR"),
+            .symbolTitle = QString("USDINR 26DEC"),
+            .price = tickPrice,
+            .quantity = Num::integer(quantity),
+            .totalQuantity = Num::integer(quantity * 1000),
+            .ask = tickPrice,
+            .bid = tickPrice,
+            .exchangeName = QString("CDS")};
+}
+
+QString rpInfoValue(const QString& label, const TradeData& order) {
+    for (const auto& [name, value] : tradeInfo::rows(&order))
+        if (name == label) return value;
+    return QStringLiteral("(no %1)").arg(label);
+}
+
+}  // namespace
+
+// Every cell and export cell that shows a price of such a contract, for a buy and a sell (CMP is
+// the ask or the bid) and for a long and a short position.
+TEST(ReceivedPricesTest, APriceShowsEveryDecimalItCameWithInEveryCellAndExport) {
+    struct Place {
+        const char* where;
+        std::function<QString(const TradeData&)> text;
+    };
+    using PopUpKind = tradeListPopUpCells::ExportKind;
+    const Place orderPlaces[] = {
+        {"Pending Orders PRICE", [](const TradeData& r) { return tradeListCells::text("PRICE", r); }},
+        {"Pending Orders CMP", [](const TradeData& r) { return tradeListCells::text("CMP", r); }},
+        {"Pending Orders M. PRICE", [](const TradeData& r) { return tradeListCells::text("M. PRICE", r); }},
+        {"Pending Orders export PRICE", [](const TradeData& r) { return tradeListCells::exportText("PRICE", r); }},
+        {"Pending Orders export CMP", [](const TradeData& r) { return tradeListCells::exportText("CMP", r); }},
+        {"Pending Orders export M. PRICE",
+         [](const TradeData& r) { return tradeListCells::exportText("M. PRICE", r); }},
+        {"user window Pending Orders PRICE", [](const TradeData& r) { return tradeListCells::popUpText("PRICE", r); }},
+        {"user window Pending Orders CMP", [](const TradeData& r) { return tradeListCells::popUpText("CMP", r); }},
+        {"user window Pending Orders export PRICE",
+         [](const TradeData& r) { return tradeListCells::popUpExportText("PRICE", r); }},
+        {"user window Pending Orders export CMP",
+         [](const TradeData& r) { return tradeListCells::popUpExportText("CMP", r); }},
+        {"info window Rate", [](const TradeData& r) { return rpInfoValue("Rate", r); }},
+        {"info window Reference Price", [](const TradeData& r) { return rpInfoValue("Reference Price", r); }},
+        {"Trades T. PRICE", [](const TradeData& r) { return successTradeListCells::text("T. PRICE", r); }},
+        {"Trades R. PRICE", [](const TradeData& r) { return successTradeListCells::text("R. PRICE", r); }},
+        {"Trades export T. PRICE", [](const TradeData& r) { return successTradeListCells::exportText("T. PRICE", r); }},
+        {"Trades export R. PRICE", [](const TradeData& r) { return successTradeListCells::exportText("R. PRICE", r); }},
+        {"user window Trades TRADE P.", [](const TradeData& r) { return tradeListPopUpCells::text("TRADE P.", r); }},
+        {"user window Trades REF. P.", [](const TradeData& r) { return tradeListPopUpCells::text("REF. P.", r); }},
+        {"user window Trades PDF TRADE P.",
+         [](const TradeData& r) { return tradeListPopUpCells::exportText("TRADE P.", r, PopUpKind::Pdf); }},
+        {"user window Trades spreadsheet REF. P.",
+         [](const TradeData& r) { return tradeListPopUpCells::exportText("REF. P.", r, PopUpKind::Spreadsheet); }},
+    };
+    for (const char* side : {"buy", "sell"}) {
+        const TradeData order = rpOrder(side);
+        for (const Place& place : orderPlaces) EXPECT_EQ(place.text(order), shown) << place.where << ", " << side;
+    }
+
+    struct PositionPlace {
+        const char* where;
+        std::function<QString(const positionListData&)> text;
+    };
+    const PositionPlace positionPlaces[] = {
+        {"Net Position NET AVG PRICE",
+         [](const positionListData& r) { return positionCells::text("NET AVG PRICE", r); }},
+        {"Net Position CMP", [](const positionListData& r) { return positionCells::text("CMP", r); }},
+        {"Net Position export NET AVG PRICE",
+         [](const positionListData& r) { return positionCells::exportText("NET AVG PRICE", r); }},
+        {"Net Position export CMP", [](const positionListData& r) { return positionCells::exportText("CMP", r); }},
+        {"Net Position decimal text NET AVG PRICE",
+         [](const positionListData& r) { return positionCells::getDecimalText("NET AVG PRICE", *r.price); }},
+        {"open positions NET AVG PRICE",
+         [](const positionListData& r) { return OpenPositionPopUpDataSource::getDecimalText("NET AVG PRICE", r); }},
+        {"open positions CMP",
+         [](const positionListData& r) { return OpenPositionPopUpDataSource::getDecimalText("CMP", r); }},
+    };
+    for (const qint64 quantity : {2, -2}) {
+        const positionListData position = rpPosition(quantity);
+        for (const PositionPlace& place : positionPlaces)
+            EXPECT_EQ(place.text(position), shown) << place.where << ", " << quantity;
+    }
+
+    tradeLogsModelClass::TradeLogData modified;
+    modified.oldPrice = modified.price = tickPrice;
+    const auto logCells = TradeLogController::tradeLogCells();
+    for (const QString& title : {QStringLiteral("PRICE"), QStringLiteral("OLD PRICE")}) {
+        const auto cell =
+            std::find_if(logCells.begin(), logCells.end(), [&](const auto& c) { return c.title == title; });
+        ASSERT_NE(cell, logCells.end()) << title.toStdString();
+        EXPECT_EQ(cell->text(modified), shown) << "trade logs " << title.toStdString();
+        EXPECT_EQ(reportWindows::exportTextOf(logCells, title, modified), shown) << "trade logs export";
+    }
+
+    const rejectLogLisTModelClass::RejectLogData rejected{.price = tickPrice};
+    EXPECT_EQ(auditTradeListCells::text("PRICE", rejected), shown) << "audit lists PRICE";
+    EXPECT_EQ(auditTradeListCells::exportText("PRICE", rejected), shown) << "audit lists export PRICE";
+}
+
+// Prices of two decimals or fewer show two, as they always did.
+TEST(ReceivedPricesTest, APriceOfTwoDecimalsOrFewerShowsTwo) {
+    for (const Num price : {Num::integer(990), Num::real(83.2), Num::real(990.0)}) {
+        TradeData order = rpOrder("buy");
+        order.price = price;
+        const QString two = price.isInteger() ? QStringLiteral("990.00") : QString::number(price.toDouble(), 'f', 2);
+        EXPECT_EQ(tradeListCells::popUpText("PRICE", order), two);
+        EXPECT_EQ(tradeListCells::exportText("PRICE", order), two);
+        EXPECT_EQ(rpInfoValue("Rate", order), two);
+    }
+}
+
+}  // namespace received_prices_test
