@@ -67,7 +67,8 @@ OrderListPopUpController::PageRequest OrderListPopUpController::listRequest() {
 void OrderListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     symbols_.rebuildIfStale();
     symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
-    // A new list drops the selection: the order it named may be gone or elsewhere.
+    // A new list drops the selection (the order it named may be gone or elsewhere), but the reload of
+    // the list shown keeps it while its order is among the rows.
     if (!ticket.isFromPaging) {
         listDays_.listCame();
         selectTrade(keepsSelection_ ? selectedTradeId() : std::nullopt);
