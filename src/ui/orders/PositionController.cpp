@@ -1,5 +1,6 @@
 #include "ui/orders/PositionController.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -122,6 +123,27 @@ void PositionController::reloadShown() {
     load(std::move(again));
 }
 
+void PositionController::reloadShownForEvent() {
+    // No load is out (the bound waits for it to end).
+    if (isApiCallRunning || !shown_) {
+        reloadShown();
+        return;
+    }
+    Query again = *shown_;
+    again.boxes.reset();
+    again.keepsTicks = true;
+    load(std::move(again));
+}
+
+tradeEventTargets::PositionFilter PositionController::shownFilter() const {
+    if (!shown_) return {};
+    // "ALL" (-1) narrows nothing.
+    const auto chosen = [](const std::optional<Num>& id) { return id && id->toDouble() != -1 ? id : std::nullopt; };
+    return {.exchangeId = chosen(shown_->exchangeId),
+            .symbolId = chosen(shown_->symbolId),
+            .byUser = chosen(shown_->userId).has_value() || shown_->clientTypeApplied};
+}
+
 void PositionController::load(Query query) {
     if (isApiCallRunning) {
         queued_ = std::move(query);
@@ -151,6 +173,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         return;
     }
     QStringList names;
+    bool allTicked = false;
     // A failed load (no reply, or a refusal) keeps the rows as they are, and what they were asked with.
     if (reply && reply->isSuccess()) {
         for (const positionListData& row : reply->data)
@@ -162,6 +185,15 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         isUserApplied = shown_->userId.has_value();
         isClientTypeApplied = shown_->clientTypeApplied;
         appliedUserId_ = shown_->userId;
+        if (asked_.keepsTicks) {
+            QSet<qint64> ticked;
+            for (const positionListData& row : arrPosition())
+                if (row.isSelected && row.symbolId) ticked.insert(row.symbolId->toInt());
+            for (positionListData& row : reply->data)
+                row.isSelected = row.symbolId && ticked.contains(row.symbolId->toInt());
+            allTicked = !reply->data.empty() && std::all_of(reply->data.begin(), reply->data.end(),
+                                                            [](const positionListData& r) { return r.isSelected; });
+        }
         // The reply in place of every row, then what events changed while it was out.
         takeRows(std::move(reply->data));
         editsDuringLoad_.replay(*this);
@@ -173,11 +205,12 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         listLoads::sayFailed(reply);
     }
     hasDataSource_ = true;
-    setIsAllSelected(false);
+    setIsAllSelected(allTicked);
     isClearLoading.set(false);
     isApplyLoading.set(false);
     update();
     symbolSubscription::subscribe(names);
+    eventReloads_.loadEnded();
 }
 
 void PositionController::takeRows(std::vector<Row> rows) {
@@ -188,7 +221,9 @@ void PositionController::takeRows(std::vector<Row> rows) {
 
 namespace {
 
-positionValuation::Totals figuresOf(const positionListData& row) { return {row.m2m.toDouble(), row.ourShare.toDouble()}; }
+positionValuation::Totals figuresOf(const positionListData& row) {
+    return {row.m2m.toDouble(), row.ourShare.toDouble()};
+}
 
 bool isFinite(const positionValuation::Totals& t) { return std::isfinite(t.m2m) && std::isfinite(t.our); }
 

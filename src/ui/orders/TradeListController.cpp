@@ -75,6 +75,11 @@ TradeListController::PageRequest TradeListController::listRequest() {
     // it changes when this list comes.
     askedFilterApplied_ =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
+    askedFilter_ = {.userId = tradeRows::chosenId(selectedUser().userId),
+                    .userIsClient = tradeRows::isClient(selectedUser()),
+                    .exchangeId = tradeRows::chosenId(selectedExchange().exchangeId),
+                    .symbolId = tradeRows::chosenId(selectedSymbol().symbolId),
+                    .orderType = tradeRows::chosenText(selectedOrderType().id)};
     const DateTime now = clock().now();
     const DateTime from = DateTime::fromEpochMicros(now.epochMicros() - listSpanSeconds * 1'000'000, false);
     return [this, end = utilities::shortDateForBackend(now), start = utilities::shortDateForBackend(from),
@@ -91,14 +96,20 @@ TradeListController::PageRequest TradeListController::listRequest() {
 
 void TradeListController::listRequested() { editsDuringLoad_.open(); }
 
-void TradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilterApplied; }
+void TradeListController::shownListAskedAgain() {
+    askedFilterApplied_ = isFilterApplied;
+    askedFilter_ = shownFilter_;
+}
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
-    if (!ticket.isFromPaging) isFilterApplied = askedFilterApplied_;
+    if (!ticket.isFromPaging) {
+        isFilterApplied = askedFilterApplied_;
+        shownFilter_ = askedFilter_;
+    }
     tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
     if (ticket.isFromPaging) {
-        tradeRows::PageRows page(rows, firstRow, *this);
+        tradeRows::PageRows page(rows, firstRow, *this, totalRecord);
         editsDuringLoad_.replay(page);
     } else {
         editsDuringLoad_.replay(*this);
@@ -134,10 +145,20 @@ bool TradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) con
 }
 
 void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
-    tradeRows::removeTrades(rows, tradeId);
+    tradeRows::moveCount(totalRecord, -tradeRows::removeTrades(rows, tradeId));
 }
 
-void TradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
+void TradeListController::insertTradeAtTop(TradeData&& trade) {
+    rows.insertRow(0, std::move(trade));
+    tradeRows::moveCount(totalRecord, 1);
+}
+
+bool TradeListController::replaceTrade(TradeData&& trade) {
+    const int slot = tradeRows::slotOfTrade(rows, tradeEventTargets::RowKey(trade.tradeId));
+    if (slot == Rows::noSlot) return false;
+    tradeRows::replaceAt(rows, slot, std::move(trade));
+    return true;
+}
 
 void TradeListController::refresh() { PendingOrderListController::refresh(); }
 
