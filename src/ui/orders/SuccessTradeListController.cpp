@@ -221,15 +221,11 @@ void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& t
 }
 
 void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) {
-    rows.insertRow(0, std::move(trade));
-    tradeRows::moveCount(totalRecord, 1);
+    tradeRows::insertAtTop(rows, totalRecord, std::move(trade));
 }
 
 bool SuccessTradeListController::replaceTrade(TradeData&& trade) {
-    const int slot = tradeRows::slotOfTrade(rows, tradeEventTargets::RowKey(trade.tradeId));
-    if (slot == Rows::noSlot) return false;
-    tradeRows::replaceAt(rows, slot, std::move(trade));
-    return true;
+    return tradeRows::replaceTrade(rows, std::move(trade));
 }
 
 void SuccessTradeListController::refresh() {

@@ -149,16 +149,10 @@ void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId)
 }
 
 void TradeListController::insertTradeAtTop(TradeData&& trade) {
-    rows.insertRow(0, std::move(trade));
-    tradeRows::moveCount(totalRecord, 1);
+    tradeRows::insertAtTop(rows, totalRecord, std::move(trade));
 }
 
-bool TradeListController::replaceTrade(TradeData&& trade) {
-    const int slot = tradeRows::slotOfTrade(rows, tradeEventTargets::RowKey(trade.tradeId));
-    if (slot == Rows::noSlot) return false;
-    tradeRows::replaceAt(rows, slot, std::move(trade));
-    return true;
-}
+bool TradeListController::replaceTrade(TradeData&& trade) { return tradeRows::replaceTrade(rows, std::move(trade)); }
 
 void TradeListController::refresh() { PendingOrderListController::refresh(); }
 

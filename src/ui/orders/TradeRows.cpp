@@ -97,6 +97,18 @@ std::optional<QString> chosenText(const std::optional<QString>& id) {
 
 bool isClient(const myUserListModelClass::UserData& user) { return user.role && user.role->toInt() == 4; }
 
+bool replaceTrade(Rows& rows, TradeData&& trade) {
+    const int slot = slotOfTrade(rows, RowKey(trade.tradeId));
+    if (slot == Rows::noSlot) return false;
+    replaceAt(rows, slot, std::move(trade));
+    return true;
+}
+
+void insertAtTop(Rows& rows, Observable<std::int64_t>& count, TradeData&& trade) {
+    rows.insertRow(0, std::move(trade));
+    moveCount(count, 1);
+}
+
 void moveCount(Observable<std::int64_t>& count, int by) {
     if (by != 0) count.set(std::max<std::int64_t>(0, count() + by));
 }

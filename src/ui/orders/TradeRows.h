@@ -78,6 +78,10 @@ int slotOfTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
 // The record in place of the row at `slot`, where that row stands; one of another symbol goes in by a
 // removal and an insert at the same row, so the symbol index follows.
 void replaceAt(Rows& rows, int slot, TradeData&& trade);
+// The same for the first row of the record's id; false, the record left as it was, when none holds it.
+bool replaceTrade(Rows& rows, TradeData&& trade);
+// A new row at the top, counted.
+void insertAtTop(Rows& rows, Observable<std::int64_t>& count, TradeData&& trade);
 
 // A filter box's choice as a filter: none for "ALL" (-1) or nothing chosen.
 std::optional<Num> chosenId(const std::optional<Num>& id);
