@@ -88,12 +88,34 @@ private:
     std::vector<Edit> edits_;
 };
 
+// What the list shown of a filtered order or trade window was asked for, as far as a row an event
+// brings can be told against it. A filter the query did not use is absent ("ALL" included).
+struct TradeFilter {
+    // That user and its down-line; `userIsClient`: the user has none, so its rows are its own.
+    std::optional<Num> userId;
+    bool userIsClient = false;
+    std::optional<Num> exchangeId;
+    std::optional<Num> symbolId;
+    std::optional<QString> orderType;
+    std::optional<QString> tradeType;
+    // Also narrowed by what a row cannot be told against here (dates, a status, a search text).
+    bool untold = false;
+};
+
 // The pending-order and trade lists: rows of TradeData found by `tradeId` through an id index.
 class TradeRowsTarget {
 public:
     virtual ~TradeRowsTarget() = default;
     // Set when the window's last load used any filter.
     virtual bool isFiltered() const = 0;
+    // The filter of the list shown (not what the filter boxes hold now).
+    virtual TradeFilter shownFilter() const { return {}; }
+    // A row the list cannot be told to take or leave: page 1 again with the list's own query, within
+    // the bound on reloads events start.
+    virtual void reloadForEvent() {}
+    // The changed record in place of the row of its id, where that row stands; false, the record left as
+    // it was, when none holds it.
+    virtual bool replaceTrade(myTradeListModelClass::TradeData&& trade) = 0;
     virtual bool hasTrade(const RowKey& tradeId) const = 0;
     // Every row with that id.
     virtual void removeTrades(const RowKey& tradeId) = 0;
@@ -111,11 +133,24 @@ public:
     virtual void keepForNewList(std::function<void(TradeRowsTarget&)> edit) { (void)edit; }
 };
 
+// What the list shown of the net-position window was asked for, as far as an event can be told
+// against it ("ALL" is no filter).
+struct PositionFilter {
+    std::optional<Num> exchangeId;
+    std::optional<Num> symbolId;
+    // Asked for a user or the client type: an event's figures (summed over the signed-in user's
+    // down-line) are not this list's figures.
+    bool byUser = false;
+};
+
 // The net-position list: rows of positionListData found by `symbolId` through an id index.
 class PositionRowsTarget {
 public:
     virtual ~PositionRowsTarget() = default;
     virtual bool isFiltered() const = 0;
+    virtual PositionFilter shownFilter() const { return {}; }
+    // As for the trade lists.
+    virtual void reloadForEvent() {}
     virtual bool hasPosition(const RowKey& symbolId) const = 0;
     virtual void removePosition(const RowKey& symbolId) = 0;
     virtual void insertPositionAtTop(positionModelClass::positionListData&& position) = 0;

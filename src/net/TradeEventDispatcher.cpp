@@ -153,22 +153,75 @@ void insertTrade(TradeRowsTarget& rows, TradeData&& trade) {
     if (symbol) rows.addSymbolInSocket(*symbol);
 }
 
+// Whether a row belongs to the rows a filtered list shows: Out as soon as one field it is told against
+// differs, Untold when a field is missing from the row or the filter holds what a row cannot be told
+// against.
+enum class Fit { In, Out, Untold };
+
+Fit fitOf(const TradeFilter& filter, const TradeData& row) {
+    bool untold = filter.untold;
+    const auto differs = [&untold](const auto& wanted, const auto& has, auto same) {
+        if (!wanted) return false;
+        if (!has) {
+            untold = true;
+            return false;
+        }
+        return !same(*wanted, *has);
+    };
+    const auto sameId = [](const Num& a, const Num& b) { return RowKey(a) == RowKey(b); };
+    const auto sameText = [](const QString& a, const QString& b) { return a == b; };
+    if (differs(filter.exchangeId, row.exchangeId, sameId) || differs(filter.symbolId, row.symbolId, sameId) ||
+        differs(filter.orderType, row.orderType, sameText) || differs(filter.tradeType, row.tradeType, sameText))
+        return Fit::Out;
+    if (filter.userId && RowKey(filter.userId) != RowKey(row.userId)) {
+        // A client's list holds the client's rows alone; anyone else's also its down-line's, which a row
+        // does not tell.
+        if (filter.userIsClient && row.userId) return Fit::Out;
+        untold = true;
+    }
+    return untold ? Fit::Untold : Fit::In;
+}
+
+// A row the list does not hold: in at the top when the list shown takes it; when that cannot be told,
+// the list loads again.
+void join(TradeRowsTarget& rows, TradeData&& trade) {
+    const Fit fit = rows.isFiltered() ? fitOf(rows.shownFilter(), trade) : Fit::In;
+    if (fit == Fit::In) {
+        insertTrade(rows, std::move(trade));
+    } else if (fit == Fit::Untold) {
+        rows.reloadForEvent();
+    }
+}
+
 // The edits below are made on the rows a window holds when the event comes and, when a new list was
 // loading then, once more on the rows of that list: each reads the rows it edits, so the second time
-// it decides on what the server said.
+// it decides on what the server said. An order or trade that leaves the day leaves the list whatever
+// its filter; a row the list holds is the list's, so it changes there whatever the filter.
 void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&& trade) {
     const RowKey id(trade.tradeId);
     if (change.status == TradeChange::Executed) {
         if (!change.replacesRow) return;
-        if (!pending.isFiltered()) pending.removeTrades(id);
+        pending.removeTrades(id);
         pending.refresh();
         return;
     }
-    // The replaced row goes also under a filter; a new row comes in at the top only without one, in
-    // place of any row of that order: a page may have brought it before its event came.
-    const bool inserts = !id.isAbsent() && !pending.isFiltered();
-    if (change.replacesRowOrZero || (inserts && pending.hasTrade(id))) pending.removeTrades(id);
-    if (inserts) insertTrade(pending, std::move(trade));
+    // Changed and still pending: where it stands.
+    if (change.replacesRowOrZero && pending.replaceTrade(std::move(trade))) {
+        pending.refresh();
+        return;
+    }
+    if (!id.isAbsent()) {
+        // A new order comes in at the top, in place of any row of it: a page may have brought it before its
+        // event came.
+        if (pending.hasTrade(id)) {
+            pending.removeTrades(id);
+            insertTrade(pending, std::move(trade));
+        } else {
+            join(pending, std::move(trade));
+        }
+    } else if (change.replacesRowOrZero) {
+        pending.removeTrades(id);
+    }
     pending.refresh();
 }
 
@@ -176,13 +229,12 @@ void editTrades(TradeRowsTarget& trades, const TradeChange& change, TradeData&& 
     const RowKey id(trade.tradeId);
     if (change.status == TradeChange::Executed) {
         if (trades.hasTrade(id)) return;
-        // Under a filter the row stays out, and its symbol is not subscribed for it.
-        if (!trades.isFiltered()) insertTrade(trades, std::move(trade));
+        join(trades, std::move(trade));
         trades.refresh();
         return;
     }
     if (!trades.hasTrade(id)) return;
-    if (!trades.isFiltered()) trades.removeTrades(id);
+    trades.removeTrades(id);
     trades.refresh();
 }
 
@@ -195,24 +247,38 @@ void editTradeRows(TradeRowsTarget& window, TradeData& trade, Edit edit) {
     edit(window, std::move(trade));
 }
 
-// `joinSubscription` runs for a symbol the rows did not hold (none when the edit is made again: the
-// symbol was subscribed when the event came).
+// `joinSubscription` runs for a row that came in (none when the edit is made again: the symbol was
+// subscribed when the event came). An event's position is the signed-in user's down-line summed: it is
+// the row shown only when the list was not asked for a user; otherwise the list loads again.
 void editPositions(PositionRowsTarget& window, PositionPart&& change, const std::function<void()>& joinSubscription) {
+    const PositionFilter filter = window.isFiltered() ? window.shownFilter() : PositionFilter{};
+    if (filter.byUser) {
+        window.reloadForEvent();
+        return;
+    }
     if (!change.data) {
         // The symbol's position is gone.
         const RowKey key(change.symbolId);
         if (!window.hasPosition(key)) return;
-        if (!window.isFiltered()) window.removePosition(key);
+        window.removePosition(key);
         window.refresh();
         return;
     }
     positionModelClass::positionListData& data = *change.data;
     const RowKey key(data.symbolId);
     if (!window.hasPosition(key)) {
-        if (!window.isFiltered()) window.insertPositionAtTop(std::move(data));
+        // Told as the trade lists tell a row, on the two fields this list may be filtered by.
+        const Fit fit = fitOf({.exchangeId = filter.exchangeId, .symbolId = filter.symbolId},
+                              {.symbolId = data.symbolId, .exchangeId = data.exchangeId});
+        if (fit == Fit::Untold) {
+            window.reloadForEvent();
+            return;
+        }
+        if (fit == Fit::Out) return;
+        window.insertPositionAtTop(std::move(data));
         if (joinSubscription) joinSubscription();
     } else if (change.isClosed) {
-        if (!window.isFiltered()) window.removePosition(key);
+        window.removePosition(key);
     } else {
         window.replacePosition(std::move(data));
     }

@@ -68,7 +68,8 @@ TEST_F(ListOnScreenTest, AFailedViewLeavesTheListOfTheQueryShown) {
         EXPECT_EQ(list->isFilterApplied(), list->marks());
         if (events) {
             push(13);
-            EXPECT_EQ(list->ids(), shown) << "a filtered list takes no new record";
+            if (list->joinsUnderItsFilter()) shown.insert(shown.begin(), 13);
+            EXPECT_EQ(list->ids(), shown) << "a filtered list takes a new record of its filter";
         }
         list.reset();
     }

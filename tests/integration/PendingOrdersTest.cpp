@@ -832,8 +832,8 @@ TEST_F(PendingOrdersDuringLoadTest, EventsDuringAViewAreMadeAgainOnTheRowsOfItsR
         ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }, LiveEventChannel::waitMs));
 
         // What the server said plus what happened since, each order once: an order placed meanwhile at
-        // the top, as a new one.
-        std::vector<std::string> expected{"990003@95", "990002@100", "990004@101"};
+        // the top, as a new one; the order modified where it stands.
+        std::vector<std::string> expected{"990002@100", "990004@101", "990003@95"};
         if (size > 3) expected.push_back("991003@100");
         EXPECT_EQ(shown(*c, expected.size()), expected);
         EXPECT_EQ(c->arrTradeList().size(), size);

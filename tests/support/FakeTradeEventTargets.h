@@ -47,6 +47,17 @@ public:
     FakeTradeRows() : Journaled(N == 0 ? "pending" : "trades") {}
 
     bool isFiltered() const override { return filtered; }
+    tradeEventTargets::TradeFilter shownFilter() const override { return filter; }
+    void reloadForEvent() override { say("reload"); }
+    bool replaceTrade(TradeData&& trade) override {
+        const RowKey id(trade.tradeId);
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const TradeData& r) { return RowKey(r.tradeId) == id; });
+        if (id.isAbsent() || row == rows.end()) return false;
+        say("=" + idText(trade.tradeId));
+        *row = std::move(trade);
+        return true;
+    }
     bool hasTrade(const RowKey& id) const override {
         return std::any_of(rows.begin(), rows.end(), [&](const TradeData& r) { return RowKey(r.tradeId) == id; });
     }
@@ -71,6 +82,7 @@ public:
 
     std::vector<TradeData> rows;
     bool filtered = false;
+    tradeEventTargets::TradeFilter filter;
     // A new list is loading: the edits events hand over meanwhile.
     bool loading = false;
     std::vector<std::function<void(tradeEventTargets::TradeRowsTarget&)>> kept;
@@ -83,6 +95,8 @@ public:
     FakePositions() : Journaled("positions") {}
 
     bool isFiltered() const override { return filtered; }
+    tradeEventTargets::PositionFilter shownFilter() const override { return filter; }
+    void reloadForEvent() override { say("reload"); }
     bool hasPosition(const RowKey& id) const override { return find(id) != rows.end(); }
     void removePosition(const RowKey& id) override {
         const auto row = find(id);
@@ -111,6 +125,7 @@ public:
 
     std::vector<positionListData> rows;
     bool filtered = false;
+    tradeEventTargets::PositionFilter filter;
     bool loading = false;
     std::vector<std::function<void(tradeEventTargets::PositionRowsTarget&)>> kept;
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/TradeEventTargets.h"
@@ -90,6 +90,9 @@ public:
         (void)id;
         return nullptr;
     }
+    // A record an event brings joins its list under the filter of setFilter(true), which the record
+    // matches (else the list loads again).
+    virtual bool joinsUnderItsFilter() const { return true; }
     // Its list has next pages.
     virtual bool pages() const { return true; }
     // Its list shows a filtered mark.
@@ -236,6 +239,8 @@ public:
     }
     bool pages() const override { return false; }
     bool marks() const override { return true; }
+    // Its filter names a user: an event's figures are not that user's.
+    bool joinsUnderItsFilter() const override { return false; }
     void view() override { c->onApply(); }
     void clear() override { c->onClear(); }
     // A client's positions on one exchange.
@@ -466,8 +471,8 @@ protected:
     std::unique_ptr<ProfitAndLossController> make() override { return std::make_unique<ProfitAndLossController>(); }
 };
 
-class UserWiseProfitAndLoss
-    : public ProfitLossListOf<userWiseProfitAndLossController, &userWiseProfitAndLossController::arrUserWiseProfitLoss> {
+class UserWiseProfitAndLoss : public ProfitLossListOf<userWiseProfitAndLossController,
+                                                      &userWiseProfitAndLossController::arrUserWiseProfitLoss> {
 public:
     UserWiseProfitAndLoss() : ProfitLossListOf("all-user-wise-profit-loss/list") {}
 

@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QtTest/QTest>
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/TradeEventTargets.h"
@@ -115,9 +115,9 @@ TEST_F(TradeListEventsViewTest, EventsReachTheGridSortedOrNotAndTheSelectionStay
     const std::vector<Step> steps{
         {"a new order at the top", 6, "pending", {}, 35, {6, 1, 2, 3, 4, 5}, {2, 4, 1, 6, 5, 3}},
         {"the top row executed", 6, "executed", 1, 0, {1, 2, 3, 4, 5}, {2, 4, 1, 5, 3}},
-        {"a middle row modified", 3, "pending", 1, 5, {3, 1, 2, 4, 5}, {3, 2, 4, 1, 5}},
-        {"the bottom row executed", 5, "executed", 1, 0, {3, 1, 2, 4}, {3, 2, 4, 1}},
-        {"the selected row modified", 4, "pending", 0, 60, {4, 3, 1, 2}, {3, 2, 1, 4}},
+        {"a middle row modified, where it stands", 3, "pending", 1, 5, {1, 2, 3, 4, 5}, {3, 2, 4, 1, 5}},
+        {"the bottom row executed", 5, "executed", 1, 0, {1, 2, 3, 4}, {3, 2, 4, 1}},
+        {"the selected row modified, where it stands", 4, "pending", 0, 60, {1, 2, 3, 4}, {3, 2, 1, 4}},
     };
     for (const bool sorted : {false, true}) {
         SCOPED_TRACE(sorted ? "sorted by price" : "unsorted");
@@ -134,6 +134,8 @@ TEST_F(TradeListEventsViewTest, EventsReachTheGridSortedOrNotAndTheSelectionStay
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
             handle(step.id, step.status, step.tradeStatus, step.price);
+            // A row changed in place is announced, and sorted again, at the next flush.
+            list->rows.flushChanges();
             EXPECT_EQ(shownIds(), sorted ? step.byPrice : step.unsorted);
             EXPECT_EQ(gridRecords::highlighted(grid()), 4);
             EXPECT_EQ(list->selectedTradeId(), 4);

@@ -220,7 +220,10 @@ TEST_F(PendingOrdersUnitTest, QuotesReachExactlyTheirRowsThroughEveryChangeOfThe
     qint64 nextId = 100;
     const auto trade = [&](const char* symbol) { return poOrder(nextId++, symbol, "buy"); };
     const std::vector<std::pair<const char*, std::function<void()>>> steps{
-        {"a new list", [&] { list->rows.setRows({trade("GOLD"), trade("SILVER"), trade("GOLD")}); }},
+        {"a new list",
+         [&] {
+             list->rows.setRows({trade("GOLD"), trade("SILVER"), trade("GOLD")});
+         }},
         {"trades put in at the top",
          [&] {
              list->insertTradeAtTop(trade("ZINC"));
@@ -252,7 +255,8 @@ TEST_F(PendingOrdersUnitTest, QuotesReachExactlyTheirRowsThroughEveryChangeOfThe
         }
         const std::vector<TradeData> rows = list->arrTradeList();
         for (std::size_t r = 0; r < rows.size(); ++r)
-            EXPECT_DOUBLE_EQ(rows[r].currentPrice(), quoted[*rows[r].symbolName]) << "row " << r << " " << rows[r].symbolName->toStdString();
+            EXPECT_DOUBLE_EQ(rows[r].currentPrice(), quoted[*rows[r].symbolName])
+                << "row " << r << " " << rows[r].symbolName->toStdString();
     }
 }
 
@@ -260,22 +264,17 @@ TEST_F(PendingOrdersUnitTest, TradeEventsEditTheListAsOneTable) {
     struct Case {
         const char* status;
         std::optional<int> tradeStatus;
-        bool filtered;
+        bool filtered;                  // the mark alone: the list was asked with no filter a row is told against
         std::vector<std::string> rows;  // id:price, top first
+        std::int64_t count;             // the record count, 7 before
     } cases[] = {
-        {"executed", 1, false, {"2:20"}},
-        {"executed", 1, true, {"1:10", "2:20"}},
-        {"executed", 0, false, {"1:10", "2:20"}},
-        {"executed", {}, false, {"1:10", "2:20"}},
-        {"pending", 1, false, {"1:99", "2:20"}},
-        {"pending", 1, true, {"2:20"}},
-        {"pending", 0, false, {"1:99", "2:20"}},
-        {"pending", 0, true, {"2:20"}},
-        {"pending", {}, false, {"1:99", "2:20"}},
-        {"pending", {}, true, {"1:10", "2:20"}},
-        {"deleted", 1, false, {"1:10", "2:20"}},
-        {"deleted", 0, true, {"1:10", "2:20"}},
-        {"deleted", {}, false, {"1:10", "2:20"}},
+        {"executed", 1, false, {"2:20"}, 6},         {"executed", 1, true, {"2:20"}, 6},
+        {"executed", 0, false, {"1:10", "2:20"}, 7}, {"executed", {}, false, {"1:10", "2:20"}, 7},
+        {"pending", 1, false, {"1:99", "2:20"}, 7},  {"pending", 1, true, {"1:99", "2:20"}, 7},
+        {"pending", 0, false, {"1:99", "2:20"}, 7},  {"pending", 0, true, {"1:99", "2:20"}, 7},
+        {"pending", {}, false, {"1:99", "2:20"}, 7}, {"pending", {}, true, {"1:99", "2:20"}, 7},
+        {"deleted", 1, false, {"1:10", "2:20"}, 7},  {"deleted", 0, true, {"1:10", "2:20"}, 7},
+        {"deleted", {}, false, {"1:10", "2:20"}, 7},
     };
     TradeEventDispatcher dispatcher(*core);
     dispatcher.setSubscribeAll([] {});
@@ -299,7 +298,7 @@ TEST_F(PendingOrdersUnitTest, TradeEventsEditTheListAsOneTable) {
                             QString::number(r.price->toDouble()).toStdString());
         EXPECT_EQ(shown, c.rows);
         EXPECT_EQ(open->selectedTradeId(), 2);
-        EXPECT_EQ(open->totalRecord(), 7);
+        EXPECT_EQ(open->totalRecord(), c.count);
     }
 }
 

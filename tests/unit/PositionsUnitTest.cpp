@@ -401,7 +401,7 @@ TEST_F(PositionsUnitTest, TradeEventPartsEditTheRowsAsATable) {
     } cases[] = {
         {"gone, by number", {{"symbolId", 1}}, false, {"2:20.00"}},
         {"gone, by numeric text", {{"symbolId", "1"}}, false, {"2:20.00"}},
-        {"gone, filtered", {{"symbolId", 1}}, true, {"1:10.00", "2:20.00"}},
+        {"gone, filtered", {{"symbolId", 1}}, true, {"2:20.00"}},
         {"new",
          {{"data", {{"symbolId", 3}, {"symbolName", "ZINC"}, {"price", 30}}}},
          false,
@@ -409,7 +409,7 @@ TEST_F(PositionsUnitTest, TradeEventPartsEditTheRowsAsATable) {
         {"new, filtered",
          {{"data", {{"symbolId", 3}, {"symbolName", "ZINC"}, {"price", 30}}}},
          true,
-         {"1:10.00", "2:20.00"}},
+         {"3:30.00", "1:10.00", "2:20.00"}},
         {"changed",
          {{"data", {{"symbolId", 2}, {"symbolName", "SILVER"}, {"price", 25}}}},
          false,
@@ -419,10 +419,7 @@ TEST_F(PositionsUnitTest, TradeEventPartsEditTheRowsAsATable) {
          true,
          {"1:10.00", "2:25.00"}},
         {"closed", {{"data", {{"symbolId", 2}, {"price", 25}}}, {"positionStatus", 1}}, false, {"1:10.00"}},
-        {"closed, filtered",
-         {{"data", {{"symbolId", 2}, {"price", 25}}}, {"positionStatus", 1}},
-         true,
-         {"1:10.00", "2:20.00"}},
+        {"closed, filtered", {{"data", {{"symbolId", 2}, {"price", 25}}}, {"positionStatus", 1}}, true, {"1:10.00"}},
     };
     TradeEventDispatcher dispatcher(*core);
     int resent = 0;
@@ -434,6 +431,7 @@ TEST_F(PositionsUnitTest, TradeEventPartsEditTheRowsAsATable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open->takeRows({puRow(1, "GOLD", 10, 10), puRow(2, "SILVER", 10, 20)});
+        // The mark alone: the list shown was not asked for a user, so an event's row is the row shown.
         open->isFilterApplied = c.filtered;
         const Js event{{"trade", {{"tradeId", 5}, {"status", "executed"}}}, {"position", c.position}};
         dispatcher.handle(QByteArray::fromStdString(event.dump()));

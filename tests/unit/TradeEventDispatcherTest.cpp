@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/AppCore.h"
@@ -118,14 +119,18 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Trades.
 
+// A filtered window's filter is by default one no row can be told against (for the net positions, a
+// user's).
 struct Rows {
     bool open = true;
     bool filtered = false;
     std::vector<int> ids;
+    tradeEventTargets::TradeFilter tradeFilter{.untold = true};
+    tradeEventTargets::PositionFilter positionFilter{.byUser = true};
 };
 const Rows closed{false};
 
-TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilteredMark) {
+TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilter) {
     const std::string executed = R"({"trade":{"tradeId":7,"symbolName":"GOLD","status":"executed"},"tradeStatus":1})";
     const std::string deleted = R"({"trade":{"tradeId":7,"symbolName":"GOLD","status":"deleted"},"tradeStatus":1})";
     const auto pendingWith = [](const std::string& tail) {
@@ -169,13 +174,27 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilteredM
          {7, 8},
          {7, 5},
          {"trades +7", "trades subscribe GOLD", "trades refresh"}},
-        {"executed under both filters: no row added or removed, and no subscription without the row",
+        {"executed under filters that cannot tell it: it leaves the orders, the trades load again",
          {true, true, {7, 8}},
          {true, true, {5}},
          executed,
-         {7, 8},
+         {8},
          {5},
-         {"pending refresh", "trades refresh"}},
+         {"pending -7", "pending refresh", "trades reload", "trades refresh"}},
+        {"executed under a filter it matches joins the trades",
+         {true, true, {7, 8}},
+         {true, true, {5}, {.symbolId = Num::integer(40)}},
+         R"({"trade":{"tradeId":7,"symbolId":40,"symbolName":"GOLD","status":"executed"},"tradeStatus":1})",
+         {8},
+         {7, 5},
+         {"pending -7", "pending refresh", "trades +7", "trades subscribe GOLD", "trades refresh"}},
+        {"executed under a filter it does not match stays out of the trades",
+         closed,
+         {true, true, {5}, {.symbolId = Num::integer(41)}},
+         R"({"trade":{"tradeId":7,"symbolId":40,"symbolName":"GOLD","status":"executed"},"tradeStatus":1})",
+         {},
+         {5},
+         {"trades refresh"}},
         {"executed while the trade window is closed",
          {true, false, {7, 8}},
          closed,
@@ -190,21 +209,28 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilteredM
          {7},
          {5},
          {"trades -7", "trades refresh"}},
-        {"deleted under a filter only refreshes",
+        {"deleted leaves a filtered list too",
          closed,
          {true, true, {7, 5}},
          deleted,
          {},
-         {7, 5},
-         {"trades refresh"}},
+         {5},
+         {"trades -7", "trades refresh"}},
         {"deleted for a trade not shown does nothing", closed, {true, false, {5}}, deleted, {}, {5}, {}},
-        {"pending with tradeStatus 0 replaces the row",
-         {true, false, {7, 8}},
+        {"pending with tradeStatus 0 replaces the row where it stands",
+         {true, false, {8, 7}},
          {true, false, {5}},
          pendingWith(R"(,"tradeStatus":0)"),
-         {7, 8},
+         {8, 7},
          {5},
-         {"pending -7", "pending +7", "pending subscribe GOLD", "pending refresh"}},
+         {"pending =7", "pending refresh"}},
+        {"pending with tradeStatus 0 for an order not shown comes in at the top",
+         {true, false, {8}},
+         closed,
+         pendingWith(R"(,"tradeStatus":0)"),
+         {7, 8},
+         {},
+         {"pending +7", "pending subscribe GOLD", "pending refresh"}},
         {"pending without tradeStatus for an order shown takes its row's place at the top",
          {true, false, {8, 7}},
          closed,
@@ -212,27 +238,41 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilteredM
          {7, 8},
          {},
          {"pending -7", "pending +7", "pending subscribe GOLD", "pending refresh"}},
-        {"pending with tradeStatus 1 under a filter removes the old row only",
-         {true, true, {7, 8}},
+        {"pending with tradeStatus 1 under a filter replaces the row where it stands",
+         {true, true, {8, 7}},
          closed,
          pendingWith(R"(,"tradeStatus":1)"),
-         {8},
+         {8, 7},
          {},
-         {"pending -7", "pending refresh"}},
-        {"pending without tradeStatus under a filter only refreshes",
-         {true, true, {7, 8}},
+         {"pending =7", "pending refresh"}},
+        {"pending without tradeStatus for an order shown under a filter takes its row's place at the top",
+         {true, true, {8, 7}},
          closed,
          pendingWith(""),
          {7, 8},
          {},
-         {"pending refresh"}},
+         {"pending -7", "pending +7", "pending subscribe GOLD", "pending refresh"}},
+        {"a new order a filter cannot tell: the orders load again",
+         {true, true, {8}},
+         closed,
+         pendingWith(""),
+         {8},
+         {},
+         {"pending reload", "pending refresh"}},
+        {"a new order under a client's filter, of that client, joins",
+         {true, true, {8}, {.userId = Num::integer(3), .userIsClient = true}},
+         closed,
+         R"({"trade":{"tradeId":7,"userId":3,"symbolName":"GOLD","status":"pending"}})",
+         {7, 8},
+         {},
+         {"pending +7", "pending subscribe GOLD", "pending refresh"}},
         {"tradeStatus 1.0 and a tradeId as numeric text match row 7",
          {true, false, {7, 8}},
          closed,
          R"({"trade":{"tradeId":" 7","symbolName":"GOLD","status":"pending"},"tradeStatus":1.0})",
          {7, 8},
          {},
-         {"pending -7", "pending +7", "pending subscribe GOLD", "pending refresh"}},
+         {"pending =7", "pending refresh"}},
         {"an order without a tradeId adds no row",
          {true, false, {7, 8}},
          closed,
@@ -261,11 +301,13 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilteredM
         if (c.pending.open) {
             auto* p = open<FakePending>();
             p->filtered = c.pending.filtered;
+            p->filter = c.pending.tradeFilter;
             for (int id : c.pending.ids) p->rows.push_back(tradeRow(id));
         }
         if (c.trades.open) {
             auto* t = open<FakeTrades>();
             t->filtered = c.trades.filtered;
+            t->filter = c.trades.tradeFilter;
             for (int id : c.trades.ids) t->rows.push_back(tradeRow(id));
         }
         send(c.event);
@@ -318,14 +360,41 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
          {12, 10, 11},
          {"S11", "S12", "S10"},
          {"positions +12", "quote stream: whole list", "positions refresh"}},
-        {"under a filter a new position is not inserted; the rows' names still go",
+        {"under a user's filter an event's position goes into no row: the list loads again",
          {true, true, {10, 11}},
          {"S10"},
          newTwelve,
          {10, 11},
-         {"S11", "S10"},
-         {"quote stream: whole list", "positions refresh"}},
-        {"an empty list is not sent", {true, true, {}}, {}, newTwelve, {}, {}, {"positions refresh"}},
+         {"S10"},
+         {"positions reload"}},
+        {"under a user's filter an empty list loads again",
+         {true, true, {}},
+         {},
+         newTwelve,
+         {},
+         {},
+         {"positions reload"}},
+        {"under an exchange filter a new position of that exchange joins",
+         {true, true, {10, 11}, {}, {.exchangeId = Num::integer(2)}},
+         {},
+         withTrade(R"({"data":{"symbolId":12,"exchangeId":2,"symbolName":"S12","quantity":3}})"),
+         {12, 10, 11},
+         {"S11", "S10", "S12"},
+         {"positions +12", "quote stream: whole list", "positions refresh"}},
+        {"under an exchange filter a new position of another exchange stays out",
+         {true, true, {10, 11}, {}, {.exchangeId = Num::integer(2)}},
+         {},
+         withTrade(R"({"data":{"symbolId":12,"exchangeId":1,"symbolName":"S12","quantity":3}})"),
+         {10, 11},
+         {},
+         {}},
+        {"under an exchange filter a new position without its exchange: the list loads again",
+         {true, true, {10, 11}, {}, {.exchangeId = Num::integer(2)}},
+         {},
+         newTwelve,
+         {10, 11},
+         {},
+         {"positions reload"}},
         {"the whole list is sent even when no name was missing",
          {true, false, {10}},
          {"S12", "S10"},
@@ -340,13 +409,20 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
          {10},
          {},
          {"positions -11", "positions refresh"}},
-        {"positionStatus 1 under a filter only refreshes",
+        {"positionStatus 1 under a user's filter removes nothing: the list loads again",
          {true, true, {10, 11}},
          {},
          elevenClosed,
          {10, 11},
          {},
-         {"positions refresh"}},
+         {"positions reload"}},
+        {"positionStatus 1 under an exchange filter removes the row",
+         {true, true, {10, 11}, {}, {.exchangeId = Num::integer(2)}},
+         {},
+         elevenClosed,
+         {10},
+         {},
+         {"positions -11", "positions refresh"}},
         {"an existing row is replaced",
          {true, false, {10, 11}},
          {},
@@ -354,8 +430,15 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
          {10, 11},
          {},
          {"positions =11 quantity 3", "positions refresh"}},
-        {"an existing row is replaced under a filter too",
+        {"an existing row keeps its figures under a user's filter: the list loads again",
          {true, true, {10, 11}},
+         {},
+         elevenReplaced,
+         {10, 11},
+         {},
+         {"positions reload"}},
+        {"an existing row is replaced under a symbol filter",
+         {true, true, {10, 11}, {}, {.symbolId = Num::integer(11)}},
          {},
          elevenReplaced,
          {10, 11},
@@ -389,13 +472,13 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
          {10},
          {},
          {"positions -11", "positions refresh"}},
-        {"only a symbolId under a filter only refreshes",
+        {"only a symbolId under a user's filter removes nothing: the list loads again",
          {true, true, {10, 11}},
          {},
          withTrade(R"({"symbolId":11})"),
          {10, 11},
          {},
-         {"positions refresh"}},
+         {"positions reload"}},
         {"only a symbolId not shown does nothing",
          {true, false, {10, 11}},
          {},
@@ -419,6 +502,7 @@ TEST_F(TradeEventDispatcherTest, PositionsAreInsertedRemovedAndReplacedBySymbolI
         if (c.window.open) {
             auto* p = open<FakePositions>();
             p->filtered = c.window.filtered;
+            p->filter = c.window.positionFilter;
             for (int id : c.window.ids) p->rows.push_back(positionRow(id));
         }
         send(c.event);
@@ -477,7 +561,7 @@ TEST_F(TradeEventDispatcherTest, EventsDuringALoadAreMadeAgainOnTheNewListsRows)
          {trade(7, "deleted")},
          {7, 1},
          {"1"}},
-        {"an executed trade under a filter stays out", Trades, true, {trade(7, "executed")}, {1}, {"1"}},
+        {"an executed trade a filter cannot tell stays out", Trades, true, {trade(7, "executed")}, {1}, {"1"}},
         {"executed, then deleted: not shown", Trades, false, {trade(7, "executed"), trade(7, "deleted")}, {1}, {"1"}},
         {"a new order the new list lacks goes to its top", Pending, false, {trade(7, "pending")}, {1}, {"7@99", "1"}},
         {"a new order the new list holds shows once, at its top",
@@ -486,18 +570,18 @@ TEST_F(TradeEventDispatcherTest, EventsDuringALoadAreMadeAgainOnTheNewListsRows)
          {trade(7, "pending")},
          {1, 7},
          {"7@99", "1"}},
-        {"a new order the new list holds under a filter stays as the list has it",
+        {"a new order the new list holds under a filter shows once, at its top",
          Pending,
          true,
          {trade(7, "pending")},
          {1, 7},
-         {"1", "7"}},
-        {"a replaced order takes its row's place at the top",
+         {"7@99", "1"}},
+        {"a replaced order takes its row's place where it stands",
          Pending,
          false,
          {trade(7, "pending", R"(,"tradeStatus":0)")},
          {1, 7},
-         {"7@99", "1"}},
+         {"1", "7@99"}},
         {"an order executed meanwhile leaves the new list",
          Pending,
          false,
@@ -510,12 +594,12 @@ TEST_F(TradeEventDispatcherTest, EventsDuringALoadAreMadeAgainOnTheNewListsRows)
          {trade(7, "pending"), trade(7, "executed", R"(,"tradeStatus":1)")},
          {1},
          {"1"}},
-        {"a replaced order under a filter: its row goes, no new one comes",
+        {"a replaced order under a filter takes its row's place where it stands",
          Pending,
          true,
          {trade(7, "pending", R"(,"tradeStatus":1)")},
          {1, 7},
-         {"1"}},
+         {"1", "7@99"}},
         {"a new position the new list lacks goes to its top",
          Positions,
          false,
@@ -554,6 +638,11 @@ TEST_F(TradeEventDispatcherTest, EventsDuringALoadAreMadeAgainOnTheNewListsRows)
         // list loads, which then lands and has the kept edits made on it.
         const auto run = [&](auto* window, auto row, auto shown) {
             window->filtered = c.filtered;
+            if constexpr (std::is_same_v<decltype(window), FakePositions*>) {
+                window->filter = {.byUser = true};
+            } else {
+                window->filter = {.untold = true};
+            }
             window->loading = true;
             for (const std::string& event : c.events) send(event);
             window->rows.clear();
@@ -1061,9 +1150,8 @@ TEST_F(TradeEventDispatcherTest, APartThatDoesNotReadGoesToTheDebugOutputAndTheO
     EXPECT_FALSE(core->state().isAlertPopupOpen);
     EXPECT_EQ(idsOf(pending->rows, &TradeData::tradeId), std::vector<int>{7});
     EXPECT_EQ(idsOf(positions->rows, &positionListData::symbolId), std::vector<int>{12});
-    EXPECT_EQ(journal,
-              (Journal{"pending -7", "pending +7", "pending subscribe GOLD", "pending refresh", "positions -10",
-                       "positions refresh", "positions +12", "quote stream: whole list", "positions refresh"}));
+    EXPECT_EQ(journal, (Journal{"pending =7", "pending refresh", "positions -10", "positions refresh", "positions +12",
+                                "quote stream: whole list", "positions refresh"}));
     const auto logged = [&](const char* part) {
         return std::any_of(debugLines.begin(), debugLines.end(),
                            [&](const QString& l) { return l.contains(QLatin1String(part)); });

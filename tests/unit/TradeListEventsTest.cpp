@@ -63,13 +63,21 @@ public:
     void insertTop(Shown row) { rows_.insert(rows_.begin(), row); }
 
     // The pending orders: an executed order's row goes on "tradeStatus" 1; any other order's row is
-    // replaced on 1 or 0, and an order with an id comes in at the top, in place of its rows shown.
+    // replaced where it stands on 1 or 0, and otherwise an order with an id comes in at the top, in
+    // place of its rows shown.
     void pending(const std::optional<Num>& id, const std::string& status, std::optional<int> tradeStatus, int tag) {
         if (status == "deleted") return;
         const bool replaces = tradeStatus == 1 || tradeStatus == 0;
         if (status == "executed") {
             if (tradeStatus == 1) remove(id);
             return;
+        }
+        if (replaces && id) {
+            for (Shown& r : rows_) {
+                if (RowKey(r.id) != RowKey(id)) continue;
+                r = {id, tag};
+                return;
+            }
         }
         if (replaces || (id && has(id))) remove(id);
         if (id) insertTop({id, tag});
@@ -159,9 +167,9 @@ protected:
 TEST_F(TradeListEventsTest, EventSequencesLeaveTheRowsThePlainRulesGive) {
     // Top to bottom: 5 at the top and at the bottom, a row without an id in the middle, 7 and 7.5
     // (whole number 7), 8.0 (the id 8).
-    const std::vector<Shown> loaded{{Num::integer(5), 1},   {Num::integer(3), 2},  {std::nullopt, 3},
-                                    {Num::integer(7), 4},   {Num::real(7.5), 5},   {Num::real(8.0), 6},
-                                    {Num::integer(4), 7},   {std::nullopt, 8},     {Num::integer(5), 9}};
+    const std::vector<Shown> loaded{{Num::integer(5), 1}, {Num::integer(3), 2}, {std::nullopt, 3},
+                                    {Num::integer(7), 4}, {Num::real(7.5), 5},  {Num::real(8.0), 6},
+                                    {Num::integer(4), 7}, {std::nullopt, 8},    {Num::integer(5), 9}};
     struct Sequence {
         const char* name;
         std::vector<Event> events;
@@ -174,14 +182,23 @@ TEST_F(TradeListEventsTest, EventSequencesLeaveTheRowsThePlainRulesGive) {
         {"an executed order whose id has two rows, and one of 8 given as 8",
          {{Js(5), "executed", 1}, {Js(8), "executed", 1}, {Js(5), "executed", 1}}},
         {"ids that share a whole number", {{Js(7.5), "executed", 1}, {Js(7), "pending", 1}, {Js(7.5), "deleted", {}}}},
-        {"rows without an id", {{std::nullopt, "pending", 1}, {std::nullopt, "executed", 1}, {std::nullopt, "deleted", {}}}},
+        {"rows without an id",
+         {{std::nullopt, "pending", 1}, {std::nullopt, "executed", 1}, {std::nullopt, "deleted", {}}}},
         {"executed trades come once; deleted ones go from anywhere",
-         {{Js(30), "executed", {}}, {Js(30), "executed", {}}, {Js(3), "deleted", {}}, {Js(5), "deleted", {}},
-          {Js(4), "deleted", {}}, {Js(31), "executed", 0}, {Js(8.0), "deleted", {}}}},
+         {{Js(30), "executed", {}},
+          {Js(30), "executed", {}},
+          {Js(3), "deleted", {}},
+          {Js(5), "deleted", {}},
+          {Js(4), "deleted", {}},
+          {Js(31), "executed", 0},
+          {Js(8.0), "deleted", {}}}},
         {"orders placed again that the list shows, one of them twice",
          {{Js(3), "pending", {}}, {Js(5), "pending", {}}, {Js(8), "pending", {}}, {Js(3), "pending", {}}}},
         {"an order placed, modified twice and executed",
-         {{Js(40), "pending", {}}, {Js(40), "pending", 1}, {Js(40), "pending", 0}, {Js(40), "executed", 1},
+         {{Js(40), "pending", {}},
+          {Js(40), "pending", 1},
+          {Js(40), "pending", 0},
+          {Js(40), "executed", 1},
           {Js(40), "executed", {}}}},
     };
     for (const Sequence& sequence : sequences) {

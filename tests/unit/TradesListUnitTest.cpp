@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -189,7 +188,8 @@ TEST_F(TradesListUnitTest, QuotesChangeNoTradeAndRepaintNothing) {
     EXPECT_EQ(cell(0, "T. PRICE").text, "2450.125");
 }
 
-TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
+// The list here was not asked with a filter a row is told against: a filtered mark alone keeps no row out.
+TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveUnderTheFilteredMarkToo) {
     struct Case {
         const char* what;
         const char* status;
@@ -198,10 +198,10 @@ TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
         std::vector<qint64> rows;  // top first
     } cases[] = {
         {"a new executed trade goes to the top", "executed", 9, false, {9, 1, 2}},
-        {"a new executed trade stays out under a filter", "executed", 9, true, {1, 2}},
+        {"a new executed trade goes to the top under the mark", "executed", 9, true, {9, 1, 2}},
         {"an executed trade already shown is not added twice", "executed", 2, false, {1, 2}},
         {"a deleted trade goes", "deleted", 2, false, {1}},
-        {"a deleted trade stays under a filter", "deleted", 2, true, {1, 2}},
+        {"a deleted trade goes under the mark", "deleted", 2, true, {1}},
         {"a deleted trade not shown changes nothing", "deleted", 9, false, {1, 2}},
     };
     TradeEventDispatcher dispatcher(*core);
@@ -220,7 +220,7 @@ TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveOnlyWithoutAFilter) {
         for (const TradeData& r : open->arrTradeList()) shown.push_back(r.tradeId->toInt());
         EXPECT_EQ(shown, c.rows);
         // A new executed trade's symbol is subscribed only with its row.
-        const bool subscribed = std::string(c.status) == "executed" && c.tradeId == 9 && !c.filtered;
+        const bool subscribed = std::string(c.status) == "executed" && c.tradeId == 9;
         EXPECT_EQ(core->state().arrSymbolNames.contains("ZINC"), subscribed);
     }
 }

@@ -213,6 +213,9 @@ protected:
     virtual void shownListAskedAgain() {}
     // A next page is in, its rows not yet shown: a screen leaves out here what it must not show twice.
     virtual void trimNextPage(std::vector<Row>& pageRows) { (void)pageRows; }
+    // A new list is in, its rows not yet shown (the rows of the list before are still held): a screen
+    // carries over here what it keeps by record id. A row's id must not change.
+    virtual void newListArriving(std::vector<Row>& pageRows) { (void)pageRows; }
 
     // What a screen derives from a new list (page 1 of a load) by reading its rows alone, such as an
     // index of its own; made with the rows' index, off the UI thread for a large list. While
@@ -314,9 +317,11 @@ private:
                 trimNextPage(page->rows);
                 rows.appendRows(std::move(page->rows));
             } else if (prepared) {
+                newListArriving(page->rows);
                 digest_ = std::move(prepared->digest);
                 rows.setRows(std::move(page->rows), std::move(prepared->index));
             } else {
+                newListArriving(page->rows);
                 if (const Digester digester = listDigester()) digest_ = digester(page->rows);
                 rows.setRows(std::move(page->rows));
             }

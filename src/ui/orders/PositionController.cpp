@@ -1,5 +1,6 @@
 #include "ui/orders/PositionController.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -110,8 +111,6 @@ PositionController::Query PositionController::boxesQuery() const {
     return query;
 }
 
-void PositionController::reloadForEvent() { reloadShown(); }
-
 void PositionController::reloadShown() {
     // The newest list asked for is the one about to be shown; before any list came, the boxes' query.
     if (queued_) return;
@@ -122,6 +121,27 @@ void PositionController::reloadShown() {
     Query again = *shown_;
     again.boxes.reset();
     load(std::move(again));
+}
+
+void PositionController::reloadShownForEvent() {
+    // No load is out (the bound waits for it to end).
+    if (isApiCallRunning || !shown_) {
+        reloadShown();
+        return;
+    }
+    Query again = *shown_;
+    again.boxes.reset();
+    again.keepsTicks = true;
+    load(std::move(again));
+}
+
+tradeEventTargets::PositionFilter PositionController::shownFilter() const {
+    if (!shown_) return {};
+    // "ALL" (-1) narrows nothing.
+    const auto chosen = [](const std::optional<Num>& id) { return id && id->toDouble() != -1 ? id : std::nullopt; };
+    return {.exchangeId = chosen(shown_->exchangeId),
+            .symbolId = chosen(shown_->symbolId),
+            .byUser = chosen(shown_->userId).has_value() || shown_->clientTypeApplied};
 }
 
 void PositionController::load(Query query) {
@@ -164,6 +184,13 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         isUserApplied = shown_->userId.has_value();
         isClientTypeApplied = shown_->clientTypeApplied;
         appliedUserId_ = shown_->userId;
+        if (asked_.keepsTicks) {
+            QSet<qint64> ticked;
+            for (const positionListData& row : arrPosition())
+                if (row.isSelected && row.symbolId) ticked.insert(row.symbolId->toInt());
+            for (positionListData& row : reply->data)
+                row.isSelected = row.symbolId && ticked.contains(row.symbolId->toInt());
+        }
         // The reply in place of every row, then what events changed while it was out.
         takeRows(std::move(reply->data));
         editsDuringLoad_.replay(*this);
@@ -180,6 +207,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
     isApplyLoading.set(false);
     update();
     symbolSubscription::subscribe(names);
+    eventReloads_.loadEnded();
 }
 
 void PositionController::takeRows(std::vector<Row> rows) {
@@ -190,7 +218,9 @@ void PositionController::takeRows(std::vector<Row> rows) {
 
 namespace {
 
-positionValuation::Totals figuresOf(const positionListData& row) { return {row.m2m.toDouble(), row.ourShare.toDouble()}; }
+positionValuation::Totals figuresOf(const positionListData& row) {
+    return {row.m2m.toDouble(), row.ourShare.toDouble()};
+}
 
 bool isFinite(const positionValuation::Totals& t) { return std::isfinite(t.m2m) && std::isfinite(t.our); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/EventReloads.h"
 #include "core/OncePerTurn.h"
 #include "core/TimeSource.h"
 #include "core/TradeEventTargets.h"
@@ -25,10 +26,10 @@
 #include "model/tradeExecuteModelClass.h"
 #include "model/userRoleListModelClass.h"
 #include "net/SocketService.h"
-#include "ui/orders/PositionListDataSource.h"
-#include "ui/orders/PositionValuation.h"
 #include "ui/grid/FilterBoxes.h"
 #include "ui/grid/SymbolSlots.h"
+#include "ui/orders/PositionListDataSource.h"
+#include "ui/orders/PositionValuation.h"
 
 class QWidget;
 
@@ -61,8 +62,6 @@ public:
     // were asked with. isFromfilter asks the filter boxes' query, raising the busy flag of Clear
     // (isFromClear) or Apply; without it the list shown's query loads again (after an action).
     void getPositionList(bool isFromClear = false, bool isFromfilter = false);
-    // An event the list cannot follow row by row: the list shown loads again.
-    void reloadForEvent();
     void callForRoleList();
     // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
     void takeRows(std::vector<Row> rows);
@@ -130,6 +129,11 @@ public:
 
     // PositionRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
+    tradeEventTargets::PositionFilter shownFilter() const override;
+    // An event this list cannot follow row by row: the list shown loads again, at most once per
+    // EventReloads::spanMs, never over a load that is out, keeping the ticks by symbolId.
+    void reloadForEvent() override { eventReloads_.ask(); }
+    EventReloads& eventReloads() { return eventReloads_; }
     bool hasPosition(const tradeEventTargets::RowKey& symbolId) const override;
     void removePosition(const tradeEventTargets::RowKey& symbolId) override;
     void insertPositionAtTop(Row&& position) override;
@@ -222,12 +226,15 @@ private:
         std::optional<Num> userId;
         bool filtered = false;
         bool clientTypeApplied = false;
+        // Asked for events: the rows it brings keep the ticks of the rows shown.
+        bool keepsTicks = false;
         // What the filter boxes held when it was taken from them; none for the query shown asked again.
         std::optional<FilterBoxes::Held> boxes;
     };
     Query boxesQuery() const;
     // Page 1 again of the list shown (of the one about to be shown, when a load is out).
     void reloadShown();
+    void reloadShownForEvent();
     void load(Query query);
     void sendPositionList(Query query);
     void positionListReplied(std::optional<positionModelClass::PositionModel> reply);
@@ -276,6 +283,7 @@ private:
     FilterBoxes filterBoxes_;
     std::optional<FilterBoxes::Held> shownBoxes_;
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::PositionRowsTarget> editsDuringLoad_;
+    EventReloads eventReloads_{this, [this] { return isApiCallRunning; }, [this] { reloadShownForEvent(); }};
     // The user whose rows are shown.
     std::optional<Num> appliedUserId_;
     QPointer<QWidget> orderWindow_;

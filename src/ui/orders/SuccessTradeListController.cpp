@@ -1,6 +1,7 @@
 #include "ui/orders/SuccessTradeListController.h"
 
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +128,13 @@ QString SuccessTradeListController::requestEndDate() const {
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
     // The mark is the list shown's: it changes when this list comes.
     askedFilterApplied_ = anyFilter();
+    askedFilter_ = {.userId = tradeRows::chosenId(selectedUser().userId),
+                    .userIsClient = tradeRows::isClient(selectedUser()),
+                    .exchangeId = tradeRows::chosenId(selectedExchange().exchangeId),
+                    .symbolId = tradeRows::chosenId(selectedSymbol().symbolId),
+                    .tradeType = tradeRows::chosenText(selectedTradeType().id),
+                    .untold = startDate() != startDatePlaceholder || endDate() != endDatePlaceholder ||
+                              tradeRows::chosenText(selectedTradeStatus().id) || !searchText.isEmpty()};
     // The dates the trader chose go as chosen; a search's week is the clock's at each new list.
     return [this, chosen = RecentDays::Dates{requestStartDate(), requestEndDate()},
             exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, search = searchText,
@@ -142,22 +150,49 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
     };
 }
 
-void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }
+void SuccessTradeListController::listRequested() {
+    editsDuringLoad_.open();
+    askedAgain_ = false;
+}
 
-void SuccessTradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilterApplied; }
+void SuccessTradeListController::shownListAskedAgain() {
+    askedFilterApplied_ = isFilterApplied;
+    askedFilter_ = shownFilter_;
+    askedAgain_ = true;
+}
+
+void SuccessTradeListController::newListArriving(std::vector<TradeData>& pageRows) {
+    // The same list again (an event's or an action's reload) keeps what the trader ticked on it.
+    keptTicks_ = askedAgain_;
+    if (!askedAgain_) return;
+    QSet<qint64> ticked;
+    for (const TradeData& row : rows.rows())
+        if (row.isSelected) {
+            if (const std::optional<qint64> key = tradeKey(row)) ticked.insert(*key);
+        }
+    if (ticked.isEmpty()) return;
+    for (TradeData& row : pageRows) {
+        const std::optional<qint64> key = tradeKey(row);
+        row.isSelected = key && ticked.contains(*key);
+    }
+}
 
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) {
         isFilterApplied = askedFilterApplied_;
         searchDays_.listCame();
-        // A new first page starts the ticks over.
-        setIsAllSelected(false);
+        shownFilter_ = askedFilter_;
+        // A new first page starts the ticks over, unless it is the list shown asked again.
+        const GridRows<const TradeData> shownRows = rows.rows();
+        setIsAllSelected(
+            keptTicks_ && !shownRows.empty() &&
+            std::all_of(shownRows.begin(), shownRows.end(), [](const TradeData& r) { return r.isSelected; }));
     }
     tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one;
     // the index follows them).
     if (ticket.isFromPaging) {
-        tradeRows::PageRows page(rows, firstRow, *this);
+        tradeRows::PageRows page(rows, firstRow, *this, totalRecord);
         editsDuringLoad_.replay(page);
     } else {
         editsDuringLoad_.replay(*this);
@@ -189,10 +224,16 @@ bool SuccessTradeListController::hasTrade(const tradeEventTargets::RowKey& trade
 }
 
 void SuccessTradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
-    tradeRows::removeTrades(rows, tradeId);
+    tradeRows::moveCount(totalRecord, -tradeRows::removeTrades(rows, tradeId));
 }
 
-void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
+void SuccessTradeListController::insertTradeAtTop(TradeData&& trade) {
+    tradeRows::insertAtTop(rows, totalRecord, std::move(trade));
+}
+
+bool SuccessTradeListController::replaceTrade(TradeData&& trade) {
+    return tradeRows::replaceTrade(rows, std::move(trade));
+}
 
 void SuccessTradeListController::refresh() {
     symbols_.rebuildIfStale();

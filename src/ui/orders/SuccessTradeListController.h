@@ -24,7 +24,7 @@
 
 // The "Trades" window: the executed trades of the user's tree, page by page, narrowed by dates, user,
 // exchange, symbol, trade type and status, or by a search text an opener presets. Quotes keep each
-// row's current price; the "trade" event inserts and removes rows while no filter is applied. The
+// row's current price; the "trade" event inserts and removes rows. The
 // Super Admin ticks rows and deletes them. Rows are held by tradeId.
 class SuccessTradeListController : public GridListController<myTradeListModelClass::TradeData, qint64>,
                                    public tradeEventTargets::TradeRowsTarget {
@@ -90,6 +90,9 @@ public:
 
     // TradeRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
+    tradeEventTargets::TradeFilter shownFilter() const override { return shownFilter_; }
+    void reloadForEvent() override { GridListController::reloadForEvent(); }
+    bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override;
@@ -130,6 +133,7 @@ protected:
     void listRequested() override;
     void shownListAskedAgain() override;
     void trimNextPage(std::vector<TradeData>& pageRows) override;
+    void newListArriving(std::vector<TradeData>& pageRows) override;
     Digester listDigester() const override;
 
 private:
@@ -142,4 +146,10 @@ private:
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
     // The filtered mark of the list last asked for, which it takes when it comes.
     bool askedFilterApplied_ = false;
+    // The same for the filter events judge their rows against.
+    tradeEventTargets::TradeFilter askedFilter_;
+    tradeEventTargets::TradeFilter shownFilter_;
+    // The list asked for is the one shown asked again: it keeps the ticks by tradeId.
+    bool askedAgain_ = false;
+    bool keptTicks_ = false;
 };

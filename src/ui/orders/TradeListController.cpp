@@ -74,6 +74,11 @@ TradeListController::PageRequest TradeListController::listRequest() {
     // it changes when this list comes.
     askedFilterApplied_ =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
+    askedFilter_ = {.userId = tradeRows::chosenId(selectedUser().userId),
+                    .userIsClient = tradeRows::isClient(selectedUser()),
+                    .exchangeId = tradeRows::chosenId(selectedExchange().exchangeId),
+                    .symbolId = tradeRows::chosenId(selectedSymbol().symbolId),
+                    .orderType = tradeRows::chosenText(selectedOrderType().id)};
     return [this, exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId,
             user = selectedUser().userId,
             orderType = selectedOrderType().id.value_or(QString())](std::int64_t page, PageDone done) {
@@ -89,17 +94,21 @@ TradeListController::PageRequest TradeListController::listRequest() {
 
 void TradeListController::listRequested() { editsDuringLoad_.open(); }
 
-void TradeListController::shownListAskedAgain() { askedFilterApplied_ = isFilterApplied; }
+void TradeListController::shownListAskedAgain() {
+    askedFilterApplied_ = isFilterApplied;
+    askedFilter_ = shownFilter_;
+}
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) {
         isFilterApplied = askedFilterApplied_;
         listDays_.listCame();
+        shownFilter_ = askedFilter_;
     }
     tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
     if (ticket.isFromPaging) {
-        tradeRows::PageRows page(rows, firstRow, *this);
+        tradeRows::PageRows page(rows, firstRow, *this, totalRecord);
         editsDuringLoad_.replay(page);
     } else {
         editsDuringLoad_.replay(*this);
@@ -135,10 +144,14 @@ bool TradeListController::hasTrade(const tradeEventTargets::RowKey& tradeId) con
 }
 
 void TradeListController::removeTrades(const tradeEventTargets::RowKey& tradeId) {
-    tradeRows::removeTrades(rows, tradeId);
+    tradeRows::moveCount(totalRecord, -tradeRows::removeTrades(rows, tradeId));
 }
 
-void TradeListController::insertTradeAtTop(TradeData&& trade) { rows.insertRow(0, std::move(trade)); }
+void TradeListController::insertTradeAtTop(TradeData&& trade) {
+    tradeRows::insertAtTop(rows, totalRecord, std::move(trade));
+}
+
+bool TradeListController::replaceTrade(TradeData&& trade) { return tradeRows::replaceTrade(rows, std::move(trade)); }
 
 void TradeListController::refresh() { PendingOrderListController::refresh(); }
 

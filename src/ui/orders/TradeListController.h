@@ -55,6 +55,9 @@ public:
 
     // TradeRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
+    tradeEventTargets::TradeFilter shownFilter() const override { return shownFilter_; }
+    void reloadForEvent() override { PendingOrderListController::reloadForEvent(); }
+    bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override;
@@ -91,4 +94,7 @@ private:
     // The filtered mark of the list last asked for, which it takes when it comes.
     bool askedFilterApplied_ = false;
     RecentDays listDays_{listSpanSeconds};
+    // The same for the filter events judge their rows against.
+    tradeEventTargets::TradeFilter askedFilter_;
+    tradeEventTargets::TradeFilter shownFilter_;
 };

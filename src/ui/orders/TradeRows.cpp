@@ -89,14 +89,68 @@ bool hasTrade(const Rows& rows, const RowKey& tradeId) {
     return rows.anySlotOf(tradeId.asInteger(), [&](int slot) { return RowKey(rows.atSlot(slot).tradeId) == tradeId; });
 }
 
-void removeTrades(Rows& rows, const RowKey& tradeId) {
-    if (!hasTrade(rows, tradeId)) return;
-    if (tradeId.isAbsent()) {
-        rows.removeRowsWithoutKey();
+int removeTrades(Rows& rows, const RowKey& tradeId) {
+    if (!hasTrade(rows, tradeId)) return 0;
+    if (tradeId.isAbsent()) return rows.removeRowsWithoutKey();
+    // The rows go by the grid's id, so those that share the whole number go with them.
+    return rows.removeRows(tradeId.asInteger());
+}
+
+int slotOfTrade(const Rows& rows, const RowKey& tradeId) {
+    if (tradeId.isAbsent()) return Rows::noSlot;
+    int found = Rows::noSlot;
+    rows.anySlotOf(tradeId.asInteger(), [&](int slot) {
+        if (RowKey(rows.atSlot(slot).tradeId) != tradeId) return false;
+        found = slot;
+        return true;
+    });
+    return found;
+}
+
+void replaceAt(Rows& rows, int slot, TradeData&& trade) {
+    if (rows.atSlot(slot).symbolName == trade.symbolName) {
+        // The row keeps following its symbol's quotes; every cell of it is announced.
+        rows.updateAtSlot(slot,
+                          [&](TradeData& held) {
+                              trade.scriptData = std::move(held.scriptData);
+                              held = std::move(trade);
+                              return true;
+                          },
+                          {});
+        rows.markChanged(rows.rowOfSlot(slot));
         return;
     }
-    // The rows go by the grid's id, so those that share the whole number go with them.
-    rows.removeRows(tradeId.asInteger());
+    const int row = rows.rowOfSlot(slot);
+    rows.removeAtSlot(slot);
+    rows.insertRow(row, std::move(trade));
+}
+
+std::optional<Num> chosenId(const std::optional<Num>& id) {
+    if (!id || id->toDouble() == -1) return std::nullopt;
+    return id;
+}
+
+std::optional<QString> chosenText(const std::optional<QString>& id) {
+    if (!id || id->trimmed().isEmpty()) return std::nullopt;
+    return id;
+}
+
+bool isClient(const myUserListModelClass::UserData& user) { return user.role && user.role->toInt() == 4; }
+
+bool replaceTrade(Rows& rows, TradeData&& trade) {
+    const int slot = slotOfTrade(rows, RowKey(trade.tradeId));
+    if (slot == Rows::noSlot) return false;
+    replaceAt(rows, slot, std::move(trade));
+    return true;
+}
+
+void insertAtTop(Rows& rows, Observable<std::int64_t>& count, TradeData&& trade) {
+    rows.insertRow(0, std::move(trade));
+    moveCount(count, 1);
+}
+
+void moveCount(Observable<std::int64_t>& count, int by) {
+    if (by != 0) count.set(std::max<std::int64_t>(0, count() + by));
 }
 
 std::shared_ptr<const void> digestList(const std::vector<TradeData>& rows) {
@@ -140,7 +194,20 @@ int PageRows::slotOf(const RowKey& tradeId) const {
 
 void PageRows::removeTrades(const RowKey& tradeId) {
     // A removal may number the slots anew: each is looked up again.
-    for (int slot = slotOf(tradeId); slot != Rows::noSlot; slot = slotOf(tradeId)) rows_.removeAtSlot(slot);
+    int removed = 0;
+    for (int slot = slotOf(tradeId); slot != Rows::noSlot; slot = slotOf(tradeId)) {
+        rows_.removeAtSlot(slot);
+        ++removed;
+    }
+    moveCount(count_, -removed);
+}
+
+bool PageRows::replaceTrade(TradeData&& trade) {
+    const RowKey id(trade.tradeId);
+    const int slot = id.isAbsent() ? Rows::noSlot : slotOf(id);
+    if (slot == Rows::noSlot) return false;
+    replaceAt(rows_, slot, std::move(trade));
+    return true;
 }
 
 void takeSymbols(TradeSymbols& symbols, const std::shared_ptr<const void>& digest, const Rows& rows, int firstRow) {

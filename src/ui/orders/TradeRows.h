@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/TradeEventTargets.h"
+#include "model/Observable.h"
 #include "model/myTradeListModelClass.h"
+#include "model/myUserListModelClass.h"
 #include "net/AllApiCallService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/grid/GridRowModel.h"
@@ -77,8 +79,26 @@ void takeSymbols(TradeSymbols& symbols, const std::shared_ptr<const void>& diges
 
 // Rows match by RowKey (5 and 5.0 alike); the grid's index finds the candidates by their whole number.
 bool hasTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
-// Every row of that id (every row without one for an absent id), one removal each, top first.
-void removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
+// Every row of that id (every row without one for an absent id), one removal each, top first; how many went.
+int removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
+// The slot of the first row of that id; noSlot when none holds it or the id is absent.
+int slotOfTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
+// The record in place of the row at `slot`, where that row stands; one of another symbol goes in by a
+// removal and an insert at the same row, so the symbol index follows.
+void replaceAt(Rows& rows, int slot, TradeData&& trade);
+// The same for the first row of the record's id; false, the record left as it was, when none holds it.
+bool replaceTrade(Rows& rows, TradeData&& trade);
+// A new row at the top, counted.
+void insertAtTop(Rows& rows, Observable<std::int64_t>& count, TradeData&& trade);
+
+// A filter box's choice as a filter: none for "ALL" (-1) or nothing chosen.
+std::optional<Num> chosenId(const std::optional<Num>& id);
+std::optional<QString> chosenText(const std::optional<QString>& id);
+// The chosen user is a client: it has no down-line.
+bool isClient(const myUserListModelClass::UserData& user);
+
+// The list's record count follows the rows events take away or bring.
+void moveCount(Observable<std::int64_t>& count, int by);
 
 // A page of the order list's reply; one without paging numbers allows no further page and counts no
 // records. A failure says what the server's refusal said.
@@ -93,10 +113,13 @@ void dropHeld(const Rows& rows, std::vector<TradeData>& page);
 // the top already, so nothing is put in here.
 class PageRows : public tradeEventTargets::TradeRowsTarget {
 public:
-    PageRows(Rows& rows, int firstRow, tradeEventTargets::TradeRowsTarget& list)
-        : rows_(rows), firstRow_(firstRow), list_(list) {}
+    PageRows(Rows& rows, int firstRow, tradeEventTargets::TradeRowsTarget& list, Observable<std::int64_t>& count)
+        : rows_(rows), firstRow_(firstRow), list_(list), count_(count) {}
 
     bool isFiltered() const override { return list_.isFiltered(); }
+    tradeEventTargets::TradeFilter shownFilter() const override { return list_.shownFilter(); }
+    void reloadForEvent() override { list_.reloadForEvent(); }
+    bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override { return slotOf(tradeId) != Rows::noSlot; }
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override { (void)trade; }
@@ -110,6 +133,7 @@ private:
     Rows& rows_;
     int firstRow_;
     tradeEventTargets::TradeRowsTarget& list_;
+    Observable<std::int64_t>& count_;
 };
 
 }  // namespace tradeRows

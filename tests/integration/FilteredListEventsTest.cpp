@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/TradeEventTargets.h"
+#include "model/NumText.h"
+#include "support/FakeTimeSource.h"
+#include "support/LiveEventChannel.h"
+#include "support/SessionTest.h"
+#include "ui/orders/PositionController.h"
+#include "ui/orders/SuccessTradeListController.h"
+#include "ui/orders/TradeListController.h"
+
+namespace filtered_list_events_test {
+
+using Js = nlohmann::json;
+using allSymbolListModelClass::GlobalSymbolData;
+using constantModelClass::Type;
+using exchangeListModelClass::ExchangeData;
+using myTradeListModelClass::TradeData;
+using myUserListModelClass::UserData;
+using positionModelClass::positionListData;
+
+// The order and trade lists and Net Position under a filter, as the event channel edits them: master1 is
+// signed in, its rooms get the events, and the stand-in gives each list the rows a case needs.
+class FilteredListEventsTest : public SessionTest {
+protected:
+    static constexpr int fleClient = 3001;  // a client of the filter
+    static constexpr int fleOther = 3002;   // another user
+    static constexpr int fleExchange = 2;
+    static constexpr int fleSymbol = 2103;
+
+    void SetUp() override {
+        SessionTest::SetUp();
+        clock = std::make_shared<FakeTimeSource>(DateTime::now());
+        tradeEventTargets::clear();
+        tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+        tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
+        tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+        channel = std::make_unique<LiveEventChannel>(*core);
+        signIn("master1");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(channel->start(server()));
+    }
+    void TearDown() override {
+        channel.reset();
+        SessionTest::TearDown();
+        tradeEventTargets::clear();
+    }
+
+    // An order or trade of the filter's client, exchange, symbol and order type unless changed.
+    static Js order(std::int64_t id, const char* status = "pending", double price = 100) {
+        return {{"tradeId", id},
+                {"userId", fleClient},
+                {"exchangeId", fleExchange},
+                {"symbolId", fleSymbol},
+                {"symbolName", "BANKNIFTY26DECFUT"},
+                {"orderType", "limit"},
+                {"tradeType", "buy"},
+                {"status", status},
+                {"price", price},
+                {"quantity", 1},
+                {"lotSize", 35}};
+    }
+    static Js listReply(const Js& rows, int totalCount) {
+        return {{"statusCode", 200}, {"meta", {{"totalPage", 2}, {"totalCount", totalCount}}}, {"data", rows}};
+    }
+    void queueReply(const std::string& path, const Js& body) {
+        server().queue({{"method", "POST"}, {"path", "/api/v1/" + path}, {"status", 200}, {"body", body}});
+    }
+    std::size_t asked(const char* path) { return server().requests(QString("/api/v1/") + path).size(); }
+    Js lastBody(const char* path) {
+        const Js requests = server().requests(QString("/api/v1/") + path);
+        return requests.empty() ? Js() : Js::parse(requests.back()["body"].get<std::string>());
+    }
+    bool push(const std::vector<Js>& events) { return channel->push(server(), "master1", events, toasts); }
+
+    // The rows as "id" or "id@price", top first.
+    template <class C>
+    static std::vector<std::string> shown(const C& c) {
+        std::vector<std::string> out;
+        for (const TradeData& r : c.arrTradeList())
+            out.push_back(
+                numText::asReceived(*r.tradeId).toStdString() +
+                (r.price && r.price->toDouble() != 100 ? "@" + numText::asReceived(*r.price).toStdString() : ""));
+        return out;
+    }
+
+    TradeListController* openPending() {
+        server().clearRequests();
+        auto* c = core->registry().put(std::make_unique<TradeListController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
+        return c;
+    }
+    SuccessTradeListController* openTrades() {
+        server().clearRequests();
+        auto* c = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
+        clock->advance(SuccessTradeListController::firstLoadDelayMs);
+        EXPECT_TRUE(waitUntil([&] { return !c->isApiCallRunning(); }));
+        return c;
+    }
+    PositionController* openPositions() {
+        server().clearRequests();
+        auto* c = core->registry().put(std::make_unique<PositionController>(clock));
+        EXPECT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+        return c;
+    }
+
+    std::shared_ptr<FakeTimeSource> clock;
+    std::unique_ptr<LiveEventChannel> channel;
+};
+
+// Under each filter a row the list holds follows its order: one that fills leaves, one modified is
+// replaced where it stands; a new order joins when its own fields match the query of the rows shown (not
+// the boxes as they stand now) and stays out when they differ. The record count follows.
+TEST_F(FilteredListEventsTest, PendingOrdersUnderAFilterFollowTheirOrders) {
+    struct Case {
+        const char* name;
+        std::function<void(TradeListController&)> filter;
+        std::function<void(TradeListController&)> boxesAfter;  // a later choice, not viewed
+        Js otherField;                                         // a field that puts a row out of the filter
+    };
+    const Case cases[] = {
+        {"a client",
+         [](TradeListController& c) {
+             c.selectedUser.set(UserData{.userId = Num::integer(fleClient), .role = Num::integer(4)});
+         },
+         [](TradeListController& c) {
+             c.selectedUser.set(UserData{.userId = Num::integer(fleOther), .role = Num::integer(4)});
+         },
+         {{"userId", fleOther}}},
+        {"an exchange",
+         [](TradeListController& c) { c.selectedExchange.set(ExchangeData{.exchangeId = Num::integer(fleExchange)}); },
+         [](TradeListController& c) { c.selectedExchange.set(ExchangeData{.exchangeId = Num::integer(1)}); },
+         {{"exchangeId", 1}}},
+        {"a symbol",
+         [](TradeListController& c) { c.selectedSymbol.set(GlobalSymbolData{.symbolId = Num::integer(fleSymbol)}); },
+         [](TradeListController& c) { c.selectedSymbol.set(GlobalSymbolData{.symbolId = Num::integer(2104)}); },
+         {{"symbolId", 2104}}},
+        {"an order type",
+         [](TradeListController& c) {
+             c.selectedOrderType.set(Type{.name = QString("Limit"), .id = QString("limit")});
+         },
+         [](TradeListController& c) {
+             c.selectedOrderType.set(Type{.name = QString("Stop Loss"), .id = QString("stopLoss")});
+         },
+         {{"orderType", "stopLoss"}}},
+    };
+    TradeListController* c = openPending();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->onClear();
+        ASSERT_TRUE(waitUntil([&] { return !c->isClearLoading(); }));
+        k.filter(*c);
+        queueReply("trade/list", listReply(Js::array({order(990001), order(990002), order(990003)}), 50));
+        c->onView();
+        ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+        ASSERT_TRUE(c->isFilterApplied);
+        ASSERT_EQ(c->totalRecord(), 50);
+        // The boxes change after the View: the rows shown are still those of the filter viewed.
+        k.boxesAfter(*c);
+        const std::size_t loads = asked("trade/list");
+
+        Js outside = order(990005);
+        outside.update(k.otherField);
+        ASSERT_TRUE(push({
+            {{"trade", order(990001, "executed")}, {"tradeStatus", 1}},     // filled
+            {{"trade", order(990003, "pending", 95)}, {"tradeStatus", 0}},  // modified
+            {{"trade", order(990004)}},                                     // placed, of the filter
+            {{"trade", outside}},                                           // placed, out of it
+        }));
+        EXPECT_EQ(shown(*c), (std::vector<std::string>{"990004", "990002", "990003@95"}));
+        EXPECT_EQ(c->totalRecord(), 50) << "one order left, one came";
+        EXPECT_EQ(asked("trade/list"), loads) << "every row was told against the filter";
+
+        ASSERT_TRUE(push({{{"trade", order(990002, "executed")}, {"tradeStatus", 1}}}));
+        EXPECT_EQ(shown(*c), (std::vector<std::string>{"990004", "990003@95"}));
+        EXPECT_EQ(c->totalRecord(), 49);
+    }
+}
+
+// A new order a filter cannot tell (of another user under a master's filter, or without the field the
+// filter reads) loads the list again with the query of the rows shown.
+TEST_F(FilteredListEventsTest, PendingOrdersLoadAgainForAnOrderTheirFilterCannotTell) {
+    struct Case {
+        const char* name;
+        UserData user;
+        Js order;
+    };
+    Js withoutUser = order(990004);
+    withoutUser.erase("userId");
+    Js ofOther = order(990004);
+    ofOther["userId"] = fleOther;
+    const Case cases[] = {
+        {"a master's filter, another user's order",
+         UserData{.userId = Num::integer(fleClient + 100), .role = Num::integer(3)}, ofOther},
+        {"a client's filter, an order without its user",
+         UserData{.userId = Num::integer(fleClient), .role = Num::integer(4)}, withoutUser},
+        {"a filter of a user of no known role", UserData{.userId = Num::integer(fleClient + 100)}, ofOther},
+    };
+    TradeListController* c = openPending();
+    c->eventReloads().setClock(clock);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case starts its own span of the bound.
+        clock->advance(EventReloads::spanMs);
+        c->selectedUser.set(k.user);
+        queueReply("trade/list", listReply(Js::array({order(990001), order(990002)}), 2));
+        c->onView();
+        ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+        const Js viewed = lastBody("trade/list");
+        c->selectedUser.set({});
+        const std::size_t loads = asked("trade/list");
+        queueReply("trade/list", listReply(Js::array({order(990004), order(990001), order(990002)}), 3));
+        ASSERT_TRUE(push({{{"trade", k.order}}}));
+        ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 1 && !c->isLoading(); }));
+        EXPECT_EQ(lastBody("trade/list"), viewed) << "the query of the rows shown";
+        EXPECT_EQ(shown(*c), (std::vector<std::string>{"990004", "990001", "990002"}));
+        EXPECT_EQ(c->totalRecord(), 3);
+    }
+}
+
+// A trade deleted leaves a filtered Trades list; one executed joins when it matches the filter shown, and
+// loads the list again when the filter holds what a row cannot be told against (dates).
+TEST_F(FilteredListEventsTest, TradesUnderAFilterFollowTheDay) {
+    SuccessTradeListController* c = openTrades();
+    c->selectedSymbol.set(GlobalSymbolData{.symbolId = Num::integer(fleSymbol)});
+    queueReply("trade/list", listReply(Js::array({order(990001, "executed"), order(990002, "executed")}), 60));
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    ASSERT_TRUE(c->isFilterApplied);
+    const std::size_t loads = asked("trade/list");
+    Js elsewhere = order(990004, "executed");
+    elsewhere["symbolId"] = 2104;
+    ASSERT_TRUE(push({
+        {{"trade", order(990002, "deleted")}},   // deleted
+        {{"trade", order(990003, "executed")}},  // executed, of the filter
+        {{"trade", elsewhere}},                  // executed, out of it
+    }));
+    EXPECT_EQ(shown(*c), (std::vector<std::string>{"990003", "990001"}));
+    EXPECT_EQ(c->totalRecord(), 60);
+    EXPECT_EQ(asked("trade/list"), loads);
+    ASSERT_TRUE(push({{{"trade", order(990001, "deleted")}}}));
+    EXPECT_EQ(shown(*c), (std::vector<std::string>{"990003"}));
+    EXPECT_EQ(c->totalRecord(), 59) << "Record : N follows the rows";
+
+    c->startDate.set(QStringLiteral("2026-12-01"));
+    queueReply("trade/list", listReply(Js::array({order(990001, "executed")}), 1));
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    c->toggleSelected(Num::integer(990001));
+    queueReply("trade/list", listReply(Js::array({order(990005, "executed"), order(990001, "executed")}), 2));
+    ASSERT_TRUE(push({{{"trade", order(990005, "executed")}}}));
+    ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 2 && !c->isLoading(); }));
+    EXPECT_EQ(shown(*c), (std::vector<std::string>{"990005", "990001"}));
+    // The reload keeps the ticks by tradeId.
+    ASSERT_EQ(c->arrTradeList().size(), 2u);
+    EXPECT_FALSE(c->arrTradeList()[0].isSelected);
+    EXPECT_TRUE(c->arrTradeList()[1].isSelected);
+    EXPECT_FALSE(c->isAllSelected());
+}
+
+// Net Position: an event's position is the signed-in user's down-line summed. Under a user's filter its
+// figures go into no row and its "closed" removes nothing: the list loads again, with its own query. Under
+// an exchange filter the event's row is the row shown.
+TEST_F(FilteredListEventsTest, NetPositionTakesAnEventsFiguresOnlyWhenTheyAreTheRowsShown) {
+    const auto row = [](int symbolId, double quantity, int exchangeId = fleExchange) {
+        return Js{{"symbolId", symbolId},
+                  {"symbolName", "SYM" + std::to_string(symbolId)},
+                  {"exchangeId", exchangeId},
+                  {"totalQuantity", quantity},
+                  {"price", 100},
+                  {"bid", 101},
+                  {"ask", 102}};
+    };
+    const auto withTrade = [](const Js& part) {
+        return Js{{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", part}};
+    };
+    const auto quantities = [](const PositionController& c) {
+        std::vector<std::string> out;
+        for (const positionListData& r : c.arrPosition())
+            out.push_back(numText::asReceived(*r.symbolId).toStdString() + "x" +
+                          numText::asReceived(*r.totalQuantity).toStdString());
+        return out;
+    };
+    const std::vector<Js> events = {
+        withTrade({{"data", row(99001, 30)}}),                        // changed: the down-line's sum
+        withTrade({{"data", row(99002, 0)}, {"positionStatus", 1}}),  // closed for the down-line
+        withTrade({{"data", row(99003, 4)}}),                         // opened
+        withTrade({{"data", row(99004, 4, 1)}}),                      // opened on another exchange
+    };
+    PositionController* c = openPositions();
+    c->eventReloads().setClock(clock);
+    const Js shownRows = Js::array({row(99001, 10), row(99002, -20)});
+
+    // A client's filter.
+    c->selectedUser.set(UserData{.userId = Num::integer(fleClient), .role = Num::integer(4)});
+    queueReply("position/list", {{"statusCode", 200}, {"data", shownRows}});
+    c->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+    const Js applied = lastBody("position/list");
+    c->selectedUser.set({});
+    std::size_t loads = asked("position/list");
+    queueReply("position/list", {{"statusCode", 200}, {"data", Js::array({row(99001, 12)})}});
+    ASSERT_TRUE(push(events));
+    ASSERT_TRUE(waitUntil([&] { return asked("position/list") == loads + 1 && !c->isApiCallRunning; }));
+    EXPECT_EQ(lastBody("position/list"), applied) << "the query of the rows shown";
+    EXPECT_EQ(quantities(*c), (std::vector<std::string>{"99001x12"})) << "the user's own figures, from the server";
+
+    // The events that came while that load was out load the list once more when the span ends.
+    clock->advance(EventReloads::spanMs);
+    ASSERT_TRUE(waitUntil([&] { return asked("position/list") == loads + 2 && !c->isApiCallRunning; }));
+
+    // An exchange filter.
+    c->selectedExchange.set(ExchangeData{.exchangeId = Num::integer(fleExchange)});
+    queueReply("position/list", {{"statusCode", 200}, {"data", shownRows}});
+    c->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+    loads = asked("position/list");
+    ASSERT_TRUE(push(events));
+    EXPECT_EQ(quantities(*c), (std::vector<std::string>{"99003x4", "99001x30"}));
+    EXPECT_EQ(asked("position/list"), loads);
+}
+
+// 50 events a second for 10 s on filtered lists: each loads again at most once per span (3 loads), the
+// last load completes, and Net Position keeps its ticks.
+TEST_F(FilteredListEventsTest, FiftyEventsASecondLoadAFilteredListAtABoundedPace) {
+    TradeListController* pending = openPending();
+    pending->eventReloads().setClock(clock);
+    // A master's filter: no new order of its down-line can be told against it.
+    pending->selectedUser.set(UserData{.userId = Num::integer(fleClient + 100), .role = Num::integer(3)});
+    pending->onView();
+    ASSERT_TRUE(waitUntil([&] { return !pending->isViewLoading(); }));
+    PositionController* positions = openPositions();
+    positions->eventReloads().setClock(clock);
+    const auto& me = *core->state().ownProfile;
+    positions->selectedUser.set(UserData{.userId = me.userId, .role = me.role});
+    positions->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !positions->isApplyLoading() && !positions->isApiCallRunning; }));
+    ASSERT_GE(positions->arrPosition().size(), 2u) << "master1's down-line holds positions";
+    const qint64 ticked = positions->arrPosition()[1].symbolId->toInt();
+    positions->toggleSelected(ticked);
+    const std::size_t pendingLoads = asked("trade/list");
+    const std::size_t positionLoads = asked("position/list");
+
+    std::int64_t next = 995000;
+    for (int second = 0; second < 10; ++second) {
+        std::vector<Js> events;
+        for (int i = 0; i < 50; ++i) {
+            Js placed = order(++next);
+            placed["userId"] = fleOther;
+            events.push_back(
+                {{"trade", placed}, {"position", {{"data", {{"symbolId", ticked}, {"totalQuantity", i + 1}}}}}});
+        }
+        ASSERT_TRUE(push(events));
+        ASSERT_TRUE(waitUntil([&] { return !pending->isLoading() && !positions->isApiCallRunning; }));
+        clock->advance(1000);
+    }
+    // The trailing loads go when their span ends, and end.
+    clock->advance(EventReloads::spanMs);
+    ASSERT_TRUE(waitUntil([&] { return !pending->isLoading() && !positions->isApiCallRunning; }));
+    clock->advance(2 * EventReloads::spanMs);
+    EXPECT_LE(asked("trade/list") - pendingLoads, 3u);
+    EXPECT_LE(asked("position/list") - positionLoads, 3u);
+    EXPECT_GE(asked("position/list") - positionLoads, 2u) << "the events were not followed";
+    EXPECT_FALSE(pending->eventReloads().isWaiting());
+    EXPECT_FALSE(positions->eventReloads().isWaiting());
+    EXPECT_FALSE(pending->isLoading());
+    EXPECT_FALSE(positions->isApiCallRunning);
+
+    const auto& rows = positions->arrPosition();
+    const auto at = std::find_if(rows.begin(), rows.end(), [&](const positionListData& r) {
+        return r.symbolId && r.symbolId->toInt() == ticked;
+    });
+    ASSERT_NE(at, rows.end());
+    EXPECT_TRUE(at->isSelected) << "the tick stays with its position";
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const positionListData& r) { return r.isSelected; }), 1);
+    EXPECT_NE(at->totalQuantity, Num::integer(50)) << "no event's figures went into the user's row";
+}
+
+}  // namespace filtered_list_events_test
