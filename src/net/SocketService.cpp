@@ -54,6 +54,11 @@ SocketService::SocketService(AppCore& core, QObject* parent)
         backlog_.clear();
         bytesSinceTurn_ = 0;
         holding_.invalidate();
+        // The next session's screens load their prices afresh.
+        ++watchRun_;
+        lost_ = false;
+        liveFrom_ = 0;
+        quoted_.clear();
     };
     turns_.setBudgetUs(turnSliceUs);
     turns_.setTurnGate([this] { return handOutThisTurn(); });
@@ -197,8 +202,8 @@ void SocketService::declareDead() {
     // A path that carries nothing carries no close handshake either.
     dropChannel();
     core_.state().isMarketSocketConnected.set(false);
-    noteLoss();
     if (core_.state().isLoggedOut) return;
+    noteLoss();
     bouncer_.run([this] { reconnect(); });
 }
 
@@ -206,8 +211,8 @@ void SocketService::onClosed(QWebSocket* channel) {
     if (channel != channel_) return;
     // Whoever ended it, the prices on screen are no longer live.
     core_.state().isMarketSocketConnected.set(false);
-    noteLoss();
     if (core_.state().isLoggedOut) return;
+    noteLoss();
     closeStream();
     bouncer_.run([this] { reconnect(); });
 }
