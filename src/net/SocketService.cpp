@@ -3,7 +3,12 @@
 #include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QWebSocket>
+
+#if defined(Q_OS_UNIX)
+#include <sys/ioctl.h>
+#endif
 
 #include <exception>
 
@@ -20,6 +25,17 @@ constexpr int reconnectDelayMs = 2000;
 constexpr double retryJitter = 0.2;
 // However long a backlog takes to read, what has been read of it is handed out at least this often.
 constexpr int longestHoldMs = 250;
+
+// Bytes the system has received on a socket that nobody has read yet; 0 when it cannot tell.
+qint64 unreadBytes(const QAbstractSocket& socket) {
+    qint64 waiting = socket.bytesAvailable();
+#if defined(Q_OS_UNIX)
+    int pending = 0;
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor >= 0 && ::ioctl(static_cast<int>(descriptor), FIONREAD, &pending) == 0) waiting += pending;
+#endif
+    return waiting;
+}
 }  // namespace
 
 SocketService& SocketService::shared() {
@@ -38,6 +54,11 @@ SocketService::SocketService(AppCore& core, QObject* parent)
         backlog_.clear();
         bytesSinceTurn_ = 0;
         holding_.invalidate();
+        // The next session's screens load their prices afresh.
+        ++watchRun_;
+        lost_ = false;
+        liveFrom_ = 0;
+        quoted_.clear();
     };
     turns_.setBudgetUs(turnSliceUs);
     turns_.setTurnGate([this] { return handOutThisTurn(); });
@@ -71,6 +92,7 @@ void SocketService::connectSocket(std::function<void(bool)> done) {
 }
 
 void SocketService::open(std::function<void(bool, const QString&)> done) {
+    if (channel_ && channel_->property("established").toBool()) noteLoss();
     dropChannel();
     // Nothing is open while the new channel connects.
     core_.state().isMarketSocketConnected.set(false);
@@ -112,8 +134,77 @@ void SocketService::onConnected(QWebSocket* channel) {
     channel->setProperty("established", true);
     core_.state().isMarketSocketConnected.set(true);
     connect(channel, &QWebSocket::textMessageReceived, this, &SocketService::receive);
+    connect(channel, &QWebSocket::pong, this, [this] {
+        pingUnanswered_ = false;
+        readSinceCheck_ = true;
+    });
     // Only an established stream reconnects when it ends: a failed open also reports a disconnect.
     connect(channel, &QWebSocket::disconnected, this, [this, channel] { onClosed(channel); });
+    watchStream();
+    if (lost_) {
+        lost_ = false;
+        // Quotes and snapshots from now on are live.
+        ++mark_;
+        emit livenessChanged();
+        emit streamBack();
+    }
+}
+
+void SocketService::noteLoss() {
+    if (lost_) return;
+    lost_ = true;
+    // Nothing marked before the stream is back counts as live: not even a snapshot asked meanwhile.
+    ++mark_;
+    liveFrom_ = mark_ + 1;
+    emit livenessChanged();
+}
+
+void SocketService::setClock(std::shared_ptr<TimeSource> clock) {
+    clock_ = clock ? std::move(clock) : TimeSource::system();
+    if (isOpen()) watchStream();
+}
+
+void SocketService::watchStream() {
+    const std::uint64_t run = ++watchRun_;
+    pingUnanswered_ = false;
+    readSinceCheck_ = false;
+    lastReadAt_ = clock_->now();
+    clock_->singleShot(pingIntervalMs, this, [this, run] { watchTick(run); });
+}
+
+void SocketService::watchTick(std::uint64_t run) {
+    if (run != watchRun_ || !isOpen()) return;
+    const DateTime now = clock_->now();
+    // What was read since the last check is counted as read now: the silence is measured from a check,
+    // so it is found within a check's interval of its true length, never shorter than it is.
+    if (std::exchange(readSinceCheck_, false) || readsWaiting()) lastReadAt_ = now;
+    const std::int64_t silentMs = (now.epochMicros() - lastReadAt_.epochMicros()) / 1000;
+    if (pingUnanswered_ && silentMs >= silentDeadMs) {
+        declareDead();
+        return;
+    }
+    channel_->ping();
+    pingUnanswered_ = true;
+    clock_->singleShot(pingIntervalMs, this, [this, run] { watchTick(run); });
+}
+
+bool SocketService::readsWaiting() const {
+    if (!backlog_.isEmpty()) return true;
+    // A window held busy reads nothing meanwhile: quotes that came in that time wait in the connection
+    // (QWebSocket keeps it as a child socket), ahead of the pong.
+    const auto* socket = channel_ ? channel_->findChild<QAbstractSocket*>() : nullptr;
+    return socket && unreadBytes(*socket) > 0;
+}
+
+void SocketService::declareDead() {
+    qCWarning(quoteLog) << "quote stream silent for" << silentDeadMs / 1000 << "s with a ping unanswered: reconnecting";
+    ++watchRun_;
+    // A path that carries nothing carries no close handshake either.
+    dropChannel();
+    core_.state().isMarketSocketConnected.set(false);
+    if (core_.state().isLoggedOut) return;
+    noteLoss();
+    bouncer_.run([this] { reconnect(); });
 }
 
 void SocketService::onClosed(QWebSocket* channel) {
@@ -121,6 +212,7 @@ void SocketService::onClosed(QWebSocket* channel) {
     // Whoever ended it, the prices on screen are no longer live.
     core_.state().isMarketSocketConnected.set(false);
     if (core_.state().isLoggedOut) return;
+    noteLoss();
     closeStream();
     bouncer_.run([this] { reconnect(); });
 }
@@ -210,6 +302,7 @@ void SocketService::addSymbolInSocket(const QString& name) {
 }
 
 void SocketService::receive(const QString& text) {
+    readSinceCheck_ = true;
     const QByteArray utf8 = text.toUtf8();
     bytesSinceTurn_ += utf8.size();
     backlog_.take(utf8);
@@ -280,7 +373,31 @@ BaseController* SocketService::controllerOf(std::size_t slot) {
     return controller;
 }
 
+bool SocketService::isPriceLive(const QString& symbol, std::optional<Mark> snapshot) const {
+    if (liveFrom_ == 0) return true;
+    if (snapshot && isLiveMark(*snapshot)) return true;
+    const int id = symbolIds::find(symbol);
+    if (id < 0 || static_cast<std::size_t>(id) >= quoted_.size()) return false;
+    const std::optional<Quoted>& quoted = quoted_[static_cast<std::size_t>(id)];
+    return quoted && isLiveMark(quoted->mark);
+}
+
+std::optional<DateTime> SocketService::quotedAt(const QString& symbol) const {
+    const int id = symbolIds::find(symbol);
+    if (id < 0 || static_cast<std::size_t>(id) >= quoted_.size() || !quoted_[static_cast<std::size_t>(id)])
+        return std::nullopt;
+    return quoted_[static_cast<std::size_t>(id)]->at;
+}
+
+void SocketService::noteQuote(const Message& message) {
+    if (!message.isLive() || !message.data) return;
+    const auto id = static_cast<std::size_t>(symbolIds::idOf(message.data->symbol));
+    if (id >= quoted_.size()) quoted_.resize(id + 1);
+    quoted_[id] = Quoted{mark_, clock_->now()};
+}
+
 void SocketService::deliver(const Message& message) {
+    noteQuote(message);
     // Who is registered is decided once per message.
     refreshReach();
     std::array<bool, quoteReceiverCount> registered{};

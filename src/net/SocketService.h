@@ -7,15 +7,18 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWebSocket>
-
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <typeindex>
+#include <vector>
 
 #include "core/ControllerRegistry.h"
 #include "core/Debouncer.h"
+#include "core/TimeSource.h"
 #include "core/TurnWork.h"
+#include "model/DateTime.h"
 #include "model/getScriptFromSocket.h"
 #include "net/QuoteBacklog.h"
 
@@ -46,6 +49,9 @@ inline constexpr std::size_t quoteReceiverCount = 12;
 // after they arrive and are handed out a few milliseconds' worth a turn, those of one symbol that
 // waited together merged into one (QuoteBacklog), so a stall never turns into a frozen window that
 // then shows old prices.
+// While a stream is open it is pinged; one that brings nothing back, not even a pong, is taken for
+// dead and reconnected as a dropped one is. Once a stream was lost, a price on screen is live again
+// only when its symbol was quoted on the stream since, or the screen loaded its snapshot since.
 class SocketService : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +64,11 @@ public:
     // a paint, a key and a trade event each find the thread within a frame of 16 ms under a stream that
     // keeps it busy; the turns cost a posted event each, nothing a longer slice would save.
     static constexpr int turnSliceUs = 4000;
+    // A ping goes this often while a stream is open; a stream with a ping unanswered that has brought
+    // nothing for silentDeadMs is dead. The check comes with each ping, so a stream that went quiet is
+    // found within silentDeadMs + pingIntervalMs.
+    static constexpr int pingIntervalMs = 10'000;
+    static constexpr int silentDeadMs = 30'000;
 
     // The run's stream holder, created at first use.
     static SocketService& shared();
@@ -95,6 +106,21 @@ public:
     int failedAttempts() const { return failedAttempts_; }
 
     Debouncer& bouncer() { return bouncer_; }
+    // The clock of the pings and the silence (a test's own); the open stream is watched anew on it.
+    void setClock(std::shared_ptr<TimeSource> clock);
+    bool isPingUnanswered() const { return pingUnanswered_; }
+
+    // Which prices are live. A mark numbers the stream's states: a screen notes liveMark() when it asks
+    // for a snapshot of its rows' prices, and that snapshot is live while isLiveMark() holds for it.
+    using Mark = std::uint64_t;
+    Mark liveMark() const { return mark_; }
+    bool isLiveMark(Mark mark) const { return mark >= liveFrom_; }
+    // Whether the price of `symbol` a screen shows is live: no stream was lost yet, a quote of it came
+    // since the stream was back, or `snapshot` (the mark of the snapshot the screen loaded last; none
+    // for a screen whose rows take their prices from the stream alone) is live.
+    bool isPriceLive(const QString& symbol, std::optional<Mark> snapshot = std::nullopt) const;
+    // When the last quote of `symbol` came; none before its first.
+    std::optional<DateTime> quotedAt(const QString& symbol) const;
     bool isOpen() const;
     QWebSocket* channel() const { return channel_; }
 
@@ -133,6 +159,10 @@ public:
 
 signals:
     void quoteDispatched();
+    // Prices stopped being live (the stream was lost) or became live again (it is back).
+    void livenessChanged();
+    // The stream is open again after it was lost: screens load their prices once.
+    void streamBack();
 
 private:
     struct Receiver {
@@ -168,6 +198,16 @@ private:
     bool retryLater();
     bool wantsLivePrices() const;
 
+    // Pings and silence: watched from the stream's opening on, a check with each ping.
+    void watchStream();
+    void watchTick(std::uint64_t run);
+    // Bytes that have come and wait to be read or handed out: the stream is speaking.
+    bool readsWaiting() const;
+    void declareDead();
+    // An established stream ended, however: its prices are no longer live.
+    void noteLoss();
+    void noteQuote(const Message& message);
+
     AppCore& core_;
     Debouncer bouncer_;
     QTimer retryTimer_;
@@ -184,4 +224,21 @@ private:
     std::array<Reach, quoteReceiverCount> reach_;
     std::uint64_t reachGeneration_ = 0;
     bool reachKnown_ = false;
+
+    std::shared_ptr<TimeSource> clock_ = TimeSource::system();
+    // Each watch of a stream has its number: the checks of an earlier one stop.
+    std::uint64_t watchRun_ = 0;
+    bool pingUnanswered_ = false;
+    // Something was read since the last check, and the check that last found something read.
+    bool readSinceCheck_ = false;
+    DateTime lastReadAt_;
+    Mark mark_ = 0;
+    Mark liveFrom_ = 0;
+    bool lost_ = false;
+    // By symbol number: the mark and time of its last quote.
+    struct Quoted {
+        Mark mark = 0;
+        DateTime at;
+    };
+    std::vector<std::optional<Quoted>> quoted_;
 };

@@ -538,6 +538,118 @@ TEST_F(OrderWindowTest, AFailingCheckSendsNothing) {
     EXPECT_EQ(w.orderWindowType, MarketWatchController::buyWindow) << "the window stays";
 }
 
+// A limit priced through the market goes as a market order at the watch's quote: it is checked and told as
+// one.
+TEST_F(OrderWindowTest, ALimitThatGoesAsAMarketOrderIsCheckedAndToldAsOne) {
+    struct Case {
+        const char* name;
+        bool isBuy;
+        const char* price;
+        int quoteAgeMs;
+        const char* refusal;  // empty: sent
+        const char* sentAs;
+    };
+    const Case cases[] = {
+        {"buy above the ask, old quote", true, "290.00", 6000, "INVALID SERVER TIME", ""},
+        {"sell below the bid, old quote", false, "280.00", 6000, "INVALID SERVER TIME", ""},
+        {"buy below the ask, old quote", true, "284.00", 6000, "", "limit"},
+        {"buy above the ask, fresh quote", true, "290.00", 1000, "", "market"},
+    };
+    MarketWatchController& w = start("client1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(w, niftyCall, "75", "1", c.price);
+        w.orderSymbolData->tradeSecond = Num::integer(5);
+        w.selectedOrderType.set(typeOf("Limit", "limit"));
+        w.orderWindowType = c.isBuy ? MarketWatchController::buyWindow : MarketWatchController::sellWindow;
+        w.arrLtpUpdate = {};
+        w.arrLtpUpdate.note(QString::fromUtf8(niftyCall.symbol), Num::integer(285), clock->now());
+        clock->advance(c.quoteAgeMs);
+        server().clearRequests();
+        toasts.shown.clear();
+        w.submitOrder(c.isBuy);
+        if (*c.refusal) {
+            ASSERT_TRUE(waitForReplies());
+            EXPECT_TRUE(server().requests(tradePath).empty());
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+            EXPECT_EQ(toasts.shown[0].message, c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !server().requests(tradePath).empty() && !toasts.shown.empty(); }));
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(json::parse(server().requests(tradePath).back().value("body", ""))["orderType"], c.sentAs);
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success);
+        EXPECT_EQ(toasts.shown[0].message.contains("went as a market order"), QString(c.sentAs) == "market")
+            << toasts.shown[0].message.toStdString();
+    }
+}
+
+// After the quote stream was lost and came back, a row's price is live again only once its quote or the
+// tab's snapshot came; until then it is marked, and a market order on it is refused as on a stale quote.
+TEST_F(OrderWindowTest, AfterAReconnectAPriceIsNotLiveUntilItsQuoteOrTheSnapshotCame) {
+    MarketWatchController& w = start("client1");
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.setClock(clock);
+    stream.bouncer().setTimeSource(clock);
+    std::vector<int> symbolRows;
+    for (int i = 0; i < w.rows.size() && symbolRows.size() < 2; ++i)
+        if (!w.rows.isBlank(i)) symbolRows.push_back(i);
+    ASSERT_EQ(symbolRows.size(), 2u);
+    const QString ticking = w.rows.at(symbolRows[0])->symbol;
+    const QString quiet = w.rows.at(symbolRows[1])->symbol;
+    const auto liveOf = [&](const QString& symbol) { return w.isPriceLive(w.rows.firstRowOf(symbol)); };
+    EXPECT_TRUE(liveOf(ticking));
+    EXPECT_TRUE(liveOf(quiet));
+
+    // The tab's snapshot after the reconnect waits until the test lets it go, with a price of its own.
+    json snapshot = {{"statusCode", 200}, {"message", ""}, {"data", json::array()}};
+    for (const SymbolData& symbol : w.arrTabSymbol()) {
+        json entry = json::parse(symbol.toJson().dump());
+        if (symbol.symbol == quiet) entry["ltp"] = 777.5;
+        snapshot["data"].push_back(entry);
+    }
+    const char* tabPath = "/api/v1/user/get-user-tab-wise-symbols-list";
+    server().queue({{"method", "POST"}, {"path", tabPath}, {"body", snapshot}, {"hold", "snapshot"}});
+    const std::size_t tabLoads = server().requests(tabPath).size();
+
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    EXPECT_FALSE(liveOf(ticking)) << "nothing is live while the stream is down";
+    EXPECT_FALSE(liveOf(quiet));
+    ASSERT_TRUE(stream.bouncer().isPending());
+    clock->advance(stream.bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return server().requests(tabPath).size() == tabLoads + 1; }))
+        << "the tab shown loads its snapshot once";
+
+    ASSERT_TRUE(waitUntil([&] { return !server().quoteMessages(2).empty(); }));
+    server().quotePrice(ticking, w.rows.at(w.rows.firstRowOf(ticking))->ltp.toDouble() + 5);
+    ASSERT_TRUE(waitUntil([&] { return liveOf(ticking); }));
+    EXPECT_FALSE(liveOf(quiet)) << "a symbol that has not ticked since stays marked";
+    EXPECT_NE(w.rows.at(w.rows.firstRowOf(quiet))->ltp.toDouble(), 777.5);
+
+    // A market order on either: the marked one is refused as a stale quote is.
+    for (const QString& symbol : {quiet, ticking}) {
+        fill(w, niftyCall, "75", "1", "0");
+        w.orderScript.set(std::make_shared<Quote>(*w.rows.at(w.rows.firstRowOf(symbol))));
+        w.selectedOrderType.set(typeOf("Market", "market"));
+        EXPECT_EQ(w.validateForm(true) == "INVALID SERVER TIME", symbol == quiet) << symbol.toStdString();
+    }
+
+    const double tickingLtp = w.rows.at(w.rows.firstRowOf(ticking))->ltp.toDouble();
+    server().release("snapshot");
+    ASSERT_TRUE(waitUntil([&] { return liveOf(quiet); }));
+    EXPECT_EQ(w.rows.at(w.rows.firstRowOf(quiet))->ltp.toDouble(), 777.5) << "the snapshot's price is shown";
+    EXPECT_EQ(w.rows.at(w.rows.firstRowOf(ticking))->ltp.toDouble(), tickingLtp)
+        << "a quote newer than the snapshot stays";
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(server().requests(tabPath).size(), tabLoads + 1);
+}
+
 // An order on a contract that lacks its symbol or exchange id sends nothing, says so and keeps its window.
 TEST_F(OrderWindowTest, AnOrderOnAContractWithoutItsIdsSendsNothing) {
     struct Case {

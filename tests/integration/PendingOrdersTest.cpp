@@ -307,6 +307,56 @@ TEST_F(PendingOrdersTest, PendingToSuccessNeedsAFreshQuote) {
     EXPECT_EQ(c->priceController(), "");
 }
 
+// A CMP from before the quote stream was lost is not live once it is back: it is greyed, and the order is
+// not executed at the market on it, until its symbol's next quote.
+TEST_F(PendingOrdersTest, AfterAReconnectACmpIsNotLiveUntilItsNextQuote) {
+    TradeListController* c = open("client1");
+    ASSERT_FALSE(c->arrTradeList().empty());
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.bouncer().setTimeSource(clock);
+    const TradeData row = c->arrTradeList()[0];
+    const QString symbol = *row.symbolName;
+    const bool isBuy = row.tradeType == QLatin1String("buy");
+    c->selectTrade(TradeListController::tradeKey(row));
+    const int cmp = static_cast<int>(c->rows.columnTitles().indexOf("CMP"));
+    ASSERT_GE(cmp, 0);
+    const auto quote = [&](double ltp) {
+        stream.dispatch(QByteArray::fromStdString(
+            Js{{"status", true},
+               {"data", {{"symbol", symbol.toStdString()}, {"bid", ltp}, {"ask", ltp + 1}, {"ltp", ltp}}}}
+                .dump()));
+    };
+    const auto greyed = [&] {
+        return c->rows.cellAt(0, cmp).textColor == QColor::fromRgba(PendingOrderListController::notLiveText);
+    };
+    quote(100);
+    EXPECT_TRUE(c->isPriceLive(c->arrTradeList()[0]));
+    EXPECT_FALSE(greyed());
+
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    EXPECT_FALSE(c->isPriceLive(c->arrTradeList()[0]));
+    EXPECT_TRUE(greyed());
+    clock->advance(stream.bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    EXPECT_FALSE(c->isPriceLive(c->arrTradeList()[0])) << "back, with no quote of it since";
+    EXPECT_TRUE(greyed());
+
+    server().clearRequests();
+    toasts.shown.clear();
+    c->pendingToSuccessTrade(isBuy);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown.back().message, "INVALID SERVER TIME") << "its price moved 2 s ago, before the loss";
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_TRUE(server().requests("/api/v1/trade/update").empty());
+
+    quote(101);
+    EXPECT_TRUE(c->isPriceLive(c->arrTradeList()[0]));
+    EXPECT_FALSE(greyed());
+}
+
 TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
     TradeListController* c = open("client1");
     ASSERT_FALSE(c->arrTradeList().empty());

@@ -289,6 +289,84 @@ TEST_F(QuoteStreamTest, NoReconnectOnceLoggedOut) {
     EXPECT_FALSE(stream->bouncer().isPending());
 }
 
+// A path that carries nothing back is noticed by its unanswered pings; a stream that answers is kept.
+TEST_F(QuoteStreamTest, AStreamThatStopsAnsweringIsDeclaredDeadWithinFortySeconds) {
+    ASSERT_TRUE(connectNow());
+    stream->setClock(clock);
+    holdReconnects();
+    QWebSocket* first = stream->channel();
+    // Moves the clock a second at a time until the stream drops its channel or `boundMs` passed; the
+    // milliseconds it took, 0 when it kept the channel. A pong on its way is read before the clock
+    // moves on, as the second of real time would allow.
+    const auto msUntilDropped = [&](int boundMs, bool answering) {
+        for (int ms = 1000; ms <= boundMs; ms += 1000) {
+            clock->advance(1000);
+            if (stream->channel() != first) return ms;
+            if (answering && ms % SocketService::pingIntervalMs == 0 &&
+                !waitOnEvents([&] { return !stream->isPingUnanswered(); }))
+                return -1;
+        }
+        return 0;
+    };
+    EXPECT_EQ(msUntilDropped(120000, true), 0) << "a stream that answers its pings stays";
+    EXPECT_TRUE(core->state().isMarketSocketConnected());
+
+    server().answerQuotePings(false);
+    const int deadAtMs = msUntilDropped(60000, false);
+    EXPECT_GE(deadAtMs, 30000) << "not before 30 s of silence";
+    EXPECT_LE(deadAtMs, 40000);
+    EXPECT_FALSE(core->state().isMarketSocketConnected()) << "the status line says so";
+    // It reconnects the way a dropped stream does: after the debouncer's wait.
+    ASSERT_TRUE(stream->bouncer().isPending());
+    clock->advance(stream->bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return server().quoteConnections().size() == 2 && openConnections() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+}
+
+// Quotes that wait to be read are the stream speaking: a window busy for longer than the silence allowed,
+// with megabytes of quotes and then the pong behind it, keeps its stream.
+TEST_F(QuoteStreamTest, QuotesWaitingAheadOfALatePongKeepTheStreamAlive) {
+    ASSERT_TRUE(connectNow());
+    stream->setClock(clock);
+    holdReconnects();
+    QWebSocket* first = stream->channel();
+    server().answerQuotePings(false);
+    clock->advance(SocketService::pingIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return server().quoteConnections()[0].value("pingsHeld", 0) == 1; }));
+
+    std::vector<QByteArray> texts;
+    const QString name(900, QLatin1Char('n'));
+    for (int i = 0; texts.size() * 1000 < 2 * 1024 * 1024; ++i)
+        texts.push_back(QStringLiteral(R"({"status":true,"message":"","data":{"symbol":"SYM%1","ltp":%2,"name":"%3"}})")
+                            .arg(i % 40)
+                            .arg(100 + i % 7)
+                            .arg(name)
+                            .toUtf8());
+    // Pushed, and the pong let go after them, while this thread is held busy as a long paint holds it.
+    int answered = -1;
+    std::unique_ptr<QThread> pusher(QThread::create([&] {
+        server().pushQuoteTexts(texts);
+        answered = server().answerQuotePings(true);
+    }));
+    pusher->start();
+    QElapsedTimer busy;
+    busy.start();
+    while (!pusher->isFinished() && busy.elapsed() < 60000) {
+    }
+    ASSERT_TRUE(pusher->wait(60000));
+    ASSERT_EQ(answered, 1);
+    // Past the silence allowed before this thread could read a byte of it.
+    clock->advance(SocketService::silentDeadMs);
+    EXPECT_EQ(stream->channel(), first);
+
+    ASSERT_TRUE(
+        waitUntil([&] { return stream->backlogCounts().taken == texts.size() && !stream->isPingUnanswered(); }, 20000));
+    clock->advance(SocketService::silentDeadMs);
+    EXPECT_EQ(stream->channel(), first);
+    EXPECT_TRUE(core->state().isMarketSocketConnected());
+    EXPECT_EQ(server().quoteConnections().size(), 1u);
+}
+
 TEST_F(QuoteStreamTest, SendingWithoutAChannelDoesNothing) {
     stream->connectScript(R"({"symbols":["X"]})");
     stream->addSymbolInSocket("X");

@@ -183,6 +183,13 @@ void TestServer::dropQuotes(const char* mode) const {
          QByteArray::fromStdString(nlohmann::json({{"mode", mode}}).dump()));
 }
 
+int TestServer::answerQuotePings(bool answer) const {
+    const nlohmann::json reply = send("POST", QStringLiteral("/__control/quote-pings"),
+                                      QByteArray::fromStdString(nlohmann::json({{"answer", answer}}).dump()))
+                                     .json();
+    return reply.is_object() ? reply.value("answered", -1) : -1;
+}
+
 int TestServer::quoteRefused() const {
     const nlohmann::json answer = send("GET", QStringLiteral("/__control/quote-connections")).json();
     return answer.is_object() ? answer.value("refused", 0) : 0;

@@ -67,6 +67,9 @@ public:
     // Each text as one message, in order, in one call.
     void pushQuoteTexts(const std::vector<QByteArray>& texts) const;
     void dropQuotes(const char* mode) const;  // "close" (code 1000) or "terminate" (no close frame)
+    // With false the quote port holds every ping unanswered; with true it sends the pongs it held (the
+    // number it answers) and answers again.
+    int answerQuotePings(bool answer) const;
     // Opening attempts the quote port turned away (a bad token, an outage) since the reset.
     int quoteRefused() const;
 

@@ -247,6 +247,10 @@ function handleControl(app, { method, pathname, query, json, rawBody, remoteAddr
     }
     case 'POST /__control/quote-price':
       return quotePrice(app, json);
+    case 'POST /__control/quote-pings': {
+      if (!isObject(json) || typeof json.answer !== 'boolean') return bad('"answer" must be true or false');
+      return { status: 200, body: { answer: json.answer, answered: app.quotes.answerPings(json.answer) } };
+    }
     case 'POST /__control/chat-send':
       return chatSend(app, json);
     case 'GET /__control/orders':

@@ -267,9 +267,11 @@ function startQuotes({ host, port, app }) {
     res.end('Upgrade Required');
   });
   // Refusing here (not after accepting) makes the client see a failed connect with 401.
+  // Pings are answered here rather than by ws, so a test can make a path that answers nothing.
   const wss = new WebSocketServer({
     server,
     path: '/data',
+    autoPong: false,
     verifyClient: ({ req }) => {
       const token = bearerToken(req);
       if (token !== undefined && app.state.tokens.has(token)) return true;
@@ -291,12 +293,19 @@ function startQuotes({ host, port, app }) {
   let walkTimer = null;
   let walkInterval = 0;
   let walkSteps = 0;
+  let pongsOn = true; // false: pings are held unanswered until answering resumes
 
   wss.on('connection', (ws, req) => {
-    const rec = { id: nextId++, headers: rawHeaderPairs(req.rawHeaders), subscriptions: new Set(), ws };
+    const rec = {
+      id: nextId++, headers: rawHeaderPairs(req.rawHeaders), subscriptions: new Set(), ws, owedPongs: [],
+    };
     connections.push(rec);
     // A client's protocol error closes its connection; nothing for us to report.
     ws.on('error', () => {});
+    ws.on('ping', (data) => {
+      if (pongsOn) ws.pong(data);
+      else rec.owedPongs.push(data);
+    });
     ws.on('message', (data, isBinary) => {
       // A connection from before a reset must not leak into the fresh logs.
       if (isBinary || !connections.includes(rec)) return;
@@ -380,6 +389,7 @@ function startQuotes({ host, port, app }) {
     connections() {
       return connections.map((r) => ({
         id: r.id, headers: r.headers, subscriptions: [...r.subscriptions], open: isOpen(r),
+        pingsHeld: r.owedPongs.length,
       }));
     },
     messages() {
@@ -417,6 +427,19 @@ function startQuotes({ host, port, app }) {
     },
     setWalk,
     setPrice,
+    // Stops answering pings, or answers again: the pongs held meanwhile go first, after whatever the
+    // connection was sent before this call.
+    answerPings(answer) {
+      pongsOn = answer;
+      let answered = 0;
+      if (!answer) return answered;
+      for (const rec of connections.filter(isOpen)) {
+        for (const data of rec.owedPongs) rec.ws.pong(data);
+        answered += rec.owedPongs.length;
+        rec.owedPongs = [];
+      }
+      return answered;
+    },
     reset() {
       // The walk state itself belongs to the state, which the reset has already rebuilt.
       setWalk(0);
@@ -425,6 +448,7 @@ function startQuotes({ host, port, app }) {
       messages = [];
       nextId = 1;
       refused = 0;
+      pongsOn = true;
     },
   };
 

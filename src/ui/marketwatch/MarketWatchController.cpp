@@ -29,7 +29,10 @@ DbService& MarketWatchController::dbService() const { return core().db(); }
 
 void MarketWatchController::onInit() {
     BaseController::onInit();
-    SocketService::shared().attachReceiver(QuoteReceiver::MarketWatch, &MarketWatchController::listenScriptFromSocket);
+    SocketService& stream = SocketService::shared();
+    stream.attachReceiver(QuoteReceiver::MarketWatch, &MarketWatchController::listenScriptFromSocket);
+    connect(&stream, &SocketService::livenessChanged, this, &MarketWatchController::pricesLivenessChanged);
+    connect(&stream, &SocketService::streamBack, this, [this] { loadQuoteSnapshot(); });
 
     const KeyValueStore& store = core().store();
     bool isNumber = false;

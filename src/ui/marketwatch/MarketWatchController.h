@@ -29,6 +29,7 @@
 #include "ui/marketwatch/TabMerge.h"
 #include "ui/marketwatch/WatchRows.h"
 #include "ui/marketwatch/WatchSelection.h"
+#include "ui/orders/OrderTerms.h"
 
 class DropDownButton;
 class QWidget;
@@ -214,6 +215,15 @@ public:
 
     // One message of the quote stream.
     void listenScriptFromSocket(const SocketService::Message& message);
+    // Whether the price of the row (of the contract) is live: after the quote stream was lost, only
+    // once a quote of it came, or the tab's snapshot was loaded, since the stream was back. A row that
+    // is not live is greyed, and a market order on it refused as on a stale quote.
+    bool isPriceLive(int row) const;
+    bool isPriceLive(const QString& symbol) const;
+    // When the price the row shows came: its last quote, or the tab's snapshot when that is newer.
+    std::optional<DateTime> priceTime(int row) const;
+    // The stream is back: the tab shown loads its prices once, each taken by a row no quote reached since.
+    void loadQuoteSnapshot();
 
     // A tap on the header of column `column` of the column list: the first tap marks it, the next
     // ones sort by it; a tap on another header moves the mark and forgets every sort state.
@@ -332,7 +342,11 @@ public:
     // One user search; `done` gets the users (none on a failure, which keeps arrUser).
     void getUserList(const QString& search, const std::optional<nlohmann::ordered_json>& roleId,
                      std::function<void(std::vector<UserData>)> done);
+    // The order window's checks for the window's side, or for `isBuy`.
     QString validateForm() const;
+    QString validateForm(bool isBuy) const;
+    // What the window's order is sent as on that side, from the type, the Price box and its quote.
+    orderTerms::Terms orderTermsFor(bool isBuy) const;
     bool isFromLimitCheck(bool isBuy, double price) const;
     double getLimitPrice(bool isBuy, double price) const;
     void initiateTrade(bool isBuy);
@@ -385,6 +399,10 @@ public:
     // while an alert is on its way.
     void setPriceAlertCall(std::function<void()> onAdded = {});
 
+signals:
+    // Which prices are live changed for many rows at once (the stream lost or back, a snapshot).
+    void pricesLivenessChanged();
+
 private:
     // What a reply belongs to: the tab selected and the load that filled the rows when it was asked.
     struct RowsTicket {
@@ -418,6 +436,13 @@ private:
     QSet<QString> leavingSymbols_;
     std::uint64_t loadGeneration_ = 0;
     bool loadInFlight_ = false;
+    // The stream's mark when the tab load on its way was asked, and that of the newest prices loaded
+    // with the tab's symbols, with when they came; a snapshot asked while a tab load is on its way.
+    SocketService::Mark tabLoadMark_ = 0;
+    std::optional<SocketService::Mark> snapshotMark_;
+    std::optional<DateTime> snapshotAt_;
+    bool snapshotDue_ = false;
+    void tookSnapshot(SocketService::Mark mark);
     // The rows are the selected tab's, as its last load laid them out.
     bool rowsLoaded_ = false;
     std::vector<Rewrite> pendingRewrites_;

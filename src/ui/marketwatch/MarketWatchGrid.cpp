@@ -42,6 +42,7 @@ MarketWatchGrid::MarketWatchGrid(MarketWatchController& controller, QWidget* par
     connect(&rows, &WatchRows::rowMoved, this, [this] { rowsChanged(); });
     connect(&rows, &WatchRows::rowReplaced, this, [this] { rowsChanged(); });
     rows.listenQuotes(this, [this](int row, bool previousReplaced) { onQuote(row, previousReplaced); });
+    connect(&controller_, &MarketWatchController::pricesLivenessChanged, this, [this] { update(); });
     connect(&controller_, &BaseController::rebuildRequested, this, [this] { rebuild(); });
     controller_.verticalScrollController.offset.listen(this, [this](double) { update(); });
     controller_.horizontalScrollController.offset.listen(this, [this](double) { update(); });
@@ -196,7 +197,7 @@ void MarketWatchGrid::onQuote(int row, bool previousReplaced) {
     if (pending & pendingRow) return;
     // More columns than bits, or what the row showed is not what it is compared with: the whole row
     // is drawn again.
-    const bool wholeRow = columns_.size() > 63 || previousReplaced;
+    const bool wholeRow = columns_.size() > 63 || previousReplaced || (before & rowGreyed);
     if (rowNow || (before & rowColoured) || wholeRow) {
         pending |= pendingRow;
         update(rowRect(row).intersected(rect()));
@@ -265,12 +266,16 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
 
     const QColor lineColour = QColor::fromRgba(watchCells::gridLineColour);
     const bool gridLines = controller_.isGridLineVisible;
-    painter.setPen(Qt::white);
+    const bool live = controller_.isPriceLive(row);
+    std::uint32_t& coloured = coloured_[static_cast<std::size_t>(row)];
+    coloured = live ? coloured & ~rowGreyed : coloured | rowGreyed;
     for (const Column& c : columns_) {
         const QRect box = cellRectAt(row, c);
         if (!region.intersects(box)) continue;
         const watchCells::Cell cell = watchCells::cell(c.kind, q, p, flags);
-        if (cell.background) painter.fillRect(box, *cell.background);
+        const bool greyed = !live && watchCells::showsQuote(c.kind);
+        painter.setPen(greyed ? QColor::fromRgba(watchCells::notLiveText) : QColor(Qt::white));
+        if (cell.background && !greyed) painter.fillRect(box, *cell.background);
         if (!cell.image.isEmpty()) {
             const QRect image(box.center().x() - watchGridImageSize / 2 + 1,
                               box.center().y() - watchGridImageSize / 2 + 1, watchGridImageSize, watchGridImageSize);
@@ -319,6 +324,10 @@ bool MarketWatchGrid::event(QEvent* event) {
     const int row = rowAt(help->pos());
     if (controller_.isRowLeaving(row)) {
         QToolTip::showText(help->globalPos(), watchCells::leavingRowTip, this, rowRect(row));
+        return true;
+    }
+    if (row >= 0 && !controller_.isPriceLive(row)) {
+        QToolTip::showText(help->globalPos(), watchCells::notLiveTip(controller_.priceTime(row)), this, rowRect(row));
         return true;
     }
     if (row >= 0 && !controller_.rows.isBlank(row)) {

@@ -102,6 +102,8 @@ private:
     // Per row, what its last quote coloured: the fields whose cells the colour rule painted, and the
     // row's own colour (a new low or high). The next quote repaints those even when it leaves them.
     static constexpr std::uint32_t rowColoured = 1u << 31;
+    // The row was last drawn greyed, its price not live: its next quote draws it whole.
+    static constexpr std::uint32_t rowGreyed = 1u << 30;
     mutable std::vector<std::uint32_t> coloured_;
     // Per row, the cells (a bit per column) already waiting for the next paint, or the whole row:
     // the many quotes a row in view takes between two frames each ask for them once.

@@ -32,6 +32,8 @@ namespace {
 
 const QString watchOrderStaleText = QStringLiteral("INVALID SERVER TIME");
 const QString watchOrderNoClientText = QStringLiteral("Please select User Name.");
+const QString watchOrderWentAsMarket =
+    QStringLiteral("Its limit price was through the market, so it went as a market order.");
 
 bool watchOrderOddLots(const std::optional<tabWiseSymbolListModelClass::SymbolData>& symbol) {
     return symbol && symbol->oddLotTrade && symbol->oddLotTrade->toInt() == 1;
@@ -157,11 +159,23 @@ void MarketWatchController::getUserList(const QString& search, const std::option
         });
 }
 
-QString MarketWatchController::validateForm() const {
+orderTerms::Terms MarketWatchController::orderTermsFor(bool isBuy) const {
+    return orderTerms::forWatchOrder(selectedOrderType().id.value_or(QString()), isBuy,
+                                     orderForm::numberIn(priceController()).value_or(0), orderScript()->ask.toDouble(),
+                                     orderScript()->bid.toDouble());
+}
+
+QString MarketWatchController::validateForm() const { return validateForm(orderWindowType != sellWindow); }
+
+QString MarketWatchController::validateForm(bool isBuy) const {
     const QString typeId = selectedOrderType().id.value_or(QString());
-    if (typeId != orderTerms::limit && typeId != orderTerms::stopLoss) {
+    // Checked as what is sent: a limit priced through the market goes as a market order at this quote.
+    const QString sentType = orderTermsFor(isBuy).orderType;
+    if (sentType != orderTerms::limit && sentType != orderTerms::stopLoss) {
         const std::optional<Num> tradeSecond = orderSymbolData ? orderSymbolData->tradeSecond : std::nullopt;
         if (arrLtpUpdate.refusesOrder(orderScript()->symbol, tradeSecond, clock_->now())) return watchOrderStaleText;
+        // A price from before the stream was lost is stale whatever the contract's limit.
+        if (!isPriceLive(orderScript()->symbol)) return watchOrderStaleText;
     }
     const bool hasLots =
         orderForm::lotCount(qtyController(), lotController(), orderScript()->ls, watchOrderOddLots(orderSymbolData))
@@ -200,7 +214,7 @@ void MarketWatchController::submitOrder(bool isBuy) {
 }
 
 void MarketWatchController::sendOrder(bool isBuy, bool manual) {
-    const QString message = validateForm();
+    const QString message = validateForm(isBuy);
     if (!message.isEmpty()) {
         utilities::showWarningToast(message);
         return;
@@ -211,10 +225,10 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     // Validation found the lot count.
     const double lots = orderForm::lotCount(qtyController(), lotController(), script.ls, oddLots).value_or(0);
     const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);
-    const QString typeId = selectedOrderType().id.value_or(QString());
-    const orderTerms::Terms terms =
-        orderTerms::forWatchOrder(typeId, isBuy, orderForm::numberIn(priceController()).value_or(0),
-                                  script.ask.toDouble(), script.bid.toDouble());
+    const orderTerms::Terms terms = orderTermsFor(isBuy);
+    // The trader chose a limit: the success says it did not stay one.
+    const bool wentAsMarket =
+        selectedOrderType().id.value_or(QString()) == orderTerms::limit && terms.orderType == orderTerms::market;
     if (!symbol.exchangeId || !symbol.symbolId) {
         utilities::showWarningToast(missingIds::script);
         return;
@@ -230,7 +244,7 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
 
     QPointer<MarketWatchController> self(this);
     const QString doneText = (manual ? writes::manualTradeCreate() : writes::tradeCreate()).doneText();
-    auto reply = [self, isBuy, manual, doneText,
+    auto reply = [self, isBuy, manual, doneText, wentAsMarket,
                   opening = orderWindowOpening_](std::optional<AllApiCallService::TradeExecuteModel> answer) {
         if (!self) return;
         self->update();
@@ -246,8 +260,10 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
         if (!answer) return;
         if (answer->isSuccess()) {
             const AppColors colors;
-            utilities::showDoneToast(answer->meta ? answer->meta->message : std::nullopt, doneText,
-                                     {.bgColor = isBuy ? colors.primaryBlue : colors.red});
+            std::optional<QString> told = answer->meta ? answer->meta->message : std::nullopt;
+            if (!told || told->trimmed().isEmpty()) told = doneText;
+            if (wentAsMarket) *told += QLatin1Char(' ') + watchOrderWentAsMarket;
+            utilities::showDoneToast(told, doneText, {.bgColor = isBuy ? colors.primaryBlue : colors.red});
         }
         if (formLeft) {
             self->qtyController.set(QString());

@@ -1,8 +1,73 @@
 // The market watch's live quotes: each quote of the stream applied to the market picture, the
-// last-price log, the order window's quote and price, the selection and its row.
+// last-price log, the order window's quote and price, the selection and its row; and whether a row's
+// price is live.
 
 #include "model/NumText.h"
+#include "net/DropdownFunctions.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/marketwatch/MarketWatchController.h"
+
+bool MarketWatchController::isPriceLive(const QString& symbol) const {
+    return SocketService::shared().isPriceLive(symbol, snapshotMark_);
+}
+
+bool MarketWatchController::isPriceLive(int row) const {
+    if (!rows.isValid(row) || rows.isBlank(row)) return true;
+    return isPriceLive(rows.at(row)->symbol);
+}
+
+std::optional<DateTime> MarketWatchController::priceTime(int row) const {
+    if (!rows.isValid(row) || rows.isBlank(row)) return std::nullopt;
+    std::optional<DateTime> at = SocketService::shared().quotedAt(rows.at(row)->symbol);
+    if (snapshotAt_ && (!at || *at < *snapshotAt_)) at = snapshotAt_;
+    return at;
+}
+
+void MarketWatchController::tookSnapshot(SocketService::Mark mark) {
+    // A snapshot asked before the stream was lost never makes a newer one look old.
+    if (snapshotMark_ && *snapshotMark_ >= mark) return;
+    snapshotMark_ = mark;
+    snapshotAt_ = clock_->now();
+    emit pricesLivenessChanged();
+}
+
+void MarketWatchController::loadQuoteSnapshot() {
+    if (!selectedTab || !selectedTab->userTabId) return;
+    // The tab load on its way was asked before the stream came back: this one follows it.
+    if (loadInFlight_) {
+        snapshotDue_ = true;
+        return;
+    }
+    const RowsTicket ticket = currentRows();
+    const SocketService::Mark mark = SocketService::shared().liveMark();
+    dropdownFunctions::service().getAllSymbolTabWiseListCall(
+        *selectedTab->userTabId, this,
+        [this, ticket, mark](std::optional<AllApiCallService::TabWiseSymbolListModel> reply) {
+            // Another tab, or a load of this one, lays out rows of its own.
+            if (!isCurrent(ticket) || loadInFlight_) return;
+            if (!reply || !reply->isSuccess()) {
+                // The rows stay marked: a failed load says so.
+                listLoads::sayFailed(reply);
+                return;
+            }
+            const SocketService& stream = SocketService::shared();
+            for (const SymbolData& symbol : reply->data) {
+                // A quote that came since the stream was back is newer than this.
+                if (!stream.isLiveMark(mark) || stream.isPriceLive(symbol.symbol)) continue;
+                QuotePtr quote;
+                try {
+                    quote = tabMerge::quoteFromSymbol(symbol);
+                } catch (const json::ReadError&) {
+                    continue;
+                }
+                SocketService::Message message;
+                message.status = true;
+                message.data = std::move(*quote);
+                listenScriptFromSocket(message);
+            }
+            tookSnapshot(mark);
+        });
+}
 
 void MarketWatchController::listenScriptFromSocket(const SocketService::Message& message) {
     if (!message.isLive() || !message.data) return;

@@ -60,6 +60,7 @@ void MarketWatchController::getSymbolListTabWise() {
     flushRewrites();
     const RowsTicket ticket{selectedTabIndex, ++loadGeneration_};
     loadInFlight_ = true;
+    tabLoadMark_ = SocketService::shared().liveMark();
     rowsLoaded_ = false;
     const QuotePtr before = rowAtSelection();
     rows.clear();
@@ -84,6 +85,8 @@ void MarketWatchController::onTabSymbols(RowsTicket ticket,
     }
 
     setTabSymbols(std::move(reply->data));
+    // The rows carry the prices of the reply.
+    tookSnapshot(tabLoadMark_);
     tabMerge::Result merged = tabMerge::merge(arrStoredOrder, arrTabSymbol_);
     arrStoredOrder = std::move(merged.order);
     for (const StoredScript& entry : merged.added)
@@ -104,6 +107,7 @@ void MarketWatchController::onTabSymbols(RowsTicket ticket,
     for (const SymbolData& symbol : arrTabSymbol_) names.push_back(symbol.symbolName.value_or(QString()));
     symbolSubscription::subscribe(names);
     update();
+    if (std::exchange(snapshotDue_, false) && !SocketService::shared().isLiveMark(tabLoadMark_)) loadQuoteSnapshot();
 }
 
 bool MarketWatchController::isCurrent(const RowsTicket& ticket) const {

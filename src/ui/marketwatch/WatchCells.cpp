@@ -197,6 +197,26 @@ quoteFields::Set fieldsOf(Kind kind) {
     return 0;
 }
 
+bool showsQuote(Kind kind) {
+    switch (kind) {
+        case Kind::Arrow:
+        case Kind::Exchange:
+        case Kind::Symbol:
+        case Kind::Expiry:
+        case Kind::StrikePrice:
+        case Kind::Other:
+            return false;
+        default:
+            return true;
+    }
+}
+
+QString notLiveTip(const std::optional<DateTime>& priceTime) {
+    const QString when = priceTime ? utilities::shortFullDateTime(*priceTime) : QStringLiteral("an unknown time");
+    return QStringLiteral("Not live: price of %1. No quote has come for it since the quote stream reconnected.")
+        .arg(when);
+}
+
 int rowHeight(double fontSize) {
     // Whole sizes from 7 to 18 (those the font window offers) give 10 more; any other size 25.
     if (fontSize >= 7 && fontSize <= 18 && std::floor(fontSize) == fontSize) return static_cast<int>(fontSize) + 10;

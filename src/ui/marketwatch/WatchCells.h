@@ -66,6 +66,14 @@ inline const QString marketDownImage = assets::marketDown;
 inline constexpr QRgb fallColour = 0xFFFF0000;
 inline constexpr QRgb riseColour = 0xFF2173FD;
 
+// A row whose price is not live (the quote stream was lost, and no quote or snapshot of it came since
+// it was back): its quote's cells are drawn in grey without their colours, and its tip gives the
+// time of the price shown.
+inline constexpr QRgb notLiveText = 0xFF8C8C8C;
+// Whether the column shows the quote (a price, a quantity or their time), rather than the contract.
+bool showsQuote(Kind kind);
+QString notLiveTip(const std::optional<DateTime>& priceTime);
+
 // The name a SYMBOL cell shows for the quote.
 QString symbolText(const Quote& q);
 

@@ -63,9 +63,28 @@ QStringList freeOrderIds(const QStringList& ids) {
 
 }  // namespace
 
+GridColumnSet<TradeData> PendingOrderListController::greyingNotLive(GridColumnSet<TradeData> columns) {
+    for (GridColumnDef<TradeData>& def : columns) {
+        if (def.title != QLatin1String("CMP")) continue;
+        def.cell = [this, cell = std::move(def.cell)](const TradeData& row) {
+            GridCell shown = cell(row);
+            if (!isPriceLive(row)) shown.textColor = QColor::fromRgba(notLiveText);
+            return shown;
+        };
+    }
+    return columns;
+}
+
+bool PendingOrderListController::isPriceLive(const TradeData& row) const {
+    if (!AppCore::exists()) return true;
+    const std::shared_ptr<SocketService>& stream = core().state().socket;
+    return !stream || stream->isPriceLive(tradeRows::symbolOf(row));
+}
+
 PendingOrderListController::PendingOrderListController(GridColumnSet<TradeData> columns,
                                                        std::shared_ptr<TimeSource> clock)
-    : GridListController(std::move(columns), &PendingOrderListController::tradeKey), clock_(std::move(clock)) {
+    : GridListController(greyingNotLive(std::move(columns)), &PendingOrderListController::tradeKey),
+      clock_(std::move(clock)) {
     connect(&rows, &QAbstractItemModel::modelReset, this, [this] { followFeeds(0, rows.rowCount() - 1); });
     connect(&rows, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { followFeeds(first, last); });
@@ -75,6 +94,13 @@ PendingOrderListController::PendingOrderListController(GridColumnSet<TradeData> 
 PendingOrderListController::~PendingOrderListController() = default;
 
 std::optional<qint64> PendingOrderListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
+
+void PendingOrderListController::followLiveness() {
+    connect(&SocketService::shared(), &SocketService::livenessChanged, this, [this] {
+        for (int row = 0; row < rows.rowCount(); ++row) rows.markColumnsChanged(row, cmpColumn_.all());
+        rows.requestFlush();
+    });
+}
 
 void PendingOrderListController::watchLots() {
     lotController.listen(this, [this](const QString&) { lotTextChanged(); });
@@ -345,7 +371,8 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
     // No order goes to the market on a price that stopped moving, or on no price at all (a row
     // without a quote since its load would be executed at 0).
     const QString symbol = row->symbolName.value_or(QString());
-    if (ltpLog_.isStale(symbol, pendingToSuccessSeconds, clock_->now()) || row->scriptData.value().symbol.isEmpty()) {
+    if (ltpLog_.isStale(symbol, pendingToSuccessSeconds, clock_->now()) || row->scriptData.value().symbol.isEmpty() ||
+        !isPriceLive(*row)) {
         utilities::showWarningToast(invalidServerTime);
         return;
     }

@@ -113,6 +113,12 @@ public:
     Observable<QString> priceController;
     Observable<bool> isValidQty{true};
 
+    // Whether the row's CMP is live: after the quote stream was lost, once a quote of its symbol came
+    // since it was back (the list loads no prices of its own). One that is not is greyed, and the order
+    // is not executed at the market on it.
+    bool isPriceLive(const TradeData& row) const;
+    static constexpr QRgb notLiveText = 0xFF9A9A9A;
+
     // The clock the last-price log and the date range read.
     TimeSource& clock() const { return *clock_; }
 
@@ -134,10 +140,13 @@ protected:
     virtual void orderChanged(bool executed) = 0;
     // Starts the lot watcher of the modify window; call from onInit.
     void watchLots();
+    // CMPs are drawn again when prices stop or start being live; call from onInit.
+    void followLiveness();
 
     tradeRows::TradeSymbols symbols_{rows, this};
 
 private:
+    GridColumnSet<TradeData> greyingNotLive(GridColumnSet<TradeData> columns);
     template <class MakeQuote>
     void applyQuote(const Message& message, MakeQuote makeQuote);
     // The feed of a symbol's latest quote, which its rows read when drawn or read.

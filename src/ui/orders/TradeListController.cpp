@@ -35,6 +35,7 @@ void TradeListController::onInit() {
     std::erase_if(exchanges, [](const auto& e) { return e.name == QLatin1String("ALL"); });
     getTradeList(true);
     watchLots();
+    followLiveness();
 }
 
 void TradeListController::onClose() { BaseController::onClose(); }

@@ -23,6 +23,7 @@ void OrderListPopUpController::onInit() {
                                            &OrderListPopUpController::listenTradePopUpScriptFromSocket);
     tradeTabLoads::setUp(*this, ScreenIds::userPendingOrders, core().state());
     watchLots();
+    followLiveness();
     update();
 }
 
