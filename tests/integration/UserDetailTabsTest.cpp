@@ -755,9 +755,9 @@ TEST_F(UserDetailTabsTest, RejectionLogExportsWhatItsGridShows) {
                                     "IP ADDRESS", "DEVICE ID", "DATE"}));
     const QList<QStringList> lines = c->exportLines();
     ASSERT_EQ(lines.size(), 2);
-    // Both dates as the grid shows them; QTY the lots.
+    // Both dates as the grid shows them; QTY the lots; the price as received.
     EXPECT_EQ(lines[0], (QStringList{"14/12/2026 09:59:00 AM", "Insufficient balance", "client1", "GOLD DEC", "Buy",
-                                     "2.50", "2450.13", "margin", "10.0.0.8", "dev-8", "14/12/2026 10:00:00 AM"}));
+                                     "2.50", "2450.125", "margin", "10.0.0.8", "dev-8", "14/12/2026 10:00:00 AM"}));
     EXPECT_EQ(lines[1], (QStringList{"", "", "", "", "", "1.00", "10.00", "", "", "", ""}));
 
     using auditTradeListCells::text;
@@ -767,6 +767,7 @@ TEST_F(UserDetailTabsTest, RejectionLogExportsWhatItsGridShows) {
     EXPECT_EQ(text("ORDER D/T", first), "14/12/2026 09:59:00 AM");
     EXPECT_EQ(text("MESSAGE", first), "Insufficient balance");
     EXPECT_EQ(text("QTY", first), "250.00") << "the grid shows units";
+    EXPECT_EQ(text("PRICE", first), "2450.125");
     EXPECT_EQ(text("DATE", second), "-");
     EXPECT_EQ(text("ORDER D/T", second), "-");
     EXPECT_EQ(text("QTY", second), "1.00");
