@@ -73,7 +73,7 @@ constexpr int eventRow = 1234;
 
 QString symbolName(int row) { return QStringLiteral("SYM%1APRFUT").arg(row % symbolCount); }
 
-// An order modified while pending: its row is replaced at the top of the pending orders ("tradeStatus"
+// An order modified while pending: its row is replaced where it stands in the pending orders ("tradeStatus"
 // 1), and its symbol's net position changes. The shape the server sends.
 const QByteArray& tradeEvent() {
     static const QByteArray text = [] {
@@ -135,6 +135,12 @@ public:
         for (auto it = first; it != last; ++it) rows_.erase(it->second);
         index_.erase(first, last);
     }
+    bool replace(const RowKey& id, Row row) {
+        const Iterator at = find(id);
+        if (at == rows_.end()) return false;
+        *at = std::move(row);
+        return true;
+    }
     void insertAtTop(const RowKey& id, Row row) {
         rows_.push_front(std::move(row));
         index_.emplace(id, rows_.begin());
@@ -155,6 +161,10 @@ public:
         }
     }
     bool isFiltered() const override { return false; }
+    bool replaceTrade(TradeData&& trade) override {
+        const RowKey id(trade.tradeId);
+        return !id.isAbsent() && rows.replace(id, std::move(trade));
+    }
     bool hasTrade(const RowKey& id) const override { return rows.has(id); }
     void removeTrades(const RowKey& id) override { rows.removeAll(id); }
     void insertTradeAtTop(TradeData&& trade) override {
@@ -229,7 +239,7 @@ void BM_trade_event_parse_bare(benchmark::State& state) {
 }
 BENCHMARK(BM_trade_event_parse_bare)->ComputeStatistics("min", fastest);
 
-// The handler: parse, read both parts, replace the pending row at the top, subscribe its symbol (known
+// The handler: parse, read both parts, replace the pending row where it stands, subscribe its symbol (known
 // already, so nothing is sent) and replace the net position.
 void BM_trade_event_parse_and_apply(benchmark::State& state) {
     const QByteArray& text = tradeEvent();
