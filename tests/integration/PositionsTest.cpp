@@ -14,6 +14,7 @@
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
 #include "ui/grid/GridFrame.h"
+#include "ui/orders/PositionCells.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
 #include "ui/orders/PositionValuation.h"
@@ -273,6 +274,94 @@ TEST_F(PositionsTest, DeleteTradeAndRollOverRefuseARowWithoutItsId) {
         EXPECT_EQ(toasts.shown[0].message, c.warning);
         EXPECT_TRUE(WritesInFlight::shared().isEmpty()) << "nothing is held busy";
     }
+}
+
+// A position valued on a price from before the quote stream was lost is not live once it is back: its
+// CMP, M2M and OUR % are greyed and it is neither squared off nor rolled over, until its symbol's next
+// quote or the list's own load since the stream came back, which the reconnect asks for.
+TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLoad) {
+    const auto row = [](std::int64_t symbolId, const char* name, double bid) {
+        return Js{{"symbolId", symbolId}, {"symbolName", name},    {"symbolTitle", name},
+                  {"exchangeId", 1},      {"exchangeName", "NSE"}, {"totalQuantity", 10},
+                  {"quantity", 10},       {"price", 100},          {"bid", bid},
+                  {"ask", bid + 1},       {"tradeSecond", 0}};
+    };
+    const auto list = [&](double bid) {
+        return Js{{"statusCode", 200},
+                  {"meta", {{"message", "ok"}}},
+                  {"data", Js::array({row(99101, "PLQUIET", bid), row(99102, "PLTICKS", bid)})}};
+    };
+    queueReply("position/list", list(110));
+    PositionController* c = open("client1");
+    ASSERT_EQ(c->arrPosition().size(), 2u);
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.bouncer().setTimeSource(clock);
+    const int cmp = static_cast<int>(c->dataSource.columnTitles().indexOf("CMP"));
+    const int m2m = static_cast<int>(c->dataSource.columnTitles().indexOf("M2M AMT"));
+    ASSERT_GE(cmp, 0);
+    ASSERT_GE(m2m, 0);
+    const auto at = [&](const char* name) {
+        for (int i = 0; i < c->dataSource.rowCount(); ++i)
+            if (c->arrPosition()[static_cast<std::size_t>(i)].symbolName == QString(name)) return i;
+        return -1;
+    };
+    const auto greyed = [&](const char* name) {
+        const int i = at(name);
+        return i >= 0 && c->dataSource.cellAt(i, cmp).textColor == positionCells::notLiveText &&
+               c->dataSource.cellAt(i, m2m).textColor == positionCells::notLiveText;
+    };
+    const auto quote = [&](const char* name, double bid) {
+        stream.dispatch(QByteArray::fromStdString(
+            Js{{"status", true}, {"data", {{"symbol", name}, {"bid", bid}, {"ask", bid + 1}, {"ltp", bid}}}}.dump()));
+    };
+    EXPECT_FALSE(greyed("PLQUIET"));
+    EXPECT_FALSE(greyed("PLTICKS"));
+
+    // The reload the reconnect asks for is kept back until the test lets it go.
+    server().queue({{"method", "POST"},
+                    {"path", "/api/v1/position/list"},
+                    {"status", 200},
+                    {"body", list(120)},
+                    {"hold", "positions after reconnect"}});
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    EXPECT_TRUE(greyed("PLQUIET"));
+    EXPECT_TRUE(greyed("PLTICKS"));
+    clock->advance(stream.bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return bodies("position/list").size() == 2; })) << "the stream back loads the list";
+    EXPECT_TRUE(greyed("PLQUIET")) << "back, with no quote of it since";
+
+    quote("PLTICKS", 130);
+    EXPECT_FALSE(greyed("PLTICKS"));
+    EXPECT_TRUE(greyed("PLQUIET"));
+
+    // Ticked alone or with a live one, the quiet position refuses both actions, sending nothing.
+    c->isAllSelectedUpdate(true);
+    server().clearRequests();
+    using Act = void (PositionController::*)();
+    for (const Act act : std::initializer_list<Act>{&PositionController::squareOff, &PositionController::rollOver}) {
+        toasts.shown.clear();
+        (c->*act)();
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown.back().message, PositionController::staleOrderText);
+    }
+    ASSERT_TRUE(c->isApiCallRunning) << "the list's load is still held";
+
+    server().release(QStringLiteral("positions after reconnect"));
+    ASSERT_TRUE(waitUntil([&] { return !c->isApiCallRunning; }));
+    ASSERT_GE(at("PLQUIET"), 0);
+    EXPECT_FALSE(greyed("PLQUIET")) << "its price came with the load";
+    EXPECT_FALSE(greyed("PLTICKS"));
+    EXPECT_EQ(c->arrPosition()[static_cast<std::size_t>(at("PLQUIET"))].bid.value_or(Num()).toDouble(), 120.0);
+    EXPECT_TRUE(c->arrPosition()[static_cast<std::size_t>(at("PLQUIET"))].isSelected) << "the load keeps the ticks";
+    toasts.shown.clear();
+    c->squareOff();
+    ASSERT_TRUE(waitUntil([&] { return bodies("trade/square-off-position").size() == 1; }));
+    // Sent after the refusals, it came alone: they sent nothing.
+    EXPECT_TRUE(bodies("trade/roll-over").empty());
 }
 
 // The Net Position window as the event channel's target while a new list of it loads: the stand-in

@@ -114,6 +114,14 @@ PositionController::SymbolRequestData requestOf(const positionListData& row) {
 
 }  // namespace
 
+bool PositionController::refusesNotLive(const std::vector<const positionListData*>& rows) const {
+    // One price from before the quote stream was lost refuses the whole action.
+    if (std::all_of(rows.begin(), rows.end(), [this](const positionListData* row) { return isPriceLive(*row); }))
+        return false;
+    utilities::showWarningToast(staleOrderText);
+    return true;
+}
+
 bool PositionController::isTickedBusy() const {
     // Asked at every repaint of the window's buttons: no walk of the rows while nothing is on its way.
     if (WritesInFlight::shared().isEmpty()) return false;
@@ -155,7 +163,7 @@ void PositionController::rollOver() { rollOver(tickedPositions()); }
 
 void PositionController::squareOff(const Named& named) {
     const std::vector<const positionListData*> rows = stillListed(named, notSquaredOff);
-    if (rows.empty()) return;
+    if (rows.empty() || refusesNotLive(rows)) return;
     const DateTime now = clock().now();
     for (const positionListData* row : rows) {
         if (arrLtpUpdate().refusesOrder(row->symbolName.value_or(QString()), row->tradeSecond, now)) {
@@ -176,7 +184,7 @@ void PositionController::squareOff(const Named& named) {
 
 void PositionController::rollOver(const Named& named) {
     const std::vector<const positionListData*> rows = stillListed(named, notRolledOver);
-    if (rows.empty()) return;
+    if (rows.empty() || refusesNotLive(rows)) return;
     std::vector<SymbolRequestData> items;
     for (const positionListData* row : rows) items.push_back(requestOf(*row));
     rollOverPosition(items);

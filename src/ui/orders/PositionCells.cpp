@@ -64,6 +64,10 @@ QColor pcSignColour(double value) {
 
 }  // namespace
 
+bool showsPrice(const QString& title) {
+    return title == QLatin1String("CMP") || title == QLatin1String("M2M AMT") || title == QLatin1String("OUR %");
+}
+
 bool countsInLots(const positionListData& row) {
     const QString exchange = row.exchangeName.value_or(QString()).toLower();
     return exchange == QLatin1String("mcx") || exchange == QLatin1String("ce/pe");

@@ -45,8 +45,11 @@ int PositionController::role() const { return AppCore::exists() ? static_cast<in
 
 void PositionController::onInit() {
     BaseController::onInit();
-    SocketService::shared().attachReceiver(QuoteReceiver::Position,
-                                           &PositionController::listenPositionScriptFromSocket);
+    SocketService& stream = SocketService::shared();
+    stream.attachReceiver(QuoteReceiver::Position, &PositionController::listenPositionScriptFromSocket);
+    connect(&stream, &SocketService::livenessChanged, this, &PositionController::redrawLiveColumns);
+    // The rows' prices from before the loss are refreshed by one load; quotes refresh those that tick.
+    connect(&stream, &SocketService::streamBack, this, [this] { reloadForEvent(); });
     // The stored layout replaces the defaults when it is read; the list does not wait for it.
     screenColumnData::getColumnListFromDB(ScreenIds::netPosition, columnList);
     QStringList titles;
@@ -155,6 +158,7 @@ void PositionController::load(Query query) {
 void PositionController::sendPositionList(Query query) {
     isApiCallRunning = true;
     asked_ = std::move(query);
+    if (AppCore::exists()) askedMark_ = SocketService::shared().liveMark();
     // What events change from now on may or may not be in the reply.
     editsDuringLoad_.open();
     update();
@@ -179,6 +183,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
             if (row.symbolName) names.push_back(*row.symbolName);
         // The marks and the user acted for are those of the query that brought the rows.
         shown_ = asked_;
+        shownMark_ = askedMark_;
         if (asked_.boxes) shownBoxes_ = asked_.boxes;
         isFilterApplied = shown_->filtered;
         isUserApplied = shown_->userId.has_value();
@@ -283,6 +288,19 @@ void PositionController::onRoleChanged() {
 
 double PositionController::getPlPer(double profitAndLossSharing, double m2mAmount) {
     return positionValuation::getPlPer(profitAndLossSharing, m2mAmount);
+}
+
+bool PositionController::isPriceLive(const Row& row) const {
+    if (!AppCore::exists()) return true;
+    const std::shared_ptr<SocketService>& stream = core().state().socket;
+    return !stream || stream->isPriceLive(row.symbolName.value_or(QString()), shownMark_);
+}
+
+void PositionController::redrawLiveColumns() {
+    for (int row = 0; row < dataSource.rowCount(); ++row)
+        for (const int column : {liveColumns_[cmpColumn], liveColumns_[m2mColumn], liveColumns_[ourColumn]})
+            if (column >= 0) dataSource.markChanged(row, column, column);
+    update();
 }
 
 int PositionController::selectedPositionIndex() const {

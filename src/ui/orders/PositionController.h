@@ -122,6 +122,10 @@ public:
     // The selected row's index now; -1 when none is selected or its row is gone.
     int selectedPositionIndex() const;
     const myTradeListModelClass::LtpLog& arrLtpUpdate() const { return ltpLog_; }
+    // Whether the row's prices are live: after the quote stream was lost, once a quote of its symbol
+    // came, or the list loaded, since it was back. One that is not is greyed, and neither squared off
+    // nor rolled over.
+    bool isPriceLive(const Row& row) const;
     // The user square-off and roll-over act for.
     std::optional<Num> actingUserId() const;
     // Set once the first load ended; the grid shows from then on.
@@ -247,6 +251,8 @@ private:
     // `notDone`. Empty, told why, when none is left to act on.
     std::vector<const Row*> stillListed(const Named& named, const QString& notDone) const;
     // The question naming the ticked positions; its "Yes" runs `act` on them.
+    // Tells the stale-price refusal when any of the rows' prices is not live.
+    bool refusesNotLive(const std::vector<const Row*>& rows) const;
     void askOnTicked(const QString& question, const QString& verb, void (PositionController::*act)(const Named&));
     // The select-all box shows whether every row is ticked.
     void followTicks();
@@ -278,6 +284,11 @@ private:
     // The query of the load out, and of the list shown (none before one came).
     Query asked_;
     std::optional<Query> shown_;
+    // The stream's mark when the load out was asked, and that of the list shown.
+    SocketService::Mark askedMark_ = 0;
+    std::optional<SocketService::Mark> shownMark_;
+    // The figures drawn from the quotes, drawn again when which prices are live changed.
+    void redrawLiveColumns();
     // The filter boxes, and what they held when the query shown was taken from them: a failed load puts
     // them back.
     FilterBoxes filterBoxes_;

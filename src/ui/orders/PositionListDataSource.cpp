@@ -36,9 +36,12 @@ GridColumnSet<PldsRow> pldsColumns(PositionController& controller) {
                     options.onClickValue = [owner, title, id = *key] {
                         if (owner) owner->dataSource.handleClickEvent(title, id);
                     };
-                return commonWidgets::gridBodyItemContainer(positionCells::text(title, row), std::nullopt,
-                                                            positionCells::color(title, row),
-                                                            positionCells::alignment(title), std::move(options));
+                // The figures drawn from the price are greyed while it is not live.
+                const bool greyed = positionCells::showsPrice(title) && owner && !owner->isPriceLive(row);
+                return commonWidgets::gridBodyItemContainer(
+                    positionCells::text(title, row), std::nullopt,
+                    greyed ? positionCells::notLiveText : positionCells::color(title, row),
+                    positionCells::alignment(title), std::move(options));
             }};
         if (title != QLatin1String("EXCH") && title != QLatin1String("SYMBOL")) {
             // Numbers sort as numbers.
