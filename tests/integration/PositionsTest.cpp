@@ -346,7 +346,7 @@ TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLo
         toasts.shown.clear();
         (c->*act)();
         ASSERT_EQ(toasts.shown.size(), 1u);
-        EXPECT_EQ(toasts.shown.back().message, PositionController::staleOrderText);
+        EXPECT_EQ(toasts.shown.back().message, PositionController::invalidServerTime);
     }
     ASSERT_TRUE(c->isApiCallRunning) << "the list's load is still held";
 

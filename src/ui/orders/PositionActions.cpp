@@ -115,10 +115,10 @@ PositionController::SymbolRequestData requestOf(const positionListData& row) {
 }  // namespace
 
 bool PositionController::refusesNotLive(const std::vector<const positionListData*>& rows) const {
-    // One price from before the quote stream was lost refuses the whole action.
+    // One price from before the quote stream was lost refuses the whole action, as a stale one does.
     if (std::all_of(rows.begin(), rows.end(), [this](const positionListData* row) { return isPriceLive(*row); }))
         return false;
-    utilities::showWarningToast(staleOrderText);
+    utilities::showWarningToast(invalidServerTime);
     return true;
 }
 
