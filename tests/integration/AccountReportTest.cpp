@@ -105,11 +105,12 @@ TEST(AccountReportFigures, RowFiguresAndCellsAsATable) {
                 {"adminBrokerageTotal", 1.5}}),
          7.4, "7.40", "52.65", -10.08, "101.20", "2.15"},
         // (round2(199.996) - 200.004) x -5 = 0.02: the ask is rounded, the average is not. TOTAL adds the
-        // rounded parts (-10.00 + 0.02 - 2.00), OUR % the unrounded ones (-(0.02 - 10.004) x 50%).
+        // rounded parts (-10.00 + 0.02 - 2.00), OUR % the unrounded ones (-(0.02 - 10.004) x 50%). CMP shows
+        // the ask as it came.
         {"short",
          arRow(2, "B", -5, 200.004, 150, 199.996,
                {{"profitLoss", -10.004}, {"brokerageTotal", 2.004}, {"profitAndLossSharing", 50}}),
-         0.02, "0.02", "-11.98", 4.992, "200.00", "-1.98"},
+         0.02, "0.02", "-11.98", 4.992, "199.996", "-1.98"},
         // A flat row: MTM 0 and TOTAL = round2(profitLoss) - round2(brokerage).
         {"flat", arRow(3, "C", 0, 0, 50, 51, {{"profitLoss", 12.346}, {"brokerageTotal", 1.001}}), 0.0, "0.00", "11.35",
          -0.0, "50.00", "-1.00"},

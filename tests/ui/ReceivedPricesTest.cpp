@@ -16,7 +16,12 @@
 #include "ui/orders/SuccessTradeListCells.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListCells.h"
+#include "ui/reports/ClientAccountReportDataSource.h"
+#include "ui/reports/IntradayHistoryController.h"
+#include "ui/reports/ReportExports.h"
+#include "ui/reports/SymbolWisePositionReportController.h"
 #include "ui/reports/TradeLogController.h"
+#include "ui/reports/UserScriptPositionTrackController.h"
 #include "ui/userdetails/OpenPositionPopUpDataSource.h"
 #include "ui/userdetails/TradeListPopUpCells.h"
 
@@ -63,6 +68,32 @@ positionListData rpPosition(qint64 quantity) {
             .ask = tickPrice,
             .bid = tickPrice,
             .exchangeName = QString("CDS")};
+}
+
+using AccountRow = accountSummaryNewListModelClass::AccountSummaryNewListData;
+
+// A report row of such a contract as a load leaves it: every price the server sends, CMP valued.
+AccountRow rpAccountRow(qint64 quantity) {
+    AccountRow row{.symbolTitle = QString("USDINR 26DEC"),
+                   .exchangeName = QString("CDS"),
+                   .buyTotalPrice = tickPrice,
+                   .sellTotalPrice = tickPrice,
+                   .totalQuantity = Num::integer(quantity),
+                   .avgPrice = tickPrice,
+                   .ask = tickPrice,
+                   .bid = tickPrice};
+    symbolWiseFigures::valueRow(row, true);
+    return row;
+}
+
+// One cell of an export of `row` alone under the single column `title`.
+using ExportOf = reportExports::Table (*)(const std::vector<tableColumnsModelClass::ColumnItem>&,
+                                          const std::vector<AccountRow>&);
+QString rpExported(ExportOf exportOf, const QString& title, const AccountRow& row) {
+    tableColumnsModelClass::ColumnItem column;
+    column.title = title;
+    const reportExports::Table table = exportOf({column}, {row});
+    return table.rows.size() == 1 && table.rows[0].size() == 1 ? table.rows[0][0] : QStringLiteral("(no cell)");
 }
 
 QString rpInfoValue(const QString& label, const TradeData& order) {
@@ -151,6 +182,51 @@ TEST(ReceivedPricesTest, APriceShowsEveryDecimalItCameWithInEveryCellAndExport) 
     const rejectLogLisTModelClass::RejectLogData rejected{.price = tickPrice};
     EXPECT_EQ(auditTradeListCells::text("PRICE", rejected), shown) << "audit lists PRICE";
     EXPECT_EQ(auditTradeListCells::exportText("PRICE", rejected), shown) << "audit lists export PRICE";
+}
+
+// The report windows show a received price as the lists do; computed prices keep their two decimals.
+TEST(ReceivedPricesTest, AReportShowsEveryDecimalAPriceCameWith) {
+    struct Place {
+        const char* where;
+        std::function<QString(const AccountRow&)> text;
+    };
+    std::vector<Place> places;
+    for (const QString& title : {QStringLiteral("T.B. A PRICE"), QStringLiteral("T.S. A PRICE"),
+                                 QStringLiteral("N. A PRICE"), QStringLiteral("CMP")}) {
+        places.push_back({"Account Report", [title](const AccountRow& r) {
+                              return ClientAccountReportDataSource::getDecimalText(title, r);
+                          }});
+        places.push_back({"Account Report export",
+                          [title](const AccountRow& r) { return rpExported(reportExports::accountReport, title, r); }});
+    }
+    for (const QString& title : {QStringLiteral("A PRICE"), QStringLiteral("CMP")}) {
+        places.push_back({"Symbol Wise Position Report", [title](const AccountRow& r) {
+                              return symbolWisePositionReportDataSource::getDecimalText(title, SymbolWiseRow{r});
+                          }});
+        places.push_back({"Symbol Wise Position Report export", [title](const AccountRow& r) {
+                              return rpExported(reportExports::symbolWisePositionReport, title, r);
+                          }});
+    }
+    for (const qint64 quantity : {2, -2}) {
+        const AccountRow row = rpAccountRow(quantity);
+        for (const Place& place : places) EXPECT_EQ(place.text(row), shown) << place.where << ", " << quantity;
+        // W.B.A. PRICE is worked out from the average and the brokerage.
+        EXPECT_EQ(symbolWisePositionReportDataSource::getDecimalText("W.B.A. PRICE", SymbolWiseRow{row}), "83.25");
+    }
+
+    const UserScriptPositionTrackController tracking;
+    const positionTrackListModelClass::PositionTrackData tracked{.price = tickPrice};
+    EXPECT_EQ(reportWindows::textOf(tracking.cells(), "OPEN A PRICE", tracked), shown) << "position tracking";
+    EXPECT_EQ(reportWindows::exportTextOf(tracking.cells(), "OPEN A PRICE", tracked), shown)
+        << "position tracking export";
+
+    const intradayHistoryListModelClass::intradayHistoryData bar{
+        .close = tickPrice, .high = tickPrice, .low = tickPrice, .open = tickPrice};
+    const auto barCells = Intradayhistorycontroller::intradayCells();
+    for (const char* title : {"OPEN", "HIGH", "LOW", "CLOSE"}) {
+        EXPECT_EQ(reportWindows::textOf(barCells, title, bar), shown) << "intraday history " << title;
+        EXPECT_EQ(reportWindows::exportTextOf(barCells, title, bar), shown) << "intraday history export " << title;
+    }
 }
 
 // Prices of two decimals or fewer show two, as they always did.

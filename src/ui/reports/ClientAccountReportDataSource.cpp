@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "model/NumText.h"
 #include "ui/reports/ClientAccountReportController.h"
 #include "ui/reports/ClientAccountReportFigures.h"
 #include "ui/reports/ReportAmounts.h"
@@ -18,6 +19,12 @@ std::optional<double> carNumber(const std::optional<Num>& n) {
 // The quantity cells: lots on the lot-counted exchanges, 0 when the row has none.
 double carQuantity(const CarRow& row, const std::optional<Num>& lots, const std::optional<Num>& units) {
     return value(clientAccountFigures::isLotExchange(row.exchangeName) ? lots : units);
+}
+
+// The prices the server sent, shown with every decimal they came with.
+bool carIsPrice(const QString& t) {
+    return t == QLatin1String("T.B. A PRICE") || t == QLatin1String("T.S. A PRICE") ||
+           t == QLatin1String("N. A PRICE") || t == QLatin1String("CMP");
 }
 
 const QStringList& carTitles() {
@@ -61,7 +68,8 @@ QString ClientAccountReportDataSource::getDecimalText(const QString& t, const Ro
     if (t == QLatin1String("EXCH")) return row.exchangeName.value_or(QString());
     if (t == QLatin1String("SYMBOL")) return row.symbolTitle.value_or(QString());
     const std::optional<double> number = numberOf(t, row);
-    return number ? reportAmounts::text(*number) : QString();
+    if (!number) return {};
+    return carIsPrice(t) ? numText::price(Num::real(*number)) : reportAmounts::text(*number);
 }
 
 QColor ClientAccountReportDataSource::getTextColor(const QString& title, const Row& row, bool isClientViewer) {

@@ -8,7 +8,8 @@
 #include "ui/grid/GridRowModel.h"
 
 // The eighteen cells of an Account Report row, by column title: user, parent, exchange and symbol as
-// left-aligned texts, every other cell a right-aligned number with 2 decimals. Lot-counted exchanges
+// left-aligned texts, every other cell a right-aligned number with 2 decimals (the three average prices
+// and CMP with every further decimal they came with). Lot-counted exchanges
 // show lots in the three quantity cells. Only U. NAME is underlined and takes a tap.
 class ClientAccountReportDataSource {
 public:

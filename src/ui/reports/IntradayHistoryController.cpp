@@ -32,19 +32,21 @@ Intradayhistorycontroller::Intradayhistorycontroller()
 reportWindows::Cells<intradayHistoryData> Intradayhistorycontroller::intradayCells() {
     using namespace reportWindows;
     using R = const intradayHistoryData&;
-    // Numbers show 2 decimals in the grid and their plain value in the exports.
-    const auto number = [](const QString& title, std::optional<Num> intradayHistoryData::*field) {
-        return reportWindows::Cell<intradayHistoryData>{title, [field](R r) { return fixed2(r.*field); }, true,
+    // The grid shows prices with at least 2 decimals and every one they came with, the volume with 2;
+    // the exports show the plain values.
+    using Field = std::optional<Num> intradayHistoryData::*;
+    const auto number = [](const QString& title, Field field, QString (*shown)(const std::optional<Num>&)) {
+        return reportWindows::Cell<intradayHistoryData>{title, [field, shown](R r) { return shown(r.*field); }, true,
                                                         [field](R r) { return byNumber(r.*field); },
                                                         [field](R r) { return plain(r.*field); }};
     };
     return {
         {QStringLiteral("TIME STAMP "), [](R r) { return text(r.date); }},
-        number(QStringLiteral("OPEN"), &intradayHistoryData::open),
-        number(QStringLiteral("HIGH"), &intradayHistoryData::high),
-        number(QStringLiteral("LOW"), &intradayHistoryData::low),
-        number(QStringLiteral("CLOSE"), &intradayHistoryData::close),
-        number(QStringLiteral("VOLUME"), &intradayHistoryData::volume),
+        number(QStringLiteral("OPEN"), &intradayHistoryData::open, price),
+        number(QStringLiteral("HIGH"), &intradayHistoryData::high, price),
+        number(QStringLiteral("LOW"), &intradayHistoryData::low, price),
+        number(QStringLiteral("CLOSE"), &intradayHistoryData::close, price),
+        number(QStringLiteral("VOLUME"), &intradayHistoryData::volume, fixed2),
     };
 }
 

@@ -20,9 +20,9 @@ QString rxFixed(double value) { return numText::fixed2(value); }
 QString rxFixed(const OptNum& n) { return n ? numText::fixed2(*n) : QString(); }
 // The record's own figure, or 0 where the column has that default.
 QString rxFixedOr0(const OptNum& n) { return n ? numText::fixed2(*n) : numText::fixed2(0.0); }
+QString rxPrice(const OptNum& n) { return n ? numText::price(*n) : QString(); }
+QString rxPrice(double value) { return numText::price(Num::real(value)); }
 QString rxPlain(const OptNum& n) { return n ? numText::asReceived(*n) : QString(); }
-std::optional<double> rxNumber(const OptNum& n) { return n ? std::optional<double>(n->toDouble()) : std::nullopt; }
-QString rxFixed(const std::optional<double>& value) { return value ? numText::fixed2(*value) : QString(); }
 double rxOr0(const OptNum& n) { return n ? n->toDouble() : 0.0; }
 
 // Header and rows of any window: `textOf(title, row)` gives one cell.
@@ -87,13 +87,13 @@ QString rxSymbolWisePL(const QString& t, const AccountRow& r) {
     return {};
 }
 
-// A PRICE and W.B.A. PRICE: "0.00" for a flat row, else `ofOpen` of the quantity.
+// A PRICE and W.B.A. PRICE: "0.00" for a flat row, else the text `ofOpen` gives for the quantity.
 template <class OfOpen>
 QString rxOpenPrice(const AccountRow& r, OfOpen ofOpen) {
     if (!r.totalQuantity) return {};
     const double quantity = r.totalQuantity->toDouble();
     if (quantity == 0) return rxFixed(0.0);
-    return rxFixed(ofOpen(quantity));
+    return ofOpen(quantity);
 }
 
 QString rxSymbolWisePosition(const QString& t, const AccountRow& r) {
@@ -102,16 +102,16 @@ QString rxSymbolWisePosition(const QString& t, const AccountRow& r) {
     // Units for every exchange, where the grid shows lots for the lot-counted ones.
     if (t == QLatin1String("N. QTY")) return rxPlain(r.totalQuantity);
     if (t == QLatin1String("N. QTY %")) return rxFixed(r.totalShareQuantity);
-    if (t == QLatin1String("A PRICE")) return rxOpenPrice(r, [&](double) { return rxNumber(r.avgPrice); });
+    if (t == QLatin1String("A PRICE")) return rxOpenPrice(r, [&](double) { return rxPrice(r.avgPrice); });
     if (t == QLatin1String("BRK")) return rxFixed(r.brokerageTotal);
     if (t == QLatin1String("W.B.A. PRICE"))
-        return rxOpenPrice(r, [&](double quantity) -> std::optional<double> {
-            if (!r.avgPrice || !r.brokerageTotal) return std::nullopt;
+        return rxOpenPrice(r, [&](double quantity) {
+            if (!r.avgPrice || !r.brokerageTotal) return QString();
             const double brokerage = r.brokerageTotal->toDouble();
             const double average = r.avgPrice->toDouble();
-            return brokerage > 0 ? average + brokerage / quantity : average;
+            return rxFixed(brokerage > 0 ? average + brokerage / quantity : average);
         });
-    if (t == QLatin1String("CMP")) return rxFixed(r.currentPrice);
+    if (t == QLatin1String("CMP")) return rxPrice(r.currentPrice);
     if (t == QLatin1String("P/L")) return rxFixed(r.m2m);
     if (t == QLatin1String("P/L (%)"))
         return r.profitAndLossSharing ? rxFixed(-(r.m2m * r.profitAndLossSharing->toDouble() / 100)) : QString();
@@ -126,12 +126,12 @@ QString rxAccount(const QString& t, const AccountRow& r) {
     if (t == QLatin1String("SYMBOL")) return rxText(r.symbolTitle);
     // Units for every exchange, where the grid shows lots for the lot-counted ones.
     if (t == QLatin1String("T.B. QTY")) return rxPlain(r.buyTotalQuantity);
-    if (t == QLatin1String("T.B. A PRICE")) return rxFixed(r.buyTotalPrice);
+    if (t == QLatin1String("T.B. A PRICE")) return rxPrice(r.buyTotalPrice);
     if (t == QLatin1String("T.S. QTY")) return rxPlain(r.sellTotalQuantity);
-    if (t == QLatin1String("T.S. A PRICE")) return rxFixed(r.sellTotalPrice);
+    if (t == QLatin1String("T.S. A PRICE")) return rxPrice(r.sellTotalPrice);
     if (t == QLatin1String("N. QTY")) return rxPlain(r.totalQuantity);
-    if (t == QLatin1String("N. A PRICE")) return rxFixed(r.avgPrice);
-    if (t == QLatin1String("CMP")) return rxFixed(r.totalQuantity && r.totalQuantity->toDouble() < 0 ? r.ask : r.bid);
+    if (t == QLatin1String("N. A PRICE")) return rxPrice(r.avgPrice);
+    if (t == QLatin1String("CMP")) return rxPrice(r.totalQuantity && r.totalQuantity->toDouble() < 0 ? r.ask : r.bid);
     if (t == QLatin1String("BRK")) return rxFixed(r.brokerageTotal);
     if (t == QLatin1String("P/L") || t == QLatin1String("REL. P/L")) return rxFixed(r.profitLoss);
     if (t == QLatin1String("MTM")) return rxFixed(r.m2m);

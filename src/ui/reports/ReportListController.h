@@ -81,6 +81,8 @@ using Cells = std::vector<Cell<Row>>;
 inline QString text(const std::optional<QString>& value) { return value.value_or(QString()); }
 inline QString fixed2(const std::optional<Num>& value) { return value ? numText::fixed2(*value) : QString(); }
 inline QString plain(const std::optional<Num>& value) { return value ? numText::asReceived(*value) : QString(); }
+// A price the server sent: two decimals, or every decimal it came with.
+inline QString price(const std::optional<Num>& value) { return value ? numText::price(*value) : QString(); }
 inline QString dateTime(const std::optional<DateTime>& value) {
     return value ? utilities::shortFullDateTime(*value) : QString();
 }

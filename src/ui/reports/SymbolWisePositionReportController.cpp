@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "model/NumText.h"
 #include "ui/reports/ReportAmounts.h"
 
 namespace {
@@ -87,7 +88,10 @@ namespace symbolWisePositionReportDataSource {
 QString getDecimalText(const QString& title, const SymbolWiseRow& row) {
     if (title == QLatin1String("EXCH")) return row.record.exchangeName.value_or(QString());
     if (title == QLatin1String("SYMBOL")) return row.record.symbolTitle.value_or(QString());
-    return reportAmounts::text(swpNumber(title, row.record));
+    const double number = swpNumber(title, row.record);
+    // The average and CMP are prices as received; W.B.A. PRICE is worked out, so it keeps two decimals.
+    if (title == QLatin1String("A PRICE") || title == QLatin1String("CMP")) return numText::price(Num::real(number));
+    return reportAmounts::text(number);
 }
 
 QColor getTextColor(const QString& title, const SymbolWiseRow& row) {

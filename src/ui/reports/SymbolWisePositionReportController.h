@@ -37,7 +37,8 @@ protected:
 namespace symbolWisePositionReportDataSource {
 
 GridColumnSet<SymbolWiseRow> make();
-// "EXCH" and "SYMBOL" as text, every other cell with 2 decimals.
+// "EXCH" and "SYMBOL" as text, every other cell with 2 decimals (A PRICE and CMP with every further
+// decimal they came with).
 QString getDecimalText(const QString& title, const SymbolWiseRow& row);
 // CMP, SYMBOL and P/L by the sign of m2m, P/L (%) by shareM2m; the rest black.
 QColor getTextColor(const QString& title, const SymbolWiseRow& row);

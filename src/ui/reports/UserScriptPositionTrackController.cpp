@@ -57,7 +57,7 @@ reportWindows::Cells<PositionTrackData> UserScriptPositionTrackController::track
              };
          }},
         {QStringLiteral("POSITION"), [](R r) { return text(r.orderType).toUpper(); }},
-        {QStringLiteral("OPEN A PRICE"), [](R r) { return fixed2(r.price); }, true,
+        {QStringLiteral("OPEN A PRICE"), [](R r) { return price(r.price); }, true,
          [](R r) { return byNumber(r.price); }, [](R r) { return plain(r.price); }},
         {QStringLiteral("DAYS"), [](R r) { return plain(r.positionDays); }, true,
          [](R r) { return byNumber(r.positionDays); }},
