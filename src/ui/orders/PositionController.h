@@ -250,9 +250,9 @@ private:
     // The rows of the named positions still listed, in the question's order; the others are told as
     // `notDone`. Empty, told why, when none is left to act on.
     std::vector<const Row*> stillListed(const Named& named, const QString& notDone) const;
-    // The question naming the ticked positions; its "Yes" runs `act` on them.
     // Tells the stale-price refusal when any of the rows' prices is not live.
     bool refusesNotLive(const std::vector<const Row*>& rows) const;
+    // The question naming the ticked positions; its "Yes" runs `act` on them.
     void askOnTicked(const QString& question, const QString& verb, void (PositionController::*act)(const Named&));
     // The select-all box shows whether every row is ticked.
     void followTicks();
