@@ -4,12 +4,12 @@
 
 namespace idRules {
 
-namespace {
-
-// -1.0 is "ALL" as much as -1: a screen may hold an id read as a real.
 bool isAll(const Num& id) { return id.isInteger() ? id.toInt() == -1 : id.toDouble() == -1.0; }
 
-}  // namespace
+std::optional<Num> chosenId(const std::optional<Num>& id) {
+    if (!id || isAll(*id)) return std::nullopt;
+    return id;
+}
 
 nlohmann::ordered_json idFor(const std::optional<Num>& id, Empty rule) {
     if (!id) return rule == Empty::MinusOne ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json("");

@@ -16,6 +16,11 @@ enum class Empty {
     None,            // none goes as the empty text, every id as it is (-1 included)
 };
 
+// -1.0 is "ALL" as much as -1: a screen may hold an id read as a real.
+bool isAll(const Num& id);
+// The id a filter box narrows by: none for "ALL" or no choice.
+std::optional<Num> chosenId(const std::optional<Num>& id);
+
 nlohmann::ordered_json idFor(const std::optional<Num>& id, Empty rule);
 
 // A list of trade or symbol ids goes as texts, as the screens hold them.

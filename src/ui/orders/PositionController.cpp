@@ -12,6 +12,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "net/calls/IdRules.h"
 #include "ui/grid/FilterBoxes.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderTerms.h"
@@ -141,10 +142,10 @@ void PositionController::reloadShownForEvent() {
 tradeEventTargets::PositionFilter PositionController::shownFilter() const {
     if (!shown_) return {};
     // "ALL" (-1) narrows nothing.
-    const auto chosen = [](const std::optional<Num>& id) { return id && id->toDouble() != -1 ? id : std::nullopt; };
-    return {.exchangeId = chosen(shown_->exchangeId),
-            .symbolId = chosen(shown_->symbolId),
-            .byUser = chosen(shown_->userId).has_value() || shown_->clientTypeApplied};
+    using idRules::chosenId;
+    return {.exchangeId = chosenId(shown_->exchangeId),
+            .symbolId = chosenId(shown_->symbolId),
+            .byUser = chosenId(shown_->userId).has_value() || shown_->clientTypeApplied};
 }
 
 void PositionController::load(Query query) {

@@ -18,6 +18,7 @@
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/WritesInFlight.h"
+#include "net/calls/IdRules.h"
 #include "net/calls/Writes.h"
 #include "ui/orders/SuccessTradeListCells.h"
 #include "ui/orders/TradeRows.h"
@@ -128,10 +129,10 @@ QString SuccessTradeListController::requestEndDate() const {
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
     // The mark is the list shown's: it changes when this list comes.
     askedFilterApplied_ = anyFilter();
-    askedFilter_ = {.userId = tradeRows::chosenId(selectedUser().userId),
+    askedFilter_ = {.userId = idRules::chosenId(selectedUser().userId),
                     .userIsClient = tradeRows::isClient(selectedUser()),
-                    .exchangeId = tradeRows::chosenId(selectedExchange().exchangeId),
-                    .symbolId = tradeRows::chosenId(selectedSymbol().symbolId),
+                    .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
+                    .symbolId = idRules::chosenId(selectedSymbol().symbolId),
                     .tradeType = tradeRows::chosenText(selectedTradeType().id),
                     .untold = startDate() != startDatePlaceholder || endDate() != endDatePlaceholder ||
                               tradeRows::chosenText(selectedTradeStatus().id) || !searchText.isEmpty()};

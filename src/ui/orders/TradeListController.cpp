@@ -9,6 +9,7 @@
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/calls/IdRules.h"
 #include "ui/orders/TradeListCells.h"
 #include "ui/orders/TradeRows.h"
 
@@ -75,10 +76,10 @@ TradeListController::PageRequest TradeListController::listRequest() {
     // it changes when this list comes.
     askedFilterApplied_ =
         selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
-    askedFilter_ = {.userId = tradeRows::chosenId(selectedUser().userId),
+    askedFilter_ = {.userId = idRules::chosenId(selectedUser().userId),
                     .userIsClient = tradeRows::isClient(selectedUser()),
-                    .exchangeId = tradeRows::chosenId(selectedExchange().exchangeId),
-                    .symbolId = tradeRows::chosenId(selectedSymbol().symbolId),
+                    .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
+                    .symbolId = idRules::chosenId(selectedSymbol().symbolId),
                     .orderType = tradeRows::chosenText(selectedOrderType().id)};
     return [this, exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId,
             user = selectedUser().userId,

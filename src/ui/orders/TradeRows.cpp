@@ -125,11 +125,6 @@ void replaceAt(Rows& rows, int slot, TradeData&& trade) {
     rows.insertRow(row, std::move(trade));
 }
 
-std::optional<Num> chosenId(const std::optional<Num>& id) {
-    if (!id || id->toDouble() == -1) return std::nullopt;
-    return id;
-}
-
 std::optional<QString> chosenText(const std::optional<QString>& id) {
     if (!id || id->trimmed().isEmpty()) return std::nullopt;
     return id;

@@ -91,8 +91,7 @@ bool replaceTrade(Rows& rows, TradeData&& trade);
 // A new row at the top, counted.
 void insertAtTop(Rows& rows, Observable<std::int64_t>& count, TradeData&& trade);
 
-// A filter box's choice as a filter: none for "ALL" (-1) or nothing chosen.
-std::optional<Num> chosenId(const std::optional<Num>& id);
+// A text filter box's choice as a filter: none for nothing chosen (ids: idRules::chosenId).
 std::optional<QString> chosenText(const std::optional<QString>& id);
 // The chosen user is a client: it has no down-line.
 bool isClient(const myUserListModelClass::UserData& user);
