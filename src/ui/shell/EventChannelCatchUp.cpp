@@ -11,29 +11,19 @@
 
 namespace eventChannelCatchUp {
 
-namespace {
-
-// The controller of a registered screen; none when the screen is not open.
-template <class C>
-C* ecuOpen(ControllerRegistry& registry) {
-    return registry.isRegistered<C>() ? registry.find<C>() : nullptr;
-}
-
-}  // namespace
-
 void install(AppCore& core) {
     QObject::connect(&SocketIOService::of(core), &SocketIOService::reconnected, &core, [&core] { reloadLists(core); });
 }
 
 void reloadLists(AppCore& core) {
     ControllerRegistry& registry = core.registry();
-    if (auto* c = ecuOpen<TradeListController>(registry)) c->reloadForEvent();
-    if (auto* c = ecuOpen<SuccessTradeListController>(registry)) c->reloadForEvent();
-    if (auto* c = ecuOpen<PositionController>(registry)) c->reloadForEvent();
+    if (auto* c = registry.find<TradeListController>()) c->reloadForEvent();
+    if (auto* c = registry.find<SuccessTradeListController>()) c->reloadForEvent();
+    if (auto* c = registry.find<PositionController>()) c->reloadForEvent();
     // A hidden tab of the user window loads once it is shown.
-    if (auto* c = ecuOpen<OrderListPopUpController>(registry)) c->loadAgainForEvent();
-    if (auto* c = ecuOpen<TradeListPopUpController>(registry)) c->loadAgainForEvent();
-    if (auto* c = ecuOpen<PositionPopUpController>(registry)) c->loadAgainForEvent();
+    if (auto* c = registry.find<OrderListPopUpController>()) c->loadAgainForEvent();
+    if (auto* c = registry.find<TradeListPopUpController>()) c->loadAgainForEvent();
+    if (auto* c = registry.find<PositionPopUpController>()) c->loadAgainForEvent();
 }
 
 }  // namespace eventChannelCatchUp
