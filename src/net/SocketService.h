@@ -119,6 +119,8 @@ public:
     // since the stream was back, or `snapshot` (the mark of the snapshot the screen loaded last; none
     // for a screen whose rows take their prices from the stream alone) is live.
     bool isPriceLive(const QString& symbol, std::optional<Mark> snapshot = std::nullopt) const;
+    // Whether every price is live because no stream was lost yet.
+    bool neverLost() const { return liveFrom_ == 0; }
     // When the last quote of `symbol` came; none before its first.
     std::optional<DateTime> quotedAt(const QString& symbol) const;
     bool isOpen() const;

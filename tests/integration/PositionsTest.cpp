@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "ui/orders/PositionCells.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
+#include "ui/orders/PositionTotalsRow.h"
 #include "ui/orders/PositionValuation.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/userdetails/UserWindowOpeners.h"
@@ -294,6 +296,12 @@ TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLo
     queueReply("position/list", list(110));
     PositionController* c = open("client1");
     ASSERT_EQ(c->arrPosition().size(), 2u);
+    PositionScreen screen;
+    screen.build();
+    const auto totalGreyed = [&] {
+        QLabel* cell = screen.totalsRow() ? screen.totalsRow()->cellOf("M2M AMT") : nullptr;
+        return cell && cell->styleSheet().contains(positionCells::notLiveText.name());
+    };
     SocketService& stream = SocketService::shared();
     stream.connectSocket();
     ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
@@ -329,6 +337,7 @@ TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLo
     ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
     EXPECT_TRUE(greyed("PLQUIET"));
     EXPECT_TRUE(greyed("PLTICKS"));
+    EXPECT_TRUE(waitUntil(totalGreyed)) << "the M2M total is made of those prices";
     clock->advance(stream.bouncer().delayMs());
     ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return bodies("position/list").size() == 2; })) << "the stream back loads the list";
@@ -355,6 +364,7 @@ TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLo
     ASSERT_GE(at("PLQUIET"), 0);
     EXPECT_FALSE(greyed("PLQUIET")) << "its price came with the load";
     EXPECT_FALSE(greyed("PLTICKS"));
+    EXPECT_TRUE(waitUntil([&] { return !totalGreyed(); }));
     EXPECT_EQ(c->arrPosition()[static_cast<std::size_t>(at("PLQUIET"))].bid.value_or(Num()).toDouble(), 120.0);
     EXPECT_TRUE(c->arrPosition()[static_cast<std::size_t>(at("PLQUIET"))].isSelected) << "the load keeps the ticks";
     toasts.shown.clear();

@@ -8,6 +8,7 @@
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
+#include "ui/orders/PositionCells.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/userdetails/OrderListPopUpController.h"
 #include "ui/userdetails/PositionPopUpController.h"
@@ -237,6 +238,98 @@ TEST_F(UserWindowEventsTest, AnEventsLoadKeepsTheSelectedOrderWhileTheListStillH
     orders->onView();
     ASSERT_TRUE(waitForReplies());
     EXPECT_FALSE(orders->selectedTradeId());
+}
+
+// A quote stream lost and back: the Position tab greys CMP and M2M of every row until its symbol's next
+// quote or the tab's own load since the stream came back, which the return asks for once; a hidden tab
+// asks it when next shown.
+TEST_F(UserWindowEventsTest, AfterTheQuoteStreamIsBackThePositionTabIsNotLiveUntilAQuoteOrItsLoad) {
+    const auto row = [](int symbolId, const char* name, double bid) {
+        return Js{{"symbolId", symbolId}, {"symbolName", name},    {"symbolTitle", name},
+                  {"exchangeId", 1},      {"exchangeName", "NSE"}, {"totalQuantity", 10},
+                  {"quantity", 10},       {"price", 100},          {"bid", bid},
+                  {"ask", bid + 1}};
+    };
+    const auto list = [&](double bid) {
+        return Js{{"statusCode", 200},
+                  {"meta", {{"message", "ok"}}},
+                  {"data", Js::array({row(99201, "UWQUIET", bid), row(99202, "UWTICKS", bid)})}};
+    };
+    const auto queueList = [&](double bid, const char* hold) {
+        Js reply = {{"method", "POST"}, {"path", "/api/v1/position/list"}, {"status", 200}, {"body", list(bid)}};
+        if (hold) reply["hold"] = hold;
+        server().queue(reply);
+    };
+    select(PositionPopUpController::tabLabel);
+    queueList(110, nullptr);
+    positions->getPositionList();
+    ASSERT_TRUE(waitUntil([&] { return !positions->isRequestRunning; }));
+    ASSERT_EQ(positions->positionList().size(), 2u);
+
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.bouncer().setTimeSource(clock);
+    const int cmp = static_cast<int>(positions->rows.columnTitles().indexOf("CMP"));
+    const int m2m = static_cast<int>(positions->rows.columnTitles().indexOf("M2M AMT"));
+    ASSERT_GE(cmp, 0);
+    ASSERT_GE(m2m, 0);
+    const auto at = [&](const char* name) {
+        for (int i = 0; i < positions->rows.rowCount(); ++i)
+            if (positions->positionList()[static_cast<std::size_t>(i)].symbolName == QString(name)) return i;
+        return -1;
+    };
+    const auto greyed = [&](const char* name) {
+        const int i = at(name);
+        return i >= 0 && positions->rows.cellAt(i, cmp).textColor == positionCells::notLiveText &&
+               positions->rows.cellAt(i, m2m).textColor == positionCells::notLiveText;
+    };
+    const auto lost = [&] {
+        server().dropQuotes("terminate");
+        ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    };
+    const auto back = [&] {
+        clock->advance(stream.bouncer().delayMs());
+        ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    };
+    EXPECT_FALSE(greyed("UWQUIET"));
+    EXPECT_FALSE(greyed("UWTICKS"));
+
+    server().clearRequests();
+    queueList(120, "user positions after reconnect");
+    lost();
+    EXPECT_TRUE(greyed("UWQUIET"));
+    EXPECT_TRUE(greyed("UWTICKS"));
+    EXPECT_FALSE(window->m2mLive()) << "the window's M2M is made of those prices";
+    back();
+    ASSERT_TRUE(waitUntil([&] { return positionLoads() == 1; })) << "the stream back loads the shown tab";
+    EXPECT_TRUE(greyed("UWQUIET")) << "back, with no quote of it since";
+    stream.dispatch(QByteArray::fromStdString(
+        Js{{"status", true}, {"data", {{"symbol", "UWTICKS"}, {"bid", 130}, {"ask", 131}, {"ltp", 130}}}}.dump()));
+    EXPECT_FALSE(greyed("UWTICKS"));
+    EXPECT_TRUE(greyed("UWQUIET"));
+
+    server().release(QStringLiteral("user positions after reconnect"));
+    ASSERT_TRUE(waitUntil([&] { return !positions->isRequestRunning; }));
+    EXPECT_FALSE(greyed("UWQUIET")) << "its price came with the load";
+    EXPECT_FALSE(greyed("UWTICKS"));
+    EXPECT_TRUE(window->m2mLive());
+    EXPECT_EQ(positions->positionList()[static_cast<std::size_t>(at("UWQUIET"))].bid.value_or(Num()).toDouble(), 120.0);
+
+    // Lost and back while another tab is shown: the Position tab loads once it is shown again.
+    for (int span = 0; span < 2; ++span) clock->advance(EventReloads::spanMs + 1000);
+    ASSERT_TRUE(waitForReplies());
+    select(TradeListPopUpController::tabLabel);
+    ASSERT_TRUE(waitForReplies());
+    server().clearRequests();
+    queueList(125, nullptr);
+    lost();
+    back();
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(positionLoads(), 0);
+    select(PositionPopUpController::tabLabel);
+    ASSERT_TRUE(waitUntil([&] { return positionLoads() == 1 && !positions->isRequestRunning; }));
+    EXPECT_FALSE(greyed("UWQUIET"));
 }
 
 }  // namespace user_window_events_test

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "model/NumText.h"
+#include "ui/orders/PositionCells.h"
 #include "ui/userdetails/PositionPopUpCells.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
@@ -87,6 +88,13 @@ TEST(UserDetailRulesTest, FooterCountsMissingAmountsAsZeroAndColoursBySign) {
     EXPECT_EQ(f.first.at(3), (Piece{"0.00", black}));
     EXPECT_EQ(f.second.at(1).text, numText::fixed2(-10.005));
     EXPECT_EQ(f.second.at(1).colour, red);
+}
+
+TEST(UserDetailRulesTest, FooterGreysTheM2MAndItsTotalWhileAPriceIsNotLive) {
+    const Footer f = UserDetailsPopUpController::footerOf(footerProfile(), 4, -25, false);
+    EXPECT_EQ(f.first.at(1), (Piece{"150.00", blue})) << "the released P/L is no live price";
+    EXPECT_EQ(f.first.at(3), (Piece{"-25.00", positionCells::notLiveText}));
+    EXPECT_EQ(f.second.at(1), (Piece{"113.00", positionCells::notLiveText}));
 }
 
 TEST(UserDetailRulesTest, SharingValuesAsTheyArrived) {

@@ -124,7 +124,7 @@ QList<QStringList> exportLines(const QStringList& headers, const std::vector<pos
     return utilities::exportLines(headers, rows, exportText);
 }
 
-TotalCell totalCell(const QString& title, int role, double totalM2M, double totalOur) {
+TotalCell totalCell(const QString& title, int role, double totalM2M, double totalOur, bool live) {
     TotalCell cell;
     if (title == QLatin1String("SYMBOL")) cell.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     if (title == checkBox) {
@@ -133,10 +133,10 @@ TotalCell totalCell(const QString& title, int role, double totalM2M, double tota
         if (role != 4) cell.text = QStringLiteral("M2M");
     } else if (title == QLatin1String("M2M AMT")) {
         cell.text = numText::fixed2(totalM2M);
-        cell.color = totalM2M >= 0 ? blue : red;
+        cell.color = !live ? notLiveText : totalM2M >= 0 ? blue : red;
     } else if (title == QLatin1String("OUR %")) {
         cell.text = numText::fixed2(totalOur);
-        cell.color = totalOur < 0 ? red : blue;
+        cell.color = !live ? notLiveText : totalOur < 0 ? red : blue;
     }
     return cell;
 }

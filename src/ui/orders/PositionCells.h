@@ -50,7 +50,8 @@ struct TotalCell {
     QColor color = QColor(Qt::black);
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
 };
-TotalCell totalCell(const QString& title, int role, double totalM2M, double totalOur);
+// The totals are greyed as the figures they sum are, unless every price is `live`.
+TotalCell totalCell(const QString& title, int role, double totalM2M, double totalOur, bool live = true);
 
 // One item of the summary strip under the totals row.
 struct SummaryItem {

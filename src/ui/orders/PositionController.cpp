@@ -258,7 +258,9 @@ void PositionController::moveTotals(const positionValuation::Totals& before, con
 void PositionController::showTotals() {
     totalsSoon_.cancel();
     const positionValuation::Totals sums = running_.value();
-    const bool changed = sums.m2m != totalM2M() || sums.our != totalOur();
+    const bool live = arePricesLive();
+    const bool changed = sums.m2m != totalM2M() || sums.our != totalOur() || live != totalsLive_;
+    totalsLive_ = live;
     totalM2M.set(sums.m2m);
     totalOur.set(sums.our);
     if (changed) emit totalsChanged();
@@ -297,10 +299,17 @@ bool PositionController::isPriceLive(const Row& row) const {
     return !stream || stream->isPriceLive(row.symbolName.value_or(QString()), shownMark_);
 }
 
+bool PositionController::arePricesLive() const {
+    if (!AppCore::exists() || !core().state().socket || core().state().socket->neverLost()) return true;
+    const auto& rows = dataSource.rows();
+    return std::all_of(rows.begin(), rows.end(), [this](const Row& row) { return isPriceLive(row); });
+}
+
 void PositionController::redrawLiveColumns() {
     for (int row = 0; row < dataSource.rowCount(); ++row)
         for (const int column : {liveColumns_[cmpColumn], liveColumns_[m2mColumn], liveColumns_[ourColumn]})
             if (column >= 0) dataSource.markChanged(row, column, column);
+    showTotals();
     update();
 }
 

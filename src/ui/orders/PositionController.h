@@ -126,6 +126,9 @@ public:
     // came, or the list loaded, since it was back. One that is not is greyed, and neither squared off
     // nor rolled over.
     bool isPriceLive(const Row& row) const;
+    // Whether every row's price is live, so the totals are; totalsLive() as last told with totalsChanged.
+    bool arePricesLive() const;
+    bool totalsLive() const { return totalsLive_; }
     // The user square-off and roll-over act for.
     std::optional<Num> actingUserId() const;
     // Set once the first load ended; the grid shows from then on.
@@ -285,6 +288,7 @@ private:
     Query asked_;
     std::optional<Query> shown_;
     // The stream's mark when the load out was asked, and that of the list shown.
+    bool totalsLive_ = true;
     SocketService::Mark askedMark_ = 0;
     std::optional<SocketService::Mark> shownMark_;
     // The figures drawn from the quotes, drawn again when which prices are live changed.

@@ -172,7 +172,7 @@ void PositionScreen::make(PositionController& c) {
 void PositionScreen::totalContentRow() {
     PositionController* c = controller();
     if (!c || !totals_) return;
-    totals_->rebuild(c->columnList, c->role(), c->totalM2M(), c->totalOur());
+    totals_->rebuild(c->columnList, c->role(), c->totalM2M(), c->totalOur(), c->totalsLive());
 }
 
 void PositionScreen::userDetailContent() {

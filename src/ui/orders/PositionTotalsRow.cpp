@@ -33,7 +33,8 @@ double PositionTotalsRow::getColumnWidth(const std::vector<ColumnItem>& columns,
     return fallbackWidth;
 }
 
-void PositionTotalsRow::rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur) {
+void PositionTotalsRow::rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur,
+                                bool live) {
     QString shape = QString::number(role);
     for (const ColumnItem& column : columns) shape += u'|' + column.title.value_or(QString());
     if (shape != shape_) {
@@ -59,7 +60,7 @@ void PositionTotalsRow::rebuild(const std::vector<ColumnItem>& columns, int role
             titles_.push_back(title);
         }
     }
-    fill(totalM2M, totalOur, false);
+    fill(totalM2M, totalOur, live, false);
     align();
 }
 
@@ -74,16 +75,16 @@ void PositionTotalsRow::place(int i, const QString& text, const QColor& color) {
                              .arg(color.name()));
 }
 
-void PositionTotalsRow::fill(double totalM2M, double totalOur, bool totalsOnly) {
+void PositionTotalsRow::fill(double totalM2M, double totalOur, bool live, bool totalsOnly) {
     for (int i = 0; i < cellCount(); ++i) {
         const QString& title = titles_[i];
         if (totalsOnly && title != QLatin1String("M2M AMT") && title != QLatin1String("OUR %")) continue;
-        const positionCells::TotalCell made = positionCells::totalCell(title, role_, totalM2M, totalOur);
+        const positionCells::TotalCell made = positionCells::totalCell(title, role_, totalM2M, totalOur, live);
         place(i, made.text, made.color);
     }
 }
 
-void PositionTotalsRow::setTotals(double totalM2M, double totalOur) { fill(totalM2M, totalOur, true); }
+void PositionTotalsRow::setTotals(double totalM2M, double totalOur, bool live) { fill(totalM2M, totalOur, live, true); }
 
 QLabel* PositionTotalsRow::cellOf(const QString& title) const {
     const int at = static_cast<int>(titles_.indexOf(title));

@@ -27,9 +27,10 @@ public:
     // (also when no column has that title).
     static double getColumnWidth(const std::vector<ColumnItem>& columns, const QString& title);
 
-    // Makes the cells anew when the layout or the role changed; then shows the totals.
-    void rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur);
-    void setTotals(double totalM2M, double totalOur);
+    // Makes the cells anew when the layout or the role changed; then shows the totals, greyed unless
+    // every price they are made of is `live`.
+    void rebuild(const std::vector<ColumnItem>& columns, int role, double totalM2M, double totalOur, bool live = true);
+    void setTotals(double totalM2M, double totalOur, bool live = true);
     // The grid whose columns the cells stand under.
     void follow(GridFrame* grid);
 
@@ -43,7 +44,7 @@ protected:
 
 private:
     void place(int i, const QString& text, const QColor& color);
-    void fill(double totalM2M, double totalOur, bool totalsOnly);
+    void fill(double totalM2M, double totalOur, bool live, bool totalsOnly);
     // Puts every cell under its grid column as the header shows it now.
     void align();
 

@@ -22,7 +22,8 @@ QString ppcSharedTitle(const QString& title) {
 }  // namespace
 
 QString getDecimalText(const QString& title, const positionListData& row) {
-    if (title == days) return row.positionDays ? QString::number(std::llround(row.positionDays->toDouble())) : QString();
+    if (title == days)
+        return row.positionDays ? QString::number(std::llround(row.positionDays->toDouble())) : QString();
     // NET QTY centres in the Net Position window only; its text is the same.
     return positionCells::text(ppcSharedTitle(title), row);
 }
@@ -43,7 +44,7 @@ QColor getPriceColor(double m2m) {
     return isDarkModeNow() ? QColor(0xFFF0F0F0) : QColor(0xFF303535);
 }
 
-GridColumnSet<positionListData> columns() {
+GridColumnSet<positionListData> columns(std::function<bool(const positionListData&)> isLive) {
     static const QStringList titles{"EXCH",      "SYMBOL", "BUY QTY", "SELL QTY", "NET QTY",
                                     "NET A. P.", "CMP",    "M2M AMT", "Days"};
     static const QStringList numeric{"BUY QTY", "SELL QTY", "NET QTY", "NET A. P.", "CMP", "M2M AMT", "Days"};
@@ -51,10 +52,13 @@ GridColumnSet<positionListData> columns() {
     for (const QString& title : titles) {
         GridColumnDef<positionListData> def;
         def.title = title;
-        def.cell = [title](const positionListData& row) {
+        const bool showsPrice = positionCells::showsPrice(ppcSharedTitle(title));
+        def.cell = [title, showsPrice, isLive](const positionListData& row) {
+            const bool greyed = showsPrice && isLive && !isLive(row);
             // No cell of this tab is underlined: a tap selects the row.
             return commonWidgets::gridBodyItemContainer(getDecimalText(title, row), std::nullopt,
-                                                        getTextColor(title, row), alignment(title));
+                                                        greyed ? positionCells::notLiveText : getTextColor(title, row),
+                                                        alignment(title));
         };
         if (numeric.contains(title)) {
             def.sortValue = [title](const positionListData& row) -> QVariant {

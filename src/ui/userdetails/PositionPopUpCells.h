@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <Qt>
+#include <functional>
 #include <vector>
 
 #include "model/positionModelClass.h"
@@ -18,7 +19,8 @@ namespace positionPopUpCells {
 
 using positionModelClass::positionListData;
 
-GridColumnSet<positionListData> columns();
+// `isLive` tells whether a row's price is live; CMP and M2M AMT are greyed while it is not.
+GridColumnSet<positionListData> columns(std::function<bool(const positionListData&)> isLive = {});
 
 // The cell text of a column ("" for a title the tab does not show).
 QString getDecimalText(const QString& title, const positionListData& row);

@@ -1,5 +1,6 @@
 #include "ui/userdetails/PositionPopUpController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +17,8 @@
 using positionModelClass::positionListData;
 
 PositionPopUpController::PositionPopUpController()
-    : GridListController(positionPopUpCells::columns(), &PositionPopUpController::rowKey) {
+    : GridListController(positionPopUpCells::columns([this](const Row& row) { return isPriceLive(row); }),
+                         &PositionPopUpController::rowKey) {
     filterBoxes.add(selectedExchange, selectedSymbol);
 }
 
@@ -29,8 +31,11 @@ std::optional<qint64> PositionPopUpController::rowKey(const Row& row) {
 
 void PositionPopUpController::onInit() {
     BaseController::onInit();
-    SocketService::shared().attachReceiver(QuoteReceiver::PositionPopUp,
-                                           &PositionPopUpController::listenPositionPopUpScriptFromSocket);
+    SocketService& stream = SocketService::shared();
+    stream.attachReceiver(QuoteReceiver::PositionPopUp, &PositionPopUpController::listenPositionPopUpScriptFromSocket);
+    connect(&stream, &SocketService::livenessChanged, this, &PositionPopUpController::redrawLiveColumns);
+    // Prices from before the loss are refreshed by one load (once shown); quotes refresh those that tick.
+    connect(&stream, &SocketService::streamBack, this, [this] { loadAgainForEvent(); });
     screenColumnData::getColumnListFromDB(ScreenIds::userPosition, columnList);
     QStringList titles;
     for (const ColumnItem& column : columnList) titles.push_back(column.title.value_or(QString()));
@@ -72,7 +77,10 @@ void PositionPopUpController::onClear() {
     getPositionList(true, true);
 }
 
-void PositionPopUpController::listRequested() { isRequestRunning = true; }
+void PositionPopUpController::listRequested() {
+    isRequestRunning = true;
+    if (AppCore::exists()) askedMark_ = SocketService::shared().liveMark();
+}
 
 PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
     // Nothing chosen goes as the "ALL" entry does: the empty text.
@@ -95,6 +103,7 @@ PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
 void PositionPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
     (void)firstRow;
+    shownMark_ = askedMark_;
     valueLoadedRows();
     // Only a reply with rows joins the quote stream.
     if (rows.rowCount() > 0) {
@@ -150,10 +159,32 @@ void PositionPopUpController::showTotal(double total) {
     totalM2m.set(total);
     if (!AppCore::exists()) return;
     // The window's footer follows while both are registered.
-    if (auto* window = core().registry().find<UserDetailsPopUpController>()) window->m2mValue.set(total);
+    if (auto* window = core().registry().find<UserDetailsPopUpController>()) {
+        window->m2mValue.set(total);
+        window->m2mLive.set(arePricesLive());
+    }
 }
 
 // ---- live prices
+
+bool PositionPopUpController::isPriceLive(const Row& row) const {
+    if (!AppCore::exists()) return true;
+    const std::shared_ptr<SocketService>& stream = core().state().socket;
+    return !stream || stream->isPriceLive(row.symbolName.value_or(QString()), shownMark_);
+}
+
+void PositionPopUpController::redrawLiveColumns() {
+    for (int row = 0; row < rows.rowCount(); ++row)
+        for (const int column : {liveColumns_[cmpColumn], liveColumns_[m2mColumn]})
+            if (column >= 0) rows.markChanged(row, column, column);
+    showTotal(running_.value());
+}
+
+bool PositionPopUpController::arePricesLive() const {
+    if (!AppCore::exists() || !core().state().socket || core().state().socket->neverLost()) return true;
+    const auto& all = rows.rows();
+    return std::all_of(all.begin(), all.end(), [this](const Row& row) { return isPriceLive(row); });
+}
 
 int PositionPopUpController::quotedRow(const Message& message) const {
     if (!message.isLive() || !message.data) return -1;

@@ -74,6 +74,9 @@ public:
     QList<QStringList> exportLines() const;
 
     static QColor getPriceColor(double m2m);
+    // Whether the row's price is live: quoted since the stream was last back, or loaded since.
+    bool isPriceLive(const Row& row) const;
+    bool arePricesLive() const;
     // The Days column belongs to a viewed client only.
     bool isViewedClient() const;
     bool isHiddenTitle(const QString& title) override;
@@ -93,10 +96,14 @@ private:
     void valueLoadedRows();
     void loadEnded();
     void showTotal(double total);
+    void redrawLiveColumns();
 
     symbolIds::FirstRows firstRows_;
     positionValuation::RunningSum running_;
     enum { cmpColumn, m2mColumn };
     LiveColumns liveColumns_{rows, {QStringLiteral("CMP"), QStringLiteral("M2M AMT")}};
     std::vector<std::function<void()>> loadDone_;
+    // The stream's state when the list shown was asked for: its prices are live while that holds.
+    SocketService::Mark askedMark_ = 0;
+    std::optional<SocketService::Mark> shownMark_;
 };

@@ -7,6 +7,7 @@
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "ui/orders/PositionCells.h"
 #include "ui/shell/ChangePasswordScreen.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/userdetails/UserDetailTabs.h"
@@ -325,7 +326,8 @@ QColor UserDetailsPopUpController::amountColour(double value) {
     return QColor(Qt::black);
 }
 
-UserDetailsPopUpController::Footer UserDetailsPopUpController::footerOf(const UserData& p, int role, double m2m) {
+UserDetailsPopUpController::Footer UserDetailsPopUpController::footerOf(const UserData& p, int role, double m2m,
+                                                                        bool m2mLive) {
     const auto amount = [](const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; };
     const double profitLoss = amount(p.profitLoss);
     const double brokerage = amount(p.brokerageTotal);
@@ -338,10 +340,11 @@ UserDetailsPopUpController::Footer UserDetailsPopUpController::footerOf(const Us
              numText::fixed2(amount(p.balance)) + QStringLiteral(" | CRD : ") + numText::fixed2(amount(p.credit)) +
              QStringLiteral(" | M2M : "),
          black},
-        {numText::fixed2(m2m), amountColour(m2m)},
+        {numText::fixed2(m2m), m2mLive ? amountColour(m2m) : positionCells::notLiveText},
     };
     // A client pays its brokerage; every other role earns it.
     const double total = role == 4 ? profitLoss - brokerage + m2m : profitLoss + brokerage + m2m;
-    footer.second = {{QStringLiteral("| Total P/L : "), black}, {numText::fixed2(total), amountColour(total)}};
+    footer.second = {{QStringLiteral("| Total P/L : "), black},
+                     {numText::fixed2(total), m2mLive ? amountColour(total) : positionCells::notLiveText}};
     return footer;
 }

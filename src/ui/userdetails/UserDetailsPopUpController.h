@@ -59,6 +59,8 @@ public:
     bool isFilterShown = false;
     // The live M2M of the viewed user's positions, written by the Position tab.
     Observable<double> m2mValue{0.0};
+    // Whether every price that M2M is made of is live.
+    Observable<bool> m2mLive{true};
 
     // The menu the window shows: the client menu for a viewed client, the manager menu otherwise.
     const QStringList& menu() const { return role == 4 ? clientMenu : managerMenu; }
@@ -106,7 +108,8 @@ public:
         std::vector<FooterPiece> first;
         std::vector<FooterPiece> second;
     };
-    static Footer footerOf(const UserData& profile, int role, double m2m);
+    // The M2M and the total made with it are greyed unless `m2mLive`.
+    static Footer footerOf(const UserData& profile, int role, double m2m, bool m2mLive = true);
     static QColor amountColour(double value);
 
     // What "Change Password" and "Edit User" reach outside the window; tests put their own.

@@ -108,8 +108,8 @@ void UserDetailsPopUpScreen::showFooter() {
         footer_->hide();
         return;
     }
-    const UserDetailsPopUpController::Footer parts = UserDetailsPopUpController::footerOf(*c->profile, c->role,
-                                                                                        c->m2mValue());
+    const UserDetailsPopUpController::Footer parts =
+        UserDetailsPopUpController::footerOf(*c->profile, c->role, c->m2mValue(), c->m2mLive());
     std::vector<UserDetailsPopUpController::FooterPiece> pieces = parts.first;
     pieces.insert(pieces.end(), parts.second.begin(), parts.second.end());
     for (std::size_t i = 0; i < footerLabels_.size() && i < pieces.size(); ++i) {
@@ -126,6 +126,9 @@ void UserDetailsPopUpScreen::vBuilder() {
         listening_ = true;
         QPointer<UserDetailsPopUpScreen> self(this);
         c->m2mValue.listen(this, [self](double) {
+            if (self) self->showFooter();
+        });
+        c->m2mLive.listen(this, [self](bool) {
             if (self) self->showFooter();
         });
     }
