@@ -37,7 +37,7 @@ apt_get() {
             tee "$log" >&2; } 3>&1
         status=$?
         set -e
-        if ((status == 0)) || ! grep -q 'Could not get lock' "$log"; then
+        if ((status == 0)) || ! grep -q '^E: Could not get lock' "$log"; then
             rm -f "$log"
             return "$status"
         fi
