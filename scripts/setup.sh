@@ -20,6 +20,42 @@ if [[ $(id -u) -ne 0 ]]; then
     fi
 fi
 
+# On a machine just booted, the system's own package updates may hold the package lock for a while.
+apt_lock_wait=600
+
+# apt-get with the lock awaited: apt-get waits for dpkg's lock itself (DPkg::Lock::Timeout), but
+# apt-get update does not wait for the package lists' lock, so a run refused a lock is tried again
+# until the same time is up. Gives up saying so.
+apt_get() {
+    local deadline=$((SECONDS + apt_lock_wait))
+    local log status told=false
+    log="$(mktemp)"
+    while true; do
+        set +e
+        { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" 2>&1 1>&3 |
+            tee "$log" >&2; } 3>&1
+        status=$?
+        set -e
+        if ((status == 0)) || ! grep -q '^E: Could not get lock' "$log"; then
+            rm -f "$log"
+            return "$status"
+        fi
+        if ((SECONDS >= deadline)); then
+            rm -f "$log"
+            echo "setup.sh: gave up after ${apt_lock_wait} s waiting for the package lock, which another" \
+                "apt-get, dpkg or the system's automatic updates still hold (see above); run scripts/setup.sh" \
+                "again once they are done" >&2
+            exit "$status"
+        fi
+        if [[ $told == false ]]; then
+            echo "setup.sh: another package manager holds the package lock; waiting for it (${apt_lock_wait} s at most)"
+            told=true
+        fi
+        sleep 5
+    done
+}
+
 is_installed() {
     [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
 }
@@ -41,8 +77,8 @@ if ((${#missing[@]} > 0)); then
         exit 1
     fi
     echo "setup.sh: installing ${missing[*]}"
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    apt_get update
+    apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 
 if ! command -v npm >/dev/null 2>&1; then

@@ -25,11 +25,11 @@ struct ConstantData;
 // The event channel: a Socket.IO connection to the event server, opened at sign-in with the
 // constants' token. On every (re)connection it leaves and rejoins the user's room and joins the
 // role's announcement channel; the events sent while it was down are lost, so a reconnection tells
-// the lists it edits to load again (`reconnected`); the logouts leave the room and close it, the sign-in screen closes
-// it without leaving. Each sign-in gets a new socket; a released socket keeps no handler, and its
-// "trade" events still waiting are dropped. The events wait for the turn after they arrive and are
-// applied in order, never merged, a few milliseconds' worth a turn, so a burst never freezes the
-// window.
+// the lists it edits to load again (`reconnected`); the logouts leave the room and close it, the
+// sign-in screen closes it without leaving. Each sign-in gets a new socket; a released socket keeps
+// no handler, and its "trade" events still waiting are dropped. The events wait for the turn after
+// they arrive and are applied in order, never merged, a few milliseconds' worth a turn, so a burst
+// never freezes the window.
 class SocketIOService : public QObject {
     Q_OBJECT
 public:

@@ -116,17 +116,18 @@ void SocketService::open(std::function<void(bool, const QString&)> done) {
         onConnected(channel);
         finish(true, {});
     });
-    connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, channel, finish](QAbstractSocket::SocketError) {
-        if (channel != channel_) return;
-        if (channel->property("established").toBool()) {
-            core_.state().isMarketSocketConnected.set(false);
-            return;
-        }
-        // Opening failed: report it once (a refused handshake reports more than one error).
-        if (channel->property("failed").toBool()) return;
-        channel->setProperty("failed", true);
-        finish(false, channel->errorString());
-    });
+    connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, channel, finish](QAbstractSocket::SocketError) {
+                if (channel != channel_) return;
+                if (channel->property("established").toBool()) {
+                    core_.state().isMarketSocketConnected.set(false);
+                    return;
+                }
+                // Opening failed: report it once (a refused handshake reports more than one error).
+                if (channel->property("failed").toBool()) return;
+                channel->setProperty("failed", true);
+                finish(false, channel->errorString());
+            });
     channel->open(request);
 }
 

@@ -45,7 +45,8 @@ using Js = nlohmann::json;
 
 QByteArray quoteText(const char* symbol, double bid, double ask, bool status = true) {
     return QByteArray::fromStdString(
-        Js{{"status", status}, {"data", {{"symbol", symbol}, {"bid", bid}, {"ask", ask}, {"ltp", bid}, {"close", bid - 1}}}}
+        Js{{"status", status},
+           {"data", {{"symbol", symbol}, {"bid", bid}, {"ask", ask}, {"ltp", bid}, {"close", bid - 1}}}}
             .dump());
 }
 
@@ -278,7 +279,8 @@ TEST_F(StandAloneWindowsTest, OpenPositionNestsFromNetQtyAndCountsEachWindowOnce
     ASSERT_TRUE(waitUntil([&] { return !first->state().isLoading(); }));
     EXPECT_EQ(state().openPositionPopupCount, 1);
 
-    queueReply("symbol-position-tree/list", {{"data", Js::array({positionRow(41, "client1", 4, 100, 1, 10, 104, 105)})}});
+    queueReply("symbol-position-tree/list",
+               {{"data", Js::array({positionRow(41, "client1", 4, 100, 1, 10, 104, 105)})}});
     server().clearRequests();
     const auto& m = first->state().dataSource;
     m.cellAt(0, m.columnOf("NET QTY")).onClickValue();
@@ -311,7 +313,8 @@ TEST_F(StandAloneWindowsTest, OpenPositionWithoutRowsSaysSoAndItsColumnsStayPut)
     EXPECT_EQ(lastBody("/api/v1/symbol-position-tree/list")["userId"], "");
 
     // A drag changes neither the layout nor what is stored.
-    queueReply("symbol-position-tree/list", {{"data", Js::array({positionRow(31, "master1", 3, 200, 2, 10, 104, 105)})}});
+    queueReply("symbol-position-tree/list",
+               {{"data", Js::array({positionRow(31, "master1", 3, 200, 2, 10, 104, 105)})}});
     popUpFunctions::showOpenPositionPopUp(Num::integer(7), Num::integer(21), Num::integer(1));
     auto* full = top<OpenPositionPopUpScreen>();
     ASSERT_TRUE(waitUntil([&] { return !full->state().isLoading(); }));
@@ -549,9 +552,11 @@ TEST_F(StandAloneWindowsTest, SettlementShowsTheLinesAndSumsOfTheLastReply) {
     const Js line = {{"userId", 41},    {"userName", "client1"}, {"displayName", "client1 (Amit)"},
                      {"profitLoss", 100}, {"brokerageTotal", -25}, {"total", 75}};
     const Js noUser = {{"displayName", "house"}, {"profitLoss", 10}, {"brokerageTotal", 5}, {"total", 5}};
-    queueReply("settlement/list",
-               {{"statusCode", 400},  // shown whatever its status
-                {"data", {{"profit", Js::array({line, noUser})}, {"loss", Js::array()}, {"plStatus", 1}, {"myPLTotal", 1500.5}}}});
+    queueReply(
+        "settlement/list",
+        {{"statusCode", 400},  // shown whatever its status
+         {"data",
+          {{"profit", Js::array({line, noUser})}, {"loss", Js::array()}, {"plStatus", 1}, {"myPLTotal", 1500.5}}}});
     popUpFunctions::setSettlementPeriodSource([] { return popUpFunctions::SettlementPeriod{}; });
     popUpFunctions::showSettlemetPopUp(Num::integer(31), "master1 (Ravi)");
     auto* screen = top<SettlementPopUpScreen>();
@@ -601,8 +606,9 @@ TEST_F(StandAloneWindowsTest, SettlementShowsTheLinesAndSumsOfTheLastReply) {
 }
 
 TEST_F(StandAloneWindowsTest, SettlementFilterAndTheGridsColumnHandlers) {
-    queueReply("settlement/list", {{"data", {{"profit", Js::array({{{"userId", 41}, {"displayName", "a"}, {"total", 1}}})},
-                                             {"loss", Js::array({{{"userId", 42}, {"displayName", "b"}, {"total", -1}}})}}}});
+    queueReply("settlement/list", {{"data",
+                                    {{"profit", Js::array({{{"userId", 41}, {"displayName", "a"}, {"total", 1}}})},
+                                     {"loss", Js::array({{{"userId", 42}, {"displayName", "b"}, {"total", -1}}})}}}});
     popUpFunctions::showSettlemetPopUp(Num::integer(31), "master1");
     auto* screen = top<SettlementPopUpScreen>();
     ASSERT_NE(screen, nullptr);

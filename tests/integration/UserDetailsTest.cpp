@@ -1230,7 +1230,8 @@ TEST_F(UserDetailsTest, AFailedLoadKeepsTheRowsAndAnApplyDuringALoadSupersedesIt
     EXPECT_EQ(p->positionList().front().symbolName, "NEWX");
     EXPECT_FALSE(p->isLoading());
     const json bodies = server().requests(positionPath);
-    EXPECT_EQ(bodies.back()["body"], R"({"page":1,"limit":200000,"search":"","userId":8,"exchangeId":2,"symbolId":""})");
+    EXPECT_EQ(bodies.back()["body"],
+              R"({"page":1,"limit":200000,"search":"","userId":8,"exchangeId":2,"symbolId":""})");
 }
 
 TEST_F(UserDetailsTest, AnEmptyListSaysSoAndOnlyAClientHasDays) {
@@ -1289,8 +1290,9 @@ TEST_F(UserDetailsTest, AManagersCreditChangesTheFooterAndReloadsEverythingThatS
             path == "/api/v1/list-credit")
             order.push_back(path.substr(8) + " " + r["body"].get<std::string>().substr(0, 14));
     }
-    EXPECT_EQ(order, json::array({"add-credit {\"userId\":8,\"a", "user/view-profile ", "user/view-profile {\"userId\":8}",
-                                  "user/child-list {\"page\":1,\"lim", "list-credit {\"userId\":8}"}));
+    EXPECT_EQ(order,
+              json::array({"add-credit {\"userId\":8,\"a", "user/view-profile ", "user/view-profile {\"userId\":8}",
+                           "user/child-list {\"page\":1,\"lim", "list-credit {\"userId\":8}"}));
     EXPECT_EQ(json::parse(server().requests("/api/v1/add-credit").back()["body"].get<std::string>()),
               json({{"userId", 8}, {"amount", "1250"}, {"type", "credit"}, {"transactionType", "credit"},
                     {"comment", "bonus"}}));

@@ -21,6 +21,7 @@
 #include "model/tabWiseSymbolListModelClass.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
+#include "support/OrderContracts.h"
 #include "support/SessionWindowTest.h"
 #include "support/Wait.h"
 #include "ui/marketwatch/AddAlertPopUpScreen.h"
@@ -364,25 +365,7 @@ public:
         return form<manualOrderController>(
             c,
             [](manualOrderController& f) {
-                manualOrderController::GlobalSymbolData symbol;
-                symbol.symbolId = Num::integer(1101);
-                symbol.exchangeId = Num::integer(1);
-                symbol.symbolTitle = QStringLiteral("SYM1101");
-                symbol.lotSize = Num::integer(100);
-                symbol.oddLotTrade = Num::integer(0);
-                symbol.ask = Num::real(2450.5);
-                symbol.bid = Num::integer(2449);
-                f.onSymbolPicked(symbol);
-                f.priceController.set(QStringLiteral("2450.5"));
-                f.qtyFocus.set(true);
-                f.qtyController.set(QStringLiteral("100"));
-                f.onQuantityEdited(QStringLiteral("100"));
-                f.qtyFocus.set(false);
-                if (f.brokerageCalculatedOption() != 1) f.onBrokerageTapped(1);
-                f.deviceIdController.set(QStringLiteral("dev-9"));
-                f.deviceController.set(QStringLiteral("Desk PC"));
-                f.ipAddressController.set(QStringLiteral("10.1.2.3"));
-                f.setExecutionTime(QDate::currentDate(), 10, 5);
+                orderContracts::fillManualOrder(f);
                 f.initiateManualTrade(true);
             },
             &manualOrderController::isBuyLoading);
@@ -584,18 +567,7 @@ public:
         signIn("client1");
         auto* watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
         EXPECT_TRUE(waitUntil([&] { return settled(); }));
-        tabWiseSymbolListModelClass::SymbolData gold;
-        gold.symbolId = Num::integer(1101);
-        gold.exchangeId = Num::integer(1);
-        gold.lotSize = gold.ls = Num::integer(100);
-        gold.exchange = QStringLiteral("MCX");
-        watch->orderSymbolData = gold;
-        auto quote = std::make_shared<MarketWatchController::Quote>();
-        quote->symbol = QStringLiteral("GOLD26DECFUT");
-        quote->ask = Num::real(134251.0);
-        quote->bid = Num::real(134249.0);
-        quote->ls = Num::integer(100);
-        watch->orderScript.set(quote);
+        orderContracts::bindGold(*watch);
         watch->selectedOrderType.set({QStringLiteral("Limit"), orderTerms::limit});
         watch->orderWindowType = MarketWatchController::buyWindow;
         watch->adminBuySellPopupDialog(true);

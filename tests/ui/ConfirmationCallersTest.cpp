@@ -13,6 +13,7 @@
 #include "model/constantModelClass.h"
 #include "net/ApiService.h"
 #include "support/FakeTimeSource.h"
+#include "support/OrderContracts.h"
 #include "support/SessionWindowTest.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
@@ -110,25 +111,7 @@ public:
         user.userName = QStringLiteral("client1");
         c->selectedUser.set(user);
         c->selectedExchange.set({.exchangeId = Num::integer(1), .name = QString("MCX")});
-        manualOrderController::GlobalSymbolData symbol;
-        symbol.symbolId = Num::integer(1101);
-        symbol.exchangeId = Num::integer(1);
-        symbol.symbolTitle = QStringLiteral("SYM1101");
-        symbol.lotSize = Num::integer(100);
-        symbol.oddLotTrade = Num::integer(0);
-        symbol.ask = Num::real(2450.5);
-        symbol.bid = Num::integer(2449);
-        c->onSymbolPicked(symbol);
-        c->priceController.set(QStringLiteral("2450.5"));
-        c->qtyFocus.set(true);
-        c->qtyController.set(QStringLiteral("100"));
-        c->onQuantityEdited(QStringLiteral("100"));
-        c->qtyFocus.set(false);
-        if (c->brokerageCalculatedOption() != 1) c->onBrokerageTapped(1);
-        c->deviceIdController.set(QStringLiteral("dev-9"));
-        c->deviceController.set(QStringLiteral("Desk PC"));
-        c->ipAddressController.set(QStringLiteral("10.1.2.3"));
-        c->setExecutionTime(QDate::currentDate(), 10, 5);
+        orderContracts::fillManualOrder(*c);
         c->isBuy.set(true);
         EXPECT_EQ(c->validateForm(), QString());
         return c;

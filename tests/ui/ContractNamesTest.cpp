@@ -577,7 +577,8 @@ TEST(ContractNamesWatchTabTest, NamesThatTheFirstQuotesBringWidenTheColumnToo) {
     WatchTab tab;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab.grid()));
     const Alike& pair = alikeWhenCut[3];
-    tab.setRows({QStringLiteral("NIFTY"), QStringLiteral("FINNIFTY")}, {QStringLiteral("OPT1"), QStringLiteral("OPT2")});
+    tab.setRows({QStringLiteral("NIFTY"), QStringLiteral("FINNIFTY")},
+                {QStringLiteral("OPT1"), QStringLiteral("OPT2")});
     ASSERT_EQ(tab.shownWidth(), 120);
     const auto quote = [&](const char* symbol, const char* name) {
         SocketService::Message m;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/FakeTimeSource.h"
+#include "support/OrderContracts.h"
 #include "support/Printers.h"
 #include "support/RecordingToasts.h"
 #include "support/UiFixture.h"
@@ -35,19 +36,7 @@ protected:
         profile->userName = QStringLiteral("master1");
         state().ownProfile = profile;
         watch = core->registry().put(std::make_unique<MarketWatchController>(clock));
-        tabWiseSymbolListModelClass::SymbolData gold;
-        gold.symbolId = Num::integer(1101);
-        gold.exchangeId = Num::integer(1);
-        gold.lotSize = Num::integer(100);
-        gold.ls = Num::integer(100);
-        gold.exchange = QStringLiteral("MCX");
-        watch->orderSymbolData = gold;
-        auto quote = std::make_shared<MarketWatchController::Quote>();
-        quote->symbol = QStringLiteral("GOLD26DECFUT");
-        quote->ask = Num::real(134251.0);
-        quote->bid = Num::real(134249.0);
-        quote->ls = Num::integer(100);
-        watch->orderScript.set(quote);
+        orderContracts::bindGold(*watch);
         // Another row selected since the key press: the window shows and counts the bound contract.
         tabWiseSymbolListModelClass::SymbolData other;
         other.symbolId = Num::integer(3105);

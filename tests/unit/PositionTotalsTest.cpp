@@ -58,13 +58,15 @@ TEST(PositionTotalsTest, TotalsMovedByEachChangeEqualASumOverTheRowsAfterALongRu
     std::vector<positionListData> loaded;
     std::vector<std::int64_t> held;
     for (std::int64_t id = 1; id <= 300; ++id) {
-        loaded.push_back(positionListData::fromJson(*json::Parser().parseObject(QByteArray::fromStdString(position(id).dump()))));
+        loaded.push_back(
+            positionListData::fromJson(*json::Parser().parseObject(QByteArray::fromStdString(position(id).dump()))));
         held.push_back(id);
     }
     list->takeRows(std::move(loaded));
     std::int64_t nextId = 301;
     const auto event = [&](const Js& part) {
-        dispatcher.handle(QByteArray::fromStdString(Js{{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", part}}.dump()));
+        dispatcher.handle(QByteArray::fromStdString(
+            Js{{"trade", {{"tradeId", 1}, {"status", "executed"}}}, {"position", part}}.dump()));
     };
     json::Parser parser;
     for (int step = 0; step < 6000; ++step) {

@@ -162,7 +162,8 @@ TEST(UserDetailRulesTest, CellsColoursAndAlignments) {
 
 TEST(UserDetailRulesTest, ExportsInUnitsWithDaysEmptyAndOnlyForAClient) {
     std::vector<tableColumnsModelClass::ColumnItem> layout;
-    for (const char* title : {"EXCH", "SYMBOL", "BUY QTY", "SELL QTY", "NET QTY", "NET A. P.", "CMP", "M2M AMT", "Days"}) {
+    for (const char* title :
+         {"EXCH", "SYMBOL", "BUY QTY", "SELL QTY", "NET QTY", "NET A. P.", "CMP", "M2M AMT", "Days"}) {
         tableColumnsModelClass::ColumnItem item;
         item.title = QString::fromLatin1(title);
         layout.push_back(item);
@@ -174,7 +175,8 @@ TEST(UserDetailRulesTest, ExportsInUnitsWithDaysEmptyAndOnlyForAClient) {
     EXPECT_FALSE(forOthers.contains("Days"));
     const auto lines = positionPopUpCells::exportLines(forClient, {positionRow("MCX", -5)});
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines.front(), (QStringList{"MCX", "GOLD 05FEB", "300", "100.5", "-5.00", "100.125", "95.50", "-12.35", ""}));
+    EXPECT_EQ(lines.front(),
+              (QStringList{"MCX", "GOLD 05FEB", "300", "100.5", "-5.00", "100.125", "95.50", "-12.35", ""}));
     EXPECT_TRUE(positionPopUpCells::exportLines(forClient, {}).isEmpty());
 }
 

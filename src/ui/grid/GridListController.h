@@ -135,9 +135,9 @@ public:
 
     // View, Clear, Apply, a tab switch: page 1 with the current filters, in a new load generation, so
     // a reply to any earlier load is ignored. The rows shown stay until the new page arrives, and
-    // stay on a failure, which says so and puts each filter box the trader left as this load took it back to the
-    // query of those rows. `busy` (isLoading when none is given) is raised until this load ends, on every outcome; a
-    // load superseded by a newer one ends at once, busy state and all.
+    // stay on a failure, which says so and puts each filter box the trader left as this load took it
+    // back to the query of those rows. `busy` (isLoading when none is given) is raised until this load
+    // ends, on every outcome; a load superseded by a newer one ends at once, busy state and all.
     void reload(Observable<bool>* busy = nullptr) { startLoad(paging.restart(), busy ? busy : &isLoading, {}); }
 
     // The reload after an action: page 1 again of the query of the list shown (of the list being asked

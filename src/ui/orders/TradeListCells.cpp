@@ -221,7 +221,8 @@ GridColumnSet<TradeData> tlcColumns(QString (*cellText)(const QString&, const Tr
             };
         if (title == QLatin1String("PRICE"))
             def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.price)); };
-        if (title == QLatin1String("CMP")) def.sortValue = [](const TradeData& r) { return QVariant(r.currentPrice()); };
+        if (title == QLatin1String("CMP"))
+            def.sortValue = [](const TradeData& r) { return QVariant(r.currentPrice()); };
         if (title == QLatin1String("M. PRICE"))
             def.sortValue = [](const TradeData& r) { return QVariant(sortNumber(r.referencePrice)); };
         if (title == QLatin1String("ORDER D/T"))

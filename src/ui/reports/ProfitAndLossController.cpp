@@ -42,7 +42,8 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
     update();
     dropdownFunctions::service().userWiseProfitLossListCall(
         selectedUser().userId, this,
-        [this, load, boxes = filterBoxes_.take()](std::optional<AllApiCallService::UserWiseProfitLossSummaryModel> reply) {
+        [this, load,
+         boxes = filterBoxes_.take()](std::optional<AllApiCallService::UserWiseProfitLossSummaryModel> reply) {
             if (load != generation_) return;
             isApplyLoading.set(false);
             isClearLoading.set(false);

@@ -106,7 +106,8 @@ GridColumnSet<Row> columnSet(const Cells<Row>& cells) {
                        [text = c.text, color = c.textColor, click = c.click, align](const Row& row) {
                            const QColor ink = color ? color(row) : QColor(Qt::black);
                            std::function<void()> action = click ? click(row) : std::function<void()>();
-                           if (!action) return commonWidgets::gridBodyItemContainer(text(row), std::nullopt, ink, align);
+                           if (!action)
+                               return commonWidgets::gridBodyItemContainer(text(row), std::nullopt, ink, align);
                            return commonWidgets::gridBodyItemContainer(
                                text(row), std::nullopt, ink, align,
                                {.isUnderlined = true, .onClickValue = std::move(action)});

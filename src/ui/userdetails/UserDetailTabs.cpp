@@ -36,7 +36,8 @@ std::vector<const Tab*> inOrder(int Tab::* order) {
     std::vector<const Tab*> placed;
     for (const Tab& tab : udtTable())
         if (tab.*order > 0) placed.push_back(&tab);
-    std::stable_sort(placed.begin(), placed.end(), [order](const Tab* a, const Tab* b) { return a->*order < b->*order; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [order](const Tab* a, const Tab* b) { return a->*order < b->*order; });
     return placed;
 }
 
