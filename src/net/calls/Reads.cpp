@@ -1,6 +1,6 @@
 #include "net/calls/Reads.h"
 
-// One line a call: the name each has in Reads.h, and its path. The list makes both the named
+// One line a call: the name each has in Reads.h, and its path. A list makes both the named
 // declarations and all(), so no call can be declared and left out of the table.
 #define ZOLIQ_DECLARE(make, id, path)                              \
     const Call& id() {                                             \
@@ -8,6 +8,12 @@
         return call;                                               \
     }
 #define ZOLIQ_LIST(make, id, path) id(),
+#define ZOLIQ_DECLARE_ALL(CALLS)                                    \
+    CALLS(ZOLIQ_DECLARE)                                            \
+    const std::vector<Call>& all() {                                \
+        static const std::vector<Call> every = {CALLS(ZOLIQ_LIST)}; \
+        return every;                                               \
+    }
 
 namespace ownSession {
 
@@ -15,12 +21,7 @@ namespace ownSession {
     X(ownSession, signIn, "user/login") \
     X(ownSession, signOut, "user/logout")
 
-ZOLIQ_OWN_SESSION(ZOLIQ_DECLARE)
-
-const std::vector<Call>& all() {
-    static const std::vector<Call> every = {ZOLIQ_OWN_SESSION(ZOLIQ_LIST)};
-    return every;
-}
+ZOLIQ_DECLARE_ALL(ZOLIQ_OWN_SESSION)
 
 #undef ZOLIQ_OWN_SESSION
 
@@ -93,16 +94,12 @@ namespace reads {
     X(read, sameDeviceUsers, "user/frequent-users-by-deviceId/list")   \
     X(read, sameDeviceTrades, "frequent-trades-by-deviceId/list")
 
-ZOLIQ_READS(ZOLIQ_DECLARE)
-
-const std::vector<Call>& all() {
-    static const std::vector<Call> every = {ZOLIQ_READS(ZOLIQ_LIST)};
-    return every;
-}
+ZOLIQ_DECLARE_ALL(ZOLIQ_READS)
 
 #undef ZOLIQ_READS
 
 }  // namespace reads
 
+#undef ZOLIQ_DECLARE_ALL
 #undef ZOLIQ_LIST
 #undef ZOLIQ_DECLARE
