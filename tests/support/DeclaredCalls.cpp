@@ -5,14 +5,19 @@
 #include <algorithm>
 
 #include "net/ApiService.h"
+#include "net/calls/CallKinds.h"
 
 namespace declaredCalls {
+
+namespace {
 
 bool admitted(const callKinds::Call& call) {
     if (call.path().startsWith(QLatin1String("test/"))) return true;
     const std::vector<callKinds::Call>& table = callKinds::declared();
     return std::find(table.begin(), table.end(), call) != table.end();
 }
+
+}  // namespace
 
 void refuseOthers() {
     ApiService::checkCalls([](const callKinds::Call& call) {
