@@ -626,8 +626,8 @@ public:
 
 protected:
     using Options = ApiService::CallOptions;
-    // Every call declares what it is where it is defined: Call::read, Call::ownSession or Call::write
-    // with what the write touches.
+    // Every call sends one of the declarations of src/net/calls/ (Reads.h, Writes.h), never one of its
+    // own: in tests the API layer refuses any other.
     using Call = callKinds::Call;
     using Touch = callKinds::Touch;
 

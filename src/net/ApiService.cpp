@@ -138,6 +138,13 @@ struct ApiService::ArrivingBody {
     std::function<void()> whenWhole;
 };
 
+ApiService::CallCheck& ApiService::callCheck() {
+    static CallCheck check;
+    return check;
+}
+
+ApiService::CallCheck ApiService::checkCalls(CallCheck check) { return std::exchange(callCheck(), std::move(check)); }
+
 ApiService& ApiService::shared() {
     AppCore& core = AppCore::current();
     // Owned by the run's core, so a new run (or test) gets a new client.
@@ -191,6 +198,7 @@ void ApiService::send(Method method, const callKinds::Call& call, std::optional<
 
 void ApiService::sendReading(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                              QObject* context, Completion completion, CallOptions options) {
+    if (const CallCheck& check = callCheck(); check && !check(call)) return;
     if (refuseBusy(call, context, completion, options)) return;
     if (callWatcher_) callWatcher_(method, call);
     const QString& path = call.path();

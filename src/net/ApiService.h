@@ -135,6 +135,10 @@ public:
     // Each call as it is sent, with its declaration, for a test to follow; an empty one stops watching.
     using CallWatcher = std::function<void(Method method, const callKinds::Call& call)>;
     void watchCalls(CallWatcher watcher) { callWatcher_ = std::move(watcher); }
+    // For tests: what every call of the run, whatever its client, passes before anything else; a call it
+    // refuses is neither sent nor ended. Gives back the check it replaces; the program sets none.
+    using CallCheck = std::function<bool(const callKinds::Call& call)>;
+    static CallCheck checkCalls(CallCheck check);
 
     // While the completion of a write runs: how it ended. Nothing for a read, or outside a completion.
     std::optional<WriteOutcome> writeOutcome() const { return writeOutcome_; }
@@ -242,6 +246,7 @@ private:
         Deliver deliver;
     };
 
+    static CallCheck& callCheck();
     void sendReading(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                      QObject* context, Completion completion, CallOptions options);
     // The body of a reply read off the UI thread, taken as it arrives once it is known to be large.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "support/DeclaredCalls.h"
 #include "ui/widgets/Fonts.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     fonts::loadBundledFonts();
     fonts::setApplicationFont();
     testing::InitGoogleMock(&argc, argv);
+    declaredCalls::refuseOthers();
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,13 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <map>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,7 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/calls/CallKinds.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestSettings.h"
@@ -55,7 +61,8 @@ using callKinds::Kind;
 using callKinds::Touch;
 using S = AllApiCallService;
 
-// Every method of the API layer, each made once with arguments that send it.
+// Every method of the API layer that sends a call (AllApiCallService), each made once with arguments
+// that send it. downloadFilefromUrl is not one: it fetches an absolute address outside the API layer.
 std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall() {
     const Num one = Num::integer(1);
     const auto any = [](auto&&) {};
@@ -133,6 +140,9 @@ std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall
         {"squareOffPositionCall", [=](S& s, QObject* x) { s.squareOffPositionCall({}, one, x, any); }},
         {"billSummaryListCall", [=](S& s, QObject* x) { s.billSummaryListCall(x, any); }},
         {"billGenerateCall", [=](S& s, QObject* x) { s.billGenerateCall("", "", one, 1, x, any); }},
+        {"BulkBillGenerateCall", [=](S& s, QObject* x) { s.BulkBillGenerateCall(x, any); }},
+        {"TradeExcelDownloadCall",
+         [=](S& s, QObject* x) { s.TradeExcelDownloadCall("", {}, false, "", {}, {}, "", {}, x, any); }},
         {"createAdminCall", [=](S& s, QObject* x) { s.createAdminCall({}, x, any); }},
         {"createMasterCall", [=](S& s, QObject* x) { s.createMasterCall({}, x, any); }},
         {"createUserCall", [=](S& s, QObject* x) { s.createUserCall({}, x, any); }},
@@ -186,82 +196,171 @@ std::vector<std::pair<std::string, std::function<void(S&, QObject*)>>> everyCall
     };
 }
 
-// Every call the API layer makes reaches the network with what its definition declares: a read (which
-// may be sent again), this device's own session, or a write that names what it touches. A path is one
-// kind wherever it is sent, a GET is a read, and the writes are the calls that change what the server
-// holds.
-TEST(CallKindsTest, EveryCallOfTheApiLayerIsSentWithItsDeclaredKind) {
-    // Nothing listens here: every request fails at once, which does not matter to what was sent.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    QTemporaryDir dir;
-    Settings settings = testSettings(dir);
-    settings.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-    auto core = std::make_unique<AppCore>(settings);
-    RecordingToasts toasts;
-    // The calls that need the own profile send only with one.
-    myUserListModelClass::UserData profile;
-    profile.userId = Num::integer(1);
-    profile.role = Num::integer(1);
-    core->state().ownProfile = std::make_shared<myUserListModelClass::UserData>(profile);
+// Whether the table holds the call as it is declared there.
+bool inTable(const Call& call) {
+    const std::vector<Call>& table = callKinds::declared();
+    return std::find(table.begin(), table.end(), call) != table.end();
+}
 
-    struct Sent {
-        ApiService::Method method;
-        Call call;
-    };
-    std::vector<Sent> sent;
-    ApiService::shared().watchCalls([&](ApiService::Method m, const Call& c) { sent.push_back({m, c}); });
-    S calls;
+// In place of the tests' check while it lives: notes every call offered to the API layer, and lets
+// through those of the table alone.
+class OfferedCalls {
+public:
+    OfferedCalls()
+        : previous_(ApiService::checkCalls([this](const Call& call) {
+              offered.push_back(call);
+              return inTable(call);
+          })) {}
+    ~OfferedCalls() { ApiService::checkCalls(std::move(previous_)); }
+    OfferedCalls(const OfferedCalls&) = delete;
+    OfferedCalls& operator=(const OfferedCalls&) = delete;
+
+    std::vector<Call> offered;
+
+private:
+    ApiService::CallCheck previous_;
+};
+
+// A core whose server is a port nothing listens on: every request fails at once, which does not matter
+// to what was sent.
+class CallKindsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+        closed.close();
+        Settings settings = testSettings(dir);
+        settings.apiBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        core = std::make_unique<AppCore>(settings);
+        // The calls that need the own profile send only with one.
+        myUserListModelClass::UserData profile;
+        profile.userId = Num::integer(1);
+        profile.role = Num::integer(1);
+        core->state().ownProfile = std::make_shared<myUserListModelClass::UserData>(profile);
+    }
+    void TearDown() override {
+        if (!core) return;
+        ApiService::shared().watchCalls({});
+        EXPECT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
+        core.reset();
+    }
+
+    quint16 port = 0;
+    QTemporaryDir dir;
+    std::unique_ptr<AppCore> core;
+    RecordingToasts toasts;
     QObject context;
-    std::map<QString, Call> declared;
+};
+
+// The walk of every method against the one table: each method sends one call the table holds, a GET
+// is a read, and every call of the table is sent by some method of the walk. A call made by hand in a
+// method, or a method left out of the walk, fails it.
+TEST_F(CallKindsTest, EveryMethodSendsACallOfTheTableAndEveryCallOfTheTableIsSent) {
+    OfferedCalls check;
+    std::vector<ApiService::Method> methods;
+    ApiService::shared().watchCalls([&](ApiService::Method method, const Call&) { methods.push_back(method); });
+    S calls;
+    std::vector<Call> walked;
     for (const auto& [name, make] : everyCall()) {
         SCOPED_TRACE(name);
-        sent.clear();
+        check.offered.clear();
+        methods.clear();
         make(calls, &context);
-        ASSERT_EQ(sent.size(), 1u) << "each method sends one call";
-        // Two walk entries write the same record (order 1): the second would be held back as busy.
-        ASSERT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
-        const Call& call = sent[0].call;
-        EXPECT_FALSE(call.path().isEmpty());
-        EXPECT_FALSE(call.path().startsWith(QLatin1Char('/')));
-        if (sent[0].method == ApiService::Method::Get) {
+        ASSERT_EQ(check.offered.size(), 1u) << "each method sends one call";
+        const Call& call = check.offered[0];
+        EXPECT_TRUE(inTable(call)) << call.path().toStdString() << " is sent but not declared in the table";
+        if (!methods.empty() && methods[0] == ApiService::Method::Get) {
             EXPECT_EQ(call.kind(), Kind::Read) << "a GET reads";
         }
+        walked.push_back(call);
+        // Two walk entries write the same record (order 1): the second would be held back as busy.
+        ASSERT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
+    }
+    for (const Call& call : callKinds::declared()) {
+        EXPECT_TRUE(std::find(walked.begin(), walked.end(), call) != walked.end())
+            << call.path().toStdString() << " is declared, but no method of the walk sends it";
+    }
+}
+
+// The GETs of an absolute address a reply named stay outside the API layer on purpose: this download,
+// and the bill's PDF (src/ui/reports/BillGenerateScreen.cpp). The API layer puts the session headers on
+// every request it sends, and they must never go to another host.
+TEST_F(CallKindsTest, ADownloadOfAnAbsoluteAddressGoesOutsideTheApiLayer) {
+    OfferedCalls check;
+    std::optional<bool> gotFile;
+    S().downloadFilefromUrl(QStringLiteral("http://127.0.0.1:%1/bills/all.zip").arg(port), QStringLiteral("zip"),
+                            &context, [&](std::optional<QString> file) { gotFile = file.has_value(); });
+    ASSERT_TRUE(waitUntil([&] { return gotFile.has_value(); }, 30000));
+    EXPECT_FALSE(*gotFile) << "nothing listens there";
+    EXPECT_TRUE(check.offered.empty());
+}
+
+// In tests the API layer sends the calls of the table and the tests' own (under test/) alone: a call
+// made by hand that the table does not hold, by its path or by what it is, is refused unsent and fails
+// the test that made it.
+TEST_F(CallKindsTest, InTestsTheApiLayerRefusesACallTheTableDoesNotHold) {
+    const Call& credit = writes::addCredit();
+    struct Case {
+        const char* name;
+        Call call;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a path no call declares", Call::read(QStringLiteral("reports/nowhere")), true},
+        {"a write's path sent as a read", Call::read(writes::tradeCreate().path()), true},
+        {"a read's path sent as a write",
+         Call::write(reads::trades().path(), Touch::Orders, QStringLiteral("Trade list"), QStringLiteral("Listed.")),
+         true},
+        {"a write that touches other than declared",
+         Call::write(credit.path(), Touch::Orders, credit.name(), credit.doneText()), true},
+        {"a read of the table", reads::trades(), false},
+        {"a write of the table", writes::chatMessage(), false},
+        {"a test's own call", Call::read(QStringLiteral("test/echo")), false},
+    };
+    std::vector<Call> sent;
+    ApiService::shared().watchCalls([&](ApiService::Method, const Call& call) { sent.push_back(call); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        testing::TestPartResultArray failures;
+        {
+            const testing::ScopedFakeTestPartResultReporter intercept(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            ApiService::shared().send(ApiService::Method::Post, c.call, std::nullopt, &context,
+                                      [](const json::Object*) {});
+        }
+        EXPECT_EQ(sent.size(), c.refused ? 0u : 1u);
+        ASSERT_EQ(failures.size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("not declared"), std::string::npos)
+                << failures.GetTestPartResult(0).message();
+        }
+        ASSERT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
+    }
+}
+
+// What the table declares each call to be: a write goes out once, names what it touches, and has its
+// name and success text; every other call may go twice and touches nothing, and is a read unless it
+// signs this device in or out. A path is one call wherever it is sent.
+TEST(CallTableTest, EachPathIsDeclaredOnceAsWhatItIs) {
+    QSet<QString> paths;
+    for (const Call& call : callKinds::declared()) {
+        SCOPED_TRACE(call.path().toStdString());
+        EXPECT_FALSE(call.path().isEmpty());
+        EXPECT_FALSE(paths.contains(call.path())) << "declared twice";
+        paths.insert(call.path());
         if (call.kind() == Kind::Write) {
             EXPECT_FALSE(call.mayBeSentAgain());
             EXPECT_NE(call.touches(), callKinds::Touches()) << "a write names what it touches";
+            EXPECT_FALSE(call.name().isEmpty());
+            EXPECT_TRUE(call.doneText().endsWith(QLatin1Char('.')));
         } else {
             EXPECT_TRUE(call.mayBeSentAgain());
             EXPECT_EQ(call.touches(), callKinds::Touches());
-        }
-        const auto [at, first] = declared.emplace(call.path(), call);
-        EXPECT_TRUE(first || at->second == call) << call.path().toStdString() << " declared two ways";
-    }
-    ApiService::shared().watchCalls({});
-    EXPECT_TRUE(waitUntil([] { return ApiService::shared().inFlight() == 0; }, 30000));
-
-    // Every write declared is sent by some method, as declared; every other call is a read, or signs
-    // this device in or out.
-    std::map<QString, Call> writes;
-    for (const Call& write : writes::all()) {
-        EXPECT_EQ(write.kind(), Kind::Write);
-        EXPECT_FALSE(write.name().isEmpty()) << write.path().toStdString();
-        EXPECT_TRUE(write.doneText().endsWith(QLatin1Char('.'))) << write.path().toStdString();
-        EXPECT_TRUE(writes.emplace(write.path(), write).second) << write.path().toStdString() << " declared twice";
-    }
-    for (const auto& [path, call] : declared) {
-        SCOPED_TRACE(path.toStdString());
-        const auto write = writes.find(path);
-        if (write == writes.end()) {
-            EXPECT_TRUE(call.kind() == Kind::Read ||
-                        (call.kind() == Kind::OwnSession && (path == "user/login" || path == "user/logout")));
-        } else {
-            EXPECT_EQ(call, write->second);
+            EXPECT_TRUE(call.kind() == Kind::Read || call.path() == "user/login" || call.path() == "user/logout");
         }
     }
-    for (const auto& [path, write] : writes) EXPECT_TRUE(declared.count(path)) << path.toStdString() << " is sent";
     // The declaration keeps the path as sent, without its leading slash.
     EXPECT_EQ(Call::read(QStringLiteral("/frequent-trades-by-ip/list")).path(), "frequent-trades-by-ip/list");
 }

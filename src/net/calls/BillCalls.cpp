@@ -3,6 +3,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Reads.h"
 
 // Bills: the bill figure report, one user's bill for a period, and the zip of all bills.
 
@@ -10,7 +11,7 @@ using bodyText::utf8;
 using nlohmann::ordered_json;
 
 void AllApiCallService::billSummaryListCall(QObject* context, Done<BillSummaryListModel> done) {
-    postEmpty<BillSummaryListModel>(Call::read("bill-figure-report"), context, std::move(done));
+    postEmpty<BillSummaryListModel>(reads::billSummary(), context, std::move(done));
 }
 
 void AllApiCallService::billGenerateCall(const QString& startDate, const QString& endDate, const Num& userId,
@@ -19,7 +20,7 @@ void AllApiCallService::billGenerateCall(const QString& startDate, const QString
         {"startDate", utf8(startDate)},   {"endDate", utf8(endDate)}, {"search", ""},
         {"userId", json::toJson(userId)}, {"billType", billType},
     };
-    post<BillGenerateModel>(Call::read("bill-generate"), std::move(body), context, std::move(done));
+    post<BillGenerateModel>(reads::bill(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::BulkBillGenerateCall(QObject* context, Done<BulkBillGenerateModel> done) {
@@ -50,5 +51,5 @@ void AllApiCallService::BulkBillGenerateCall(QObject* context, Done<BulkBillGene
                                                 std::move(onProgress), dialog);
         if (caller) done(std::move(reply));
     };
-    get<BulkBillGenerateModel>(Call::read("download-bill-zip"), &downloader, std::move(onReply));
+    get<BulkBillGenerateModel>(reads::billZip(), &downloader, std::move(onReply));
 }

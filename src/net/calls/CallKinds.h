@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <vector>
 
 // What a call is, declared where the call is defined (the files of this folder): a read, which
 // changes nothing the server holds and may be sent a second time by the network layer on its own
@@ -9,7 +10,8 @@
 // well; or a write, which goes out once whatever its connection does, names what its outcome
 // touches, so the screens that show it load again when that outcome is unknown, and names itself as
 // the trader knows it, so every outcome the API layer tells says which request it was. A call can
-// only be made with one of these declarations; the writes are declared once each, in Writes.h.
+// only be made with one of these declarations, and each call is declared once, as a named constant
+// (Reads.h, Writes.h), and listed in declared().
 namespace callKinds {
 
 // What a write changes, as the screens that show it know it.
@@ -67,5 +69,12 @@ private:
     QString name_;
     QString doneText_;
 };
+
+// Every call the API layer sends: the one table, which a test walks against the methods that send
+// them, and outside of which the API layer sends nothing in tests. Two GETs stay outside the API layer
+// on purpose: a download (src/net/Downloads.cpp) and a bill's PDF (src/ui/reports/BillGenerateScreen.cpp)
+// fetch absolute addresses a reply named, which may be on another host; the API layer puts the session
+// headers on every request, and those must never go to another host.
+const std::vector<Call>& declared();
 
 }  // namespace callKinds

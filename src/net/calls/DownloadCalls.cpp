@@ -4,6 +4,7 @@
 #include "core/Toasts.h"
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Reads.h"
 
 // File downloads: any server-named file, the progress dialog and the spreadsheet of executed trades.
 
@@ -82,5 +83,5 @@ void AllApiCallService::TradeExcelDownloadCall(const QString& endDate, const std
         });
         if (caller) done(std::move(reply));
     };
-    post<TradeExcelDownloadModel>(Call::read("trade/list/excel"), std::move(body), &downloader, std::move(onReply));
+    post<TradeExcelDownloadModel>(reads::tradeSpreadsheet(), std::move(body), &downloader, std::move(onReply));
 }

@@ -1,6 +1,7 @@
 #include "net/AllApiCallService.h"
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 
 // Exchanges, the symbol master, expiries and strikes, symbol details, intraday history, watch-list
@@ -27,25 +28,25 @@ ordered_json symbolListBody(const QString& search, const std::optional<Num>& exc
 
 void AllApiCallService::getExchangeListCall(QObject* context, Done<ExchangeListModel> done) {
     ordered_json body = {{"page", 1}, {"limit", 10000000}, {"search", ""}, {"sortKey", "createdAt"}, {"sortBy", -1}};
-    post<ExchangeListModel>(Call::read("exchange/list"), std::move(body), context, std::move(done));
+    post<ExchangeListModel>(reads::exchanges(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::allSymbolListCall(const QString& search, const std::optional<Num>& exchangeId, QObject* context,
                                           Done<AllSymbolListModel> done) {
-    post<AllSymbolListModel>(Call::read("symbol/list"), symbolListBody(search, exchangeId), context, std::move(done));
+    post<AllSymbolListModel>(reads::symbols(), symbolListBody(search, exchangeId), context, std::move(done));
 }
 
 void AllApiCallService::allSymbolListCallForMarket(const QString& search, const std::optional<Num>& exchangeId,
                                                    QObject* context, Done<AllSymbolListModel> done) {
-    post<AllSymbolListModel>(Call::read("symbol/search-list"), symbolListBody(search, exchangeId), context,
-                             std::move(done), {.logRequestBody = true});
+    post<AllSymbolListModel>(reads::marketSymbols(), symbolListBody(search, exchangeId), context, std::move(done),
+                             {.logRequestBody = true});
 }
 
 void AllApiCallService::expiryListCall(const Num& exchangeId, const Num& symbolId, QObject* context,
                                        Done<ExpiryListmodel> done) {
     ordered_json body = {
         {"page", 1}, {"limit", 5000}, {"exchangeId", json::toJson(exchangeId)}, {"symbolId", json::toJson(symbolId)}};
-    post<ExpiryListmodel>(Call::read("symbol/expiry-list"), std::move(body), context, std::move(done));
+    post<ExpiryListmodel>(reads::expiries(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::strikePriceListCall(const Num& exchangeId, const Num& symbolId, const QString& instrumentType,
@@ -59,29 +60,28 @@ void AllApiCallService::strikePriceListCall(const Num& exchangeId, const Num& sy
         {"instrumentType", utf8(instrumentType)},
         {"expiryDate", utf8(expiryDate)},
     };
-    post<StrikePriceListModel>(Call::read("symbol/strike-price-list"), std::move(body), context, std::move(done),
+    post<StrikePriceListModel>(reads::strikePrices(), std::move(body), context, std::move(done),
                                {.logReplyBody = true, .logRequestBody = true});
 }
 
 void AllApiCallService::getSymbolDetailCall(const Num& symbolId, QObject* context, Done<AddSymbolListModel> done) {
-    post<AddSymbolListModel>(Call::read("symbol/view"), {{"symbolId", json::toJson(symbolId)}}, context,
-                             std::move(done));
+    post<AddSymbolListModel>(reads::symbolDetail(), {{"symbolId", json::toJson(symbolId)}}, context, std::move(done));
 }
 
 void AllApiCallService::intradayHistoryListCall(const QString& interval, const Num& symbolId, QObject* context,
                                                 Done<IntradayHistoryListModel> done) {
     ordered_json body = {{"interval", utf8(interval)}, {"symbolId", json::toJson(symbolId)}};
-    post<IntradayHistoryListModel>(Call::read("symbol-historical/list"), std::move(body), context, std::move(done));
+    post<IntradayHistoryListModel>(reads::intradayHistory(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getUserTabListCall(QObject* context, Done<TabListModel> done) {
-    get<TabListModel>(Call::read("user/get-user-tab-list"), context, std::move(done));
+    get<TabListModel>(reads::watchTabs(), context, std::move(done));
 }
 
 void AllApiCallService::getAllSymbolTabWiseListCall(const Num& tabId, QObject* context,
                                                     Done<TabWiseSymbolListModel> done) {
-    post<TabWiseSymbolListModel>(Call::read("user/get-user-tab-wise-symbols-list"),
-                                 {{"userTabId", json::toJson(tabId)}}, context, std::move(done));
+    post<TabWiseSymbolListModel>(reads::watchTabSymbols(), {{"userTabId", json::toJson(tabId)}}, context,
+                                 std::move(done));
 }
 
 void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context,

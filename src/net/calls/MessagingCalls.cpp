@@ -10,6 +10,7 @@
 #include "model/notificationSettingModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 
 // Announcements, notifications and their settings, the support chat, and an exchange's holidays and
@@ -34,12 +35,12 @@ void AllApiCallService::announcementListCall(std::int64_t page, QObject* context
     ordered_json body = {
         {"page", page}, {"limit", MainState::sharedPageSize}, {"search", ""}, {"sortKey", "createdAt"}, {"sortBy", -1},
     };
-    post<AnnouncementListModel>(Call::read("announcement/list"), std::move(body), context, std::move(done));
+    post<AnnouncementListModel>(reads::announcements(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::notificaitonListCall(std::int64_t page, QObject* context, Done<NotificationListModel> done) {
     ordered_json body = {{"page", page}, {"limit", MainState::sharedPageSize}};
-    post<NotificationListModel>(Call::read("notification/list"), std::move(body), context, std::move(done));
+    post<NotificationListModel>(reads::notifications(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getNotificationSettingCall(QObject* context, Done<NotificationSettingModel> done) {
@@ -48,8 +49,8 @@ void AllApiCallService::getNotificationSettingCall(QObject* context, Done<Notifi
         noReply(context, std::move(done));
         return;
     }
-    post<NotificationSettingModel>(Call::read("notification/get-user-setting"),
-                                   {{"userId", json::orNull(profile->userId)}}, context, std::move(done));
+    post<NotificationSettingModel>(reads::notificationSettings(), {{"userId", json::orNull(profile->userId)}}, context,
+                                   std::move(done));
 }
 
 void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches& switches, QObject* context,
@@ -73,7 +74,7 @@ void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches
 void AllApiCallService::chatUserListCall(std::int64_t page, QObject* context, Done<ChatUserListModel> done) {
     // Every conversation at once: the list is not paged by the shared page size.
     ordered_json body = {{"page", page}, {"limit", 100000}};
-    post<ChatUserListModel>(Call::read("chat-support/list-users-chat"), std::move(body), context, std::move(done));
+    post<ChatUserListModel>(reads::chatUsers(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::chatMessageListCall(std::int64_t page, const QString& recipientId, const QString& senderId,
@@ -84,7 +85,7 @@ void AllApiCallService::chatMessageListCall(std::int64_t page, const QString& re
         {"page", page},
         {"limit", 20},
     };
-    post<ChatMessageListModel>(Call::read("chat-support/list"), std::move(body), context, std::move(done));
+    post<ChatMessageListModel>(reads::chatMessages(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::sendChatMessageCall(const QString& message, const QString& recipientId, QObject* context,
@@ -95,11 +96,10 @@ void AllApiCallService::sendChatMessageCall(const QString& message, const QStrin
 }
 
 void AllApiCallService::holidayListCall(const Num& exchangeId, QObject* context, Done<HolidayListModel> done) {
-    post<HolidayListModel>(Call::read("holiday/list"), {{"exchangeId", json::toJson(exchangeId)}}, context,
-                           std::move(done));
+    post<HolidayListModel>(reads::holidays(), {{"exchangeId", json::toJson(exchangeId)}}, context, std::move(done));
 }
 
 void AllApiCallService::getMarketTimingCall(const Num& exchangeId, QObject* context, Done<MarketTimingModel> done) {
-    post<MarketTimingModel>(Call::read("exchange-time-schedule/list"), {{"exchangeId", json::toJson(exchangeId)}},
-                            context, std::move(done));
+    post<MarketTimingModel>(reads::marketTimings(), {{"exchangeId", json::toJson(exchangeId)}}, context,
+                            std::move(done));
 }

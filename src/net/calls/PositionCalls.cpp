@@ -6,6 +6,7 @@
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 
 // The net-position list, the position tree of one symbol, roll-over and square-off.
@@ -30,8 +31,7 @@ void AllApiCallService::positionListCall(std::int64_t page, const std::optional<
         {"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)},
         {"symbolId", idFor(symbolId, Empty::MinusOne)},
     };
-    post<PositionModel>(Call::read("position/list"), std::move(body), context, std::move(done),
-                        {.logRequestBody = true});
+    post<PositionModel>(reads::positions(), std::move(body), context, std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::netPositionTreeListCall(const std::optional<Num>& exchangeId,
@@ -43,8 +43,7 @@ void AllApiCallService::netPositionTreeListCall(const std::optional<Num>& exchan
         {"symbolId", idFor(symbolId, Empty::MinusOne)},
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
     };
-    post<PositionModel>(Call::read("symbol-position-tree/list"), std::move(body), context, std::move(done),
-                        {.logRequestBody = true});
+    post<PositionModel>(reads::positionTree(), std::move(body), context, std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::rollOverTradeCall(const QStringList& symbolIds, const std::optional<Num>& userId,

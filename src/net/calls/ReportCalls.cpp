@@ -13,6 +13,7 @@
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Reads.h"
 
 // The report lists: account and symbol-wise positions, profit and loss, settlement, position tracking,
 // the change logs, trade margins, total volume and the same-address and same-device lists.
@@ -85,7 +86,7 @@ void AllApiCallService::accountSummaryNewListCall(std::int64_t page, const QStri
         {"endDate", utf8(endDate)},
         {"productType", utf8(productType)},
     };
-    post<AccountSummaryNewListModel>(Call::read("account-summary-new/list"), std::move(body), context, std::move(done));
+    post<AccountSummaryNewListModel>(reads::accountSummary(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::symbolWisePositionListCall(std::int64_t page, const QString& startDate, const QString& endDate,
@@ -104,8 +105,8 @@ void AllApiCallService::symbolWisePositionListCall(std::int64_t page, const QStr
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
         {"productType", utf8(productType)},
     };
-    post<AccountSummaryNewListModel>(Call::read("symbol-wise-position-report/list"), std::move(body), context,
-                                     std::move(done), {.logReplyBody = true, .logRequestBody = true});
+    post<AccountSummaryNewListModel>(reads::symbolWisePositions(), std::move(body), context, std::move(done),
+                                     {.logReplyBody = true, .logRequestBody = true});
 }
 
 void AllApiCallService::userWiseProfitLossListCall(const std::optional<Num>& userId, QObject* context,
@@ -116,8 +117,7 @@ void AllApiCallService::userWiseProfitLossListCall(const std::optional<Num>& use
         {"search", ""},
         {"userId", json::orNull(userId)},
     };
-    post<UserWiseProfitLossSummaryModel>(Call::read("user-wise-profit-loss/list"), std::move(body), context,
-                                         std::move(done));
+    post<UserWiseProfitLossSummaryModel>(reads::userProfitLoss(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::userWiseProfitLossListCallNew(const std::optional<Num>& userId, QObject* context,
@@ -128,8 +128,7 @@ void AllApiCallService::userWiseProfitLossListCallNew(const std::optional<Num>& 
         {"search", ""},
         {"userId", json::orNull(userId)},
     };
-    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context,
-                                        std::move(done));
+    post<AllUserWiseProfitAndLossModel>(reads::allUsersProfitLoss(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::userWiseProfitLossListCallNewWithDates(const std::optional<Num>& userId,
@@ -144,8 +143,7 @@ void AllApiCallService::userWiseProfitLossListCallNewWithDates(const std::option
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<AllUserWiseProfitAndLossModel>(Call::read("all-user-wise-profit-loss/list"), std::move(body), context,
-                                        std::move(done));
+    post<AllUserWiseProfitAndLossModel>(reads::allUsersProfitLoss(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::settelementListCall(const QString& startDate, const QString& endDate, QObject* context,
@@ -157,7 +155,7 @@ void AllApiCallService::settelementListCall(const QString& startDate, const QStr
         {"endDate", utf8(endDate)},
         {"userId", json::orNull(userId)},
     };
-    post<SettlementListModel>(Call::read("settlement/list"), std::move(body), context, std::move(done));
+    post<SettlementListModel>(reads::settlements(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::positionTrackingListCall(std::int64_t page, const QString& endDate,
@@ -173,15 +171,14 @@ void AllApiCallService::positionTrackingListCall(std::int64_t page, const QStrin
         {"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)},
         {"endDate", utf8(endDate)},
     };
-    post<PositionTrackListModel>(Call::read("user-script-position-tracking/list"), std::move(body), context,
-                                 std::move(done));
+    post<PositionTrackListModel>(reads::positionTracking(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::backOfficeActivityReportListCall(std::int64_t page, const QString& startDate,
                                                          const QString& endDate, const QString& logStatus,
                                                          const std::optional<Num>& userId, QObject* context,
                                                          Done<BackOfficeActivityReportListModel> done) {
-    post<BackOfficeActivityReportListModel>(Call::read("back-office-log/list"),
+    post<BackOfficeActivityReportListModel>(reads::backOfficeLog(),
                                             reportChangeLogBody(page, startDate, endDate, logStatus, userId), context,
                                             std::move(done));
 }
@@ -189,8 +186,8 @@ void AllApiCallService::backOfficeActivityReportListCall(std::int64_t page, cons
 void AllApiCallService::userLogsListCall(std::int64_t page, const QString& startDate, const QString& endDate,
                                          const QString& logStatus, const std::optional<Num>& userId, QObject* context,
                                          Done<UserLogListModel> done) {
-    post<UserLogListModel>(Call::read("user-log/list"),
-                           reportChangeLogBody(page, startDate, endDate, logStatus, userId), context, std::move(done));
+    post<UserLogListModel>(reads::userLogs(), reportChangeLogBody(page, startDate, endDate, logStatus, userId), context,
+                           std::move(done));
 }
 
 void AllApiCallService::tradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -199,36 +196,32 @@ void AllApiCallService::tradeMarginListCall(const std::optional<Num>& exchangeId
         {"page", page}, {"limit", MainState::sharedPageSize},     {"search", utf8(search)}, {"sortKey", "createdAt"},
         {"sortBy", -1}, {"exchangeId", json::orNull(exchangeId)},
     };
-    post<TradeMarginListModel>(Call::read("trade-margin/list"), std::move(body), context, std::move(done));
+    post<TradeMarginListModel>(reads::tradeMargins(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::totalVolumeCall(const std::optional<Num>& exchangeId, QObject* context,
                                         Done<TotalVolumeModel> done) {
     ordered_json body = {{"exchangeId", idFor(exchangeId, Empty::MinusOneOrNone)}};
-    post<TotalVolumeModel>(Call::read("total-volume"), std::move(body), context, std::move(done));
+    post<TotalVolumeModel>(reads::totalVolume(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::sameIPListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                        Done<SameIpListModel> done) {
-    post<SameIpListModel>(Call::read("user/frequent-users-by-ip/list"), reportSameUsersBody(search, userId), context,
-                          std::move(done));
+    post<SameIpListModel>(reads::sameIpUsers(), reportSameUsersBody(search, userId), context, std::move(done));
 }
 
 // The two by-trade paths begin with "/", and still land under the REST base like every other path.
 void AllApiCallService::sameIPByTradeListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                               Done<SameIpListModel> done) {
-    post<SameIpListModel>(Call::read("/frequent-trades-by-ip/list"), reportSameUsersBody(search, userId), context,
-                          std::move(done));
+    post<SameIpListModel>(reads::sameIpTrades(), reportSameUsersBody(search, userId), context, std::move(done));
 }
 
 void AllApiCallService::sameDeviceIdListCall(const QString& search, const std::optional<Num>& userId, QObject* context,
                                              Done<SameIpListModel> done) {
-    post<SameIpListModel>(Call::read("user/frequent-users-by-deviceId/list"), reportSameUsersBody(search, userId),
-                          context, std::move(done));
+    post<SameIpListModel>(reads::sameDeviceUsers(), reportSameUsersBody(search, userId), context, std::move(done));
 }
 
 void AllApiCallService::sameDeviceIdByTradeListCall(const QString& search, const std::optional<Num>& userId,
                                                     QObject* context, Done<SameIpListModel> done) {
-    post<SameIpListModel>(Call::read("/frequent-trades-by-deviceId/list"), reportSameUsersBody(search, userId), context,
-                          std::move(done));
+    post<SameIpListModel>(reads::sameDeviceTrades(), reportSameUsersBody(search, userId), context, std::move(done));
 }

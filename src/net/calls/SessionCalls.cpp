@@ -1,5 +1,6 @@
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 
 // Sign-in, logout, settings, constants, the own profile, passwords, build addresses, dashboard.
@@ -29,7 +30,7 @@ void AllApiCallService::signInCall(const QString& userName, const QString& passw
         {"deviceType", utf8(state.computerName)},
     };
     // The body carries the password: only why it failed goes to the debug output.
-    post<LoginModel>(Call::ownSession("user/login"), std::move(body), context, std::move(done), {.logFailure = true});
+    post<LoginModel>(ownSession::signIn(), std::move(body), context, std::move(done), {.logFailure = true});
 }
 
 void AllApiCallService::logoutCall(QObject* context, Done<CommonModel> done) {
@@ -41,20 +42,19 @@ void AllApiCallService::logoutCall(QObject* context, Done<CommonModel> done) {
         {"ip", utf8(state.publicIp)},
         {"systemToken", ""},
     };
-    post<CommonModel>(Call::ownSession("user/logout"), std::move(body), context, std::move(done),
-                      {.onArrival = clearOwnProfile});
+    post<CommonModel>(ownSession::signOut(), std::move(body), context, std::move(done), {.onArrival = clearOwnProfile});
 }
 
 void AllApiCallService::settingsCall(QObject* context, Done<SetttingsModel> done) {
-    get<SetttingsModel>(Call::read("settings"), context, std::move(done), {.onArrival = clearOwnProfile});
+    get<SetttingsModel>(reads::settings(), context, std::move(done), {.onArrival = clearOwnProfile});
 }
 
 void AllApiCallService::getConstantCall(QObject* context, Done<ConstantListModel> done) {
-    postEmpty<ConstantListModel>(Call::read("constant/list"), context, std::move(done));
+    postEmpty<ConstantListModel>(reads::constants(), context, std::move(done));
 }
 
 void AllApiCallService::profileInfoCall(QObject* context, Done<ViewProfileModel> done) {
-    postEmpty<ViewProfileModel>(Call::read("user/view-profile"), context, std::move(done));
+    postEmpty<ViewProfileModel>(reads::profile(), context, std::move(done));
 }
 
 void AllApiCallService::changePasswordCall(const QString& oldPassword, const QString& newPassword, std::int64_t userId,
@@ -71,9 +71,9 @@ void AllApiCallService::changePasswordCall(const QString& oldPassword, const QSt
 }
 
 void AllApiCallService::getBuildUrlsCall(QObject* context, Done<UpdatedBuildUrlModel> done) {
-    get<UpdatedBuildUrlModel>(Call::read("build-urls"), context, std::move(done));
+    get<UpdatedBuildUrlModel>(reads::buildUrls(), context, std::move(done));
 }
 
 void AllApiCallService::getDashBoardListCall(QObject* context, Done<DashboardListModel> done) {
-    get<DashboardListModel>(Call::read("dashboard-data/list"), context, std::move(done), {.logReplyBody = true});
+    get<DashboardListModel>(reads::dashboard(), context, std::move(done), {.logReplyBody = true});
 }

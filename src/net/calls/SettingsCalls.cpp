@@ -12,6 +12,7 @@
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 
 // One user's trading settings: brokerage by exchange and by symbol, open exchanges, groups, quantity
@@ -59,7 +60,7 @@ void AllApiCallService::exchangeWiseBrokerageListCall(const std::optional<Num>& 
         {"userId", json::toJson(userId)},
         {"exchangeId", idFor(exchangeId, Empty::MinusOne)},
     };
-    post<UserWiseBrokerageListModel>(Call::read("user-wise-exchange/list"), std::move(body), context, std::move(done));
+    post<UserWiseBrokerageListModel>(reads::exchangeBrokerages(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::symbolWiseBrokerageListCall(const std::optional<Num>& exchangeId, const QString& search,
@@ -76,7 +77,7 @@ void AllApiCallService::symbolWiseBrokerageListCall(const std::optional<Num>& ex
         {"userId", json::toJson(userId)},
         {"exchangeId", json::orNull(exchangeId)},
     };
-    post<UserWiseBrokerageListModel>(Call::read("user-wise-brokerage/list"), std::move(body), context, std::move(done));
+    post<UserWiseBrokerageListModel>(reads::symbolBrokerages(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getExchangeListUserWiseCall(const Num& userId, QObject* context, Done<ExchangeListModel> done,
@@ -90,7 +91,7 @@ void AllApiCallService::getExchangeListUserWiseCall(const Num& userId, QObject* 
         {"userId", json::toJson(userId)},
         {"brokerageType", utf8(brokerageType.value_or(QString()))},
     };
-    post<ExchangeListModel>(Call::read("exchange/user-wise-list"), std::move(body), context, std::move(done));
+    post<ExchangeListModel>(reads::userExchanges(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getGroupListCall(const std::optional<Num>& exchangeId, const std::optional<Num>& userId,
@@ -105,7 +106,7 @@ void AllApiCallService::getGroupListCall(const std::optional<Num>& exchangeId, c
         {"userId", json::orNull(userId)},
     };
     qCDebug(accountsLog).noquote() << "group/list" << QString::fromStdString(body.dump());
-    post<GroupListModel>(Call::read("group/list"), std::move(body), context, std::move(done));
+    post<GroupListModel>(reads::groups(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::groupSettingListCall(const Num& userId, QObject* context, Done<GroupSettingListModel> done) {
@@ -118,7 +119,7 @@ void AllApiCallService::groupSettingListCall(const Num& userId, QObject* context
         {"groupId", nullptr},
         {"userId", json::toJson(userId)},
     };
-    post<GroupSettingListModel>(Call::read("assign-group/list"), std::move(body), context, std::move(done));
+    post<GroupSettingListModel>(reads::groupSettings(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getScriptQuantityListCall(const QString& groupId, std::int64_t page,
@@ -129,8 +130,7 @@ void AllApiCallService::getScriptQuantityListCall(const QString& groupId, std::i
         noReply(context, std::move(done));
         return;
     }
-    const Call call = seesGroupRows(*profile) ? Call::read("group-data-association/list")
-                                              : Call::read("user-wise-group-data-association/list");
+    const Call& call = seesGroupRows(*profile) ? reads::groupQuantities() : reads::userQuantities();
     ordered_json body = {
         {"page", page},
         {"limit", MainState::sharedPageSize},
@@ -154,8 +154,7 @@ void AllApiCallService::quantitySettingListCall(const QString& groupId, const QS
         {"userId", json::toJson(userId)},
         {"groupId", utf8(groupId)},
     };
-    post<QuantitySettingListModel>(Call::read("user-wise-group-data-association/list"), std::move(body), context,
-                                   std::move(done));
+    post<QuantitySettingListModel>(reads::userQuantities(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::userTradeMarginListCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -171,12 +170,11 @@ void AllApiCallService::userTradeMarginListCall(const std::optional<Num>& exchan
         // "ALL" goes as -1 itself.
         {"exchangeId", json::orNull(exchangeId)},
     };
-    post<TradeMarginListModel>(Call::read("user/get-user-wise-symbol-margin-list"), std::move(body), context,
-                               std::move(done));
+    post<TradeMarginListModel>(reads::userTradeMargins(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getCreditListCall(const Num& userId, QObject* context, Done<CreditListModel> done) {
-    post<CreditListModel>(Call::read("list-credit"), {{"userId", json::toJson(userId)}}, context, std::move(done));
+    post<CreditListModel>(reads::credits(), {{"userId", json::toJson(userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::updateExchangeWiseBrkCall(const std::vector<Num>& userWiseExchangeIds,

@@ -9,6 +9,7 @@
 #include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
+#include "net/calls/Reads.h"
 #include "net/calls/Writes.h"
 
 // Placing, changing, cancelling and deleting orders and trades, and the trade lists.
@@ -198,7 +199,7 @@ void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::op
         {"tradeStatusFilter", allStatuses ? std::string() : utf8(*tradeStatus)},
         {"tradeTypeFilter", tradeTypeFilter ? utf8(*tradeTypeFilter) : std::string()},
     };
-    post<MyTradeListModel>(Call::read("trade/list"), std::move(body), context, std::move(done));
+    post<MyTradeListModel>(reads::trades(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getTradesListByStatusCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -215,7 +216,7 @@ void AllApiCallService::getTradesListByStatusCall(const std::optional<Num>& exch
         {"startDate", ""},
         {"endDate", ""},
     };
-    post<RejectLogListModel>(Call::read("reject-trade/list"), std::move(body), context, std::move(done));
+    post<RejectLogListModel>(reads::rejectedTrades(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getManualTradesListByStatusCall(const std::optional<Num>& exchangeId, std::int64_t page,
@@ -233,7 +234,7 @@ void AllApiCallService::getManualTradesListByStatusCall(const std::optional<Num>
         {"startDate", ""},
         {"endDate", ""},
     };
-    post<RejectLogListModel>(Call::read("manually-trade/list"), std::move(body), context, std::move(done));
+    post<RejectLogListModel>(reads::manualTrades(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getRejectLogListCall(const QString& endDate, const std::optional<Num>& exchangeId,
@@ -259,7 +260,7 @@ void AllApiCallService::getRejectLogListCall(const QString& endDate, const std::
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<RejectLogListModel>(Call::read("reject-trade/list"), std::move(body), context, std::move(done));
+    post<RejectLogListModel>(reads::rejectedTrades(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::bulkTradeListCall(std::int64_t page, const std::optional<Num>& exchangeId,
@@ -275,7 +276,7 @@ void AllApiCallService::bulkTradeListCall(std::int64_t page, const std::optional
         {"sortKey", "createdAt"},
         {"sortBy", -1},
     };
-    post<BulkTradeModel>(Call::read("bulk-trade-alert/list"), std::move(body), context, std::move(done));
+    post<BulkTradeModel>(reads::bulkTrades(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::tradeLogsListCall(std::int64_t page, const QString& endDate,
@@ -292,5 +293,5 @@ void AllApiCallService::tradeLogsListCall(std::int64_t page, const QString& endD
         {"startDate", utf8(startDate)},
         {"endDate", utf8(endDate)},
     };
-    post<TradeLogsModel>(Call::read("trade/log-list"), std::move(body), context, std::move(done));
+    post<TradeLogsModel>(reads::tradeLogs(), std::move(body), context, std::move(done));
 }

@@ -1,5 +1,6 @@
 #include "net/AllApiCallService.h"
 #include "net/calls/BodyText.h"
+#include "net/calls/Reads.h"
 
 // Users of a role, child lists, type-ahead searches, trees, profiles, roles, login history.
 
@@ -26,7 +27,7 @@ void AllApiCallService::getMyUserListCall(QObject* context, Done<UserListModel> 
         {"status", nullptr},
         {"userId", nullptr},
     };
-    post<UserListModel>(Call::read("user/list"), std::move(body), context, std::move(done));
+    post<UserListModel>(reads::userList(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getChildUserListCall(const QString& filterType, std::int64_t page, const QString& roleId,
@@ -41,8 +42,7 @@ void AllApiCallService::getChildUserListCall(const QString& filterType, std::int
         {"status", integerOrEmpty(status)},
         {"userId", userId ? json::toJson(*userId) : ordered_json("")},
     };
-    post<UserListModel>(Call::read("user/child-list"), std::move(body), context, std::move(done),
-                        {.logRequestBody = true});
+    post<UserListModel>(reads::childUserList(), std::move(body), context, std::move(done), {.logRequestBody = true});
 }
 
 void AllApiCallService::getMyUserListByKeywordCall(const std::optional<nlohmann::ordered_json>& roleId,
@@ -56,7 +56,7 @@ void AllApiCallService::getMyUserListByKeywordCall(const std::optional<nlohmann:
         {"status", ""},
         {"userId", ""},
     };
-    post<UserListModel>(Call::read("user/search-list"), std::move(body), context, std::move(done));
+    post<UserListModel>(reads::userSearch(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, const QString& search, QObject* context,
@@ -65,7 +65,7 @@ void AllApiCallService::getGlobalUserListByKeywordCall(const QString& roleId, co
         {"page", "1"},  {"limit", 20},  {"search", utf8(search)}, {"filterType", ""}, {"roleId", utf8(roleId)},
         {"status", ""}, {"userId", ""},
     };
-    post<UserListModel>(Call::read("user/search-masters-and-clients-list"), std::move(body), context, std::move(done));
+    post<UserListModel>(reads::globalUserSearch(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::getUserListTreeCall(const std::optional<Num>& userId, QObject* context,
@@ -77,24 +77,23 @@ void AllApiCallService::getUserListTreeCall(const std::optional<Num>& userId, QO
         {"sortKey", "createdAt"},
         {"sortBy", -1},
     };
-    post<UserListModel>(Call::read("user/search-tree-list"), std::move(body), context, std::move(done));
+    post<UserListModel>(reads::userTree(), std::move(body), context, std::move(done));
 }
 
 void AllApiCallService::profileInfoByUserIdCall(const Num& userId, QObject* context, Done<ViewProfileModel> done) {
-    post<ViewProfileModel>(Call::read("user/view-profile"), {{"userId", json::toJson(userId)}}, context,
-                           std::move(done));
+    post<ViewProfileModel>(reads::profile(), {{"userId", json::toJson(userId)}}, context, std::move(done));
 }
 
 void AllApiCallService::userRoleListCall(QObject* context, Done<UserRoleListModel> done) {
-    postEmpty<UserRoleListModel>(Call::read("role/list"), context, std::move(done));
+    postEmpty<UserRoleListModel>(reads::roles(), context, std::move(done));
 }
 
 void AllApiCallService::userRoleListCallForPosition(QObject* context, Done<UserRoleListModel> done) {
-    postEmpty<UserRoleListModel>(Call::read("role/admin-list"), context, std::move(done));
+    postEmpty<UserRoleListModel>(reads::adminRoles(), context, std::move(done));
 }
 
 void AllApiCallService::loginHistoryListCall(std::int64_t page, const Num& userId, QObject* context,
                                              Done<LoginHistoryModel> done) {
     ordered_json body = {{"page", page}, {"limit", MainState::sharedPageSize}, {"userId", json::toJson(userId)}};
-    post<LoginHistoryModel>(Call::read("user/login-history"), std::move(body), context, std::move(done));
+    post<LoginHistoryModel>(reads::loginHistory(), std::move(body), context, std::move(done));
 }
