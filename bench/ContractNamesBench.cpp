@@ -309,9 +309,8 @@ void BM_contract_names_trades(benchmark::State& state) {
     window.controller->rows.setRows(cnbTrades());
     window.controller->refresh();
     window.show();
-    runWindow(state, "Trades", window, window.screen->grid(), [&window](SocketService::Message quote) {
-        window.controller->listenSuccessTradeScriptFromSocket(quote);
-    });
+    // Trades takes no quotes: the stream goes by it, as in the program.
+    runWindow(state, "Trades", window, window.screen->grid(), [](SocketService::Message) {});
 }
 BENCHMARK(BM_contract_names_trades)->Apply(paintBench::asFrames);
 

@@ -32,16 +32,14 @@
 #include "ui/grid/GridTableModel.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/orders/PositionController.h"
-#include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
-#include "ui/userdetails/OrderListPopUpController.h"
-#include "ui/userdetails/PositionPopUpController.h"
-#include "ui/userdetails/TradeListPopUpController.h"
 #include "ui/reports/ClientAccountReportController.h"
 #include "ui/reports/ProfitAndLossController.h"
 #include "ui/reports/SymbolWisePLController.h"
 #include "ui/reports/SymbolWisePositionReportController.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/PositionPopUpController.h"
 
 namespace quote_bench {
 
@@ -241,9 +239,9 @@ public:
     StreamRun() : core_(benchSupport::offlineSettings(dir_)), service_(core_) {}
 
     // Each slot a screen of the app fills takes that screen's real controller, opened as the app opens
-    // it: the market watch with a full tab, the pending orders, trades and net positions with 1,000
-    // rows, and the five live reports with the rows their own benchmarks load (1,000 each). The
-    // pop-up slots take a book of 1,000 rows.
+    // it: the market watch with a full tab, the pending orders and net positions with 1,000 rows, the
+    // five live reports with the rows their own benchmarks load (1,000 each), and the user window's
+    // Position and Pending Orders tabs with 1,000 rows.
     template <QuoteReceiver Slot>
     void attach() {
         if constexpr (Slot == QuoteReceiver::MarketWatch) {
@@ -294,24 +292,6 @@ public:
             const auto& quoted = list->arrPosition()[bench::quoteRow];
             quoted.scriptData.observable().listen(list, [changes](const auto&) { ++*changes; });
             counters_.push_back([changes] { return *changes; });
-        } else if constexpr (Slot == QuoteReceiver::SuccessTradeList) {
-            // The real trades list: 1,000 trades, one a symbol, the quoted symbol's at the book's quote
-            // row. No cell shows a current price, so a quote changes nothing and nothing counts it.
-            auto* list = open(std::make_unique<SuccessTradeListController>(QString(), bench::benchClock()));
-            list->isFirstLoadSkipped = true;
-            std::vector<myTradeListModelClass::TradeData> trades;
-            for (int i = 0; i < bench::bookRows; ++i) {
-                trades.push_back({.tradeId = Num::integer(i + 1),
-                                  .symbolName = i == bench::quoteRow
-                                                    ? bench::quoteSymbol()
-                                                    : QStringLiteral("SYM%1FUT").arg(i, 4, 10, QLatin1Char('0')),
-                                  .price = Num::real(100.5),
-                                  .tradeType = i % 2 == 0 ? QStringLiteral("buy") : QStringLiteral("sell")});
-            }
-            list->rows.setRows(std::move(trades));
-            list->refresh();
-            service_.attachReceiver(Slot, &SuccessTradeListController::listenSuccessTradeScriptFromSocket);
-            counters_.push_back([] { return SIZE_MAX; });
         } else if constexpr (Slot == QuoteReceiver::ClientAccountReport) {
             auto* report = open(std::make_unique<ClientAccountReportController>());
             report->takeRows(bench::accountReportRows());
@@ -356,13 +336,6 @@ public:
             tab->takeRows(std::move(rows));
             service_.attachReceiver(Slot, &PositionPopUpController::listenPositionPopUpScriptFromSocket);
             countChangedCells(tab->rows);
-        } else if constexpr (Slot == QuoteReceiver::TradeListPopUp) {
-            // The user window's Trades tab: 1,000 trades, one a symbol; as in the Trades window, a quote
-            // changes nothing.
-            auto* tab = open(std::make_unique<TradeListPopUpController>());
-            tab->rows.setRows(qbPopUpTrades());
-            service_.attachReceiver(Slot, &TradeListPopUpController::listenTradePopUpScriptFromSocket);
-            counters_.push_back([] { return SIZE_MAX; });
         } else if constexpr (Slot == QuoteReceiver::OrderListPopUp) {
             // The user window's Pending Orders tab: 1,000 orders, one a symbol; a quote moves CMP.
             auto* tab = open(std::make_unique<OrderListPopUpController>(bench::benchClock()));
@@ -430,13 +403,13 @@ void runDispatch(benchmark::State& state, StreamRun& run, const Input& input, co
     countBytes(state, message);
 }
 
-void BM_dispatch_twelve_receivers(benchmark::State& state) {
+void BM_dispatch_every_receiver(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();
     StreamRun run;
     run.attachAll(std::make_index_sequence<quoteReceiverCount>());
     runDispatch(state, run, message, message);
 }
-BENCHMARK(BM_dispatch_twelve_receivers)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_dispatch_every_receiver)->ComputeStatistics("min", fastest);
 
 void BM_dispatch_watch_only(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();
@@ -447,14 +420,14 @@ void BM_dispatch_watch_only(benchmark::State& state) {
 BENCHMARK(BM_dispatch_watch_only)->ComputeStatistics("min", fastest);
 
 // As the socket delivers it: text, turned back into UTF-8 before the parse.
-void BM_dispatch_twelve_receivers_from_text(benchmark::State& state) {
+void BM_dispatch_every_receiver_from_text(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();
     const QString text = QString::fromUtf8(message);
     StreamRun run;
     run.attachAll(std::make_index_sequence<quoteReceiverCount>());
     runDispatch(state, run, text, message);
 }
-BENCHMARK(BM_dispatch_twelve_receivers_from_text)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_dispatch_every_receiver_from_text)->ComputeStatistics("min", fastest);
 
 // A second of the full market waiting after a stall: 20,000 quotes over 500 symbols, as the socket
 // hands them over (text), taken into the backlog and handed out, one merged message a symbol. No

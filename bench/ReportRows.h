@@ -1,8 +1,8 @@
 #pragma once
 
 // The rows of the five live report windows as the benchmarks load them, 1,000 each with the bench
-// quote's symbol among them: the same reports for the window benchmarks and for the twelve-receiver
-// dispatch.
+// quote's symbol among them: the same reports for the window benchmarks and for the dispatch to every
+// receiver.
 
 #include <QStringList>
 #include <vector>

@@ -152,7 +152,8 @@ private:
     std::unordered_multimap<RowKey, Iterator, RowKeyHash> index_;
 };
 
-class BenchTradeRows : public BaseController, public tradeEventTargets::TradeRowsTarget {
+template <class Target>
+class BenchTradeRows : public BaseController, public Target {
 public:
     BenchTradeRows() {
         for (int row = rowCount - 1; row >= 0; --row) {
@@ -173,13 +174,15 @@ public:
     }
     // A grid model tells its view of the rows that changed; here only counted.
     void refresh() override { ++refreshes; }
-    void addSymbolInSocket(const QString& name) override { SocketService::shared().addSymbolInSocket(name); }
 
     IndexedRows<TradeData> rows;
     std::size_t refreshes = 0;
 };
-class BenchPending : public BenchTradeRows {};
-class BenchTrades : public BenchTradeRows {};
+class BenchPending : public BenchTradeRows<tradeEventTargets::PendingRowsTarget> {
+public:
+    void addSymbolInSocket(const QString& name) override { SocketService::shared().addSymbolInSocket(name); }
+};
+class BenchTrades : public BenchTradeRows<tradeEventTargets::TradeRowsTarget> {};
 
 // A run of the core with the three windows open and their symbols subscribed; no channel is opened.
 class EventRun {

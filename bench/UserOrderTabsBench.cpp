@@ -1,5 +1,5 @@
-// What one quote costs the user window's Pending Orders and Trades tabs holding 1,000 rows each, from
-// the stream's text to the changed cells, against the bare parse of the same quote. Two quotes of the
+// What one quote costs the user window's Pending Orders tab holding 1,000 rows, from the stream's text
+// to the changed cells, against the bare parse of the same quote (the Trades tab takes no quotes). Two quotes of the
 // symbol take turns, so every one moves the prices of its pending orders.
 
 #include <benchmark/benchmark.h>
@@ -16,8 +16,6 @@
 #include "model/getScriptFromSocket.h"
 #include "ui/orders/TradeListCells.h"
 #include "ui/userdetails/OrderListPopUpController.h"
-#include "ui/userdetails/TradeListPopUpCells.h"
-#include "ui/userdetails/TradeListPopUpController.h"
 
 namespace user_order_tabs_bench {
 
@@ -112,29 +110,6 @@ BENCHMARK(BM_popup_orders_quote)->ComputeStatistics("min", fastest);
 
 void BM_popup_orders_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
 BENCHMARK(BM_popup_orders_bare_parse)->ComputeStatistics("min", fastest);
-
-// The Trades tab: no cell of it shows a price, so a quote changes nothing there; what it costs is the
-// quote's read and the tab's turn at it.
-void BM_popup_trades_quote(benchmark::State& state) {
-    TradeListPopUpController controller;
-    QStringList titles;
-    for (const auto& column : tradeListPopUpCells::columns()) titles.push_back(column.title);
-    controller.rows.setColumnTitles(titles);
-    controller.rows.setRows(uotOrders());
-    std::size_t flushes = 0;
-    QObject::connect(&controller.rows, &GridTableModel::changesFlushed, [&flushes](int, int) { ++flushes; });
-    const QByteArray messages[] = {bench::quoteMessage(), uotLowerQuote()};
-    if (!uotRun(state, messages, [&](UotMessage m) {
-            controller.listenTradePopUpScriptFromSocket(m);
-            controller.rows.flushChanges();
-        }))
-        return;
-    if (flushes != 0) state.SkipWithError("a quote changed a cell of Trades");
-}
-BENCHMARK(BM_popup_trades_quote)->ComputeStatistics("min", fastest);
-
-void BM_popup_trades_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
-BENCHMARK(BM_popup_trades_bare_parse)->ComputeStatistics("min", fastest);
 
 }  // namespace
 

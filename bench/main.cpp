@@ -45,8 +45,8 @@ const std::vector<Budget> budgets = {
     // at best in time on a quiet machine, where 2x left no room.
     {"BM_watch_quote", 2.5},
     {"BM_dispatch_watch_only", 0},
-    {"BM_dispatch_twelve_receivers", 8},
-    {"BM_dispatch_twelve_receivers_from_text", 0},
+    {"BM_dispatch_every_receiver", 8},
+    {"BM_dispatch_every_receiver_from_text", 0},
     {"BM_PositionsParseRecords", 4, "BM_PositionsParseBare"},
     {"BM_activity_log_parse_records", 4, "BM_activity_log_parse_bare"},
     {"BM_activity_log_window_first_screen", 1, "BM_activity_log_window_parse_bare"},
@@ -62,7 +62,6 @@ const std::vector<Budget> budgets = {
     {"BM_popup_position_quote", 3, "BM_popup_position_bare_parse"},
     {"BM_brk_list_reply", 5, "BM_brk_list_bare_parse"},
     {"BM_popup_orders_quote", 3, "BM_popup_orders_bare_parse"},
-    {"BM_popup_trades_quote", 2, "BM_popup_trades_bare_parse"},
     // The largest same-IP reply (20,000 rows, 60,000 users of 17 fields, 25 MB) read into its records,
     // as the worker does, and handed to the grid, which takes them and makes the first screenful on the
     // UI thread; the list they replace is freed on a worker thread, outside the time. Measured 4.6x

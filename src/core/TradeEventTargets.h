@@ -123,14 +123,20 @@ public:
     virtual void insertTradeAtTop(myTradeListModelClass::TradeData&& trade) = 0;
     // The grid source rebuilt from the list, then the window.
     virtual void refresh() = 0;
-    // The single-name subscription of the quote stream.
-    virtual void addSymbolInSocket(const QString& symbolName) = 0;
 
     // A new list (or a next page) was asked for and has not come in; a window that never loads one is
     // never loading.
     virtual bool isLoadingList() const { return false; }
     // An event's edit, made while the list loads, to be made again on the rows it brings.
     virtual void keepForNewList(std::function<void(TradeRowsTarget&)> edit) { (void)edit; }
+};
+
+// The pending orders, priced live: a row an event puts in joins its symbol to the quote stream. The
+// trades show no price, so theirs does not.
+class PendingRowsTarget : public TradeRowsTarget {
+public:
+    // The single-name subscription of the quote stream.
+    virtual void addSymbolInSocket(const QString& symbolName) = 0;
 };
 
 // What the list shown of the net-position window was asked for, as far as an event can be told
@@ -236,7 +242,7 @@ template <Kind K>
 struct TargetOf;
 template <>
 struct TargetOf<Kind::PendingOrders> {
-    using type = TradeRowsTarget;
+    using type = PendingRowsTarget;
 };
 template <>
 struct TargetOf<Kind::Trades> {

@@ -30,16 +30,14 @@ enum class QuoteReceiver {
     SymbolWisePositionReport,
     MarketWatch,
     TradeList,
-    SuccessTradeList,
     Position,
     ProfitAndLoss,
     UserWiseProfitAndLoss,
     PositionPopUp,
-    TradeListPopUp,
     OrderListPopUp,
     SymbolWisePL,
 };
-inline constexpr std::size_t quoteReceiverCount = 12;
+inline constexpr std::size_t quoteReceiverCount = 10;
 
 // The quote stream: one WebSocket to the quote server, the subscription messages, the dispatch of
 // each quote to the pop-up callbacks and then to the registered screens, and the reconnect 2 s

@@ -147,10 +147,12 @@ struct TradeChange {
     bool replacesRowOrZero = false;  // tradeStatus 1 or 0
 };
 
-void insertTrade(TradeRowsTarget& rows, TradeData&& trade) {
-    const std::optional<QString> symbol = trade.symbolName;
+// A row in at the top. `priced`: the pending orders' window, where a row put in joins its symbol to the
+// quote stream; none for the trades, which show no price.
+void insertTrade(TradeRowsTarget& rows, TradeData&& trade, PendingRowsTarget* priced) {
+    const std::optional<QString> symbol = priced ? trade.symbolName : std::nullopt;
     rows.insertTradeAtTop(std::move(trade));
-    if (symbol) rows.addSymbolInSocket(*symbol);
+    if (symbol) priced->addSymbolInSocket(*symbol);
 }
 
 // Whether a row belongs to the rows a filtered list shows: Out as soon as one field it is told against
@@ -184,10 +186,10 @@ Fit fitOf(const TradeFilter& filter, const TradeData& row) {
 
 // A row the list does not hold: in at the top when the list shown takes it; when that cannot be told,
 // the list loads again.
-void join(TradeRowsTarget& rows, TradeData&& trade) {
+void join(TradeRowsTarget& rows, TradeData&& trade, PendingRowsTarget* priced) {
     const Fit fit = rows.isFiltered() ? fitOf(rows.shownFilter(), trade) : Fit::In;
     if (fit == Fit::In) {
-        insertTrade(rows, std::move(trade));
+        insertTrade(rows, std::move(trade), priced);
     } else if (fit == Fit::Untold) {
         rows.reloadForEvent();
     }
@@ -197,7 +199,8 @@ void join(TradeRowsTarget& rows, TradeData&& trade) {
 // loading then, once more on the rows of that list: each reads the rows it edits, so the second time
 // it decides on what the server said. An order or trade that leaves the day leaves the list whatever
 // its filter; a row the list holds is the list's, so it changes there whatever the filter.
-void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&& trade) {
+// `pending`: the rows the edit is made on (the window's, or a next page's of it); `window`: the window.
+void editPending(TradeRowsTarget& pending, PendingRowsTarget& window, const TradeChange& change, TradeData&& trade) {
     const RowKey id(trade.tradeId);
     if (change.status == TradeChange::Executed) {
         if (!change.replacesRow) return;
@@ -215,9 +218,9 @@ void editPending(TradeRowsTarget& pending, const TradeChange& change, TradeData&
         // event came.
         if (pending.hasTrade(id)) {
             pending.removeTrades(id);
-            insertTrade(pending, std::move(trade));
+            insertTrade(pending, std::move(trade), &window);
         } else {
-            join(pending, std::move(trade));
+            join(pending, std::move(trade), &window);
         }
     } else if (change.replacesRowOrZero) {
         pending.removeTrades(id);
@@ -229,7 +232,7 @@ void editTrades(TradeRowsTarget& trades, const TradeChange& change, TradeData&& 
     const RowKey id(trade.tradeId);
     if (change.status == TradeChange::Executed) {
         if (trades.hasTrade(id)) return;
-        join(trades, std::move(trade));
+        join(trades, std::move(trade), nullptr);
         trades.refresh();
         return;
     }
@@ -506,9 +509,13 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
 
     // The pending orders read only the id of an executed trade, so the trades can take the record after.
     if (change.status != TradeChange::Deleted) {
-        if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>())
-            editTradeRows(*pending.target, trade,
-                          [change](TradeRowsTarget& rows, TradeData&& t) { editPending(rows, change, std::move(t)); });
+        if (const Open<Kind::PendingOrders> pending = windows_.find<Kind::PendingOrders>()) {
+            // The edits kept for a new list live in the window: it outlives them.
+            PendingRowsTarget& window = *pending.target;
+            editTradeRows(window, trade, [change, &window](TradeRowsTarget& rows, TradeData&& t) {
+                editPending(rows, window, change, std::move(t));
+            });
+        }
     }
     if (change.status != TradeChange::Other) {
         if (const Open<Kind::Trades> trades = windows_.find<Kind::Trades>())

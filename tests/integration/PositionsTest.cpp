@@ -423,6 +423,40 @@ TEST_F(PositionsDuringLoadTest, EventsDuringAnApplyAreMadeAgainOnTheRowsOfItsRep
     EXPECT_NEAR(c->totalM2M(), 60, 1e-9);
 }
 
+// A position the list shown leaves out but the list loading takes comes in when that list does: its
+// symbol joins the quote stream with it, whatever other window subscribed it or not.
+TEST_F(PositionsDuringLoadTest, APositionTheNewListTakesFromAnEventJoinsTheQuoteStream) {
+    PositionController* c = open("client1");
+    ASSERT_TRUE(channel->start(server()));
+    const auto ofExchange = [](Js row, std::int64_t exchangeId) {
+        row["exchangeId"] = exchangeId;
+        return row;
+    };
+    const Js ok = {{"statusCode", 200}, {"meta", {{"message", "ok"}}}};
+    Js firstList = ok;
+    firstList["data"] = Js::array({ofExchange(position(99001, 10, 100, 110, 111), 1)});
+    queueReply("position/list", firstList);
+    c->selectedExchange.set({.exchangeId = Num::integer(1)});
+    c->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading(); }));
+    ASSERT_TRUE(c->isFilterApplied);
+
+    Js everyExchange = ok;
+    everyExchange["data"] = Js::array({ofExchange(position(99001, 10, 100, 110, 111), 1)});
+    queueHeldList("position/list", everyExchange);
+    c->selectedExchange.set({});
+    c->onApply();
+    ASSERT_TRUE(channel->push(server(), "client1",
+                              {withTrade({{"data", ofExchange(position(99004, 2, 300, 310, 311), 2)}})}, toasts));
+    ASSERT_TRUE(c->isApplyLoading()) << "the event came while the list loaded";
+    EXPECT_FALSE(c->hasPosition(tradeEventTargets::RowKey(Num::integer(99004)))) << "exchange 1 is shown";
+    releaseList();
+    ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading(); }, LiveEventChannel::waitMs));
+
+    ASSERT_TRUE(c->hasPosition(tradeEventTargets::RowKey(Num::integer(99004))));
+    EXPECT_TRUE(core->state().arrSymbolNames.contains("SYM99004"));
+}
+
 // The Net Position window's grid on screen over client1's positions; "trade" events reach it
 // through the event channel's handler, as the channel hands them over.
 class PositionsGridTest : public PositionsTest {

@@ -185,6 +185,8 @@ TEST_F(StandAloneWindowsTest, OpenPositionValuesRowsOnThePricesAsReceivedAtTheLo
                                     // a count of 0 counts as none: no division by it
                                     positionRow(32, "master2", 3, 100, 0, 5, 101, 102)})}});
     server().clearRequests();
+    // Opened from a report that subscribes nothing: the window joins its symbol to the stream itself.
+    state().arrSymbolNames.clear();
     popUpFunctions::showOpenPositionPopUp(Num::integer(7), Num::integer(21), Num::integer(-1));
     auto* screen = top<OpenPositionPopUpScreen>();
     ASSERT_NE(screen, nullptr);
@@ -207,6 +209,7 @@ TEST_F(StandAloneWindowsTest, OpenPositionValuesRowsOnThePricesAsReceivedAtTheLo
         EXPECT_EQ(cell(m, r, "OUR %"), atLoad[r].our);
     }
     EXPECT_EQ(cell(m, 0, "NET AVG PRICE"), "200.00") << "shown as sent";
+    EXPECT_EQ(state().arrSymbolNames.names(), QStringList{"GOLD"});
 
     // Live: each row at its own side of the quote.
     QSignalSpy changed(&s.dataSource, &QAbstractItemModel::dataChanged);

@@ -117,7 +117,7 @@ TEST_F(TradeEventChannelTest, AMarketOrderReachesTheClientsWindowsAndItsBalances
     ASSERT_GT(id, 0);
     ASSERT_TRUE(waitUntil([&] { return !trades->rows.empty() && !positions->rows.empty(); }, networkWaitMs))
         << testing::PrintToString(journal);
-    ASSERT_TRUE(waitUntil([&] { return journal.size() >= 6; }));
+    ASSERT_TRUE(waitUntil([&] { return journal.size() >= 5; }));
 
     ASSERT_EQ(trades->rows.size(), 1u);
     EXPECT_EQ(trades->rows[0].tradeId, Num::integer(id));
@@ -129,9 +129,9 @@ TEST_F(TradeEventChannelTest, AMarketOrderReachesTheClientsWindowsAndItsBalances
     // Executed at once: no "tradeStatus", so the pending orders stay as they were.
     EXPECT_TRUE(pending->rows.empty());
     // The balances come first, then the trade, then the position.
-    EXPECT_EQ(journal,
-              (Journal{"positions rebuild", "trades +" + std::to_string(id), "trades subscribe BANKNIFTY26DECFUT",
-                       "trades refresh", "positions +2103", "positions refresh"}));
+    EXPECT_EQ(journal, (Journal{"positions rebuild", "trades +" + std::to_string(id), "trades refresh",
+                                "positions +2103", "positions refresh"}));
+    // The new position's symbol joins the quote stream; the trade, which shows no price, subscribes nothing.
     EXPECT_TRUE(core->state().arrSymbolNames.contains(kSymbolName));
 
     // The owner's copy carried its balances.

@@ -1171,14 +1171,15 @@ TEST_F(UserDetailsTest, ThePositionRequestAndItsSubscription) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front()["body"],
               R"({"page":1,"limit":200000,"search":"","userId":8,"exchangeId":"","symbolId":""})");
-    // The Trades and Pending Orders tabs load after it and put their own names in front.
+    // The Pending Orders tab loads after it and puts its own names in front (the Trades tab, which
+    // shows no price, none).
     const QStringList names = state().arrSymbolNames.names();
     ASSERT_GE(names.size(), 2);
     ASSERT_TRUE(names.contains("AAAX") && names.contains("BBBX"));
     EXPECT_LT(names.indexOf("BBBX"), names.indexOf("AAAX"));
     EXPECT_EQ(names.count("AAAX"), 1);
-    // The whole list once for the positions, then once for each of the two order tabs.
-    const std::size_t loads = 3;
+    // The whole list once for the positions, then once for the Pending Orders tab.
+    const std::size_t loads = 2;
     ASSERT_TRUE(waitUntil([&] { return server().quoteMessages().size() == sentBefore + loads; }));
     flushEvents();
     EXPECT_EQ(server().quoteMessages().size(), sentBefore + loads);

@@ -183,19 +183,21 @@ TEST_F(UserTradeTabsTest, TradesPagingAppendsGuardsRetriesAndDropsStalePages) {
     EXPECT_EQ(rawBodies().size(), asked);
 }
 
-TEST_F(UserTradeTabsTest, LivePricesFollowTheSideRuleOfEachTab) {
+TEST_F(UserTradeTabsTest, OnlyThePendingTabTakesLivePricesAndTheyFollowTheSideRule) {
     auto* trades = core->registry().put(std::make_unique<TradeListPopUpController>());
     auto* orders = core->registry().put(std::make_unique<OrderListPopUpController>(clock));
     const Js rows = Js::array({uttRow(1, "GOLD", "buy"), uttRow(2, "GOLD", "sell"), uttRow(3, "ZINC", "buy")});
     queueReply("trade/list", uttPage(rows, 1, 3));
     queueReply("trade/list", uttPage(rows, 1, 3));
+    core->state().arrSymbolNames.clear();
+    // Trades show no current price: their rows join nothing to the quote stream.
     loadAndWait(trades);
+    EXPECT_TRUE(core->state().arrSymbolNames.isEmpty());
     loadAndWait(orders);
+    EXPECT_EQ(core->state().arrSymbolNames.names(), (QStringList{"ZINC", "GOLD"}));
 
-    trades->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 10, 11, 10.5));
     orders->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 10, 11, 10.5, true, 10.8));
-    // Pending: the ask for a buy, the bid otherwise; Trades show no current price and keep none.
-    EXPECT_TRUE(trades->arrTradeList()[0].scriptData.value().symbol.isEmpty());
+    // Pending: the ask for a buy, the bid otherwise.
     EXPECT_EQ(orders->arrTradeList()[0].currentPrice(), 11);
     EXPECT_EQ(orders->arrTradeList()[1].currentPrice(), 10);
     EXPECT_EQ(orders->arrTradeList()[2].currentPrice(), 0);
@@ -205,12 +207,9 @@ TEST_F(UserTradeTabsTest, LivePricesFollowTheSideRuleOfEachTab) {
     EXPECT_EQ(tradeListCells::popUpText("CMP", orders->arrTradeList()[2]), "0.00");
     EXPECT_EQ(tradeListCells::color("CMP", orders->arrTradeList()[2]), tradeListCells::sellColor);
 
-    // A quote for no row and a quote whose status is not true change no row.
-    trades->listenTradePopUpScriptFromSocket(uttQuote("SILVER", 1, 2, 1.5));
+    // A quote whose status is not true changes no row.
     orders->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 50, 51, 50.5, false));
-    trades->listenTradePopUpScriptFromSocket(uttQuote("GOLD", 50, 51, 50.5, false));
     EXPECT_EQ(orders->arrTradeList()[0].currentPrice(), 11);
-    EXPECT_EQ(orders->arrLtpUpdate().find("SILVER"), nullptr);
 
     // The log keeps the first time of an unchanged price and takes the time of a new one.
     const DateTime first = clock->now();

@@ -41,8 +41,8 @@ private:
     std::string name_;
 };
 
-template <int N>
-class FakeTradeRows : public Journaled, public tradeEventTargets::TradeRowsTarget {
+template <int N, class Target = tradeEventTargets::TradeRowsTarget>
+class FakeTradeRows : public Journaled, public Target {
 public:
     FakeTradeRows() : Journaled(N == 0 ? "pending" : "trades") {}
 
@@ -74,7 +74,6 @@ public:
         rows.insert(rows.begin(), std::move(trade));
     }
     void refresh() override { say("refresh"); }
-    void addSymbolInSocket(const QString& name) override { say("subscribe " + name.toStdString()); }
     bool isLoadingList() const override { return loading; }
     void keepForNewList(std::function<void(tradeEventTargets::TradeRowsTarget&)> edit) override {
         kept.push_back(std::move(edit));
@@ -87,7 +86,10 @@ public:
     bool loading = false;
     std::vector<std::function<void(tradeEventTargets::TradeRowsTarget&)>> kept;
 };
-using FakePending = FakeTradeRows<0>;
+class FakePending : public FakeTradeRows<0, tradeEventTargets::PendingRowsTarget> {
+public:
+    void addSymbolInSocket(const QString& name) override { say("subscribe " + name.toStdString()); }
+};
 using FakeTrades = FakeTradeRows<1>;
 
 class FakePositions : public Journaled, public tradeEventTargets::PositionRowsTarget {

@@ -152,7 +152,7 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilter) {
          executed,
          {8},
          {7, 5},
-         {"pending -7", "pending refresh", "trades +7", "trades subscribe GOLD", "trades refresh"}},
+         {"pending -7", "pending refresh", "trades +7", "trades refresh"}},
         {"a second copy of an executed trade adds no second row",
          {true, false, {8}},
          {true, false, {7, 5}},
@@ -166,14 +166,14 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilter) {
          R"({"trade":{"tradeId":7,"symbolName":"GOLD","status":"executed"}})",
          {7, 8},
          {7, 5},
-         {"trades +7", "trades subscribe GOLD", "trades refresh"}},
+         {"trades +7", "trades refresh"}},
         {"the text \"1\" is not tradeStatus 1",
          {true, false, {7, 8}},
          {true, false, {5}},
          R"({"trade":{"tradeId":7,"symbolName":"GOLD","status":"executed"},"tradeStatus":"1"})",
          {7, 8},
          {7, 5},
-         {"trades +7", "trades subscribe GOLD", "trades refresh"}},
+         {"trades +7", "trades refresh"}},
         {"executed under filters that cannot tell it: it leaves the orders, the trades load again",
          {true, true, {7, 8}},
          {true, true, {5}},
@@ -187,7 +187,7 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilter) {
          R"({"trade":{"tradeId":7,"symbolId":40,"symbolName":"GOLD","status":"executed"},"tradeStatus":1})",
          {8},
          {7, 5},
-         {"pending -7", "pending refresh", "trades +7", "trades subscribe GOLD", "trades refresh"}},
+         {"pending -7", "pending refresh", "trades +7", "trades refresh"}},
         {"executed under a filter it does not match stays out of the trades",
          closed,
          {true, true, {5}, {.symbolId = Num::integer(41)}},
@@ -1173,7 +1173,7 @@ TEST_F(TradeEventDispatcherTest, WithoutAnOwnProfileThePartsThatNeedNoRoleStillA
          R"("notificationStatus":1,"notificationMessage":"n",)"
          R"("trade":{"tradeId":7,"symbolName":"GOLD","status":"executed"}})");
     EXPECT_EQ(toastsShown(), std::vector<std::string>{"success: GOLD crossed 2450"});
-    EXPECT_EQ(journal, (Journal{"trades +7", "trades subscribe GOLD", "trades refresh"}));
+    EXPECT_EQ(journal, (Journal{"trades +7", "trades refresh"}));
     EXPECT_EQ(trades->rows.size(), 1u);
 }
 
@@ -1232,6 +1232,9 @@ TEST(RowKeyTest, IdsMatchByNumericValue) {
     }
 }
 
+// A second controller type that may be the pending orders' window.
+class OtherPending : public FakePending {};
+
 // The finder keeps its answers between events, yet after each change to the registry or to the table
 // of kinds it answers as a fresh look-up does.
 TEST(TradeEventFinderTest, AnswersAsAFreshLookUpAfterEveryChange) {
@@ -1258,12 +1261,12 @@ TEST(TradeEventFinderTest, AnswersAsAFreshLookUpAfterEveryChange) {
     EXPECT_FALSE(finder.find<Kind::Trades>());
 
     // Another type for the kind, registered lazily: created by the first look-up, once.
-    tradeEventTargets::add<Kind::PendingOrders, FakeTrades>();
+    tradeEventTargets::add<Kind::PendingOrders, OtherPending>();
     int created = 0;
-    FakeTrades* lazy = nullptr;
-    registry.lazyPut<FakeTrades>([&] {
+    OtherPending* lazy = nullptr;
+    registry.lazyPut<OtherPending>([&] {
         ++created;
-        auto made = std::make_unique<FakeTrades>();
+        auto made = std::make_unique<OtherPending>();
         lazy = made.get();
         return made;
     });
@@ -1273,7 +1276,7 @@ TEST(TradeEventFinderTest, AnswersAsAFreshLookUpAfterEveryChange) {
     pendingIs(lazy);
     EXPECT_EQ(created, 1);
 
-    registry.remove<FakeTrades>();
+    registry.remove<OtherPending>();
     pendingIs(nullptr);
     tradeEventTargets::add<Kind::PendingOrders, FakePending>();
     pendingIs(pending);

@@ -12,6 +12,7 @@
 #include "core/AppCore.h"
 #include "core/TradeEventTargets.h"
 #include "model/NumText.h"
+#include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -51,11 +52,10 @@ TradeData tluTrade(qint64 id, const char* symbol, const char* side) {
                      .referencePrice = Num::real(1.005)};
 }
 
-SocketService::Message tluQuote(const char* symbol, Js fields, bool status = true) {
+// A quote as the stream delivers it.
+QByteArray tluQuote(const char* symbol, Js fields) {
     fields["symbol"] = symbol;
-    const QByteArray text = QByteArray::fromStdString(Js{{"status", status}, {"data", fields}}.dump());
-    json::Parser parser;
-    return SocketService::Message::fromJson(*parser.parseObject(text));
+    return QByteArray::fromStdString(Js{{"status", true}, {"data", fields}}.dump());
 }
 
 QStringList tluTitles() {
@@ -173,19 +173,21 @@ TEST_F(TradesListUnitTest, OnlyTheSuperAdminSeesTheCheckBoxColumn) {
     }
 }
 
-TEST_F(TradesListUnitTest, QuotesChangeNoTradeAndRepaintNothing) {
-    list->rows.setRows({tluTrade(1, "GOLD", "buy"), tluTrade(2, "GOLD", "sell"), tluTrade(3, "SILVER", "buy")});
-    list->refresh();
-    QSignalSpy changed(&list->rows, &QAbstractItemModel::dataChanged);
-    list->listenSuccessTradeScriptFromSocket(tluQuote("GOLD", {{"bid", 100}, {"ask", 101.25}, {"ltp", 100.5}}));
-    list->listenSuccessTradeScriptFromSocket(tluQuote("SILVER", {{"bid", 7}, {"ask", 8}}, false));
-    list->listenSuccessTradeScriptFromSocket(tluQuote("COPPER", {{"bid", 1}, {"ask", 2}}));
+TEST_F(TradesListUnitTest, TheQuoteStreamPassesTheOpenWindowByAndRepaintsNothing) {
+    auto* open = core->registry().put(std::make_unique<SuccessTradeListController>(QString(), clock));
+    open->rows.setColumnTitles(tluTitles());
+    open->rows.setRows({tluTrade(1, "GOLD", "buy"), tluTrade(2, "GOLD", "sell"), tluTrade(3, "SILVER", "buy")});
+    open->refresh();
+    QSignalSpy changed(&open->rows, &QAbstractItemModel::dataChanged);
+    SocketService::shared().dispatch(tluQuote("GOLD", {{"bid", 100}, {"ask", 101.25}, {"ltp", 100.5}}));
+    SocketService::shared().dispatch(tluQuote("SILVER", {{"bid", 7}, {"ask", 8}}));
     // No cell shows a current price: the rows keep none.
-    for (const TradeData& row : list->arrTradeList()) EXPECT_TRUE(row.scriptData.value().symbol.isEmpty());
-    list->rows.flushChanges();
+    for (const TradeData& row : open->arrTradeList()) EXPECT_TRUE(row.scriptData.value().symbol.isEmpty());
+    open->rows.flushChanges();
     EXPECT_EQ(changed.count(), 0);
     // The cells keep the server's values.
-    EXPECT_EQ(cell(0, "T. PRICE").text, "2450.125");
+    const GridCell price = open->rows.cellAt(0, open->rows.columnOf("T. PRICE"));
+    EXPECT_EQ(price.text, "2450.125");
 }
 
 // The list here was not asked with a filter a row is told against: a filtered mark alone keeps no row out.
@@ -219,9 +221,8 @@ TEST_F(TradesListUnitTest, TradeEventsInsertAndRemoveUnderTheFilteredMarkToo) {
         std::vector<qint64> shown;
         for (const TradeData& r : open->arrTradeList()) shown.push_back(r.tradeId->toInt());
         EXPECT_EQ(shown, c.rows);
-        // A new executed trade's symbol is subscribed only with its row.
-        const bool subscribed = std::string(c.status) == "executed" && c.tradeId == 9;
-        EXPECT_EQ(core->state().arrSymbolNames.contains("ZINC"), subscribed);
+        // Trades shows no current price: a row an event puts in subscribes nothing.
+        EXPECT_FALSE(core->state().arrSymbolNames.contains("ZINC"));
     }
 }
 

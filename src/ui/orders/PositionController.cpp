@@ -180,8 +180,6 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
     QStringList names;
     // A failed load (no reply, or a refusal) keeps the rows as they are, and what they were asked with.
     if (reply && reply->isSuccess()) {
-        for (const positionListData& row : reply->data)
-            if (row.symbolName) names.push_back(*row.symbolName);
         // The marks and the user acted for are those of the query that brought the rows.
         shown_ = asked_;
         shownMark_ = askedMark_;
@@ -200,6 +198,9 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         // The reply in place of every row, then what events changed while it was out.
         takeRows(std::move(reply->data));
         editsDuringLoad_.replay(*this);
+        // Every row shown joins the quote stream, one an event brought meanwhile too: the list may not
+        // have shown it when the event came, and no other window need have subscribed it.
+        names = symbolNames();
     } else {
         editsDuringLoad_.close();
         sumTotals();

@@ -58,8 +58,6 @@ std::optional<qint64> SuccessTradeListController::tradeKey(const TradeData& row)
 
 void SuccessTradeListController::onInit() {
     BaseController::onInit();
-    SocketService::shared().attachReceiver(QuoteReceiver::SuccessTradeList,
-                                           &SuccessTradeListController::listenSuccessTradeScriptFromSocket);
     setIsFilterOpen(false);
     screenColumnData::getColumnListFromDB(ScreenIds::trades, columnList);
     QStringList titles;
@@ -189,9 +187,7 @@ void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, in
             keptTicks_ && !shownRows.empty() &&
             std::all_of(shownRows.begin(), shownRows.end(), [](const TradeData& r) { return r.isSelected; }));
     }
-    tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
-    // What events changed while the page loaded, made again on its rows (on the whole list for a new one;
-    // the index follows them).
+    // What events changed while the page loaded, made again on its rows (on the whole list for a new one).
     if (ticket.isFromPaging) {
         tradeRows::PageRows page(rows, firstRow, *this, totalRecord);
         editsDuringLoad_.replay(page);
@@ -206,17 +202,6 @@ void SuccessTradeListController::pageFailed(const GridPaging::Ticket&) {
 }
 
 void SuccessTradeListController::trimNextPage(std::vector<TradeData>& pageRows) { tradeRows::dropHeld(rows, pageRows); }
-
-SuccessTradeListController::Digester SuccessTradeListController::listDigester() const { return &tradeRows::digestList; }
-
-// ---- live prices
-
-// No cell, export or window of executed trades shows a current price, so a quote changes no row.
-void SuccessTradeListController::listenSuccessTradeScriptFromSocket(const Message& message) { (void)message; }
-
-void SuccessTradeListController::addSymbolInSocket(const QString& symbolName) {
-    SocketService::shared().addSymbolInSocket(symbolName);
-}
 
 // ---- the "trade" event
 
@@ -236,10 +221,7 @@ bool SuccessTradeListController::replaceTrade(TradeData&& trade) {
     return tradeRows::replaceTrade(rows, std::move(trade));
 }
 
-void SuccessTradeListController::refresh() {
-    symbols_.rebuildIfStale();
-    update();
-}
+void SuccessTradeListController::refresh() { update(); }
 
 // ---- ticks
 

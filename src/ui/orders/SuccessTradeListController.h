@@ -16,22 +16,19 @@
 #include "model/exchangeListModelClass.h"
 #include "model/myTradeListModelClass.h"
 #include "model/myUserListModelClass.h"
-#include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/orders/RecentDays.h"
 #include "ui/orders/TradeRows.h"
-#include "ui/reports/SymbolIndex.h"
 
 // The "Trades" window: the executed trades of the user's tree, page by page, narrowed by dates, user,
-// exchange, symbol, trade type and status, or by a search text an opener presets. Quotes keep each
-// row's current price; the "trade" event inserts and removes rows. The
-// Super Admin ticks rows and deletes them. Rows are held by tradeId.
+// exchange, symbol, trade type and status, or by a search text an opener presets. It shows no current
+// price, so it takes no quotes; the "trade" event inserts and removes rows. The Super Admin ticks rows
+// and deletes them. Rows are held by tradeId.
 class SuccessTradeListController : public GridListController<myTradeListModelClass::TradeData, qint64>,
                                    public tradeEventTargets::TradeRowsTarget {
     Q_OBJECT
 public:
     using TradeData = myTradeListModelClass::TradeData;
-    using Message = SocketService::Message;
 
     static inline const QString notFoundText = QStringLiteral("Trade not found");
     static inline const QString startDatePlaceholder = QStringLiteral("Start Date");
@@ -58,8 +55,6 @@ public:
     // The filter panel's buttons.
     void onView();
     void onClear();
-
-    void listenSuccessTradeScriptFromSocket(const Message& message);
 
     bool isHiddenTitle(const QString& title) override;
     void isAllSelectedUpdate(bool selected) override;
@@ -97,7 +92,6 @@ public:
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override;
     void refresh() override;
-    void addSymbolInSocket(const QString& symbolName) override;
     // A next page's load counts too: its page is made by offset at some moment of the load.
     bool isLoadingList() const override { return editsDuringLoad_.isOpen() || paging.isPageLoading(); }
     void keepForNewList(std::function<void(tradeEventTargets::TradeRowsTarget&)> edit) override {
@@ -134,7 +128,6 @@ protected:
     void shownListAskedAgain() override;
     void trimNextPage(std::vector<TradeData>& pageRows) override;
     void newListArriving(std::vector<TradeData>& pageRows) override;
-    Digester listDigester() const override;
 
 private:
     bool anyFilter() const;
@@ -142,7 +135,6 @@ private:
     std::shared_ptr<TimeSource> clock_;
     RecentDays searchDays_{searchSpanSeconds};
     bool firstLoadDue_ = false;
-    tradeRows::TradeSymbols symbols_{rows, this};
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
     // The filtered mark of the list last asked for, which it takes when it comes.
     bool askedFilterApplied_ = false;

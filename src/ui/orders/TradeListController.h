@@ -25,7 +25,7 @@
 // The "Pending Orders" window: the orders the server holds as pending, narrowed by user, exchange,
 // symbol and order type, priced live from the quote stream and edited by the "trade" event. Rows are
 // held by tradeId; the actions resolve the selected order by that id when they run.
-class TradeListController : public PendingOrderListController, public tradeEventTargets::TradeRowsTarget {
+class TradeListController : public PendingOrderListController, public tradeEventTargets::PendingRowsTarget {
     Q_OBJECT
 public:
     using TradeData = myTradeListModelClass::TradeData;
@@ -53,7 +53,7 @@ public:
     void onClickPDF();
     void onClickExcel(bool isFromPDF = false);
 
-    // TradeRowsTarget
+    // PendingRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
     tradeEventTargets::TradeFilter shownFilter() const override { return shownFilter_; }
     void reloadForEvent() override { PendingOrderListController::reloadForEvent(); }

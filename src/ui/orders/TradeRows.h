@@ -18,8 +18,9 @@
 #include "ui/grid/GridRowModel.h"
 #include "ui/grid/SymbolSlots.h"
 
-// What the order and trade lists do alike with their rows of TradeData: the row id, the symbol index
-// quotes use, the new names a page brings, and the event channel's row edits.
+// What the order and trade lists do alike with their rows of TradeData: the row id, the event
+// channel's row edits and, for the pending orders, which alone show a live price, the symbol index
+// quotes use and the new names a page brings.
 namespace tradeRows {
 
 using myTradeListModelClass::TradeData;
@@ -123,7 +124,6 @@ public:
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override { (void)trade; }
     void refresh() override { list_.refresh(); }
-    void addSymbolInSocket(const QString& symbolName) override { (void)symbolName; }
 
 private:
     // The slot of the page's first row of that id; noSlot when the page holds none.

@@ -14,6 +14,7 @@
 #include "core/ScreenIds.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/SymbolSubscription.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridStrips.h"
 #include "ui/orders/PositionValuation.h"
@@ -60,8 +61,14 @@ void OpenPositionPopUpScreenState::getPositionList() {
         exchangeId, symbolId, userId, this, [this](std::optional<AllApiCallService::PositionModel> reply) {
             std::vector<Row> rows = reply ? std::move(reply->data) : std::vector<Row>{};
             isLoading.set(false);
-            for (Row& row : rows) valueAtLoad(row);
+            QStringList names;
+            for (Row& row : rows) {
+                valueAtLoad(row);
+                if (row.symbolName) names.push_back(*row.symbolName);
+            }
             dataSource.setRows(std::move(rows));
+            // The window prices its rows live, and its opener (a report, say) need not have subscribed them.
+            if (!names.isEmpty()) symbolSubscription::subscribe(names);
             update();
         });
 }

@@ -5,7 +5,6 @@
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
-#include "net/SymbolSubscription.h"
 #include "ui/userdetails/TradeListPopUpCells.h"
 
 using myTradeListModelClass::TradeData;
@@ -19,15 +18,8 @@ TradeListPopUpController::~TradeListPopUpController() = default;
 
 void TradeListPopUpController::onInit() {
     BaseController::onInit();
-    SocketService::shared().attachReceiver(QuoteReceiver::TradeListPopUp,
-                                           &TradeListPopUpController::listenTradePopUpScriptFromSocket);
     tradeTabLoads::setUp(*this, ScreenIds::userTrade, core().state());
     update();
-}
-
-void TradeListPopUpController::onClose() {
-    SocketService::shared().detachReceiver(QuoteReceiver::TradeListPopUp);
-    BaseController::onClose();
 }
 
 double TradeListPopUpController::getNetPrice(const QString& tradeType, double price, double brokeragePerUnit) {
@@ -73,22 +65,13 @@ TradeListPopUpController::PageRequest TradeListPopUpController::listRequest() {
 }
 
 void TradeListPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
-    (void)ticket;
     (void)firstRow;
-    symbols_.rebuildIfStale();
-    // Every load sends the whole list again, also when it brought no new name.
-    symbolSubscription::subscribe(tradeRows::symbolNames(rows.rows(), firstRow));
     if (!ticket.isFromPaging) loads_.ended();
 }
 
 void TradeListPopUpController::pageFailed(const GridPaging::Ticket& ticket) {
     if (!ticket.isFromPaging) loads_.ended();
 }
-
-// ---- live prices
-
-// No cell, export or window of executed trades shows a current price, so a quote changes no row.
-void TradeListPopUpController::listenTradePopUpScriptFromSocket(const Message& message) { (void)message; }
 
 // ---- exports
 

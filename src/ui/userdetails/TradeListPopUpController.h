@@ -13,21 +13,19 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/myTradeListModelClass.h"
-#include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/orders/TradeRows.h"
 #include "ui/userdetails/TradeTabLoads.h"
 #include "ui/userdetails/UserDetailTabs.h"
 
 // The user window's Trades tab: the viewed user's executed trades, page by page, narrowed by dates,
-// trade status, exchange and symbol. Quotes keep each row's current price (no cell shows it). Rows
-// are held by tradeId.
+// trade status, exchange and symbol. It shows no current price, so it takes no quotes. Rows are held
+// by tradeId.
 class TradeListPopUpController : public GridListController<myTradeListModelClass::TradeData, qint64>,
                                  public userDetailTabs::FollowsEvents<TradeListPopUpController> {
     Q_OBJECT
 public:
     using TradeData = myTradeListModelClass::TradeData;
-    using Message = SocketService::Message;
 
     static inline const QString tabLabel = QStringLiteral("Trades");
     static inline const QString notFoundText = QStringLiteral("Trade not found");
@@ -38,9 +36,8 @@ public:
     TradeListPopUpController();
     ~TradeListPopUpController() override;
 
-    // The layout of its grid, the shared trade-status list and the quotes from now on.
+    // The layout of its grid and the shared trade-status list.
     void onInit() override;
-    void onClose() override;
 
     Num userId = Num::integer(-1);
     Observable<QString> fromDate{startDatePlaceholder};
@@ -59,8 +56,6 @@ public:
     // The filter panel's buttons: View, and Clear (exchange, symbol and both dates; the status stays).
     void onView();
     void onClear();
-
-    void listenTradePopUpScriptFromSocket(const Message& message);
 
     static double getNetPrice(const QString& tradeType, double price, double brokeragePerUnit);
 
@@ -83,6 +78,5 @@ protected:
     void pageFailed(const GridPaging::Ticket& ticket) override;
 
 private:
-    tradeRows::TradeSymbols symbols_{rows, this};
     tradeTabLoads::Loads loads_;
 };
