@@ -236,6 +236,8 @@ int main(int argc, char* argv[]) {
     TimedApplication application(argc, argv);
     const Options options = parseOptions(QCoreApplication::arguments());
     fonts::loadBundledFonts();
+    // Before the stand-in and the terminal add their own load.
+    const MachineLoad machineAtStart = MachineLoad::now();
 
     StandIn server;
     if (const QString error = server.start({QStringLiteral("--load"), QStringLiteral("--load-quotes"),
@@ -515,9 +517,9 @@ int main(int argc, char* argv[]) {
     if (options.dayRows > 0)
         table.row("the day's lists: Pending Orders and Trades hold them, from the first window's opening",
                   QStringLiteral("%1 rows, %2 s").arg(options.dayRows).arg(openingMs / 1000, 0, 'f', 1), "");
-    // The day's lists are read and indexed off the UI thread: what is left on it is the grid taking them.
-    table.check("longest single event while the windows open and load", openingMeasured.longestNs / 1e6, "ms", 100,
-                openingMeasured.longestWhat);
+    // The day's lists are taken off the network, read and indexed off the UI thread: what is left on it is
+    // the grid taking them.
+    judgeLongestEvent(table, QStringLiteral("while the windows open and load"), openingMeasured, machineAtStart);
     table.row("load symbols subscribed",
               QString::number(load.value("connections", Json::array()).empty()
                                   ? 0

@@ -1,5 +1,6 @@
 #include "MarketBenchSupport.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -133,7 +135,10 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     if (took > current_.longestNs) {
         current_.longestNs = took;
         current_.longestWhat = describe(type, receiverClass);
+        current_.longestOwnCpuNs = cpu;
     }
+    if (took > Measured::longEventNs && current_.longEvents.size() < Measured::longEventsKept)
+        current_.longEvents.push_back({took, cpu, describe(type, receiverClass)});
     if (cpu > current_.longestCpuNs) {
         current_.longestCpuNs = cpu;
         current_.longestCpuWhat = describe(type, receiverClass);
@@ -258,6 +263,49 @@ ThreadTimes ThreadTimes::now() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return {static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec)};
+}
+
+MachineLoad MachineLoad::now() {
+    MachineLoad load;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    load.cores = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : QThread::idealThreadCount();
+    double averages[1] = {};
+    if (getloadavg(averages, 1) == 1) load.oneMinute = averages[0];
+    return load;
+}
+
+QString MachineLoad::describe() const {
+    if (oneMinute < 0) return QStringLiteral("load average not known, taken as quiet");
+    return QStringLiteral("load average %1 at the start, %2 the %3 cores the run may use: %4")
+        .arg(oneMinute, 0, 'f', 2)
+        .arg(busy() ? QStringLiteral("above") : QStringLiteral("within"))
+        .arg(cores)
+        .arg(busy() ? QStringLiteral("busy, CPU time judged") : QStringLiteral("quiet, wall time judged"));
+}
+
+void judgeLongestEvent(Table& table, const QString& stretch, const Measured& measured, const MachineLoad& load) {
+    const double budgetMs = Measured::longEventNs / 1e6;
+    table.row(QStringLiteral("machine as the run started"), load.describe(), "");
+    const QString wall = QStringLiteral("longest single event %1, wall time").arg(stretch);
+    const QString cpu = QStringLiteral("longest single event %1, CPU time").arg(stretch);
+    const QString ownCpu = QStringLiteral("%1; its CPU time %2 ms")
+                               .arg(measured.longestWhat)
+                               .arg(measured.longestOwnCpuNs / 1e6, 0, 'f', 1);
+    if (load.busy()) {
+        table.check(wall, measured.longestNs / 1e6, "ms", 0, ownCpu);
+        table.check(cpu, measured.longestCpuNs / 1e6, "ms", budgetMs, measured.longestCpuWhat);
+    } else {
+        table.check(wall, measured.longestNs / 1e6, "ms", budgetMs, ownCpu);
+        table.check(cpu, measured.longestCpuNs / 1e6, "ms", 0, measured.longestCpuWhat);
+    }
+    for (const Measured::LongEvent& e : measured.longEvents)
+        table.row(
+            QStringLiteral("  an event over %1 ms: wall / CPU time").arg(budgetMs, 0, 'f', 0),
+            QStringLiteral("%1 / %2 ms, %3").arg(e.wallNs / 1e6, 0, 'f', 1).arg(e.cpuNs / 1e6, 0, 'f', 1).arg(e.what),
+            "");
+    if (measured.longEvents.size() == Measured::longEventsKept)
+        table.row(QStringLiteral("  (the first %1 shown)").arg(Measured::longEventsKept), "", "");
 }
 
 std::vector<double> Counters::eventMs() const {

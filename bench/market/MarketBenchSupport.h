@@ -40,13 +40,37 @@ struct WindowPaints {
 // What the UI thread did between startMeasuring and stopMeasuring, timed at the outermost event
 // delivery: nested deliveries (a sendEvent inside a handler) count once, in their parent.
 struct Measured {
+    // An event over this is a long one: the program's rule for any event.
+    static constexpr double longEventNs = 50e6;
+    static constexpr std::size_t longEventsKept = 20;
+
     double wallNs = 0;
     double busyNs = 0;
     double longestNs = 0;
     QString longestWhat;  // the event type and receiver of the longest delivery
+    // The UI thread's CPU time in that delivery.
+    double longestOwnCpuNs = 0;
     // The same in the UI thread's CPU time, which a busy machine taking the core away does not add to.
     double longestCpuNs = 0;
     QString longestCpuWhat;
+    // The long deliveries, in wall time, as they came (the first longEventsKept), each with its CPU time.
+    struct LongEvent {
+        double wallNs = 0;
+        double cpuNs = 0;
+        QString what;
+    };
+    std::vector<LongEvent> longEvents;
+};
+
+// The machine's load as the run starts, before the stand-in and the terminal add theirs: busy when the
+// 1-minute load average is above the cores this process may run on. There an event's wall time counts
+// the time the core was taken away, which its CPU time does not.
+struct MachineLoad {
+    double oneMinute = -1;  // -1: not known
+    int cores = 0;
+    static MachineLoad now();
+    bool busy() const { return oneMinute > cores; }
+    QString describe() const;
 };
 
 class TimedApplication : public QApplication {
@@ -218,6 +242,11 @@ QString windowTitleOf(const QWidget* widget);
 // so that it does not count in this process's memory), asks the open Trades window for it, times the
 // UI thread until the rows show and follows the memory through the steps of the reply's reading.
 ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server, MyApp& app, AppCore& core, int rows);
+
+class Table;
+// The longest event of a stretch against the program's rule for any event (50 ms): its wall time on a
+// quiet machine, its CPU time on a busy one (the output says which), with each long event's two times.
+void judgeLongestEvent(Table& table, const QString& stretch, const Measured& measured, const MachineLoad& load);
 
 // The result table: every figure with its budget, and whether it is within.
 class Table {

@@ -3,9 +3,11 @@
 #include <QDeadlineTimer>
 #include <QIODevice>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <cstring>
@@ -128,14 +130,101 @@ QUrl apiBase(const QUrl& server) {
 struct ApiService::ArrivingBody {
     json::PaddedText text;
     LargeReplyWatcher watcher;
+    BodyReadWatcher bodyReads;
     // The body goes into `text` as it arrives (it is known to be large).
     bool taking = false;
+    // A small body is all in `text`, taken once its reply ended.
+    bool whole = false;
     // A take is queued for a later turn.
     bool queued = false;
     // No room could be had for the body: the call ends as failed.
     bool failed = false;
     // The reply has finished with bytes still in it: runs once they are all taken.
     std::function<void()> whenWhole;
+    // The buffer's size as the watcher was last told it.
+    std::size_t sized = 0;
+
+    // Whether the body goes into `text` as it arrives: once it is known to be large. A small one so far
+    // is left in the reply.
+    bool startTaking(QNetworkReply& reply) {
+        if (taking) return true;
+        bool announced = false;
+        const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (announced && length >= offThreadReplyBytes) {
+            // The one buffer of the body, made to its size (nothing moves while it fills), but never more
+            // than is sane to hold on a server's word: past that it grows with what arrives.
+            text.reserve(static_cast<std::size_t>(std::min(length, reservedAtMostBytes)));
+            noteSize();
+        } else if (reply.bytesAvailable() < offThreadReplyBytes) {
+            return false;
+        }
+        taking = true;
+        return true;
+    }
+    // Up to `most` bytes of what the reply holds; past a length that was not announced, or was wrong,
+    // the buffer grows.
+    void take(QNetworkReply& reply, qint64 most) {
+        const qint64 piece = std::min(reply.bytesAvailable(), most);
+        if (piece > 0) {
+            const qint64 taken = reply.read(text.room(static_cast<std::size_t>(piece)), piece);
+            if (bodyReads) bodyReads(taken);
+            text.grow(static_cast<std::size_t>(std::max(taken, qint64{0})));
+        }
+        noteSize();
+    }
+    void noteSize() {
+        if (watcher && text.capacity() != sized) watcher(LargeReplyStep::BufferSized, text.capacity());
+        sized = text.capacity();
+    }
+    // On the reads' thread: what the reply holds, as it arrives once the body is known to be large, and
+    // all of it once the reply has ended, a small body whole.
+    void takeOnReadsThread(QNetworkReply& reply, bool ended) {
+        if (failed) return;
+        try {
+            if (startTaking(reply)) {
+                take(reply, reply.bytesAvailable());
+            } else if (ended) {
+                const QByteArray rest = reply.readAll();
+                if (bodyReads) bodyReads(rest.size());
+                text.append(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
+                whole = true;
+            }
+        } catch (const std::bad_alloc&) {
+            // Whatever the server announced or sent, the program goes on: only this call fails.
+            failed = true;
+            text = json::PaddedText();
+            if (!ended) reply.abort();
+        }
+    }
+};
+
+// What finishing a call reads of its reply.
+struct ApiService::ReplyEnd {
+    int status = 0;  // 0: no HTTP status came
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+    QString path;
+    QNetworkAccessManager::Operation operation = QNetworkAccessManager::UnknownOperation;
+    std::optional<qint64> announcedLength;
+    bool chunked = false;
+
+    static ReplyEnd of(const QNetworkReply& reply) {
+        ReplyEnd ended;
+        const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        ended.status = status.isValid() ? status.toInt() : 0;
+        ended.error = reply.error();
+        ended.errorString = reply.errorString();
+        ended.path = reply.url().path();
+        ended.operation = reply.operation();
+        bool announced = false;
+        const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (announced) ended.announcedLength = length;
+        ended.chunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+        return ended;
+    }
+    // A connection closed short of the announced length may end the reply as if it were whole. The
+    // length of a chunked reply says nothing of its size.
+    bool cutShort(qint64 received) const { return announcedLength && !chunked && received < *announcedLength; }
 };
 
 ApiService::CallCheck& ApiService::callCheck() {
@@ -160,7 +249,14 @@ ApiService::ApiService(AppCore& core)
     readers_->setMaxThreadCount(2);
 }
 
-ApiService::~ApiService() { readers_->waitForDone(); }
+ApiService::~ApiService() {
+    // The reads' replies end with their thread: nothing of theirs comes back to this object.
+    if (readsThread_) {
+        readsThread_->quit();
+        readsThread_->wait();
+    }
+    readers_->waitForDone();
+}
 
 QUrl ApiService::urlFor(const QString& path) const {
     QString relative = path;
@@ -207,35 +303,11 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(core_.settings().restTimeoutMs);
 
-    QNetworkReply* reply = nullptr;
     const bool sendsOnce = method == Method::Post && !call.mayBeSentAgain();
-    if (method == Method::Get) {
-        // Followed here, at most 5 times and never off the server: the session headers stay home.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-        request.setMaximumRedirectsAllowed(5);
-        reply = core_.network().get(request);
-        connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
-            if (sameOrigin(target)) {
-                emit reply->redirectAllowed();
-            } else {
-                reply->abort();
-            }
-        });
-    } else {
-        // A redirected post is refused by the status policy.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
-        if (options.logRequestBody) qCDebug(restLog).noquote() << path << payload;
-        if (sendsOnce) {
-            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-            request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
-            auto* once = new SendOnceBody(payload, nullptr);
-            reply = core_.network().post(request, once);
-            once->setParent(reply);
-        } else {
-            reply = core_.network().post(request, payload);
-        }
-    }
+    // A read of a record goes from the reads' thread; a write stays here, where what it sent is known.
+    const bool offThread = completion.read && !sendsOnce;
+    QNetworkReply* reply =
+        offThread ? nullptr : transmit(core_.network(), method, request, body, sendsOnce, options.logRequestBody, path);
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;
     const std::uint64_t held = WritesInFlight::of(core_).enter(options.records);
@@ -244,6 +316,22 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
     if (completion.read) {
         arriving = std::make_shared<ArrivingBody>();
         arriving->watcher = watcher_;
+        arriving->bodyReads = bodyReadWatcher_;
+    }
+    if (offThread) {
+        const bool logRequestBody = options.logRequestBody;
+        sendOffThread(method, std::move(request), std::move(body), logRequestBody, path, std::move(arriving),
+                      [this, generation, held, guard, completion = std::move(completion), options = std::move(options)](
+                          const ReplyEnd& ended, ArrivingBody& taken) {
+                          --inFlight_;
+                          // As a reply of this thread ends: for a session that has ended, nothing.
+                          if (generation == core_.state().sessionGeneration)
+                              finishRead(ended, generation, guard, completion, options, &taken, nullptr);
+                          WritesInFlight::of(core_).leave(held);
+                      });
+        return;
+    }
+    if (arriving) {
         // Taken as it arrives once it is known to be large; small ones stay there until they end, which
         // this leaves room for.
         reply->setReadBufferSize(networkBufferBytes);
@@ -293,36 +381,90 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
             });
 }
 
+QNetworkReply* ApiService::transmit(QNetworkAccessManager& network, Method method, QNetworkRequest request,
+                                    const std::optional<nlohmann::ordered_json>& body, bool sendsOnce,
+                                    bool logRequestBody, const QString& path) const {
+    if (method == Method::Get) {
+        // Followed here, at most 5 times and never off the server: the session headers stay home.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setMaximumRedirectsAllowed(5);
+        QNetworkReply* reply = network.get(request);
+        connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
+            if (sameOrigin(target)) {
+                emit reply->redirectAllowed();
+            } else {
+                reply->abort();
+            }
+        });
+        return reply;
+    }
+    // A redirected post is refused by the status policy.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+    if (logRequestBody) qCDebug(restLog).noquote() << path << payload;
+    if (!sendsOnce) return network.post(request, payload);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+    auto* once = new SendOnceBody(payload, nullptr);
+    QNetworkReply* reply = network.post(request, once);
+    once->setParent(reply);
+    return reply;
+}
+
+void ApiService::sendOffThread(Method method, QNetworkRequest request, std::optional<nlohmann::ordered_json> body,
+                               bool logRequestBody, const QString& path, std::shared_ptr<ArrivingBody> arriving,
+                               Ended ended) {
+    if (!readsThread_) {
+        readsThread_ = std::make_unique<QThread>();
+        readsThread_->setObjectName(QStringLiteral("REST reads"));
+        readsHome_ = new QObject;
+        readsHome_->moveToThread(readsThread_.get());
+        // Its network access goes there, with the replies still on their way, as the thread ends.
+        connect(readsThread_.get(), &QThread::finished, readsHome_, &QObject::deleteLater);
+        readsThread_->start();
+    }
+    // The caller's completion stays on this thread; the reads' thread gets the request and the body's
+    // buffer, and hands back what the reply ended with.
+    const std::uint64_t id = ++lastOffThread_;
+    offThread_.emplace(id, std::move(ended));
+    QMetaObject::invokeMethod(
+        readsHome_,
+        [this, id, home = readsHome_, method, request = std::move(request), body = std::move(body), logRequestBody,
+         path, arriving = std::move(arriving)] {
+            auto* network = home->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!network) network = new QNetworkAccessManager(home);
+            QNetworkReply* reply = transmit(*network, method, request, body, false, logRequestBody, path);
+            // Taken as it arrives once it is known to be large; a small one stays there until it ends.
+            reply->setReadBufferSize(networkBufferBytes);
+            connect(reply, &QNetworkReply::readyRead, reply,
+                    [reply, arriving] { arriving->takeOnReadsThread(*reply, false); });
+            connect(reply, &QNetworkReply::finished, reply, [this, id, reply, arriving] {
+                arriving->takeOnReadsThread(*reply, true);
+                ReplyEnd replyEnd = ReplyEnd::of(*reply);
+                reply->deleteLater();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, id, replyEnd = std::move(replyEnd), arriving] { endOffThread(id, replyEnd, arriving); },
+                    Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void ApiService::endOffThread(std::uint64_t id, const ReplyEnd& ended, const std::shared_ptr<ArrivingBody>& body) {
+    const auto found = offThread_.find(id);
+    if (found == offThread_.end()) return;
+    const Ended end = std::move(found->second);
+    offThread_.erase(found);
+    end(ended, *body);
+}
+
 void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body) {
     if (body->failed) return;
     try {
-        std::size_t sized = body->text.capacity();
-        const auto noteSize = [&] {
-            if (body->watcher && body->text.capacity() != sized)
-                body->watcher(LargeReplyStep::BufferSized, body->text.capacity());
-            sized = body->text.capacity();
-        };
-        if (!body->taking) {
-            bool announced = false;
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-            if (announced && length >= offThreadReplyBytes) {
-                // The one buffer of the body, made to its size (nothing moves while it fills), but never
-                // more than is sane to hold on a server's word: past that it grows with what arrives.
-                body->text.reserve(static_cast<std::size_t>(std::min(length, reservedAtMostBytes)));
-                noteSize();
-            } else if (reply->bytesAvailable() < offThreadReplyBytes) {
-                // Small so far: left in the reply, read whole when it ends.
-                return;
-            }
-            body->taking = true;
-        }
-        const qint64 piece = std::min(reply->bytesAvailable(), qint64{arrivalPieceBytes});
-        if (piece > 0) {
-            // Past a length that was not announced, or was wrong, the buffer grows.
-            const qint64 taken = reply->read(body->text.room(static_cast<std::size_t>(piece)), piece);
-            body->text.grow(static_cast<std::size_t>(std::max(taken, qint64{0})));
-        }
-        noteSize();
+        // Small so far: left in the reply, read whole when it ends.
+        if (!body->startTaking(*reply)) return;
+        body->take(*reply, arrivalPieceBytes);
         if (reply->bytesAvailable() > 0) {
             // More than one piece came at once: the rest on later turns, so no event copies much of it.
             if (!body->queued) {
@@ -359,6 +501,12 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         finishWrite(reply, context, completion, options, arriving, *write, sent);
         return;
     }
+    finishRead(ReplyEnd::of(*reply), generation, context, completion, options, arriving, reply);
+}
+
+void ApiService::finishRead(const ReplyEnd& ended, std::uint64_t generation, const QPointer<QObject>& context,
+                            const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
+                            QNetworkReply* reply) {
     const auto complete = [&](const json::Object* root) {
         if (!context) return;
         if (completion.handler) {
@@ -368,12 +516,11 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
         }
     };
     const auto failed = [&](const auto& why) {
-        if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << why;
+        if (options.logFailure) qCDebug(restLog) << ended.path << "failed:" << why;
     };
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    qCDebug(restLog) << reply->operation() << reply->url().path() << status;
+    const int status = ended.status;
+    qCDebug(restLog) << ended.operation << ended.path << status;
     if (arriving && arriving->failed) {
         failed("no room for the reply");
         complete(nullptr);
@@ -381,7 +528,7 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     }
     if (status == 0) {
         // No network, refused, closed, timed out: nothing arrived.
-        failed(reply->errorString());
+        failed(ended.errorString);
         complete(nullptr);
         return;
     }
@@ -395,56 +542,51 @@ void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QP
     if (!context) return;
     // A transfer broken off after the head (the connection closed before a chunked body's last chunk,
     // a time-out mid-body) leaves a part that may read as a whole record.
-    if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
-        failed(QStringLiteral("the reply broke off: ") + reply->errorString());
+    if (ended.error > QNetworkReply::NoError && ended.error <= QNetworkReply::UnknownNetworkError) {
+        failed(QStringLiteral("the reply broke off: ") + ended.errorString);
         complete(nullptr);
         return;
     }
     if (arriving && arriving->taking) {
         json::PaddedText& text = arriving->text;
-        if (cutShort(*reply, static_cast<qint64>(text.size()))) {
+        if (ended.cutShort(static_cast<qint64>(text.size()))) {
             failed("the reply was cut short");
             complete(nullptr);
             return;
         }
         if (options.logReplyBody)
-            qCDebug(restLog).noquote() << reply->url().path()
+            qCDebug(restLog).noquote() << ended.path
                                        << QByteArray::fromRawData(text.view().data(),
                                                                   static_cast<qsizetype>(text.size()));
         if (arriving->watcher) arriving->watcher(LargeReplyStep::BodyWhole, text.size());
         readOffThread(std::move(text), generation, context, completion, arriving->watcher);
         return;
     }
-    const QByteArray body = reply->readAll();
-    if (cutShort(*reply, body.size())) {
+    // Small: taken whole on the reads' thread, or still in a reply of this one.
+    QByteArray here;
+    std::string_view body;
+    if (arriving && arriving->whole) {
+        body = arriving->text.view();
+    } else if (reply) {
+        here = reply->readAll();
+        if (arriving && arriving->bodyReads) arriving->bodyReads(here.size());
+        body = std::string_view(here.constData(), static_cast<std::size_t>(here.size()));
+    }
+    if (ended.cutShort(static_cast<qint64>(body.size()))) {
         failed("the reply was cut short");
         complete(nullptr);
         return;
     }
-    if (options.logReplyBody) qCDebug(restLog).noquote() << reply->url().path() << body;
-    if (completion.read && body.size() >= offThreadReplyBytes) {
-        json::PaddedText text;
-        text.append(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-        const LargeReplyWatcher watcher = arriving ? arriving->watcher : LargeReplyWatcher();
-        if (watcher) {
-            watcher(LargeReplyStep::BufferSized, text.capacity());
-            watcher(LargeReplyStep::BodyWhole, text.size());
-        }
-        readOffThread(std::move(text), generation, context, completion, watcher);
-        return;
-    }
+    if (options.logReplyBody)
+        qCDebug(restLog).noquote() << ended.path
+                                   << QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size()));
     std::optional<json::Object> root = parser_.parseObject(body);
     if (!root) failed("the reply is not a JSON object");
     complete(root ? &*root : nullptr);
 }
 
 bool ApiService::cutShort(const QNetworkReply& reply, qint64 received) {
-    // A connection closed short of the announced length may end the reply as if it were whole. The
-    // length of a chunked reply says nothing of its size.
-    bool announced = false;
-    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    const bool chunked = reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
-    return announced && !chunked && received < length;
+    return ReplyEnd::of(reply).cutShort(received);
 }
 
 void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& context, const Completion& completion,
@@ -504,6 +646,7 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
         bytes = arriving->text.view();
     } else {
         whole = reply->readAll();
+        if (arriving && arriving->bodyReads) arriving->bodyReads(whole.size());
         bytes = std::string_view(whole.constData(), static_cast<std::size_t>(whole.size()));
     }
     if (cutShort(*reply, static_cast<qint64>(bytes.size()))) {

@@ -19,7 +19,10 @@
 #include "net/calls/CallKinds.h"
 
 class AppCore;
+class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
+class QThread;
 class QThreadPool;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -88,10 +91,12 @@ public:
     void send(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body, QObject* context,
               RootHandler handler, CallOptions options = {});
 
-    // Sends and reads the reply as R; nothing on any failure, a bad field included. A reply of
-    // offThreadReplyBytes or more is taken off the network as it arrives, at most arrivalPieceBytes
-    // in one event, and parsed and read on a worker thread, so a large list never stalls the UI;
-    // `done` still runs on the UI thread, under the same conditions.
+    // Sends and reads the reply as R; nothing on any failure, a bad field included. A read is sent
+    // from a thread of its own, which takes its reply off the network, so no byte of it passes through
+    // the UI thread (a day's list handed over there is one long event); a write is sent from the UI
+    // thread, its reply taken as it arrives, at most arrivalPieceBytes in one event. A reply of
+    // offThreadReplyBytes or more is parsed and read on a worker thread, so a large list never stalls
+    // the UI; `done` still runs on the UI thread, under the same conditions.
     template <class R>
     void call(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body, QObject* context,
               std::function<void(std::optional<R>)> done, CallOptions options = {}) {
@@ -123,12 +128,19 @@ public:
     // The steps of a large reply, with a size in bytes, for a measurement or a test to follow:
     // the buffer the body goes into, whenever its size is set (from the announced length, or grown
     // when none or a wrong one came); the body whole in it; its read on a worker starting and done
-    // (the value made); the buffer freed. The read steps come on the worker's thread.
+    // (the value made); the buffer freed. The buffer's sizes come on the thread that takes the body
+    // (a read's own, see call()), the read steps on the worker's.
     enum class LargeReplyStep { BufferSized, BodyWhole, ReadStarted, ReadDone, BufferFreed };
     using LargeReplyWatcher = std::function<void(LargeReplyStep step, std::size_t bytes)>;
     // One watcher at a time; an empty one stops watching. Replies already on their way keep the one
     // they started with.
     void watchLargeReplies(LargeReplyWatcher watcher) { watcher_ = std::move(watcher); }
+
+    // Each take of a reply's bytes off the network, with how many, for a test to follow: called on the
+    // thread that takes them. An empty one stops watching; replies on their way keep the one they
+    // started with.
+    using BodyReadWatcher = std::function<void(qint64 bytes)>;
+    void watchBodyReads(BodyReadWatcher watcher) { bodyReadWatcher_ = std::move(watcher); }
 
     int inFlight() const { return inFlight_; }
 
@@ -249,8 +261,20 @@ private:
     static CallCheck& callCheck();
     void sendReading(Method method, const callKinds::Call& call, std::optional<nlohmann::ordered_json> body,
                      QObject* context, Completion completion, CallOptions options);
+    // Sends on `network`, from the thread it lives on: a GET follows redirects within the server, a
+    // write's body goes out once.
+    QNetworkReply* transmit(QNetworkAccessManager& network, Method method, QNetworkRequest request,
+                            const std::optional<nlohmann::ordered_json>& body, bool sendsOnce, bool logRequestBody,
+                            const QString& path) const;
     // The body of a reply read off the UI thread, taken as it arrives once it is known to be large.
     struct ArrivingBody;
+    // What finishing a call reads of its reply, taken on the thread the reply lives on.
+    struct ReplyEnd;
+    // Runs on the UI thread once a read sent from the reads' thread has ended, its body taken.
+    using Ended = std::function<void(const ReplyEnd& ended, ArrivingBody& body)>;
+    void sendOffThread(Method method, QNetworkRequest request, std::optional<nlohmann::ordered_json> body,
+                       bool logRequestBody, const QString& path, std::shared_ptr<ArrivingBody> arriving, Ended ended);
+    void endOffThread(std::uint64_t id, const ReplyEnd& ended, const std::shared_ptr<ArrivingBody>& body);
     void takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body);
     void readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
                        const Completion& completion, LargeReplyWatcher watcher);
@@ -269,6 +293,10 @@ private:
     void finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
                 const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
                 const std::optional<callKinds::Call>& write, bool sent);
+    // A read's end; `reply` is null for one sent from the reads' thread, whose body is all in `arriving`.
+    void finishRead(const ReplyEnd& ended, std::uint64_t generation, const QPointer<QObject>& context,
+                    const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
+                    QNetworkReply* reply);
     void finishWrite(QNetworkReply* reply, const QPointer<QObject>& context, const Completion& completion,
                      const CallOptions& options, ArrivingBody* arriving, const callKinds::Call& write, bool sent);
     // Fewer bytes than the reply announced (a connection closed early ends it as if whole).
@@ -295,7 +323,14 @@ private:
     std::uint64_t lastRead_ = 0;
     std::unordered_map<std::uint64_t, PendingRead> pendingReads_;
     LargeReplyWatcher watcher_;
+    BodyReadWatcher bodyReadWatcher_;
     CallWatcher callWatcher_;
+    // The reads sent from their own thread, by id, until they end.
+    std::uint64_t lastOffThread_ = 0;
+    std::unordered_map<std::uint64_t, Ended> offThread_;
+    // The reads' thread, made at the first read, and the object living there that owns its network access.
+    std::unique_ptr<QThread> readsThread_;
+    QObject* readsHome_ = nullptr;
     // Last, so it is the first to go: its destruction waits for the reads still running, whose
     // deliveries this object then drops.
     std::unique_ptr<QThreadPool> readers_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
 
 #include "core/AppCore.h"
 #include "model/Envelope.h"
@@ -616,6 +617,119 @@ TEST_F(RestClientTest, ALargeReplyIsReadIntoOneBufferSizedFromItsLengthAndFreedA
     }
 }
 
+// The text of a list reply of `rowCount` rows, as the stand-in sends it when given in pieces.
+std::string listText(int rowCount, int statusCode = 200) {
+    std::string body = R"({"statusCode":)" + std::to_string(statusCode) + R"(,"data":[)";
+    for (int i = 0; i < rowCount; ++i)
+        body += (i ? "," : "") + std::string(R"({"name":"row-)") + std::to_string(i) + R"(","count":)" +
+                std::to_string(i) + "}";
+    return body + "]}";
+}
+
+nlohmann::json inPieces(const std::string& body, std::size_t pieceBytes) {
+    nlohmann::json pieces = nlohmann::json::array();
+    for (std::size_t at = 0; at < body.size(); at += pieceBytes) pieces.push_back(body.substr(at, pieceBytes));
+    return pieces;
+}
+
+// The UI thread never takes a read's bytes off the network, large or small, whatever its status: a
+// day's list handed over there is one long event. The record still reaches the caller on the UI thread.
+TEST_F(RestClientTest, AReadsReplyIsTakenOffTheNetworkOffTheUiThread) {
+    constexpr int longRows = 60000;
+    const std::string longList = listText(longRows);
+    ASSERT_GT(longList.size(), 2 * static_cast<std::size_t>(ApiService::offThreadReplyBytes));
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        nlohmann::json reply;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {"a long list, its length announced, in pieces",
+         longList,
+         200,
+         {{"chunks", inPieces(longList, 64 * 1024)}, {"withLength", true}, {"pieceDelayMs", 1}},
+         longRows},
+        {"a long list without a length, at once",
+         longList,
+         200,
+         {{"chunks", {longList}}, {"withLength", false}},
+         longRows},
+        {"a short list", listText(3), 200, {{"chunks", {listText(3)}}, {"withLength", true}}, 3},
+        {"a refusal in the server's envelope",
+         listText(0, 404),
+         404,
+         {{"status", 404}, {"chunks", {listText(0, 404)}}, {"withLength", true}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex takesMutex;
+        std::set<QThread*> takenOn;
+        qint64 taken = 0;
+        ApiService::shared().watchBodyReads([&](qint64 bytes) {
+            const std::lock_guard<std::mutex> lock(takesMutex);
+            takenOn.insert(QThread::currentThread());
+            taken += bytes;
+        });
+        queue("test/list", c.reply);
+        bool completed = false;
+        QThread* completedOn = nullptr;
+        std::optional<EchoListModel> reply;
+        calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+            completed = true;
+            completedOn = QThread::currentThread();
+            reply = std::move(r);
+        });
+        ASSERT_TRUE(waitUntil([&] { return completed && ApiService::shared().inFlight() == 0; }, 60000));
+        ApiService::shared().watchBodyReads({});
+
+        const std::lock_guard<std::mutex> lock(takesMutex);
+        EXPECT_EQ(taken, static_cast<qint64>(c.body.size())) << "every byte taken, once";
+        EXPECT_FALSE(takenOn.empty());
+        EXPECT_EQ(takenOn.count(QThread::currentThread()), 0u) << "taken on the UI thread";
+        EXPECT_EQ(completedOn, QThread::currentThread());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->statusCode, c.status);
+        EXPECT_EQ(reply->data.size(), c.rows);
+    }
+}
+
+// A long list read off the UI thread still ends with the session that asked for it.
+TEST_F(RestClientTest, ALongListArrivingAfterItsSessionEndedReachesNoOne) {
+    const std::string body = listText(60000);
+    queue("test/list", {{"chunks", inPieces(body, 256 * 1024)}, {"withLength", true}, {"pieceDelayMs", 20}});
+    bool completed = false;
+    const std::size_t asked = server().requests("/api/v1/test/list").size();
+    calls.listCall(&context, [&](std::optional<EchoListModel>) { completed = true; });
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/test/list").size() > asked; }));
+    // Signed out and in again while its pieces come.
+    ++core->state().sessionGeneration;
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0; }, 10000));
+    flushEvents();
+    EXPECT_FALSE(completed);
+}
+
+// A long list that goes quiet midway fails at the time-out, once, as a short one does.
+TEST_F(RestClientTimeOutTest, ALongListThatGoesQuietMidwayFailsAtTheTimeOut) {
+    const std::string body = listText(60000);
+    const std::size_t first = static_cast<std::size_t>(ApiService::offThreadReplyBytes) + 1000;
+    queue("test/list", {{"chunks", {body.substr(0, first), body.substr(first)}},
+                        {"withLength", true},
+                        {"pieceDelayMs", 10 * restTimeoutMs()}});
+    int completions = 0;
+    std::optional<EchoListModel> reply;
+    calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+        ++completions;
+        reply = std::move(r);
+    });
+    ASSERT_TRUE(waitUntil([&] { return completions > 0 && ApiService::shared().inFlight() == 0; }, 10000));
+    flushEvents();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(reply);
+}
+
 // A server that reads each request whole and then does as the case says: answers it (and keeps the
 // connection), closes the connection without a byte, sends a reply's head and closes, or holds it
 // (the client times out). It notes each request with its connection, so a request Qt sends again
@@ -842,11 +956,16 @@ TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
                 act = way.act;
                 answerNext = way.keptAlive;
                 if (way.keptAlive) {
+                    // By a call of the same kind: reads go out from a thread of their own, on connections
+                    // of their own.
                     bool warmed = false;
-                    testCalls.pathCall("constant/list", &context, [&](std::optional<EchoModel> r) {
-                        warmed = true;
-                        EXPECT_TRUE(r);
-                    });
+                    testCalls.pathCall(
+                        "constant/list", &context,
+                        [&](std::optional<EchoModel> r) {
+                            warmed = true;
+                            EXPECT_TRUE(r);
+                        },
+                        write ? std::optional(callKinds::Touches(callKinds::Touch::ItsWindowOnly)) : std::nullopt);
                     ASSERT_TRUE(waitUntil([&] { return warmed; }));
                 }
                 std::optional<bool> recordCame;
