@@ -290,7 +290,7 @@ public:
             service_.attachReceiver(Slot, &PositionController::listenPositionScriptFromSocket);
             auto changes = std::make_shared<std::size_t>(0);
             const auto& quoted = list->arrPosition()[bench::quoteRow];
-            quoted.scriptData.observable().listen(list, [changes](const auto&) { ++*changes; });
+            quoted.scriptData.observable()->listen(list, [changes](const auto&) { ++*changes; });
             counters_.push_back([changes] { return *changes; });
         } else if constexpr (Slot == QuoteReceiver::ClientAccountReport) {
             auto* report = open(std::make_unique<ClientAccountReportController>());

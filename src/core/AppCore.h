@@ -10,6 +10,7 @@
 #include "core/MainState.h"
 #include "core/Router.h"
 #include "core/Settings.h"
+#include "core/WritesInFlight.h"
 #include "storage/CredentialStore.h"
 #include "storage/DbService.h"
 #include "storage/KeyValueStore.h"
@@ -49,12 +50,15 @@ public:
     DbService& db() { return db_; }
     QNetworkAccessManager& network() { return network_; }
     SessionHooks& sessionHooks() { return sessionHooks_; }
+    WritesInFlight& writesInFlight() { return writesInFlight_; }
 
 private:
     Settings settings_;
     KeyValueStore store_;
     CredentialStore credentials_;
     DbService db_;
+    // Declared before the network and the screens, so it outlives whatever ends as they close.
+    WritesInFlight writesInFlight_;
     QNetworkAccessManager network_;
     MainState state_;
     SessionHooks sessionHooks_;

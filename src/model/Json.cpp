@@ -1,8 +1,10 @@
 #include "model/Json.h"
 
 #include <simdjson.h>
+#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -1177,6 +1179,57 @@ bool FieldSet::arrayAt(std::size_t at, Array& out) const {
 
 static_assert(PaddedText::padding >= simdjson::SIMDJSON_PADDING);
 
+namespace {
+
+// A large buffer's memory, the one place that asks the system for it. On Linux it is pages of its
+// own: freed, they go back at once instead of staying with the allocator; it grows by moving them
+// (mremap), not their bytes; and the pages a reader has passed go back early (MADV_DONTNEED), reading
+// as zeros after. Elsewhere it is the heap's: it grows by a plain copy and gives nothing back until freed.
+namespace largeBuffer {
+
+#if defined(__linux__)
+char* take(std::size_t bytes) {
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(mapped);
+}
+
+void drop(char* data, std::size_t bytes) { ::munmap(data, bytes); }
+
+char* grow(char* data, std::size_t bytes, std::size_t /*used*/, std::size_t grown) {
+    void* moved = ::mremap(data, bytes, grown, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(moved);
+}
+
+void giveBackBefore(char* data, std::size_t offset) {
+    static const auto pageBytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    // The buffer starts on a page.
+    if (const std::size_t bytes = offset / pageBytes * pageBytes; bytes > 0) ::madvise(data, bytes, MADV_DONTNEED);
+}
+#else
+char* take(std::size_t bytes) {
+    auto* data = static_cast<char*>(std::malloc(bytes));
+    if (!data) throw std::bad_alloc();
+    return data;
+}
+
+void drop(char* data, std::size_t /*bytes*/) { std::free(data); }
+
+char* grow(char* data, std::size_t /*bytes*/, std::size_t used, std::size_t grown) {
+    char* copy = take(grown);
+    std::memcpy(copy, data, used);
+    std::free(data);
+    return copy;
+}
+
+void giveBackBefore(char* /*data*/, std::size_t /*offset*/) {}
+#endif
+
+}  // namespace largeBuffer
+
+}  // namespace
+
 PaddedText::PaddedText(PaddedText&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
@@ -1195,11 +1248,7 @@ PaddedText& PaddedText::operator=(PaddedText&& other) noexcept {
 PaddedText::~PaddedText() { release(); }
 
 char* PaddedText::allocate(std::size_t bytes) {
-    if (bytes >= mappedFrom) {
-        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<char*>(mapped);
-    }
+    if (bytes >= mappedFrom) return largeBuffer::take(bytes);
     auto* data = static_cast<char*>(std::malloc(bytes));
     if (!data) throw std::bad_alloc();
     return data;
@@ -1208,7 +1257,7 @@ char* PaddedText::allocate(std::size_t bytes) {
 void PaddedText::free(char* data, std::size_t bytes) {
     if (!data) return;
     if (bytes >= mappedFrom) {
-        ::munmap(data, bytes);
+        largeBuffer::drop(data, bytes);
     } else {
         std::free(data);
     }
@@ -1217,11 +1266,9 @@ void PaddedText::free(char* data, std::size_t bytes) {
 void PaddedText::reserve(std::size_t size) {
     if (size <= capacity_) return;
     if (isMapped()) {
-        // A mapped buffer grows by moving its pages, not their bytes: a large reply that outgrows the
-        // length it announced costs no copy of what came, and is never held twice.
-        void* moved = ::mremap(data_, capacity_ + padding, size + padding, MREMAP_MAYMOVE);
-        if (moved == MAP_FAILED) throw std::bad_alloc();
-        data_ = static_cast<char*>(moved);
+        // On Linux a large buffer grows by moving its pages, not their bytes: a large reply that outgrows
+        // the length it announced costs no copy of what came, and is never held twice.
+        data_ = largeBuffer::grow(data_, capacity_ + padding, size_, size + padding);
         capacity_ = size;
         std::memset(data_ + size_, 0, padding);
         return;
@@ -1253,11 +1300,7 @@ void PaddedText::append(std::string_view text) {
 }
 
 void PaddedText::releaseBefore(std::size_t offset) {
-    if (!isMapped()) return;
-    static const auto pageBytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t bytes = std::min(offset, size_) / pageBytes * pageBytes;
-    // A mapped buffer starts on a page; its pages given back read as zeros if touched again.
-    if (bytes > 0) ::madvise(data_, bytes, MADV_DONTNEED);
+    if (isMapped()) largeBuffer::giveBackBefore(data_, std::min(offset, size_));
 }
 
 void PaddedText::release() {

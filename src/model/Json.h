@@ -556,15 +556,15 @@ public:
     std::string_view view() const { return {data_, size_}; }
     // Frees the buffer; the text is empty after.
     void release();
-    // Gives the whole pages before `offset` back to the system, a mapped buffer's only (a small one
-    // keeps them): a large text read from its front holds only what is left to read. They read as
-    // zeros after; the size stays.
+    // Gives the whole pages before `offset` back to the system, a large buffer's only (a small one
+    // keeps them) and on Linux only (elsewhere the text stays whole): a large text read from its front
+    // holds only what is left to read. They read as zeros after; the size stays.
     void releaseBefore(std::size_t offset);
 
 private:
     friend class ListSlices;
-    // A buffer of this size or more is mapped from the system rather than taken from the heap, so that
-    // its release gives the memory back at once instead of leaving it with the allocator.
+    // A buffer of this size or more is, on Linux, mapped from the system rather than taken from the heap,
+    // so that its release gives the memory back at once instead of leaving it with the allocator.
     static constexpr std::size_t mappedFrom = 1024 * 1024;
 
     static char* allocate(std::size_t bytes);

@@ -7,13 +7,17 @@
 #include "model/Observable.h"
 #include "model/getScriptFromSocket.h"
 
-// The last quote of a row's symbol, watched by the row's cells. A row starts with a zero quote of its
-// own; a quote that arrives is handed to every row of its symbol as one record, so a change made to it
-// in place reaches them all (tell the watchers with refresh()). Setting the record a row already holds
-// notifies nobody.
-// A copied row gets an observable of its own holding the same record and no listeners; a moved row
-// keeps the very observable its cells watch, and the row moved from is fit only to be assigned or
-// destroyed.
+// The last quote of a row's symbol, shown in the row's cells. A row is in one of two modes:
+// - Its own quote (the default): it starts with a zero quote of its own, and a quote that arrives is
+//   handed to every row of its symbol as one record, so a change made to it in place (editable())
+//   reaches them all (tell the watchers with refresh()). Setting the record a row already holds
+//   notifies nobody. A copied row gets an observable of its own holding the same record and no
+//   listeners; a moved row keeps the very observable its cells watch, and the row moved from is fit
+//   only to be assigned or destroyed.
+// - Following its symbol's feed (from follow() on): the row shows the feed's latest quote once the
+//   feed takes one after the row joined, and its own quote until then. Its list writes the feed and
+//   redraws the rows, so the row has no quote of its own to change or watch: editable(), observable()
+//   and set() refuse (null, false) instead of reaching a quote nobody shows. A copy follows the feed too.
 class LiveQuote {
 public:
     using Quote = std::shared_ptr<getScriptFromSocket::ScriptData>;
@@ -30,7 +34,7 @@ public:
     LiveQuote() = default;
     explicit LiveQuote(Quote quote) : quote_(std::make_unique<Observable<Quote>>(std::move(quote))) {}
     LiveQuote(const LiveQuote& other)
-        : quote_(std::make_unique<Observable<Quote>>(other.own())), feed_(other.feed_), since_(other.since_) {}
+        : quote_(std::make_unique<Observable<Quote>>(other.ownQuote())), feed_(other.feed_), since_(other.since_) {}
     LiveQuote& operator=(const LiveQuote& other) {
         if (this != &other) *this = LiveQuote(other);
         return *this;
@@ -41,7 +45,7 @@ public:
     // A quote made without a message: every number 0.0, every text empty, no dates and no depth.
     static Quote zeroQuote() { return std::make_shared<getScriptFromSocket::ScriptData>(); }
 
-    const Quote& quote() const { return following() ? feed_->latest : made().value(); }
+    const Quote& quote() const { return feedShown() ? feed_->latest : made().value(); }
     const getScriptFromSocket::ScriptData& value() const { return *quote(); }
     // From now on the row reads its symbol's feed, once the feed takes a quote numbered after
     // `since` (the list's count of quotes when the row joined it).
@@ -49,23 +53,26 @@ public:
         feed_ = std::move(feed);
         since_ = since;
     }
-    getScriptFromSocket::ScriptData& operator*() const { return *made().value(); }
-    // Rows are never given an empty pointer; one that is keeps its quote.
-    void set(Quote next) {
-        if (!next) return;
+    // The row's own quote, to change in place; null on a following row.
+    getScriptFromSocket::ScriptData* editable() const { return follows() ? nullptr : made().value().get(); }
+    // False, and the row unchanged, on a following row or for an empty pointer (rows are never given one).
+    bool set(Quote next) {
+        if (follows() || !next) return false;
         if (!quote_) {
             // Nobody can be watching yet, and the zero quote would be replaced unseen.
             quote_ = std::make_unique<Observable<Quote>>(std::move(next));
-            return;
+            return true;
         }
         quote_->set(std::move(next));
+        return true;
     }
-
-    Observable<Quote>& observable() const { return made(); }
+    // Null on a following row.
+    Observable<Quote>* observable() const { return follows() ? nullptr : &made(); }
 
 private:
-    bool following() const { return feed_ && feed_->count > since_; }
-    const Quote& own() const { return made().value(); }
+    bool follows() const { return feed_ != nullptr; }
+    bool feedShown() const { return feed_ && feed_->count > since_; }
+    const Quote& ownQuote() const { return made().value(); }
     Observable<Quote>& made() const {
         if (!quote_) quote_ = std::make_unique<Observable<Quote>>(zeroQuote());
         return *quote_;

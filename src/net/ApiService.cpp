@@ -16,8 +16,8 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "core/WritesInFlight.h"
 #include "net/ForcedLogout.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/CallKinds.h"
 
 Q_LOGGING_CATEGORY(restLog, "zoliq.rest", QtWarningMsg)
@@ -310,7 +310,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
         offThread ? nullptr : transmit(core_.network(), method, request, body, sendsOnce, options.logRequestBody, path);
     ++inFlight_;
     const std::uint64_t generation = core_.state().sessionGeneration;
-    const std::uint64_t held = WritesInFlight::of(core_).enter(options.records);
+    const std::uint64_t held = core_.writesInFlight().enter(options.records);
     QPointer<QObject> guard(context);
     std::shared_ptr<ArrivingBody> arriving;
     if (completion.read) {
@@ -367,7 +367,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
                     // only its completion is skipped.
                     finish(reply, generation, guard, completion, options, body, write, *sent);
                     // Whatever the outcome, and also for a caller that is gone.
-                    WritesInFlight::of(core_).leave(held);
+                    core_.writesInFlight().leave(held);
                     if (writeId != 0) emit writeEnded(writeId);
                 };
                 if (arriving && arriving->taking && reply->error() == QNetworkReply::NoError &&
@@ -679,7 +679,7 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
 
 bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const Completion& completion,
                             const CallOptions& options) {
-    const WritesInFlight& registry = WritesInFlight::of(core_);
+    const WritesInFlight& registry = core_.writesInFlight();
     QStringList busy;
     for (const QString& record : options.records)
         if (registry.isBusy(record)) busy.push_back(record);

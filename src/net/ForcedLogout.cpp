@@ -2,7 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 
 namespace session {
 
@@ -20,7 +20,7 @@ void forcedLogout(AppCore& core, const QString& message) {
     if (hooks.resetWindowState) hooks.resetWindowState();
     // Replies still on their way belong to the session that just ended.
     ++state.sessionGeneration;
-    WritesInFlight::of(core).clear();
+    core.writesInFlight().clear();
     core.router().offAllNamed(routes::signIn);
     state.isSessionExpired = true;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/UserDatabase.h"
+#include "core/WritesInFlight.h"
 #include "net/ApiService.h"
 #include "net/SocketService.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"

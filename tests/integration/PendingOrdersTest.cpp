@@ -10,13 +10,13 @@
 #include "app/AppWindow.h"
 #include "core/MissingIds.h"
 #include "core/TradeEventTargets.h"
+#include "core/WritesInFlight.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "model/constantModelClass.h"
 #include "net/ApiService.h"
 #include "net/SocketIOService.h"
 #include "net/TradeEventDispatcher.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/Writes.h"
 #include "support/FakeTimeSource.h"
 #include "support/GridRecords.h"
@@ -653,7 +653,7 @@ TEST_F(PendingOrdersGridTest, ACancelOnItsWayKeepsItsOrderOutOfCancelAllAndCance
     // The reply is in (a refusal, told as the server gave it): Cancel asks and acts again.
     server().release("cancel");
     ASSERT_TRUE(waitUntil([&] {
-        return poiSaying(toasts, "held") == 1 && !WritesInFlight::of(*core).isBusy(writeRecords::order(*held.tradeId));
+        return poiSaying(toasts, "held") == 1 && !core->writesInFlight().isBusy(writeRecords::order(*held.tradeId));
     }));
     QPushButton* cancel = shown.menuEntry("Cancel Order");
     ASSERT_NE(cancel, nullptr);
@@ -707,7 +707,7 @@ TEST_F(PendingOrdersGridTest, CancelWhileTheOrdersModifyIsOnItsWaySaysWhyAndActs
     EXPECT_TRUE(server().requests("/api/v1/trade/cancel").empty());
 
     server().release("modify");
-    ASSERT_TRUE(waitUntil([&] { return !WritesInFlight::of(*core).isBusy(writeRecords::order(*it.tradeId)); }));
+    ASSERT_TRUE(waitUntil([&] { return !core->writesInFlight().isBusy(writeRecords::order(*it.tradeId)); }));
     ASSERT_TRUE(gridRecords::tap(grid, id, "SYMBOL"));
     ASSERT_TRUE(shown.rowMenu("Cancel Order"));
     ASSERT_TRUE(shown.answerYes());
@@ -1015,7 +1015,7 @@ TEST_F(PendingOrdersLiveTest, CancelAfterAModifyActsOnTheModifiedOrder) {
                 return c.executes ? row == nullptr : row && row->price && row->price->toDouble() == newPrice;
             },
             polWaitMs));
-        ASSERT_TRUE(waitUntil([&] { return !WritesInFlight::of(*core).isBusy(writeRecords::order(*it.tradeId)); }));
+        ASSERT_TRUE(waitUntil([&] { return !core->writesInFlight().isBusy(writeRecords::order(*it.tradeId)); }));
         toasts.shown.clear();
         ASSERT_TRUE(shown.rowMenu("Cancel Order"));
         if (c.executes) {

@@ -7,9 +7,9 @@
 
 #include "core/MissingIds.h"
 #include "core/TradeEventTargets.h"
+#include "core/WritesInFlight.h"
 #include "model/NumText.h"
 #include "net/TradeEventDispatcher.h"
-#include "net/WritesInFlight.h"
 #include "support/FakeTimeSource.h"
 #include "support/GridRecords.h"
 #include "support/LiveEventChannel.h"

@@ -5,12 +5,12 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "core/WritesInFlight.h"
 #include "model/myUserListModelClass.h"
 #include "model/symbolRequestModelClass.h"
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/ForcedLogout.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override { core.reset(); }
 
-    WritesInFlight& writes() { return WritesInFlight::of(*core); }
+    WritesInFlight& writes() { return core->writesInFlight(); }
     bool settled() { return ApiService::shared().inFlight() == 0; }
     bool settledBut(int out) { return ApiService::shared().inFlight() == out; }
     void queue(const char* path, Js reply) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/TradeEventTargets.h"
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 #include "support/FakeTimeSource.h"
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"

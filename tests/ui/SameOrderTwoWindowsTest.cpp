@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/WritesInFlight.h"
 #include "net/ApiService.h"
-#include "net/WritesInFlight.h"
 #include "support/SecondPress.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListController.h"

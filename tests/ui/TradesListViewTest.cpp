@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QtTest/QTest>
 
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 #include "support/FakeTimeSource.h"
 #include "support/UiFixture.h"
 #include "support/Wait.h"
@@ -127,7 +127,7 @@ TEST_F(TradesListViewTest, DeleteIsBusyOnlyForATickedOrderWithAWriteOnItsWay) {
         {"that id itself", {writeRecords::order(large)}, {trade(largeNeighbour, false), trade(large, true)}, true},
         {"a position's write", {writeRecords::position(one, one)}, {trade(one, true)}, false},
     };
-    WritesInFlight& writes = WritesInFlight::of(*core);
+    WritesInFlight& writes = core->writesInFlight();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         list->rows.setRows(c.rows);

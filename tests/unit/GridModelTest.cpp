@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -246,6 +247,93 @@ TEST(GridModelTest, TheIdIndexFindsEveryIdWhileItGrowsStepByStep) {
     check("at the end");
     EXPECT_FALSE(index.contains(-1));
     EXPECT_EQ(index.value(-1, 42), 42);
+}
+
+// Counts the entries an index moves from one table to another, its own steps' and any regrowth of
+// a table by itself, and keeps which.
+struct MoveCount {
+    static constexpr bool watching = true;
+    std::vector<qint64> moved;
+    void entryMoved(qint64 key) { moved.push_back(key); }
+};
+
+TEST(GridModelTest, TheIdIndexMovesAFewEntriesAnInsertAndFindsEveryIdAllAlong) {
+    // However large the index grows, an insert moves at most two entries (a table that regrew by
+    // itself would move them all), and every id put in is found with its slot whichever table holds
+    // it: at each insert the id put in, the ids it moved and every 512th id in turn; every id whenever
+    // the inserts start or stop moving entries (a larger table taken, an old one left empty).
+    constexpr qint64 inserts = 100000;
+    constexpr std::size_t share = 2;
+    constexpr qint64 stride = 512;
+    GridKeyIndex<qint64, MoveCount> index;
+    const auto found = [&](qint64 key) { return index.value(key, -1) == static_cast<int>(key * 3); };
+    // The first of the ids from `first` on, `step` apart, up to `last`, that is not found; -1 for none.
+    const auto missing = [&](qint64 first, qint64 last, qint64 step) {
+        for (qint64 key = first; key <= last; key += step)
+            if (!found(key)) return key;
+        return qint64{-1};
+    };
+    int growths = 0;
+    std::size_t mostMoved = 0;
+    std::size_t lastMoved = 0;
+    for (qint64 key = 0; key < inserts; ++key) {
+        index.watch().moved.clear();
+        index.insert(key, static_cast<int>(key * 3));
+        const std::vector<qint64>& moved = index.watch().moved;
+        ASSERT_LE(moved.size(), share) << "insert " << key;
+        ASSERT_EQ(index.size(), key + 1);
+        ASSERT_TRUE(found(key)) << key;
+        for (qint64 m : moved) ASSERT_TRUE(found(m)) << m << " moved at insert " << key;
+        ASSERT_EQ(missing(key % stride, key, stride), -1) << "at insert " << key;
+        if (moved.size() != lastMoved) {
+            ASSERT_EQ(missing(0, key, 1), -1) << "at insert " << key;
+        }
+        if (lastMoved == 0 && !moved.empty()) ++growths;
+        mostMoved = std::max(mostMoved, moved.size());
+        lastMoved = moved.size();
+    }
+    EXPECT_EQ(missing(0, inserts - 1, 1), -1);
+    EXPECT_EQ(mostMoved, share) << "entries did move, a few at a time";
+    EXPECT_GE(growths, 5) << "a larger table was taken again and again";
+    EXPECT_FALSE(index.contains(inserts));
+}
+
+// An index moved from in the middle of a growth leaves the walk over its old table with the index it
+// went to: the one moved from, used again, touches nothing of the other, and the other goes on.
+TEST(GridModelTest, AnIdIndexMovedInTheMiddleOfAGrowthTakesItsWalkAlong) {
+    enum class How { Built, Assigned };
+    for (const How how : {How::Built, How::Assigned}) {
+        SCOPED_TRACE(how == How::Built ? "built by moving" : "assigned by moving");
+        GridKeyIndex<qint64, MoveCount> from;
+        const qint64 held = 80;
+        for (qint64 key = 0; key < held; ++key) {
+            from.watch().moved.clear();
+            from.insert(key, static_cast<int>(key));
+        }
+        ASSERT_FALSE(from.watch().moved.empty()) << "in the middle of a growth";
+
+        std::optional<GridKeyIndex<qint64, MoveCount>> to;
+        if (how == How::Built) {
+            to.emplace(std::move(from));
+        } else {
+            to.emplace();
+            to->insert(-5, 5);
+            *to = std::move(from);
+        }
+        // Moved from, it is empty, and holds what it is given after.
+        EXPECT_EQ(from.size(), 0);
+        for (qint64 key = 1000; key < 1100; ++key) from.insert(key, 1);
+        EXPECT_EQ(from.size(), 100);
+        EXPECT_FALSE(from.contains(0));
+        ASSERT_EQ(to->size(), held);
+        EXPECT_FALSE(to->contains(-5));
+        for (qint64 key = 0; key < held; ++key) ASSERT_EQ(to->value(key, -1), key) << key;
+        to->watch().moved.clear();
+        to->insert(held, static_cast<int>(held));
+        EXPECT_FALSE(to->watch().moved.empty()) << "its growth goes on where it stood";
+        for (qint64 key = 2000; key < 2200; ++key) to->insert(key, 1);
+        for (qint64 key = 0; key <= held; ++key) ASSERT_EQ(to->value(key, -1), key) << key;
+    }
 }
 
 TEST(GridModelTest, TheSelectionIsARecordIdAndFollowsItsRow) {

@@ -166,8 +166,8 @@ TEST(ListSlicesTest, SlicedRowsAreTheRowsOfAWholeParse) {
 }
 
 // A large list read with its text given back as the read passes it: the rows are those of a whole
-// parse, the text's front reads as zeros after (its pages went back), and a row that does not parse
-// far into the list fails the read as it fails a whole parse.
+// parse, on Linux the text's front reads as zeros after (its pages went back; elsewhere nothing goes
+// back), and a row that does not parse far into the list fails the read as it fails a whole parse.
 TEST(ListSlicesTest, ALargeListGivesItsTextBackAsItIsRead) {
     const std::string rows = manyRows(50000);
     ASSERT_GT(rows.size(), 4u * 1024 * 1024);
@@ -201,7 +201,11 @@ TEST(ListSlicesTest, ALargeListGivesItsTextBackAsItIsRead) {
         }
         EXPECT_EQ(outcome, readWhole<FieldRow>(c.text));
         EXPECT_EQ(padded.size(), c.text.size());
+#if defined(__linux__)
         EXPECT_EQ(padded.view().substr(0, 4096), std::string(4096, '\0')) << "the front went back";
+#else
+        EXPECT_EQ(padded.view(), c.text) << "kept whole where pages are not given back";
+#endif
     }
     EXPECT_EQ(readWhole<FieldRow>(cases[0].text).rows.size(), 50000u);
 }

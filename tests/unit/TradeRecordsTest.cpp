@@ -170,7 +170,8 @@ TEST(TradeRecordsTest, RowsOfASymbolShareTheQuoteThatArrives) {
     const auto silverPlaceholder = silver.scriptData.quote();
 
     int notices = 0;
-    gold1.scriptData.observable().listen(nullptr, [&](const LiveQuote::Quote&) { ++notices; });
+    ASSERT_NE(gold1.scriptData.observable(), nullptr);
+    gold1.scriptData.observable()->listen(nullptr, [&](const LiveQuote::Quote&) { ++notices; });
 
     auto quote = std::make_shared<ScriptData>();
     quote->symbol = "GOLD";
@@ -182,7 +183,8 @@ TEST(TradeRecordsTest, RowsOfASymbolShareTheQuoteThatArrives) {
     ScriptData newer;
     newer.symbol = "GOLD";
     newer.ask = Num::real(62451.0);
-    (*gold1.scriptData).copyObject(newer);
+    ASSERT_NE(gold1.scriptData.editable(), nullptr);
+    gold1.scriptData.editable()->copyObject(newer);
     EXPECT_EQ(gold2.scriptData.value().ask, Num::real(62451.0));
     EXPECT_EQ(silver.scriptData.quote(), silverPlaceholder);
     EXPECT_EQ(silver.scriptData.value().ask, Num::real(0));
@@ -202,6 +204,65 @@ TEST(TradeRecordsTest, RowsOfASymbolShareTheQuoteThatArrives) {
     TradeData moved = std::move(gold1);
     moved.scriptData.set(std::make_shared<ScriptData>());
     EXPECT_EQ(notices, 2);
+}
+
+// A row that follows its symbol's feed shows the feed's quote once it takes one after the row joined,
+// and has no quote of its own to write or watch: every way in says no, before that quote and after,
+// on the row, its copy and where it was moved to, so nothing written or watched there is lost unseen.
+TEST(TradeRecordsTest, ARowFollowingAFeedRefusesAQuoteOfItsOwn) {
+    const auto feed = std::make_shared<LiveQuote::Feed>();
+    auto quoteAsking = [](double ask) {
+        auto quote = std::make_shared<ScriptData>();
+        quote->symbol = "GOLD";
+        quote->ask = Num::real(ask);
+        return quote;
+    };
+    TradeData row{.symbolName = QString("GOLD")};
+    row.scriptData.follow(feed, 3);
+
+    const auto refusesItsOwn = [&](LiveQuote& live, double shownAsk) {
+        EXPECT_EQ(live.editable(), nullptr);
+        EXPECT_EQ(live.observable(), nullptr);
+        EXPECT_FALSE(live.set(quoteAsking(1)));
+        EXPECT_EQ(live.value().ask, Num::real(shownAsk)) << "the refused quote is not shown";
+    };
+    {
+        SCOPED_TRACE("before the feed takes a quote");
+        refusesItsOwn(row.scriptData, 0);
+    }
+    feed->latest = quoteAsking(2);
+    feed->count = 3;
+    {
+        SCOPED_TRACE("a quote the feed took before the row joined");
+        refusesItsOwn(row.scriptData, 0);
+    }
+    feed->latest = quoteAsking(62450.5);
+    feed->count = 4;
+    {
+        SCOPED_TRACE("after");
+        refusesItsOwn(row.scriptData, 62450.5);
+    }
+    TradeData copy = row;
+    {
+        SCOPED_TRACE("a copy");
+        refusesItsOwn(copy.scriptData, 62450.5);
+    }
+    TradeData moved = std::move(row);
+    {
+        SCOPED_TRACE("moved");
+        refusesItsOwn(moved.scriptData, 62450.5);
+    }
+
+    // A row of its own quote takes them all.
+    TradeData own{.symbolName = QString("GOLD")};
+    ASSERT_NE(own.scriptData.observable(), nullptr);
+    int notices = 0;
+    own.scriptData.observable()->listen(nullptr, [&](const LiveQuote::Quote&) { ++notices; });
+    EXPECT_TRUE(own.scriptData.set(quoteAsking(7)));
+    ASSERT_NE(own.scriptData.editable(), nullptr);
+    own.scriptData.editable()->ask = Num::real(8);
+    EXPECT_EQ(own.scriptData.value().ask, Num::real(8));
+    EXPECT_EQ(notices, 1);
 }
 
 TEST(TradeRecordsTest, LastPriceLogEntry) {

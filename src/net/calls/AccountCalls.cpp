@@ -2,11 +2,11 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/WritesInFlight.h"
 #include "model/createUserModelClass.h"
 #include "model/exchangeAllowModelClass.h"
 #include "model/shiftMasterModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 #include "net/calls/Writes.h"

@@ -1,5 +1,5 @@
+#include "core/WritesInFlight.h"
 #include "net/AllApiCallService.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/Reads.h"
 #include "net/calls/Writes.h"

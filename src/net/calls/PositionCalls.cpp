@@ -1,9 +1,9 @@
 #include <type_traits>
 
+#include "core/WritesInFlight.h"
 #include "model/positionModelClass.h"
 #include "model/symbolRequestModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 #include "net/calls/Reads.h"

@@ -1,6 +1,7 @@
 #include <QLoggingCategory>
 #include <type_traits>
 
+#include "core/WritesInFlight.h"
 #include "model/creditListModelClass.h"
 #include "model/groupListModelClass.h"
 #include "model/groupSettingListModelClass.h"
@@ -9,7 +10,6 @@
 #include "model/tradeMarginListModelClass.h"
 #include "model/userwiseBrokerageListModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 #include "net/calls/Reads.h"

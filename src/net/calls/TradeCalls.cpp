@@ -1,12 +1,12 @@
 #include <type_traits>
 
+#include "core/WritesInFlight.h"
 #include "model/bulkTradeModelClass.h"
 #include "model/myTradeListModelClass.h"
 #include "model/rejectLogLisTModelClass.h"
 #include "model/tradeExecuteModelClass.h"
 #include "model/tradeLogsModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/BodyText.h"
 #include "net/calls/IdRules.h"
 #include "net/calls/Reads.h"

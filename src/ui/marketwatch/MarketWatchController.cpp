@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "core/AppCore.h"
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 #include "storage/KeyValueStore.h"
 #include "ui/marketwatch/LotQuantity.h"
 #include "ui/marketwatch/SymbolColumnFit.h"
@@ -42,7 +42,7 @@ void MarketWatchController::onInit() {
 
     gridFocusNode.listen(this, [this](bool) { update(); });
     requestGridFocus();
-    connect(&WritesInFlight::of(core()), &WritesInFlight::changed, this, [this] {
+    connect(&core().writesInFlight(), &WritesInFlight::changed, this, [this] {
         if (refreshLeaving()) update();
     });
 
@@ -169,8 +169,8 @@ void MarketWatchController::setTabSymbols(std::vector<SymbolData> symbols) {
 
 bool MarketWatchController::refreshLeaving() {
     QSet<QString> leaving;
-    if (AppCore::exists() && !WritesInFlight::of(core()).isEmpty()) {
-        const WritesInFlight& registry = WritesInFlight::of(core());
+    if (AppCore::exists() && !core().writesInFlight().isEmpty()) {
+        const WritesInFlight& registry = core().writesInFlight();
         for (const SymbolData& symbol : arrTabSymbol_) {
             if (symbol.userTabSymbolId && symbol.symbolName &&
                 registry.isBusy(writeRecords::tabRow(*symbol.userTabSymbolId)))

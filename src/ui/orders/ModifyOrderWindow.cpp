@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/TextStyles.h"
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/PendingOrderListController.h"
 #include "ui/widgets/Assets.h"

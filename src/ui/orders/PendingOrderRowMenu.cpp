@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/WritesInFlight.h"
 #include "net/ApiService.h"
-#include "net/WritesInFlight.h"
 #include "ui/orders/PendingOrderListController.h"
 
 namespace pendingOrderRowMenu {

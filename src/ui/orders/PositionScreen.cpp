@@ -8,8 +8,8 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "core/WritesInFlight.h"
 #include "net/DropdownFunctions.h"
-#include "net/WritesInFlight.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridStrips.h"
 #include "ui/orders/PositionCells.h"

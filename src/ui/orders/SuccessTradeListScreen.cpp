@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/AppCore.h"
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"

@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 
 #include "core/AppCore.h"
+#include "core/WritesInFlight.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
-#include "net/WritesInFlight.h"
+#include "ui/orders/TradeListController.h"
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/Dialogs.h"
 #include "ui/widgets/PopUpFunctions.h"
-#include "ui/orders/TradeListController.h"
 #include "ui/widgets/WindowStack.h"
 
 using myTradeListModelClass::TradeData;

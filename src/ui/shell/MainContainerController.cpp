@@ -11,13 +11,13 @@
 #include "core/TextStyles.h"
 #include "core/TimeSource.h"
 #include "core/Toasts.h"
+#include "core/WritesInFlight.h"
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
-#include "net/WritesInFlight.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/shell/DashboardController.h"
 #include "ui/shell/VpnCheck.h"
@@ -336,6 +336,6 @@ void MainContainerController::logout() {
     if (const auto& reset = app.sessionHooks().resetWindowState) reset();
     state.ownProfile.reset();
     ++state.sessionGeneration;
-    WritesInFlight::of(app).clear();
+    app.writesInFlight().clear();
     app.router().offAllNamed(routes::signIn);
 }

@@ -7,11 +7,11 @@
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
 #include "core/Toasts.h"
+#include "core/WritesInFlight.h"
 #include "model/Json.h"
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
-#include "net/WritesInFlight.h"
 #include "net/calls/Writes.h"
 #include "ui/users/UserPopUpCommon.h"
 
@@ -123,7 +123,7 @@ bool UserAccessUpdatePopUpController::isOn(const QString& key) const {
 void UserAccessUpdatePopUpController::onInit() {
     BaseController::onInit();
     // How the switches look follows the user's writes on their way and its values not known.
-    connect(&WritesInFlight::of(core()), &WritesInFlight::changed, this, [this] { update(); });
+    connect(&core().writesInFlight(), &WritesInFlight::changed, this, [this] { update(); });
     connect(&userPopUps::AccessNotKnown::of(core()), &userPopUps::AccessNotKnown::changed, this,
             [this](const QString& record) {
                 if (userData.userId && record == writeRecords::user(*userData.userId)) update();
@@ -131,7 +131,7 @@ void UserAccessUpdatePopUpController::onInit() {
 }
 
 bool UserAccessUpdatePopUpController::isUserBusy() const {
-    return userData.userId && WritesInFlight::of(core()).isBusy(writeRecords::user(*userData.userId));
+    return userData.userId && core().writesInFlight().isBusy(writeRecords::user(*userData.userId));
 }
 
 bool UserAccessUpdatePopUpController::isNotKnown(const QString& key) const {

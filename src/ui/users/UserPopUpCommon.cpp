@@ -1,7 +1,7 @@
 #include "ui/users/UserPopUpCommon.h"
 
 #include "core/AppCore.h"
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 #include "ui/users/InActiveUserListController.h"
 #include "ui/users/UserAccessUpdatePopUpController.h"
 #include "ui/users/UserListController.h"

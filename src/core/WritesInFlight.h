@@ -23,9 +23,8 @@ class AppCore;
 class WritesInFlight : public QObject {
     Q_OBJECT
 public:
-    // The registry of the run (owned by its core, as the REST client is).
+    // The registry of the run: its core holds it (AppCore::writesInFlight()).
     static WritesInFlight& shared();
-    static WritesInFlight& of(AppCore& core);
 
     bool isBusy(const QString& record) const { return counts_.contains(record); }
     bool anyBusy(const QStringList& records) const;
@@ -45,7 +44,9 @@ signals:
     void changed();
 
 private:
-    explicit WritesInFlight(QObject* parent) : QObject(parent) {}
+    // One a run, so a new run (or test) starts with none.
+    friend class AppCore;
+    WritesInFlight() = default;
 
     QHash<QString, int> counts_;
     std::unordered_map<std::uint64_t, QStringList> tickets_;

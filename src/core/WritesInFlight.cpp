@@ -1,4 +1,4 @@
-#include "net/WritesInFlight.h"
+#include "core/WritesInFlight.h"
 
 #include <algorithm>
 
@@ -6,13 +6,7 @@
 #include "model/NumText.h"
 #include "model/myUserListModelClass.h"
 
-WritesInFlight& WritesInFlight::shared() { return of(AppCore::current()); }
-
-WritesInFlight& WritesInFlight::of(AppCore& core) {
-    // Owned by the run's core, so a new run (or test) starts with none.
-    if (auto* existing = core.findChild<WritesInFlight*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
-    return *new WritesInFlight(&core);
-}
+WritesInFlight& WritesInFlight::shared() { return AppCore::current().writesInFlight(); }
 
 bool WritesInFlight::anyBusy(const QStringList& records) const {
     return std::any_of(records.begin(), records.end(), [this](const QString& r) { return isBusy(r); });
