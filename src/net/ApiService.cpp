@@ -327,7 +327,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
                           // As a reply of this thread ends: for a session that has ended, nothing.
                           if (generation == core_.state().sessionGeneration)
                               finishRead(ended, generation, guard, completion, options, &taken, nullptr);
-                          WritesInFlight::of(core_).leave(held);
+                          core_.writesInFlight().leave(held);
                       });
         return;
     }
