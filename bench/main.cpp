@@ -4,7 +4,7 @@
 // repetition of each against the fastest of its bare parse (a busy machine lengthens a repetition, never
 // shortens it) and the busy shares on the median, then the
 // benchmark files' own tables (benchSupport::addFinalTable). A budget missed, or a benchmark stopped by
-// an error, makes the run exit 2.
+// an error, makes the run exit 2. `--slow-down=PERCENT` slows the project's part of every judged path by that much.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,36 @@ std::string outputFormat(int argc, char** argv) {
     return format;
 }
 
+// Takes every `--name` and `--name=value` out of the arguments and gives the last one's value ("" for
+// none), or nothing when the flag is not there.
+std::optional<std::string> takeFlag(int& argc, char** argv, const std::string& name) {
+    std::optional<std::string> value;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == name) {
+            value = "";
+        } else if (arg.rfind(name + "=", 0) == 0) {
+            value = arg.substr(name.size() + 1);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return value;
+}
+
+// `--slow-down=PERCENT`; false when its value is not a number from 0 to 1000.
+bool readSlowDown(const std::optional<std::string>& value) {
+    if (!value) return true;
+    char* end = nullptr;
+    const double pct = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !(pct >= 0 && pct <= 1000)) return false;
+    benchSupport::slowDownPct() = pct;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +245,10 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
 
     const std::string format = outputFormat(argc, argv);
+    if (!readSlowDown(takeFlag(argc, argv, "--slow-down"))) {
+        std::fprintf(stderr, "zoliq_bench: --slow-down takes a percentage from 0 to 1000\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -224,6 +260,8 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("quote_bytes", std::to_string(quoteBytes));
     // The parse speed depends on which of simdjson's kernels this machine runs.
     benchmark::AddCustomContext("simdjson_kernel", simdjson::get_active_implementation()->name());
+    if (benchSupport::slowDownPct() > 0)
+        benchmark::AddCustomContext("slow_down_pct", std::to_string(benchSupport::slowDownPct()));
 
     std::unique_ptr<benchmark::BenchmarkReporter> shown;
     if (format == "console") {
