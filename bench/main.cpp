@@ -81,10 +81,14 @@ constexpr RatioBudget ratioBudgets[] = {
     {"BM_pl_quote_profit_and_loss",           "BM_pl_quote_bare_parse",             true,   2.26,   0.055},  // 2.01, 2.25, 2.26, 2.31
     {"BM_pl_quote_user_wise",                 "BM_pl_quote_bare_parse",             true,   1.96,   0.046},  // 1.90, 1.94, 1.99, 2.01
     {"BM_account_report_quote",               "BM_account_report_bare_parse",       true,   2.27,   0.12},  // 2.04, 2.19, 2.36, 2.39
+    // The user window's tabs: each quote ends in its own announcement of the changed cells, which the
+    // program makes once a frame for all of that frame's quotes.
     {"BM_popup_position_quote",               "BM_popup_position_bare_parse",       true,   1.38,   0.11},  // 1.29, 1.35, 1.42, 1.49
     {"BM_brk_list_reply",                     "BM_brk_list_bare_parse",             true,   2.81,   0.37},  // 2.45, 2.72, 2.90, 3.17
     {"BM_popup_orders_quote",                 "BM_popup_orders_bare_parse",         true,   1.39,   0.11},  // 1.23, 1.35, 1.43, 1.49
     {"BM_popup_trades_quote",                 "BM_popup_trades_bare_parse",         true,   0.833,  0.44},  // 0.642, 0.814, 0.853, 1.27
+    // 20,000 rows and 60,000 users of 17 fields (25 MB) read into records and handed to the grid, which
+    // makes the first screenful; the list replaced is freed on a worker, outside the time.
     {"BM_same_ip_records_and_cells",          "BM_same_ip_parse_bare",              true,   6.32,   1.5},  // 5.62, 5.87, 6.77, 7.78
 };
 // clang-format on
