@@ -34,7 +34,9 @@ void BM_account_report_quote(benchmark::State& state) {
     json::Parser parser;
     std::size_t flushes = 0;
     QObject::connect(&controller.rows, &GridTableModel::changesFlushed, [&flushes](int, int) { ++flushes; });
+    const benchSupport::SlowDown slow(&message);
     for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(message);
         if (!root) {
             state.SkipWithError("the quote does not parse");

@@ -177,10 +177,12 @@ BENCHMARK(BM_activity_log_window_parse_bare)->Unit(benchmark::kMillisecond)->Com
 // off the UI thread), the type's columns are built and the grid paints what it shows.
 void BM_activity_log_window_first_screen(benchmark::State& state) {
     Window window;
+    const benchSupport::SlowDown slow;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<BackOfficeActivityData> records = windowRecords();
         state.ResumeTiming();
+        const benchSupport::SlowDown::Iteration slowed(slow);
         if (!window.load(std::move(records))) {
             state.SkipWithError("the rows did not land");
             break;
@@ -204,7 +206,9 @@ void BM_activity_log_window_resize(benchmark::State& state) {
         return;
     }
     double width = 200;
+    const benchSupport::SlowDown slow;
     for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
         width = width == 200 ? 240 : 200;
         column->updatedWidth = width;
         window.controller.refreshView();

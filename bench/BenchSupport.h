@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -85,12 +86,92 @@ inline void bareParse(benchmark::State& state, const QByteArray& text) {
     countBytes(state, text);
 }
 
+// `--slow-down=PERCENT` (main.cpp): every path judged against a ratio budget spins at the end of each
+// iteration for that share of the time the project's own code took in it, so a run shows which budgets
+// a slowdown of that code fails. 0, the default, leaves the paths as they are.
+inline double& slowDownPct() {
+    static double pct = 0;
+    return pct;
+}
+
+// The slowdown of one path. The project's own part of an iteration is its time less the bare parse of
+// the input it parses (timed here once, as the bare parse benchmark times it: the fastest mean of a
+// batch), or all of it for a path that parses nothing; the clock reads it costs are taken off the spin.
+class SlowDown {
+public:
+    explicit SlowDown(const QByteArray* parsed = nullptr) {
+        if (slowDownPct() <= 0) return;
+        share_ = slowDownPct() / 100;
+        clockNs_ = fastestMeanNs(10000, 20, [] { benchmark::DoNotOptimize(Clock::now()); }) * 2;
+        if (!parsed) return;
+        simdjson::dom::parser parser;
+        const auto batch = static_cast<int>(std::max<qsizetype>(1, 2'000'000 / std::max<qsizetype>(1, parsed->size())));
+        bareNs_ = fastestMeanNs(batch, 10, [&] {
+            simdjson::dom::element root;
+            if (parser.parse(parsed->constData(), static_cast<std::size_t>(parsed->size())).get(root)) return;
+            benchmark::DoNotOptimize(root);
+        });
+    }
+
+    // Held for the timed part of one iteration; spins when it ends.
+    class Iteration {
+    public:
+        explicit Iteration(const SlowDown& slow) : slow_(slow) {
+            if (slow_.share_ > 0) start_ = Clock::now();
+        }
+        ~Iteration() { end(); }
+        // Ends the timed part early, before an iteration's untimed tail (settleReplacedRows).
+        void end() {
+            if (slow_.share_ > 0 && !ended_) slow_.spinAfter(start_);
+            ended_ = true;
+        }
+        Iteration(const Iteration&) = delete;
+        Iteration& operator=(const Iteration&) = delete;
+
+    private:
+        const SlowDown& slow_;
+        std::chrono::steady_clock::time_point start_;
+        bool ended_ = false;
+    };
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    template <class Step>
+    static double fastestMeanNs(int batch, int batches, Step step) {
+        double best = 0;
+        for (int b = 0; b < batches; ++b) {
+            const auto start = Clock::now();
+            for (int i = 0; i < batch; ++i) step();
+            const double mean = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / batch;
+            best = b == 0 ? mean : std::min(best, mean);
+        }
+        return best;
+    }
+
+    void spinAfter(Clock::time_point start) const {
+        const auto end = Clock::now();
+        const double own = std::chrono::duration<double, std::nano>(end - start).count() - bareNs_;
+        const double spin = own * share_ - clockNs_;
+        if (spin <= 0) return;
+        const auto until = end + std::chrono::nanoseconds(static_cast<long long>(spin));
+        while (Clock::now() < until) {
+        }
+    }
+
+    double share_ = 0;
+    double bareNs_ = 0;
+    double clockNs_ = 0;
+};
+
 // Parse and read a whole reply into its records, as the REST layer hands it to a screen, and let
 // them go again, as the next reply does.
 template <class Reply>
 void readReply(benchmark::State& state, const QByteArray& reply, std::size_t rows) {
     json::Parser parser;
+    const SlowDown slow(&reply);
     for (auto _ : state) {
+        const SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(reply);
         if (!root) {
             state.SkipWithError("the reply does not parse");

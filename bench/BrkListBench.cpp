@@ -61,7 +61,9 @@ void BM_brk_list_reply(benchmark::State& state) {
     controller.rows.setColumnTitles(titles);
     json::Parser parser;
     const QByteArray& text = blbText();
+    const benchSupport::SlowDown slow(&text);
     for (auto _ : state) {
+        benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(text);
         if (!root) {
             state.SkipWithError("the reply does not parse");
@@ -78,6 +80,7 @@ void BM_brk_list_reply(benchmark::State& state) {
             state.SkipWithError("rows went missing");
             break;
         }
+        slowed.end();
         benchSupport::settleReplacedRows(state);
     }
     benchSupport::countBytes(state, text);

@@ -42,7 +42,9 @@ void plqRunQuotes(benchmark::State& state, Controller& controller) {
     json::Parser parser;
     std::size_t flushes = 0;
     QObject::connect(&controller.dataSource, &GridTableModel::changesFlushed, [&flushes](int, int) { ++flushes; });
+    const benchSupport::SlowDown slow(&message);
     for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(message);
         if (!root) {
             state.SkipWithError("the quote does not parse");

@@ -190,7 +190,9 @@ void BM_watch_quote(benchmark::State& state) {
     MarketWatchController watch(bench::benchClock());
     const std::shared_ptr<std::size_t> changes = bench::fillWatchTab(watch);
     const std::size_t before = *changes;
+    const benchSupport::SlowDown slow(&message);
     for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(message);
         if (!root) {
             state.SkipWithError("the quote does not parse");
@@ -397,7 +399,11 @@ private:
 template <class Input>
 void runDispatch(benchmark::State& state, StreamRun& run, const Input& input, const QByteArray& message) {
     const std::size_t before = run.changes();
-    for (auto _ : state) run.service().dispatch(input);
+    const benchSupport::SlowDown slow(&message);
+    for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
+        run.service().dispatch(input);
+    }
     checkChanges(state, before, run.changes());
     state.counters["receivers"] = static_cast<double>(run.receivers());
     countBytes(state, message);

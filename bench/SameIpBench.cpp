@@ -92,7 +92,9 @@ void BM_same_ip_records_and_cells(benchmark::State& state) {
     json::Parser parser;
     SameIPListController window;
     window.rows.setColumnTitles({QStringLiteral("IP ADDRESS"), QStringLiteral("COUNT"), QStringLiteral("USER NAME")});
+    const benchSupport::SlowDown slow(&sameIpReply());
     for (auto _ : state) {
+        benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(sameIpReply());
         if (!root) {
             state.SkipWithError("the reply does not parse");
@@ -108,6 +110,7 @@ void BM_same_ip_records_and_cells(benchmark::State& state) {
         for (int row = 0; row < screenRows; ++row)
             for (int column = 0; column < 3; ++column) laid += window.rows.cellAt(row, column).text.size();
         benchmark::DoNotOptimize(laid);
+        slowed.end();
         benchSupport::settleReplacedRows(state);
     }
     benchSupport::countBytes(state, sameIpReply());

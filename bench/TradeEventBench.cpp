@@ -251,7 +251,11 @@ void BM_trade_event_parse_and_apply(benchmark::State& state) {
         state.SkipWithError("the net positions' first load did not end");
         return;
     }
-    for (auto _ : state) run.dispatcher().handle(text);
+    const benchSupport::SlowDown slow(&text);
+    for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
+        run.dispatcher().handle(text);
+    }
     const auto iterations = static_cast<std::size_t>(state.iterations());
     if (run.pending->refreshes != iterations || run.positionRefreshes != iterations ||
         run.pending->rows.size() != rowCount || run.positions->arrPosition().size() != rowCount)

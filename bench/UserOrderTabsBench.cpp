@@ -64,7 +64,9 @@ bool uotRun(benchmark::State& state, const QByteArray (&messages)[2], Listen lis
     }
     json::Parser parser;
     std::size_t turn = 0;
+    const benchSupport::SlowDown slow(&messages[0]);
     for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(messages[turn++ % 2]);
         if (!root) {
             state.SkipWithError("the quote does not parse");

@@ -76,7 +76,9 @@ void BM_popup_position_quote(benchmark::State& state) {
     QObject::connect(&controller.rows, &GridTableModel::changesFlushed, [&flushes](int, int) { ++flushes; });
     controller.totalM2m.listen(nullptr, [&totals](double) { ++totals; });
     std::size_t turn = 0;
+    const benchSupport::SlowDown slow(&messages[0]);
     for (auto _ : state) {
+        const benchSupport::SlowDown::Iteration slowed(slow);
         std::optional<json::Object> root = parser.parseObject(messages[turn++ % 2]);
         if (!root) {
             state.SkipWithError("the quote does not parse");

@@ -1,20 +1,23 @@
 // Runs the benchmarks with a Qt application alive (models, signals and the network manager need one)
 // and ends with each measured path as a multiple of the bare parse and each frame benchmark's busy
-// share, the median of the repetitions beside the fastest, the ratio budgets judged on the fastest
-// repetition of each against the fastest of its bare parse (a busy machine lengthens a repetition, never
-// shortens it) and the busy shares on the median, then the
-// benchmark files' own tables (benchSupport::addFinalTable). A budget missed, or a benchmark stopped by
-// an error, makes the run exit 2.
+// share, the median of the repetitions beside the fastest; the ratio budgets judge the project's own
+// part of a path, its fastest repetition less the fastest of its bare parse (a busy machine lengthens a
+// repetition, never shortens it), and the busy shares are judged on the median; then the benchmark
+// files' own tables (benchSupport::addFinalTable). A budget missed, or a benchmark stopped by an error,
+// makes the run exit 2. `--slow-down=PERCENT` slows the project's part of every judged path by that much.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,63 +32,96 @@ constexpr qsizetype largestQuote = 1000;
 
 constexpr const char* baseline = "BM_parse_simdjson_dom";
 
-struct Budget {
+// Paths shown as a multiple of the bare parse of their input, not judged.
+struct Shown {
     const char* name;
-    double most;                  // times the baseline; 0 when only shown
-    const char* base = baseline;  // the bare parse of the same input
+    const char* base = baseline;
 };
-const std::vector<Budget> budgets = {
-    {"BM_parse_simdjson_dom_padded", 0},
-    {"BM_parse_kit_object", 0},
-    {"BM_parse_and_find_every_key", 0},
-    {"BM_parse_and_read_quote", 0},
-    {"BM_read_parsed_quote", 0},
-    {"BM_watch_apply_decoded", 0},
-    // The quote read into its record and the watch row's change: 1.56x the parse in instructions, 1.92x
-    // at best in time on a quiet machine, where 2x left no room.
-    {"BM_watch_quote", 2.5},
-    {"BM_dispatch_watch_only", 0},
-    {"BM_dispatch_every_receiver", 8},
-    {"BM_dispatch_every_receiver_from_text", 0},
-    {"BM_PositionsParseRecords", 4, "BM_PositionsParseBare"},
-    {"BM_activity_log_parse_records", 4, "BM_activity_log_parse_bare"},
-    {"BM_activity_log_window_first_screen", 1, "BM_activity_log_window_parse_bare"},
-    {"BM_activity_log_window_resize", 1, "BM_activity_log_window_parse_bare"},
-    {"BM_profit_loss_parse_records", 4, "BM_profit_loss_parse_bare"},
-    {"BM_trade_event_parse_and_apply", 3, "BM_trade_event_parse_bare"},
-    {"BM_pl_quote_profit_and_loss", 6, "BM_pl_quote_bare_parse"},
-    {"BM_pl_quote_user_wise", 6, "BM_pl_quote_bare_parse"},
-    {"BM_account_report_quote", 6, "BM_account_report_bare_parse"},
-    // Each quote here ends in its own announcement of the changed cells (the grid's flush timer started
-    // and stopped, about a third of the parse), which the program makes once a frame for all of that
-    // frame's quotes: measured 2.26x and 2.35x on a quiet machine, a quote's way to its cell is 3x.
-    {"BM_popup_position_quote", 3, "BM_popup_position_bare_parse"},
-    {"BM_brk_list_reply", 5, "BM_brk_list_bare_parse"},
-    {"BM_popup_orders_quote", 3, "BM_popup_orders_bare_parse"},
-    // The largest same-IP reply (20,000 rows, 60,000 users of 17 fields, 25 MB) read into its records,
-    // as the worker does, and handed to the grid, which takes them and makes the first screenful on the
-    // UI thread; the list they replace is freed on a worker thread, outside the time. Measured 4.6x
-    // alone and 6.1x among the other benchmarks, interleaved, on a quiet machine.
-    {"BM_same_ip_records_and_cells", 7, "BM_same_ip_parse_bare"},
+const std::vector<Shown> shownOnly = {
+    {"BM_parse_simdjson_dom_padded"}, {"BM_parse_kit_object"},
+    {"BM_parse_and_find_every_key"},  {"BM_parse_and_read_quote"},
+    {"BM_read_parsed_quote"},         {"BM_watch_apply_decoded"},
+    {"BM_dispatch_watch_only"},       {"BM_dispatch_every_receiver_from_text"},
 };
 
-// Hands every report on to the reporter of the format asked for, keeping each benchmark's median and
-// fastest repetition (or its single run) for the ratios and the busy shares judged at the end.
+// ---------------------------------------------------------------------------------------------------
+// The ratio budgets: set them again here.
+//
+// Each judges the project's own part of a path: its fastest repetition less the fastest of the bare
+// parse of the same input, in times that bare parse. The parse is simdjson's, so it stays out: a budget
+// on the whole path let a 70 % slowdown of the project's part pass where the parse was most of the
+// path. A path that parses nothing is all its own and is taken in times the quote's parse, the
+// machine's steadiest yardstick (the activity log window's reply parsed in 82 to 850 ms from run to run).
+// `figure` is the median of the own part over runs, `margin` the largest run less it (the spread of the
+// fastest repetitions); the budget is their sum, so while the margin stays under a quarter of the
+// figure a 25 % slowdown of the project's part fails (`--slow-down=25` shows it).
+//
+// Provisional: four runs of 10 interleaved repetitions of the judged paths and their bare parses
+// (--benchmark_filter), pinned to two cores (taskset -c 6,7) of a busy machine (load 11 to 26 on 8
+// cores); the runs' own parts are beside each. Set them again from a quiet machine's runs.
+struct RatioBudget {
+    const char* name;
+    const char* base;
+    bool parses;    // the path parses its input; that parse is not the project's part
+    double figure;  // own part, times the bare parse
+    double margin;  // spread of the fastest repetitions over runs
+    double most() const { return figure + margin; }
+};
+// clang-format off
+constexpr RatioBudget ratioBudgets[] = {
+    // path                                   bare parse of its input               parses  figure  margin   runs
+    {"BM_watch_quote",                        baseline,                             true,   0.853,  0.042},  // 0.777, 0.852, 0.854, 0.895
+    {"BM_dispatch_every_receiver",            baseline,                             true,   4.84,   0.27},  // 4.18, 4.76, 4.91, 5.10
+    {"BM_PositionsParseRecords",              "BM_PositionsParseBare",              true,   1.29,   0.19},  // 1.10, 1.17, 1.42, 1.48
+    {"BM_activity_log_parse_records",         "BM_activity_log_parse_bare",         true,   2.02,   0.11},  // 1.93, 1.98, 2.07, 2.13
+    {"BM_activity_log_window_first_screen",   baseline,                             false,  13622,  340},  // 9129, 13510, 13735, 13955
+    {"BM_activity_log_window_resize",         baseline,                             false,  1826,   270},  // 1723, 1815, 1837, 2093
+    {"BM_profit_loss_parse_records",          "BM_profit_loss_parse_bare",          true,   1.9,    0.38},  // 1.64, 1.87, 1.92, 2.28
+    {"BM_trade_event_parse_and_apply",        "BM_trade_event_parse_bare",          true,   1.62,   0.33},  // 1.58, 1.59, 1.64, 1.94
+    {"BM_pl_quote_profit_and_loss",           "BM_pl_quote_bare_parse",             true,   2.26,   0.055},  // 2.01, 2.25, 2.26, 2.31
+    {"BM_pl_quote_user_wise",                 "BM_pl_quote_bare_parse",             true,   1.96,   0.046},  // 1.90, 1.94, 1.99, 2.01
+    {"BM_account_report_quote",               "BM_account_report_bare_parse",       true,   2.27,   0.12},  // 2.04, 2.19, 2.36, 2.39
+    // The user window's tabs: each quote ends in its own announcement of the changed cells, which the
+    // program makes once a frame for all of that frame's quotes.
+    {"BM_popup_position_quote",               "BM_popup_position_bare_parse",       true,   1.38,   0.11},  // 1.29, 1.35, 1.42, 1.49
+    {"BM_brk_list_reply",                     "BM_brk_list_bare_parse",             true,   2.81,   0.37},  // 2.45, 2.72, 2.90, 3.17
+    {"BM_popup_orders_quote",                 "BM_popup_orders_bare_parse",         true,   1.39,   0.11},  // 1.23, 1.35, 1.43, 1.49
+    // 20,000 rows and 60,000 users of 17 fields (25 MB) read into records and handed to the grid, which
+    // makes the first screenful; the list replaced is freed on a worker, outside the time.
+    {"BM_same_ip_records_and_cells",          "BM_same_ip_parse_bare",              true,   6.32,   1.5},  // 5.62, 5.87, 6.77, 7.78
+};
+// clang-format on
+// A repetition of a bare parse slower than this many times the median of its repetitions is set aside.
+constexpr double bareOutOfLine = 1.5;
+// An own part under this share of its figure is not judged: the bare parse ran out of line with the
+// path (once it read 10x its usual time, leaving the path nothing of its own), or the path got faster
+// and its figure is to be set again.
+constexpr double ownBelowFigure = 0.5;
+// ---------------------------------------------------------------------------------------------------
+
+// Hands every report on to the reporter of the format asked for (the aggregates alone when asked),
+// keeping each benchmark's repetitions, median and fastest (or its single run) for the ratios and the
+// busy shares judged at the end.
 class JudgingReporter : public benchmark::BenchmarkReporter {
 public:
-    explicit JudgingReporter(std::unique_ptr<BenchmarkReporter> shown) : shown_(std::move(shown)) {}
+    JudgingReporter(std::unique_ptr<BenchmarkReporter> shown, bool aggregatesOnly)
+        : shown_(std::move(shown)), aggregatesOnly_(aggregatesOnly) {}
 
     bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        shown_->ReportRuns(runs);
+        std::vector<Run> passed;
+        for (const Run& run : runs)
+            if (!aggregatesOnly_ || run.run_type == Run::RT_Aggregate || run.repetitions <= 1) passed.push_back(run);
+        if (!passed.empty()) shown_->ReportRuns(passed);
         for (const Run& run : runs) {
             if (run.error_occurred) {
                 failed_.push_back(run.benchmark_name());
                 continue;
             }
             const std::string& name = run.run_name.function_name;
-            keep(times_[name], run, run.GetAdjustedRealTime());
+            // In ns whatever the benchmark's unit: a path in ms may be judged in times a parse in ns.
+            keep(times_[name], run, run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit));
             const auto busy = run.counters.find(benchSupport::uiBusyCounter);
             if (busy == run.counters.end()) continue;
             if (!shares_.count(name)) shareOrder_.push_back(name);
@@ -108,7 +144,8 @@ private:
     struct Times {
         double median = 0;
         double fastest = 0;
-        bool single = false;  // one run, which stands for both
+        bool single = false;              // one run, which stands for both
+        std::vector<double> repetitions;  // each one's figure, as they came
     };
 
     // The "min" statistic of a counter is its least value over the repetitions.
@@ -116,6 +153,8 @@ private:
         if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
             t.median = t.fastest = value;
             t.single = true;
+        } else if (run.run_type == Run::RT_Iteration) {
+            t.repetitions.push_back(value);
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
             t.median = value;
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
@@ -130,6 +169,55 @@ private:
                          "  (a benchmark run once shows that run in both; --benchmark_repetitions=N repeats it)\n");
     }
 
+    // The fastest repetition of a bare parse, those out of line with the others set aside; 0 when none
+    // is left.
+    static double usableFastest(const Times& bare, int& setAside) {
+        setAside = 0;
+        if (bare.repetitions.size() < 2) return bare.fastest;
+        std::vector<double> sorted = bare.repetitions;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double fastest = 0;
+        for (const double t : bare.repetitions) {
+            if (t > bareOutOfLine * median) {
+                ++setAside;
+            } else if (fastest == 0 || t < fastest) {
+                fastest = t;
+            }
+        }
+        return fastest;
+    }
+
+    // A multiple, in three figures.
+    static std::string times(double x) {
+        char text[32];
+        std::snprintf(text, sizeof text, x >= 100 ? "%.0fx" : "%.3gx", x);
+        return text;
+    }
+
+    // How far the path's third fastest repetition is from its fastest: the noise the fastest carries.
+    static double spreadOfFastest(const Times& path) {
+        constexpr std::size_t fastestKept = 3;
+        if (path.repetitions.size() < fastestKept) return 0;
+        std::vector<double> sorted = path.repetitions;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[fastestKept - 1] - sorted[0];
+    }
+
+    // The path's median and fastest against its bare parse's; false when either did not run.
+    bool printRatio(std::FILE* out, const char* name, const char* base, bool& single) const {
+        const auto t = times_.find(name);
+        const auto own = times_.find(base);
+        if (t == times_.end() || t->second.median <= 0 || own == times_.end() || own->second.median <= 0) return false;
+        const Times& ob = own->second;
+        single = single || t->second.single || ob.single;
+        const double median = t->second.median / ob.median;
+        const double fastest = ob.fastest > 0 ? t->second.fastest / ob.fastest : 0;
+        std::fprintf(out, "  %-40s %7.2fx %7.2fx", name, median, fastest);
+        if (base != baseline) std::fprintf(out, "  (of %s)", base);
+        return true;
+    }
+
     bool printRatios(std::FILE* out) const {
         if (times_.size() < 2) return true;
         // A run filtered to other inputs (a large reply) still gets its ratios.
@@ -142,26 +230,55 @@ private:
         }
         std::fprintf(out, "  %-40s %8s %8s\n", "", "median", "fastest");
         bool single = false;
+        for (const Shown& path : shownOnly)
+            if (printRatio(out, path.name, path.base, single)) std::fprintf(out, "\n");
+        // A run filtered to other benchmarks has no judged path to show.
+        if (std::none_of(std::begin(ratioBudgets), std::end(ratioBudgets),
+                         [&](const RatioBudget& b) { return times_.count(b.name) && times_.count(b.base); }))
+            return true;
+        std::fprintf(out,
+                     "\nThe project's own part of each judged path: its fastest less the fastest of its bare parse\n"
+                     "(all of it where the path parses nothing, in times the quote's), times that bare parse;\n"
+                     "budget = figure + margin\n");
+        std::fprintf(out, "  %-40s %8s %8s\n", "", "median", "fastest");
         bool within = true;
-        for (const Budget& budget : budgets) {
-            const auto t = times_.find(budget.name);
-            const auto own = times_.find(budget.base);
-            if (t == times_.end() || t->second.median <= 0 || own == times_.end() || own->second.median <= 0) continue;
-            const Times& ob = own->second;
-            single = single || t->second.single || ob.single;
-            const double median = t->second.median / ob.median;
-            const double fastest = ob.fastest > 0 ? t->second.fastest / ob.fastest : 0;
-            std::fprintf(out, "  %-40s %7.2fx %7.2fx", budget.name, median, fastest);
-            if (budget.base != baseline) std::fprintf(out, "  (of %s)", budget.base);
-            if (budget.most > 0) {
-                // A busy machine lengthens a repetition and never shortens one: the fastest of each is the
-                // nearest to the path's own cost, where the medians' ratio flips with the load.
-                const bool ratioWithin = fastest > 0 && fastest <= budget.most;
-                std::fprintf(out, "  budget %gx (fastest): %s", budget.most, ratioWithin ? "within" : "OVER");
-                within = within && ratioWithin;
+        std::map<std::string, std::string> setAsideNotes;  // by bare parse, once each
+        for (const RatioBudget& budget : ratioBudgets) {
+            if (!printRatio(out, budget.name, budget.base, single)) continue;
+            int setAside = 0;
+            const double bare = usableFastest(times_.at(budget.base), setAside);
+            if (setAside > 0)
+                setAsideNotes[budget.base] =
+                    std::to_string(setAside) + " of " + std::to_string(times_.at(budget.base).repetitions.size());
+            const Times& path = times_.at(budget.name);
+            const double own = bare > 0 ? (budget.parses ? path.fastest - bare : path.fastest) / bare : 0;
+            std::fprintf(out, "\n      own part %s", times(own).c_str());
+            if (bare > 0 && path.repetitions.size() >= 3)
+                std::fprintf(out, " (its 3 fastest within %s)", times(spreadOfFastest(path) / bare).c_str());
+            std::fprintf(out, "; budget %s = figure %s + margin %s: ", times(budget.most()).c_str(),
+                         times(budget.figure).c_str(), times(budget.margin).c_str());
+            if (own < ownBelowFigure * budget.figure) {
+                // Not a pass: a bare parse out of line would let any path through.
+                std::fprintf(out,
+                             "NOT JUDGED (under %.0f %% of its figure: its bare parse ran out of line, or the "
+                             "path got faster and its figure is to be set again)\n",
+                             100 * ownBelowFigure);
+                within = false;
+                continue;
             }
+            const bool ownWithin = own <= budget.most();
+            std::fprintf(out, "%s", ownWithin ? "within" : "OVER");
+            if (budget.margin * 4 >= budget.figure)
+                std::fprintf(out, " (its margin is a quarter of its figure or more: a 25 %% slowdown may pass)");
             std::fprintf(out, "\n");
+            within = within && ownWithin;
         }
+        for (const auto& [bareName, note] : setAsideNotes)
+            std::fprintf(out, "  (%s: %s repetitions set aside, over %.1fx the median of its repetitions)\n",
+                         bareName.c_str(), note.c_str(), bareOutOfLine);
+        if (benchSupport::slowDownPct() > 0)
+            std::fprintf(out, "  (--slow-down=%g: each judged path spun for that share of its own part)\n",
+                         benchSupport::slowDownPct());
         noteSingle(out, single);
         return within;
     }
@@ -186,6 +303,7 @@ private:
     }
 
     std::unique_ptr<BenchmarkReporter> shown_;
+    bool aggregatesOnly_;
     std::vector<std::string> failed_;
     std::map<std::string, Times> times_;
     std::map<std::string, Times> shares_;
@@ -201,6 +319,42 @@ std::string outputFormat(int argc, char** argv) {
     return format;
 }
 
+// Takes every `--name` and `--name=value` out of the arguments and gives the last one's value ("" for
+// none), or nothing when the flag is not there.
+std::optional<std::string> takeFlag(int& argc, char** argv, const std::string& name) {
+    std::optional<std::string> value;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == name) {
+            value = "";
+        } else if (arg.rfind(name + "=", 0) == 0) {
+            value = arg.substr(name.size() + 1);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return value;
+}
+
+// The library's reading of a flag's value: a flag alone is true.
+bool truthy(const std::optional<std::string>& value) {
+    if (!value) return false;
+    return !(*value == "false" || *value == "0" || *value == "no" || *value == "f" || *value == "n");
+}
+
+// `--slow-down=PERCENT`; false when its value is not a number from 0 to 1000.
+bool readSlowDown(const std::optional<std::string>& value) {
+    if (!value) return true;
+    char* end = nullptr;
+    const double pct = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !(pct >= 0 && pct <= 1000)) return false;
+    benchSupport::slowDownPct() = pct;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +366,14 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
 
     const std::string format = outputFormat(argc, argv);
+    if (!readSlowDown(takeFlag(argc, argv, "--slow-down"))) {
+        std::fprintf(stderr, "zoliq_bench: --slow-down takes a percentage from 0 to 1000\n");
+        return 1;
+    }
+    // The library would hand the reporter the aggregates alone, where the judge needs every repetition
+    // of a bare parse: the reporter passes on the aggregates alone instead.
+    const bool reportAggregates = truthy(takeFlag(argc, argv, "--benchmark_report_aggregates_only"));
+    const bool displayAggregates = truthy(takeFlag(argc, argv, "--benchmark_display_aggregates_only"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -223,6 +385,8 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("quote_bytes", std::to_string(quoteBytes));
     // The parse speed depends on which of simdjson's kernels this machine runs.
     benchmark::AddCustomContext("simdjson_kernel", simdjson::get_active_implementation()->name());
+    if (benchSupport::slowDownPct() > 0)
+        benchmark::AddCustomContext("slow_down_pct", std::to_string(benchSupport::slowDownPct()));
 
     std::unique_ptr<benchmark::BenchmarkReporter> shown;
     if (format == "console") {
@@ -235,7 +399,7 @@ int main(int argc, char** argv) {
                      format.c_str());
         return 1;
     }
-    JudgingReporter reporter(std::move(shown));
+    JudgingReporter reporter(std::move(shown), reportAggregates || displayAggregates);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // The verdicts follow the console table; beside a machine-readable report they go to stderr.

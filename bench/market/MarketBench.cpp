@@ -132,6 +132,12 @@ struct Options {
     QString against;
 };
 
+// The share of the quotes received that were merged away varies from run to run of the same market:
+// four runs without day rows, one after the other on the same two cores of a busy machine, merged 0.83,
+// 1.33, 1.82 and 2.37 %, a spread of 1.54 points; a long day's run may merge that much more (rounded up)
+// before the day's rows are blamed.
+constexpr double mergedSlackPoints = 1.6;
+
 // The figures under load that a long day's run is judged on against a run without one.
 struct LoadFigures {
     double busyPct = 0;
@@ -600,19 +606,22 @@ int main(int argc, char* argv[]) {
             out.write(QByteArray::fromStdString(toJson(figures).dump())) < 0)
             fail("the figures could not be written");
     }
+    // The comparison has a table and a verdict of its own: with --against it alone gives the exit status,
+    // so a busy machine missing an absolute budget still lets the pair say whether the day's rows cost.
+    Table compared;
     if (!options.against.isEmpty()) {
         // What a quote costs must not depend on how many rows the day's lists hold.
         const std::optional<LoadFigures> base = readFigures(options.against);
         if (!base) fail("the figures to judge against could not be read");
-        table.section(QStringLiteral("Against the run of %1").arg(options.against));
+        compared.section(QStringLiteral("Against the run of %1").arg(options.against));
         const auto within = [&](const char* what, double now, double then, double most, const char* unit) {
-            table.judge(what, QStringLiteral("%1 %2 (%3 then)").arg(now, 0, 'f', 2).arg(unit).arg(then, 0, 'f', 2),
-                        QStringLiteral("<= %1 %2 more").arg(most).arg(unit), now <= then + most);
+            compared.judge(what, QStringLiteral("%1 %2 (%3 then)").arg(now, 0, 'f', 2).arg(unit).arg(then, 0, 'f', 2),
+                           QStringLiteral("<= %1 %2 more").arg(most).arg(unit), now <= then + most);
         };
         within("UI thread busy", figures.busyPct, base->busyPct, 5, "%");
         within("UI thread CPU time", figures.cpuPct, base->cpuPct, 5, "%");
         within("quote sent -> watch row change, 99th percentile", figures.p99Ms, base->p99Ms, 5, "ms");
-        within("quotes merged away, of those received", figures.mergedPct, base->mergedPct, 0, "%");
+        within("quotes merged away, of those received", figures.mergedPct, base->mergedPct, mergedSlackPoints, "%");
     }
     table.section(
         "Paints by window under load: screen updates in which it painted (a second), the shortest gap "
@@ -722,9 +731,17 @@ int main(int argc, char* argv[]) {
     table.check("peak memory (whole process) after the reply",
                 mb(static_cast<double>(std::max(report.peakBeforeKb, report.peakKb))), "MB", 0);
     table.print();
+    compared.print();
+    const auto verdict = [](bool within) { return within ? "within" : "OVER"; };
+    std::printf("\nVerdict of this run's own budgets: %s\n", verdict(table.allWithin()));
+    if (!options.against.isEmpty())
+        std::printf("Verdict against %s (the exit status): %s\n", qPrintable(options.against),
+                    verdict(compared.allWithin()));
+    std::fflush(stdout);
 
     app.reset();
     connectivity::setProbe(nullptr);
     server.stop();
-    return table.allWithin() ? 0 : 2;
+    const bool within = options.against.isEmpty() ? table.allWithin() : compared.allWithin();
+    return within ? 0 : 2;
 }
