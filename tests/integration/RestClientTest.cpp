@@ -960,7 +960,7 @@ TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
                     // of their own.
                     bool warmed = false;
                     testCalls.pathCall(
-                        "constant/list", &context,
+                        "test/warm-up", &context,
                         [&](std::optional<EchoModel> r) {
                             warmed = true;
                             EXPECT_TRUE(r);
