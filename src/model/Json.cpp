@@ -1329,7 +1329,11 @@ std::optional<Object> Parser::parsed(const char* data, std::size_t size, bool pa
     return Object(v);
 }
 
-std::optional<Object> Parser::parseObject(std::string_view input) { return parsed(input.data(), input.size(), false); }
+std::optional<Object> Parser::parseObject(std::string_view input) {
+    // An empty view may have no buffer at all, which the parser may not be handed.
+    if (input.empty()) return std::nullopt;
+    return parsed(input.data(), input.size(), false);
+}
 
 std::optional<Object> Parser::parseObject(const PaddedText& input) {
     // An empty text is no JSON, and may have no buffer to parse.

@@ -131,6 +131,14 @@ TEST(JsonKitTest, LenientNumbersNeverFailButLenientIntegersRefuseReals) {
     EXPECT_EQ(o->lenientNumber("inf")->toDouble(), -std::numeric_limits<double>::infinity());
 }
 
+// A reply with no body reads as no object; its view may have no buffer at all.
+TEST(JsonKitTest, AnEmptyTextIsNoObject) {
+    json::Parser parser;
+    EXPECT_FALSE(parser.parseObject(std::string_view()));
+    EXPECT_FALSE(parser.parseObject(std::string_view("", 0)));
+    EXPECT_TRUE(parser.parseObject(std::string_view("{}")));
+}
+
 TEST(JsonKitTest, DatesFailOnEmptyTextUnlessTheRecordTakesItAsAbsent) {
     json::Parser parser;
     auto o = parser.parseObject(

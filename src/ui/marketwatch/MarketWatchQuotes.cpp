@@ -2,12 +2,15 @@
 // last-price log, the order window's quote and price, the selection and its row; and whether a row's
 // price is live.
 
+#include "core/AppCore.h"
 #include "model/NumText.h"
 #include "net/DropdownFunctions.h"
 #include "ui/grid/FilterBoxes.h"
 #include "ui/marketwatch/MarketWatchController.h"
 
 bool MarketWatchController::isPriceLive(const QString& symbol) const {
+    // A watch drawn without a running program (a measurement's) has no stream to have lost.
+    if (!AppCore::exists()) return true;
     return SocketService::shared().isPriceLive(symbol, snapshotMark_);
 }
 
