@@ -330,8 +330,8 @@ TEST_F(MarketPictureTest, BothHalvesOfTheDepthStayWhileThePickersAreUsed) {
     const auto dropDown = [&](const QString& caption) { return pickerOf(view, caption); };
     // The halves drawn now, left to right, and whether the price box follows them.
     const auto drawn = [&] {
-        // A body made while the window shows is shown by a queued call.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // No queued call is let run first: a body made while the window shows is drawn at once, also
+        // when a reply rebuilds it in a turn of the event loop that has no room left for another call.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList out;
         std::vector<std::pair<int, QString>> at;

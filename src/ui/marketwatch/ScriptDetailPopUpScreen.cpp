@@ -265,4 +265,7 @@ void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
     row->addWidget(box, 2);
     body_ = body;
     column_->addWidget(body);
+    // At once, not by the layout's queued show: a paint between the two would draw the window without
+    // its depth, and a reply handled in the same turn would leave it so until the next.
+    body->show();
 }
