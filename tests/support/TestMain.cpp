@@ -4,10 +4,45 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "support/DeclaredCalls.h"
 #include "ui/widgets/Fonts.h"
+
+namespace {
+
+// Prints every failed check again at the very end: a log cut in the middle (CI keeps its head and
+// tail) still says which check of which test failed.
+class FailuresAtTheEnd : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo& test) override {
+        current_ = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    void OnTestEnd(const testing::TestInfo&) override { current_.clear(); }
+    // Called under gtest's own lock: asking it for the current test here would wait for ever.
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (!result.failed()) return;
+        std::string line = current_.empty() ? std::string() : current_ + ": ";
+        line += std::string(result.file_name() ? result.file_name() : "?") + ":" + std::to_string(result.line_number());
+        line += "\n" + std::string(result.message());
+        failures_.push_back(std::move(line));
+    }
+    void OnTestProgramEnd(const testing::UnitTest&) override {
+        if (failures_.empty()) return;
+        std::printf("\nThe failed checks again:\n");
+        for (const std::string& f : failures_) std::printf("%s\n", f.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::string current_;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Pinned so dates and widgets behave alike on every machine.
@@ -22,5 +57,6 @@ int main(int argc, char** argv) {
     fonts::setApplicationFont();
     testing::InitGoogleMock(&argc, argv);
     declaredCalls::refuseOthers();
+    testing::UnitTest::GetInstance()->listeners().Append(new FailuresAtTheEnd);
     return RUN_ALL_TESTS();
 }
