@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/AppCore.h"
+#include "net/PriceLiveness.h"
 #include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "core/WritesInFlight.h"
@@ -76,9 +77,7 @@ GridColumnSet<TradeData> PendingOrderListController::greyingNotLive(GridColumnSe
 }
 
 bool PendingOrderListController::isPriceLive(const TradeData& row) const {
-    if (!AppCore::exists()) return true;
-    const std::shared_ptr<SocketService>& stream = core().state().socket;
-    return !stream || stream->isPriceLive(tradeRows::symbolOf(row));
+    return priceLiveness::isLive(tradeRows::symbolOf(row));
 }
 
 PendingOrderListController::PendingOrderListController(GridColumnSet<TradeData> columns,

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/AppCore.h"
+#include "net/PriceLiveness.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "model/NumText.h"
@@ -295,16 +296,10 @@ double PositionController::getPlPer(double profitAndLossSharing, double m2mAmoun
 }
 
 bool PositionController::isPriceLive(const Row& row) const {
-    if (!AppCore::exists()) return true;
-    const std::shared_ptr<SocketService>& stream = core().state().socket;
-    return !stream || stream->isPriceLive(row.symbolName.value_or(QString()), shownMark_);
+    return priceLiveness::isLive(row.symbolName.value_or(QString()), shownMark_);
 }
 
-bool PositionController::arePricesLive() const {
-    if (!AppCore::exists() || !core().state().socket || core().state().socket->neverLost()) return true;
-    const auto& rows = dataSource.rows();
-    return std::all_of(rows.begin(), rows.end(), [this](const Row& row) { return isPriceLive(row); });
-}
+bool PositionController::arePricesLive() const { return priceLiveness::allLive(dataSource.rows(), shownMark_); }
 
 void PositionController::redrawLiveColumns() {
     for (int row = 0; row < dataSource.rowCount(); ++row)

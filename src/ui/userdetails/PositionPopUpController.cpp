@@ -1,10 +1,10 @@
 #include "ui/userdetails/PositionPopUpController.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "core/AppCore.h"
+#include "net/PriceLiveness.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
@@ -168,9 +168,7 @@ void PositionPopUpController::showTotal(double total) {
 // ---- live prices
 
 bool PositionPopUpController::isPriceLive(const Row& row) const {
-    if (!AppCore::exists()) return true;
-    const std::shared_ptr<SocketService>& stream = core().state().socket;
-    return !stream || stream->isPriceLive(row.symbolName.value_or(QString()), shownMark_);
+    return priceLiveness::isLive(row.symbolName.value_or(QString()), shownMark_);
 }
 
 void PositionPopUpController::redrawLiveColumns() {
@@ -180,11 +178,7 @@ void PositionPopUpController::redrawLiveColumns() {
     showTotal(running_.value());
 }
 
-bool PositionPopUpController::arePricesLive() const {
-    if (!AppCore::exists() || !core().state().socket || core().state().socket->neverLost()) return true;
-    const auto& all = rows.rows();
-    return std::all_of(all.begin(), all.end(), [this](const Row& row) { return isPriceLive(row); });
-}
+bool PositionPopUpController::arePricesLive() const { return priceLiveness::allLive(rows.rows(), shownMark_); }
 
 int PositionPopUpController::quotedRow(const Message& message) const {
     if (!message.isLive() || !message.data) return -1;
