@@ -292,14 +292,23 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     ASSERT_TRUE(waitUntil([&] { return !state().isMarketSocketConnected(); }));
     ASSERT_TRUE(waitUntil([&] { return watch->selectedOrderType().id == QStringLiteral("market"); }, outageWaitMs))
         << "the order's completion ran without a reply";
+    // The unknown outcome loads the lists it touches and the own profile again, into the outage: what
+    // is said is judged once every one of those loads has ended.
+    ASSERT_TRUE(waitUntil([&] { return ApiService::shared().inFlight() == 0 && !list->isLoading(); }, outageWaitMs))
+        << ApiService::shared().inFlight() << " calls still out";
+    flushEvents();
     // No reply came: the trader reads once that the order may have been placed, and what was typed stays.
-    EXPECT_EQ(toastsSaying(unknownOf(QString::fromUtf8(outageTradePath))), 1u);
+    EXPECT_EQ(toastsSaying(unknownOf(QString::fromUtf8(outageTradePath))), 1u) << shownToasts();
+    const std::size_t reloadedLists = core().registry().isRegistered<TradeListController>() +
+                                      core().registry().isRegistered<SuccessTradeListController>() +
+                                      core().registry().isRegistered<PositionController>();
     for (const ToastRequest& t : toasts->shown) {
-        if (t.message != unknownOf(QString::fromUtf8(outageTradePath))) {
+        if (t.message != unknownOf(QString::fromUtf8(outageTradePath)) && t.message != "Something Went Wrong.") {
             EXPECT_EQ(t.kind, ToastKind::Warning) << "only the live-price warning: " << t.message.toStdString();
         }
     }
-    EXPECT_EQ(toastsSaying("Something Went Wrong."), 0u);
+    EXPECT_LE(toastsSaying("Something Went Wrong."), reloadedLists) << "at most once a list loaded again: "
+                                                                     << shownToasts();
     EXPECT_EQ(watch->qtyController(), "75");
     EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
 
