@@ -403,8 +403,11 @@ TEST_F(UserSettingTabsTest, QuantityExportsAndTheScriptSuggestions) {
     QuantitySettingSearchBox* box = view->searchBox();
     ASSERT_NE(box, nullptr);
     const std::size_t lists = server().requests(quantityPath).size();
+    // The sign-in asked the symbol list already, and a read leaves from a thread of its own: the
+    // search's request is the one after those.
+    const std::size_t searches = server().requests(symbolPath).size();
     c->searchText.set(QStringLiteral("G"));
-    ASSERT_TRUE(waitRequests(symbolPath, 1));
+    ASSERT_TRUE(waitRequests(symbolPath, searches + 1));
     EXPECT_EQ(json::parse(lastBody(symbolPath))["search"], "G");
     EXPECT_EQ(json::parse(lastBody(symbolPath))["exchangeId"], -1);
     ASSERT_TRUE(waitUntil([&] { return box->isOverlayOpen() && box->list() && box->list()->count() > 0; }));
