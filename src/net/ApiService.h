@@ -44,7 +44,8 @@ struct ApiCallOptions {
 // The one REST client of a run: base address, headers rebuilt before every call, time-outs, and
 // the status policy that turns an expired session (401) or an outdated version (403) into a forced
 // logout. Calls never block; each completion runs on the UI thread, only while its context lives
-// and only for the session that sent it.
+// and only for the session that sent it. How a write ends and what it says is in ApiWriteOutcomes.cpp,
+// the reads' own thread and the reading of large replies in ApiReadsThread.cpp.
 class ApiService : public QObject {
     Q_OBJECT
 public:
