@@ -12,6 +12,16 @@ bool WritesInFlight::anyBusy(const QStringList& records) const {
     return std::any_of(records.begin(), records.end(), [this](const QString& r) { return isBusy(r); });
 }
 
+QStringList WritesInFlight::busyIds(QLatin1StringView kind) const {
+    QStringList ids;
+    for (auto at = counts_.cbegin(); at != counts_.cend(); ++at) {
+        const QString& record = at.key();
+        if (record.size() > kind.size() && record.startsWith(kind) && record.at(kind.size()) == QLatin1Char(' '))
+            ids.push_back(record.mid(kind.size() + 1));
+    }
+    return ids;
+}
+
 std::uint64_t WritesInFlight::enter(const QStringList& records) {
     QStringList named = records;
     named.removeAll(QString());
@@ -44,7 +54,7 @@ void WritesInFlight::clear() {
 namespace writeRecords {
 
 QString order(const Num& tradeId) { return order(numText::asReceived(tradeId)); }
-QString order(const QString& tradeId) { return QStringLiteral("order ") + tradeId; }
+QString order(const QString& tradeId) { return QString(orderKind) + QLatin1Char(' ') + tradeId; }
 
 QStringList orders(const QStringList& tradeIds) {
     QStringList records;

@@ -29,8 +29,9 @@ public:
     bool isBusy(const QString& record) const { return counts_.contains(record); }
     bool anyBusy(const QStringList& records) const;
     bool isEmpty() const { return counts_.isEmpty(); }
-    // The records busy now: a few, however long the lists that ask.
-    QStringList records() const { return counts_.keys(); }
+    // The ids of the records of one kind busy now (writeRecords::orderKind), as the records name them: a
+    // few, however long the lists that ask.
+    QStringList busyIds(QLatin1StringView kind) const;
 
     // The API layer's side. A write of no records holds nothing (ticket 0).
     std::uint64_t enter(const QStringList& records);
@@ -53,9 +54,11 @@ private:
     std::uint64_t last_ = 0;
 };
 
-// The name of each record a write may change: its kind and its id as received (never through a
-// double's text), so two ids always have two names.
+// The name of each record a write may change: its kind, a space and its id as received (never through
+// a double's text), so two ids always have two names.
 namespace writeRecords {
+
+inline constexpr QLatin1StringView orderKind{"order"};
 
 // An order or trade, by its tradeId; the texts as the lists hold them.
 QString order(const Num& tradeId);

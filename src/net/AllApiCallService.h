@@ -266,24 +266,25 @@ public:
     void holidayListCall(const Num& exchangeId, QObject* context, Done<HolidayListModel> done);
     void getMarketTimingCall(const Num& exchangeId, QObject* context, Done<MarketTimingModel> done);
 
-    // Orders and trades (src/net/calls/TradeCalls.cpp). Prices, lots and quantities go as reals.
+    // Orders and trades (src/net/calls/TradeCalls.cpp). Prices, lots and quantities go as reals; a
+    // `description` names the write while it is on its way (ApiCallOptions::description).
     // The quote price is the live ask for a buy, the bid for a sell; "price" is the entered price only
     // for a "limit" order, "stopLoss" the entered price only with `isStopLoss`.
     void tradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize, const QString& orderType,
                    const QString& productType, double quotePrice, double enteredPrice, double lots,
                    double referencePrice, double totalQuantity, const Num& symbolId, const QString& tradeType,
-                   QObject* context, Done<TradeExecuteModel> done);
+                   QObject* context, Done<TradeExecuteModel> done, const QString& description = {});
     // Changes a pending order, or executes it at market; the lot size goes as a real here.
     void modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
                          const Num& symbolId, const Num& tradeId, double lotSize, double price, double lots,
                          double referencePrice, double totalQuantity, const QString& tradeType, QObject* context,
-                         Done<TradeExecuteModel> done);
+                         Done<TradeExecuteModel> done, const QString& description = {});
     // An order placed for a client; `executionDateTime` in the server date-time form.
     void manualTradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize, const QString& orderType,
                          const QString& productType, double quotePrice, double enteredPrice, double lots,
                          double referencePrice, double totalQuantity, const Num& symbolId, const QString& tradeType,
                          const Num& userId, const QString& executionDateTime, QObject* context,
-                         Done<TradeExecuteModel> done);
+                         Done<TradeExecuteModel> done, const QString& description = {});
     // A market trade booked for a user with the origin data typed in the window. No display target
     // leaves its key out of the body.
     void manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId, double lots,
@@ -291,11 +292,13 @@ public:
                                const QString& executionDateTime, std::int64_t brokerageChoice,
                                const std::optional<QString>& displayTarget, double referencePrice,
                                const QString& deviceId, const QString& orderMethod, const QString& ipAddress,
-                               QObject* context, Done<TradeExecuteModel> done);
-    void cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done);
+                               QObject* context, Done<TradeExecuteModel> done, const QString& description = {});
+    void cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done, const QString& description = {});
     // For the own profile's user; without an own profile nothing is sent and no reply comes.
-    void cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done);
-    void tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done);
+    void cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
+                            const QString& description = {});
+    void tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
+                         const QString& description = {});
     // `status`: "pending" for the order list, "executed" for the trade list. A trade-status filter
     // of "all" means none.
     void getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId, std::int64_t page,
@@ -331,10 +334,10 @@ public:
                                  const std::optional<Num>& userId, QObject* context, Done<PositionModel> done);
     // `symbolIds` as texts.
     void rollOverTradeCall(const QStringList& symbolIds, const std::optional<Num>& userId, QObject* context,
-                           Done<CommonModel> done);
+                           Done<CommonModel> done, const QString& description = {});
     // An empty list is still sent.
     void squareOffPositionCall(const std::vector<SymbolRequestData>& positions, const std::optional<Num>& userId,
-                               QObject* context, Done<CommonModel> done);
+                               QObject* context, Done<CommonModel> done, const QString& description = {});
 
     // File downloads (src/net/calls/DownloadCalls.cpp, net/Downloads.h).
     using TradeExcelDownloadModel = tradeExcelDownloadModelClass::TradeExcelDownloadModel;

@@ -176,11 +176,10 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
     std::uint64_t writeId = 0;
     if (write) {
         writeId = ++lastWrite_;
-        const QString description = std::exchange(nextDescription_, QString());
-        emit writeStarted(writeId, description.isEmpty() ? write->name() : description);
+        emit writeStarted(writeId, options.description.isEmpty() ? write->name() : options.description);
     }
-    // Whether any of the request reached the connection, from Qt's own account of it: a write that
-    // failed before is the caller's usual failure, whatever error ended it.
+    // Whether any of the request reached the connection, from Qt's own account of it: only a write none
+    // of which went, ended by an error that shows no connection carried it, is told as not sent.
     // Qt tells nothing of a request without a body going out: such a write counts as sent, on the safe side.
     auto sent = std::make_shared<bool>(write && !body);
     if (write) {

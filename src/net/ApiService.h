@@ -39,6 +39,8 @@ struct ApiCallOptions {
     // The records a write changes (writeRecords): busy in the registry of writes in flight from its send
     // until its call ends, whatever the outcome. A write on a record already busy is not sent.
     QStringList records;
+    // What a write is called while it is on its way ("Buy 1 NIFTY DEC 24500 CE"); empty: its declared name.
+    QString description;
 };
 
 // The one REST client of a run: base address, headers rebuilt before every call, time-outs, and
@@ -155,11 +157,6 @@ public:
 
     // While the completion of a write runs: how it ended. Nothing for a read, or outside a completion.
     std::optional<WriteOutcome> writeOutcome() const { return writeOutcome_; }
-
-    // What the next write sent in this turn of the event loop is called while it is on its way ("Buy 1
-    // NIFTY DEC 24500 CE"); without one, its declared name. Taken by that write alone; a write that is
-    // not sent after all (a busy record, an id refused) leaves it to no other.
-    void describeNextWrite(const QString& description);
 
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.
@@ -318,7 +315,6 @@ private:
     int inFlight_ = 0;
     std::optional<WriteOutcome> writeOutcome_;
     std::uint64_t lastWrite_ = 0;
-    QString nextDescription_;
     // When each record's busy refusal was last told, in ms of the run's monotonic clock.
     QHash<QString, qint64> busyToldAt_;
     std::uint64_t lastRead_ = 0;

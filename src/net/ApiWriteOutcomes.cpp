@@ -171,7 +171,6 @@ bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const
     for (const QString& record : options.records)
         if (registry.isBusy(record)) busy.push_back(record);
     if (busy.isEmpty()) return false;
-    nextDescription_.clear();
     // Told once for a burst (a key's auto-repeat, the second click of a double click), not per press.
     const qint64 now = monotonicMs();
     bool quiet = false;
@@ -218,12 +217,6 @@ void ApiService::completeWrite(const callKinds::Call& write, WriteOutcome outcom
         completion.deliver(std::move(value));
     }
     writeOutcome_ = previous;
-}
-
-void ApiService::describeNextWrite(const QString& description) {
-    nextDescription_ = description;
-    QMetaObject::invokeMethod(
-        this, [this] { nextDescription_.clear(); }, Qt::QueuedConnection);
 }
 
 QString ApiService::unknownOutcomeText(const callKinds::Call& write) {

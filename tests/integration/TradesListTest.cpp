@@ -8,9 +8,11 @@
 
 #include "app/AppWindow.h"
 #include "core/TradeEventTargets.h"
+#include "core/WritesInFlight.h"
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
+#include "net/ApiService.h"
 #include "net/Downloads.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
@@ -354,6 +356,32 @@ TEST_F(TradesListTest, DeleteAsksFirstSendsTheTickedIdsAndReloadsFromPageOne) {
     EXPECT_EQ(c->rows.find(first), nullptr);
     EXPECT_EQ(c->rows.find(fiftieth), nullptr);
     EXPECT_FALSE(c->isAllSelected());
+}
+
+// A write on the ticked trade that went out while the question stood: Yes sends nothing and the trader
+// reads what waits, as for any write on a record already on its way.
+TEST_F(TradesListTest, YesOnATradeThatTurnedBusyUnderTheQuestionSaysWhatWaits) {
+    withWindow();
+    SuccessTradeListController* c = openLoaded("superadmin");
+    const TradeData row = c->arrTradeList()[0];
+    c->toggleSelected(row.tradeId);
+    c->onDeleteTrade();
+    auto* frame = qobject_cast<FloatingDialog*>(stack().topMost());
+    ASSERT_NE(frame, nullptr);
+    auto* dialog = qobject_cast<ConfirmationContent*>(frame->content());
+    ASSERT_NE(dialog, nullptr);
+
+    const QString order = writeRecords::order(*row.tradeId);
+    const std::uint64_t ticket = core->writesInFlight().enter({order});
+    toasts.shown.clear();
+    QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForReplies());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+    EXPECT_EQ(toasts.shown[0].message, ApiService::busyText(order));
+    EXPECT_TRUE(server().requests("/api/v1/trade/delete").empty());
+    EXPECT_NE(c->rows.find(row.tradeId->toInt()), nullptr);
+    core->writesInFlight().leave(ticket);
 }
 
 TEST_F(TradesListTest, TheSuperAdminsPdfHoldsEveryLoadedRowUnderEveryLayoutColumn) {

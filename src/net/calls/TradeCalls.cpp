@@ -48,7 +48,7 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
                                   const QString& orderType, const QString& productType, double quotePrice,
                                   double enteredPrice, double lots, double referencePrice, double totalQuantity,
                                   const Num& symbolId, const QString& tradeType, QObject* context,
-                                  Done<TradeExecuteModel> done) {
+                                  Done<TradeExecuteModel> done, const QString& description) {
     const MainState& state = core().state();
     ordered_json body = {
         {"symbolId", json::toJson(symbolId)},
@@ -66,13 +66,15 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(writes::tradeCreate(), std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(writes::tradeCreate(), std::move(body), context, std::move(done),
+                            {.description = description});
 }
 
 void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
                                         const Num& symbolId, const Num& tradeId, double lotSize, double price,
                                         double lots, double referencePrice, double totalQuantity,
-                                        const QString& tradeType, QObject* context, Done<TradeExecuteModel> done) {
+                                        const QString& tradeType, QObject* context, Done<TradeExecuteModel> done,
+                                        const QString& description) {
     const MainState& state = core().state();
     ordered_json body = {
         {"tradeId", json::toJson(tradeId)},
@@ -93,7 +95,7 @@ void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& or
         {"referencePrice", referencePrice},
     };
     post<TradeExecuteModel>(writes::tradeUpdate(), std::move(body), context, std::move(done),
-                            {.records = {writeRecords::order(tradeId)}});
+                            {.records = {writeRecords::order(tradeId)}, .description = description});
 }
 
 void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize,
@@ -101,7 +103,7 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
                                         double enteredPrice, double lots, double referencePrice, double totalQuantity,
                                         const Num& symbolId, const QString& tradeType, const Num& userId,
                                         const QString& executionDateTime, QObject* context,
-                                        Done<TradeExecuteModel> done) {
+                                        Done<TradeExecuteModel> done, const QString& description) {
     const MainState& state = core().state();
     ordered_json body = {
         {"userId", json::toJson(userId)},
@@ -122,7 +124,8 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context, std::move(done));
+    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context, std::move(done),
+                            {.description = description});
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -131,7 +134,7 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
                                               std::int64_t brokerageChoice, const std::optional<QString>& displayTarget,
                                               double referencePrice, const QString& deviceId,
                                               const QString& orderMethod, const QString& ipAddress, QObject* context,
-                                              Done<TradeExecuteModel> done) {
+                                              Done<TradeExecuteModel> done, const QString& description) {
     // The origin data are the ones typed in the window, not this machine's.
     ordered_json body = {
         {"userId", json::toJson(userId)},
@@ -154,15 +157,17 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
     post<TradeExecuteModel>(writes::manualTradeSuperAdminCreate(), std::move(body), context, std::move(done),
-                            {.logRequestBody = true});
+                            {.logRequestBody = true, .description = description});
 }
 
-void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done) {
+void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done,
+                                        const QString& description) {
     post<CommonModel>(writes::tradeCancel(), {{"tradeId", json::toJson(tradeId)}}, context, std::move(done),
-                      {.records = {writeRecords::order(tradeId)}});
+                      {.records = {writeRecords::order(tradeId)}, .description = description});
 }
 
-void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
+void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
+                                           const QString& description) {
     const auto& profile = core().state().ownProfile;
     if (!profile) {
         noReply(context, std::move(done));
@@ -170,12 +175,13 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};
     post<CommonModel>(writes::tradeCancelAll(), std::move(body), context, std::move(done),
-                      {.records = writeRecords::orders(tradeIds)});
+                      {.records = writeRecords::orders(tradeIds), .description = description});
 }
 
-void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done) {
+void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
+                                        const QString& description) {
     post<CommonModel>(writes::tradeDelete(), {{"tradeId", idTexts(tradeIds)}}, context, std::move(done),
-                      {.records = writeRecords::orders(tradeIds)});
+                      {.records = writeRecords::orders(tradeIds), .description = description});
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,

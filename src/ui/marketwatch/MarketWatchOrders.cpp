@@ -13,7 +13,6 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -274,21 +273,19 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     AllApiCallService& service = dropdownFunctions::service();
     if (!manual) {
         const double sentLots = oddLots ? lots : std::round(lots);
-        ApiService::shared().describeNextWrite(writeNames::order(isBuy, sentLots, script.symbol));
         const std::int64_t lotSize = symbol.lotSize ? symbol.lotSize->toInt() : 0;
         service.tradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType, terms.workingPrice,
                           terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
-                          this, std::move(reply));
+                          this, std::move(reply), writeNames::order(isBuy, sentLots, script.symbol));
         return;
     }
     const double sentLots = orderForm::numberIn(lotController()).value_or(0);
-    ApiService::shared().describeNextWrite(
-        writeNames::order(isBuy, sentLots, script.symbol, selectedUser().userName.value_or(QString())));
     const std::int64_t lotSize = script.ls ? script.ls->toInt() : 0;
-    service.manualTradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType,
-                            terms.workingPrice, terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity,
-                            symbolId, terms.tradeType, *selectedUser().userId,
-                            utilities::serverFormatDateTime(clock_->now()), this, std::move(reply));
+    service.manualTradeCall(
+        exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType, terms.workingPrice,
+        terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
+        *selectedUser().userId, utilities::serverFormatDateTime(clock_->now()), this, std::move(reply),
+        writeNames::order(isBuy, sentLots, script.symbol, selectedUser().userName.value_or(QString())));
 }
 
 void MarketWatchController::onQuantityEdited(const QString& quantity) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/AppCore.h"
-#include "net/PriceLiveness.h"
 #include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "core/WritesInFlight.h"
@@ -13,8 +12,8 @@
 #include "model/SymbolIds.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/PriceLiveness.h"
 #include "net/calls/Writes.h"
 #include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/OrderForm.h"
@@ -229,7 +228,7 @@ bool PendingOrderListController::isOrderBusy(const TradeData* row) const {
 bool PendingOrderListController::areAllOrdersBusy() const {
     // Asked at every start and end of a write while the row menu is open: fewer records on their way than
     // rows answers it without naming every row of a long day.
-    if (WritesInFlight::shared().records().size() < rows.rowCount()) return false;
+    if (WritesInFlight::shared().busyIds(writeRecords::orderKind).size() < rows.rowCount()) return false;
     const std::optional<QStringList> ids = loadedOrderIds(rows.rows());
     if (!ids || ids->isEmpty()) return false;
     const WritesInFlight& registry = WritesInFlight::shared();
@@ -301,9 +300,9 @@ void PendingOrderListController::cancelTrade() {
         return;
     }
     const qint64 key = *tradeKey(*row);
-    ApiService::shared().describeNextWrite(QStringLiteral("Cancel ") + tradeRows::contractOf(*row));
     dropdownFunctions::service().cancelTradeCall(
-        *row->tradeId, this, [this, key](std::optional<AllApiCallService::CommonModel> reply) {
+        *row->tradeId, this,
+        [this, key](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
             if (!reply || !reply->isSuccess()) return;
             if (rows.removeRow(key)) totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
@@ -311,7 +310,8 @@ void PendingOrderListController::cancelTrade() {
                                      writes::tradeCancel().doneText());
             selectTrade(std::nullopt);
             refresh();
-        });
+        },
+        QStringLiteral("Cancel ") + tradeRows::contractOf(*row));
 }
 
 QString PendingOrderListController::leftListText(qsizetype cancelled, qsizetype counted, qsizetype left) {
@@ -343,12 +343,11 @@ void PendingOrderListController::cancelAllTrade(const std::optional<QStringList>
     const qsizetype waiting = ids.size() - free.size();
     const QStringList sent = free.isEmpty() ? ids : free;
     if (!free.isEmpty() && waiting > 0) utilities::showWarningToast(notCancelledText(waiting));
-    ApiService::shared().describeNextWrite(
-        QStringLiteral("Cancel ") + writeNames::count(sent.size(), QStringLiteral("order"), QStringLiteral("orders")));
     std::optional<QString> outcome;
     if (left > 0) outcome = leftListText(sent.size(), counted->size(), left);
     dropdownFunctions::service().cancelAllTradeCall(
-        sent, this, [this, outcome](std::optional<AllApiCallService::CommonModel> reply) {
+        sent, this,
+        [this, outcome](std::optional<AllApiCallService::CommonModel> reply) {
             if (!reply || !reply->isSuccess()) return;
             utilities::showDoneToast(outcome ? outcome : (reply->meta ? reply->meta->message : std::nullopt),
                                      writes::tradeCancelAll().doneText());
@@ -356,7 +355,8 @@ void PendingOrderListController::cancelAllTrade(const std::optional<QStringList>
             // Orders on pages never loaded are still pending: the list shows what the server holds now.
             reloadShown();
             refresh();
-        });
+        },
+        QStringLiteral("Cancel ") + writeNames::count(sent.size(), QStringLiteral("order"), QStringLiteral("orders")));
 }
 
 // ---- pending to success
@@ -379,17 +379,17 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         utilities::showWarningToast(missingIds::order);
         return;
     }
-    ApiService::shared().describeNextWrite(QStringLiteral("Execute ") +
-                                           writeNames::order(row->tradeType == QLatin1String("buy"),
-                                                             tlaValue(row->quantity), tradeRows::contractOf(*row)) +
-                                           QStringLiteral(" at market"));
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), row->currentPrice(), tlaValue(row->quantity), tlaReferencePrice(*row),
         tlaValue(row->totalQuantity), tlaSide(*row), this,
         [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             tellOrderReply(isBuy, reply, true);
-        });
+        },
+        QStringLiteral("Execute ") +
+            writeNames::order(row->tradeType == QLatin1String("buy"), tlaValue(row->quantity),
+                              tradeRows::contractOf(*row)) +
+            QStringLiteral(" at market"));
 }
 
 void PendingOrderListController::tellOrderReply(bool isBuy,
@@ -496,9 +496,6 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
     }
     const double price = *orderForm::numberIn(priceController());
     const double lots = *orderForm::numberIn(lotController());
-    ApiService::shared().describeNextWrite(
-        QStringLiteral("Modify %1 at %2")
-            .arg(writeNames::order(isBuy, lots, tradeRows::contractOf(*row)), QString::number(price, 'g', 12)));
     dropdownFunctions::service().modifyTradeCall(
         *row->exchangeId, row->orderType.value_or(QString()), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), price, lots, tlaReferencePrice(*row),
@@ -510,6 +507,8 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
                 qtyController.set(QString());
                 priceController.set(QString());
             }
-        });
+        },
+        QStringLiteral("Modify %1 at %2")
+            .arg(writeNames::order(isBuy, lots, tradeRows::contractOf(*row)), QString::number(price, 'g', 12)));
     return true;
 }

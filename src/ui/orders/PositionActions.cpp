@@ -8,7 +8,6 @@
 #include "export/Exports.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 #include "ui/orders/PositionCells.h"
@@ -127,7 +126,8 @@ bool PositionController::isTickedBusy() const {
     if (WritesInFlight::shared().isEmpty()) return false;
     const std::optional<Num> user = actingUserId();
     for (const positionListData& row : arrPosition())
-        if (row.isSelected && row.symbolId && WritesInFlight::shared().isBusy(writeRecords::position(user, *row.symbolId)))
+        if (row.isSelected && row.symbolId &&
+            WritesInFlight::shared().isBusy(writeRecords::position(user, *row.symbolId)))
             return true;
     return false;
 }
@@ -191,18 +191,18 @@ void PositionController::rollOver(const Named& named) {
 }
 
 void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
-    ApiService::shared().describeNextWrite(QStringLiteral("Square off ") +
-                                           writeNames::count(static_cast<qsizetype>(items.size()),
-                                                             QStringLiteral("position"), QStringLiteral("positions")));
     dropdownFunctions::service().squareOffPositionCall(
-        items, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+        items, actingUserId(), this,
+        [this](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
             if (!reply || !reply->isSuccess()) return;
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::squareOff().doneText());
             isApplyLoading.set(true);
             reloadShown();
             update();
-        });
+        },
+        QStringLiteral("Square off ") + writeNames::count(static_cast<qsizetype>(items.size()),
+                                                          QStringLiteral("position"), QStringLiteral("positions")));
 }
 
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
@@ -214,17 +214,17 @@ void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& 
         }
         ids.push_back(numText::asReceived(*item.symbolId));
     }
-    ApiService::shared().describeNextWrite(
-        QStringLiteral("Roll over ") +
-        writeNames::count(ids.size(), QStringLiteral("position"), QStringLiteral("positions")));
     dropdownFunctions::service().rollOverTradeCall(
-        ids, actingUserId(), this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+        ids, actingUserId(), this,
+        [this](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
             if (!reply || !reply->isSuccess()) return;
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::rollOver().doneText());
             reloadShown();
             update();
-        });
+        },
+        QStringLiteral("Roll over ") +
+            writeNames::count(ids.size(), QStringLiteral("position"), QStringLiteral("positions")));
 }
 
 // ---- exports

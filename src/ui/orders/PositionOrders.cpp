@@ -11,7 +11,6 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 #include "ui/orders/OrderForm.h"
@@ -166,9 +165,9 @@ void PositionController::initiateTrade(bool isBuy) {
         }
     };
     const double sentLots = oddLots ? lots : std::round(lots);
-    ApiService::shared().describeNextWrite(writeNames::order(isBuy, sentLots, row.symbolName.value_or(QString())));
     dropdownFunctions::service().tradeCall(
         *row.exchangeId, isStopLoss, row.lotSize ? row.lotSize->toInt() : 0, typeId, QStringLiteral("longTerm"),
         workingPrice, typed, sentLots, sidePrice, totalQuantity, *row.symbolId,
-        isBuy ? QStringLiteral("buy") : QStringLiteral("sell"), this, std::move(reply));
+        isBuy ? QStringLiteral("buy") : QStringLiteral("sell"), this, std::move(reply),
+        writeNames::order(isBuy, sentLots, row.symbolName.value_or(QString())));
 }

@@ -16,7 +16,6 @@
 #include "model/DateFormats.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/IdRules.h"
 #include "net/calls/Writes.h"
@@ -250,23 +249,21 @@ void SuccessTradeListController::toggleSelected(const std::optional<Num>& tradeI
 
 namespace {
 
-// The orders with a write on their way, by the key their rows have: asked of the registry's few records
-// rather than of every row, as a day's Trades holds 100,000 and the select-all box ticks them all.
+// The orders with a write on their way, their ids as received by the key their rows have: asked of the
+// registry's few ids rather than of every row, as a day's Trades holds 100,000 and the select-all box
+// ticks them all.
 QHash<qint64, QString> busyOrders() {
     QHash<qint64, QString> byKey;
-    const QString prefix = writeRecords::order(QString());
-    for (const QString& record : WritesInFlight::shared().records()) {
-        if (!record.startsWith(prefix)) continue;
+    for (const QString& id : WritesInFlight::shared().busyIds(writeRecords::orderKind)) {
         // The key a row makes of its id (Num::toInt): an integer as it is, a real cut to its whole part.
-        const QStringView id = QStringView(record).mid(prefix.size());
         bool read = false;
         const qint64 whole = id.toLongLong(&read);
         if (read) {
-            byKey.insert(whole, record);
+            byKey.insert(whole, id);
             continue;
         }
         const double real = id.toDouble(&read);
-        if (read && std::abs(real) < 9.0e18) byKey.insert(static_cast<qint64>(real), record);
+        if (read && std::abs(real) < 9.0e18) byKey.insert(static_cast<qint64>(real), id);
     }
     return byKey;
 }
@@ -276,14 +273,7 @@ bool isBusy(const QHash<qint64, QString>& busy, const SuccessTradeListController
     const std::optional<qint64> key = SuccessTradeListController::tradeKey(row);
     if (!key) return false;
     const auto found = busy.constFind(*key);
-    return found != busy.cend() && *found == writeRecords::order(*row.tradeId);
-}
-
-bool anyBusy(const std::vector<SuccessTradeListController::TradeData>& trades) {
-    if (WritesInFlight::shared().isEmpty()) return false;
-    const QHash<qint64, QString> busy = busyOrders();
-    return std::any_of(trades.begin(), trades.end(),
-                       [&](const SuccessTradeListController::TradeData& row) { return isBusy(busy, row); });
+    return found != busy.cend() && *found == numText::asReceived(*row.tradeId);
 }
 
 }  // namespace
@@ -326,7 +316,7 @@ void SuccessTradeListController::onDeleteTrade() {
 }
 
 void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trades) {
-    if (anyBusy(trades)) return;
+    // A write on one of them that went out since the press is refused and told by the API layer.
     QStringList ids;
     for (const TradeData& row : trades) {
         if (!row.tradeId) {
@@ -335,10 +325,9 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
         }
         ids.push_back(numText::asReceived(*row.tradeId));
     }
-    ApiService::shared().describeNextWrite(
-        QStringLiteral("Delete ") + writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades")));
     dropdownFunctions::service().tradeDeleteCall(
-        ids, this, [this](std::optional<AllApiCallService::CommonModel> reply) {
+        ids, this,
+        [this](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
             if (!reply || !reply->isSuccess()) return;
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
@@ -346,7 +335,8 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
             // From page 1 of the list shown: a reload of the current page alone would leave the pages
             // above it with holes.
             getTradeList();
-        });
+        },
+        QStringLiteral("Delete ") + writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades")));
 }
 
 // ---- exports

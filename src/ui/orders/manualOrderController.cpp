@@ -12,7 +12,6 @@
 #include "model/NumText.h"
 #include "model/tradeExecuteModelClass.h"
 #include "net/AllApiCallService.h"
-#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 #include "ui/orders/OrderForm.h"
@@ -219,9 +218,6 @@ void manualOrderController::sendManualTrade() {
     (buy ? isBuyLoading : isSellLoading).set(true);
     update();
     QPointer<manualOrderController> self(this);
-    ApiService::shared().describeNextWrite(writeNames::order(buy, *quantity / *lotSize,
-                                                             symbol.symbolTitle.value_or(QString()),
-                                                             selectedUser().userName.value_or(QString())));
     dropdownFunctions::service().manualTradeFromSACall(
         *selectedUser().userId, *symbol.symbolId, *selectedExchange().exchangeId, *quantity / *lotSize, *quantity,
         *price, symbol.lotSize->toInt(), buy ? QStringLiteral("buy") : QStringLiteral("sell"),
@@ -246,7 +242,9 @@ void manualOrderController::sendManualTrade() {
                 }
             }
             self->update();
-        });
+        },
+        writeNames::order(buy, *quantity / *lotSize, symbol.symbolTitle.value_or(QString()),
+                          selectedUser().userName.value_or(QString())));
 }
 
 void manualOrderController::onClear() {
