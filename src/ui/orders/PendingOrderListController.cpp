@@ -4,8 +4,8 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/AppColors.h"
 #include "core/AppCore.h"
-#include "net/PriceLiveness.h"
 #include "core/MissingIds.h"
 #include "core/Toasts.h"
 #include "core/WritesInFlight.h"
@@ -15,6 +15,7 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/PriceLiveness.h"
 #include "net/calls/Writes.h"
 #include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/OrderForm.h"
@@ -69,7 +70,7 @@ GridColumnSet<TradeData> PendingOrderListController::greyingNotLive(GridColumnSe
         if (def.title != QLatin1String("CMP")) continue;
         def.cell = [this, cell = std::move(def.cell)](const TradeData& row) {
             GridCell shown = cell(row);
-            if (!isPriceLive(row)) shown.textColor = QColor::fromRgba(notLiveText);
+            if (!isPriceLive(row)) shown.textColor = QColor::fromRgba(notLiveGrey::onLight);
             return shown;
         };
     }
@@ -95,8 +96,8 @@ PendingOrderListController::~PendingOrderListController() = default;
 std::optional<qint64> PendingOrderListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
 
 void PendingOrderListController::followLiveness() {
-    connect(&SocketService::shared(), &SocketService::livenessChanged, this, [this] {
-        for (int row = 0; row < rows.rowCount(); ++row) rows.markColumnsChanged(row, cmpColumn_.all());
+    priceLiveness::follow(this, [this] {
+        cmpColumn_.markEveryRow();
         rows.requestFlush();
     });
 }
