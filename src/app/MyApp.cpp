@@ -7,15 +7,14 @@
 #include "core/AppCore.h"
 #include "model/Json.h"
 #include "model/tableColumnsModelClass.h"
+#include "net/DayFollowers.h"
 #include "net/DeviceInfo.h"
 #include "net/InternetProbe.h"
 #include "net/PublicIp.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "net/TradeEventDispatcher.h"
-#include "ui/shell/EventChannelCatchUp.h"
 #include "ui/shell/InternetCheck.h"
-#include "ui/shell/WriteOutcomeReloads.h"
 #include "ui/widgets/DownloadProgressDialog.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/FramePacer.h"
@@ -43,8 +42,7 @@ MyApp::MyApp(Settings settings, std::unique_ptr<InternetProbe> probe, QObject* p
     installDownloadDialogs();
     SocketIOService::installSessionHooks(*core_);
     TradeEventDispatcher::install(*core_);
-    writeOutcomeReloads::install(*core_);
-    eventChannelCatchUp::install(*core_);
+    dayFollowers::install(*core_);
     core_->sessionHooks().resetWindowState = [this] {
         window_->windowStack().closeAll();
         core_->state().resetWindowState();

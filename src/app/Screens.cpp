@@ -1,12 +1,14 @@
 #include "app/Screens.h"
 
-#include "core/TradeEventTargets.h"
+#include "net/DayFollowers.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/MarketWatchScreen.h"
 #include "ui/marketwatch/WatchWindows.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/orders/TradeListScreen.h"
 #include "ui/reports/ProfitAndLossScreen.h"
 #include "ui/reports/UserWiseProfitAndLossScreen.h"
+#include "ui/settings/NotificationSettingsScreen.h"
 #include "ui/shell/AboutUsPopUpScreen.h"
 #include "ui/shell/ChangePasswordController.h"
 #include "ui/shell/ChangePasswordScreen.h"
@@ -15,7 +17,6 @@
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
-#include "ui/settings/NotificationSettingsScreen.h"
 #include "ui/userdetails/StandAloneWindow.h"
 #include "ui/users/CreateUserScreen.h"
 #include "ui/widgets/PopUpFunctions.h"
@@ -33,7 +34,10 @@ void registerScreens() {
         QStringLiteral("Pending Orders"),
         {[](const QString& title, bool tools) { openReportWindow<TradeListController, TradeListScreen>(title, tools); },
          typeid(TradeListController)});
-    tradeEventTargets::add<tradeEventTargets::Kind::PendingOrders, TradeListController>();
+    dayFollowers::add<tradeEventTargets::Kind::PendingOrders, TradeListController>(
+        {.catchUp = [](TradeListController& c) { c.reloadForEvent(); },
+         .outcomes = callKinds::Touch::Orders,
+         .outcomeReload = [](TradeListController& c) { c.getTradeList(); }});
     windowEntries::add(QStringLiteral("Profit & Loss"),
                        {[](const QString& title, bool tools) {
                             openReportWindow<ProfitAndLossController, ProfitAndLossScreen>(title, tools);
@@ -58,6 +62,13 @@ void registerScreens() {
     registerUserDetailWindows();
     standAloneWindow::installOpeners();
     registerTradeAlertWindows();
+    // The own profile holds the margin an order uses, and the balance.
+    dayFollowers::add<MainContainerController>(
+        {.outcomes = callKinds::Touch::Orders | callKinds::Touch::Balances,
+         .outcomeReload = [](MainContainerController& c) { c.getOwnProfile(); }});
+    dayFollowers::add<MarketWatchController>(
+        {.outcomes = callKinds::Touch::WatchRows,
+         .outcomeReload = [](MarketWatchController& c) { c.getSymbolListTabWise(); }});
     contentViews::add(MainContainerController::MarketWatch, [] {
         auto* screen = new MarketWatchScreen;
         screen->build();

@@ -49,3 +49,10 @@ struct AppColors {
 
     QColor cardShadow() const;
 };
+
+// A figure made from a price that is not live (the quote stream was lost since it came), in grey: on
+// light rows, and on the market watch's dark rows.
+namespace notLiveGrey {
+inline constexpr QRgb onLight = 0xFF9A9A9A;
+inline constexpr QRgb onDark = 0xFF8C8C8C;
+}  // namespace notLiveGrey

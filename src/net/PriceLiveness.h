@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "core/AppCore.h"
@@ -28,6 +30,37 @@ bool allLive(const Rows& rows, std::optional<SocketService::Mark> shown) {
     return std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
         return stream->isPriceLive(row.symbolName.value_or(QString()), shown);
     });
+}
+
+// The prices of a list that loads them with its rows: live from the stream's state when the list shown
+// was asked for (noted as its load goes out, taken when its rows come), and by the quotes since.
+class ShownMark {
+public:
+    // A load of the list goes out.
+    void asked() {
+        if (AppCore::exists()) asked_ = SocketService::shared().liveMark();
+    }
+    // Its rows came.
+    void landed() { shown_ = asked_; }
+
+    bool isLive(const QString& symbol) const { return priceLiveness::isLive(symbol, shown_); }
+    template <class Rows>
+    bool allLive(const Rows& rows) const {
+        return priceLiveness::allLive(rows, shown_);
+    }
+
+private:
+    SocketService::Mark asked_ = 0;
+    std::optional<SocketService::Mark> shown_;
+};
+
+// `redraw` (the greyed cells and totals) whenever prices stop or start being live, and, when given,
+// `reload` once the stream is back after a loss: prices from before it are refreshed by one load, quotes
+// refresh those that tick. Both end with `context`.
+inline void follow(QObject* context, std::function<void()> redraw, std::function<void()> reload = {}) {
+    SocketService& stream = SocketService::shared();
+    QObject::connect(&stream, &SocketService::livenessChanged, context, std::move(redraw));
+    if (reload) QObject::connect(&stream, &SocketService::streamBack, context, std::move(reload));
 }
 
 }  // namespace priceLiveness

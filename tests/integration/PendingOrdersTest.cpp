@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppWindow.h"
+#include "core/AppColors.h"
 #include "core/MissingIds.h"
 #include "core/TradeEventTargets.h"
 #include "core/WritesInFlight.h"
@@ -328,9 +329,7 @@ TEST_F(PendingOrdersTest, AfterAReconnectACmpIsNotLiveUntilItsNextQuote) {
                {"data", {{"symbol", symbol.toStdString()}, {"bid", ltp}, {"ask", ltp + 1}, {"ltp", ltp}}}}
                 .dump()));
     };
-    const auto greyed = [&] {
-        return c->rows.cellAt(0, cmp).textColor == QColor::fromRgba(PendingOrderListController::notLiveText);
-    };
+    const auto greyed = [&] { return c->rows.cellAt(0, cmp).textColor == QColor::fromRgba(notLiveGrey::onLight); };
     quote(100);
     EXPECT_TRUE(c->isPriceLive(c->arrTradeList()[0]));
     EXPECT_FALSE(greyed());

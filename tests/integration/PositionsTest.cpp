@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/AppColors.h"
 #include "core/MissingIds.h"
 #include "core/TradeEventTargets.h"
 #include "core/WritesInFlight.h"
@@ -300,7 +301,7 @@ TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLo
     screen.build();
     const auto totalGreyed = [&] {
         QLabel* cell = screen.totalsRow() ? screen.totalsRow()->cellOf("M2M AMT") : nullptr;
-        return cell && cell->styleSheet().contains(positionCells::notLiveText.name());
+        return cell && cell->styleSheet().contains(QColor::fromRgba(notLiveGrey::onLight).name());
     };
     SocketService& stream = SocketService::shared();
     stream.connectSocket();
@@ -317,8 +318,8 @@ TEST_F(PositionsTest, AfterAReconnectAPositionIsNotLiveUntilItsQuoteOrTheListsLo
     };
     const auto greyed = [&](const char* name) {
         const int i = at(name);
-        return i >= 0 && c->dataSource.cellAt(i, cmp).textColor == positionCells::notLiveText &&
-               c->dataSource.cellAt(i, m2m).textColor == positionCells::notLiveText;
+        return i >= 0 && c->dataSource.cellAt(i, cmp).textColor == QColor::fromRgba(notLiveGrey::onLight) &&
+               c->dataSource.cellAt(i, m2m).textColor == QColor::fromRgba(notLiveGrey::onLight);
     };
     const auto quote = [&](const char* name, double bid) {
         stream.dispatch(QByteArray::fromStdString(

@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -1291,9 +1294,13 @@ TEST_F(UserDetailsTest, AManagersCreditChangesTheFooterAndReloadsEverythingThatS
             path == "/api/v1/list-credit")
             order.push_back(path.substr(8) + " " + r["body"].get<std::string>().substr(0, 14));
     }
-    EXPECT_EQ(order,
-              json::array({"add-credit {\"userId\":8,\"a", "user/view-profile ", "user/view-profile {\"userId\":8}",
-                           "user/child-list {\"page\":1,\"lim", "list-credit {\"userId\":8}"}));
+    // The credit first, then every screen that shows it loads again, once each, in no set order.
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "add-credit {\"userId\":8,\"a");
+    std::vector<std::string> reloads(order.begin() + 1, order.end());
+    std::sort(reloads.begin(), reloads.end());
+    EXPECT_EQ(reloads, (std::vector<std::string>{"list-credit {\"userId\":8}", "user/child-list {\"page\":1,\"lim",
+                                                 "user/view-profile ", "user/view-profile {\"userId\":8}"}));
     EXPECT_EQ(json::parse(server().requests("/api/v1/add-credit").back()["body"].get<std::string>()),
               json({{"userId", 8}, {"amount", "1250"}, {"type", "credit"}, {"transactionType", "credit"},
                     {"comment", "bonus"}}));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppColors.h"
 #include "core/TradeEventTargets.h"
 #include "net/TradeEventDispatcher.h"
 #include "support/FakeTimeSource.h"
@@ -281,8 +282,8 @@ TEST_F(UserWindowEventsTest, AfterTheQuoteStreamIsBackThePositionTabIsNotLiveUnt
     };
     const auto greyed = [&](const char* name) {
         const int i = at(name);
-        return i >= 0 && positions->rows.cellAt(i, cmp).textColor == positionCells::notLiveText &&
-               positions->rows.cellAt(i, m2m).textColor == positionCells::notLiveText;
+        return i >= 0 && positions->rows.cellAt(i, cmp).textColor == QColor::fromRgba(notLiveGrey::onLight) &&
+               positions->rows.cellAt(i, m2m).textColor == QColor::fromRgba(notLiveGrey::onLight);
     };
     const auto lost = [&] {
         server().dropQuotes("terminate");

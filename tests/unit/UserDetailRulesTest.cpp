@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/AppColors.h"
 #include "model/NumText.h"
 #include "ui/orders/PositionCells.h"
 #include "ui/userdetails/PositionPopUpCells.h"
@@ -93,8 +94,8 @@ TEST(UserDetailRulesTest, FooterCountsMissingAmountsAsZeroAndColoursBySign) {
 TEST(UserDetailRulesTest, FooterGreysTheM2MAndItsTotalWhileAPriceIsNotLive) {
     const Footer f = UserDetailsPopUpController::footerOf(footerProfile(), 4, -25, false);
     EXPECT_EQ(f.first.at(1), (Piece{"150.00", blue})) << "the released P/L is no live price";
-    EXPECT_EQ(f.first.at(3), (Piece{"-25.00", positionCells::notLiveText}));
-    EXPECT_EQ(f.second.at(1), (Piece{"113.00", positionCells::notLiveText}));
+    EXPECT_EQ(f.first.at(3), (Piece{"-25.00", QColor::fromRgba(notLiveGrey::onLight)}));
+    EXPECT_EQ(f.second.at(1), (Piece{"113.00", QColor::fromRgba(notLiveGrey::onLight)}));
 }
 
 TEST(UserDetailRulesTest, SharingValuesAsTheyArrived) {

@@ -150,6 +150,10 @@ LiveColumns::LiveColumns(GridTableModel& model, QStringList titles) : model_(mod
 
 LiveColumns::~LiveColumns() { QObject::disconnect(reset_); }
 
+void LiveColumns::markEveryRow() {
+    for (int row = 0; row < model_.rowCount(); ++row) model_.markColumnsChanged(row, columns_);
+}
+
 void LiveColumns::find() {
     columns_.clear();
     for (const QString& title : titles_) columns_.push_back(model_.columnOf(title));

@@ -146,6 +146,8 @@ public:
     // The column of the i-th title; -1 while the model has none.
     int operator[](std::size_t i) const { return columns_[i]; }
     std::span<const int> all() const { return columns_; }
+    // Every row's cells of these columns changed (prices stopped or started being live).
+    void markEveryRow();
 
 private:
     void find();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/AppColors.h"
 #include "core/ContractText.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/WatchText.h"
@@ -274,7 +275,7 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
         if (!region.intersects(box)) continue;
         const watchCells::Cell cell = watchCells::cell(c.kind, q, p, flags);
         const bool greyed = !live && watchCells::showsQuote(c.kind);
-        painter.setPen(greyed ? QColor::fromRgba(watchCells::notLiveText) : QColor(Qt::white));
+        painter.setPen(greyed ? QColor::fromRgba(notLiveGrey::onDark) : QColor(Qt::white));
         if (cell.background && !greyed) painter.fillRect(box, *cell.background);
         if (!cell.image.isEmpty()) {
             const QRect image(box.center().x() - watchGridImageSize / 2 + 1,

@@ -68,8 +68,7 @@ inline constexpr QRgb riseColour = 0xFF2173FD;
 
 // A row whose price is not live (the quote stream was lost, and no quote or snapshot of it came since
 // it was back): its quote's cells are drawn in grey without their colours, and its tip gives the
-// time of the price shown.
-inline constexpr QRgb notLiveText = 0xFF8C8C8C;
+// time of the price shown (notLiveGrey::onDark).
 // Whether the column shows the quote (a price, a quantity or their time), rather than the contract.
 bool showsQuote(Kind kind);
 QString notLiveTip(const std::optional<DateTime>& priceTime);

@@ -1,3 +1,4 @@
+#include "net/DayFollowers.h"
 #include "ui/orders/AuditTradeListController.h"
 #include "ui/orders/AuditTradeListScreen.h"
 #include "ui/shell/ScreenRegistrations.h"
@@ -13,6 +14,7 @@ void atwAdd(const auditTradeLists::Differences& d) {
                                      popUpFunctions::openReportWindow<C, Screen>(title, tools && d.tools);
                                  },
                                  typeid(C)});
+    dayFollowers::add<C>({.outcomes = callKinds::Touch::Orders, .outcomeReload = [](C& c) { c.reloadShown(); }});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "core/AppColors.h"
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
 #include "core/Toasts.h"
@@ -68,7 +69,7 @@ GridColumnSet<TradeData> PendingOrderListController::greyingNotLive(GridColumnSe
         if (def.title != QLatin1String("CMP")) continue;
         def.cell = [this, cell = std::move(def.cell)](const TradeData& row) {
             GridCell shown = cell(row);
-            if (!isPriceLive(row)) shown.textColor = QColor::fromRgba(notLiveText);
+            if (!isPriceLive(row)) shown.textColor = QColor::fromRgba(notLiveGrey::onLight);
             return shown;
         };
     }
@@ -94,8 +95,8 @@ PendingOrderListController::~PendingOrderListController() = default;
 std::optional<qint64> PendingOrderListController::tradeKey(const TradeData& row) { return tradeRows::key(row); }
 
 void PendingOrderListController::followLiveness() {
-    connect(&SocketService::shared(), &SocketService::livenessChanged, this, [this] {
-        for (int row = 0; row < rows.rowCount(); ++row) rows.markColumnsChanged(row, cmpColumn_.all());
+    priceLiveness::follow(this, [this] {
+        cmpColumn_.markEveryRow();
         rows.requestFlush();
     });
 }

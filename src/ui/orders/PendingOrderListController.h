@@ -117,7 +117,6 @@ public:
     // since it was back (the list loads no prices of its own). One that is not is greyed, and the order
     // is not executed at the market on it.
     bool isPriceLive(const TradeData& row) const;
-    static constexpr QRgb notLiveText = 0xFF9A9A9A;
 
     // The clock the last-price log and the date range read.
     TimeSource& clock() const { return *clock_; }

@@ -133,10 +133,10 @@ TotalCell totalCell(const QString& title, int role, double totalM2M, double tota
         if (role != 4) cell.text = QStringLiteral("M2M");
     } else if (title == QLatin1String("M2M AMT")) {
         cell.text = numText::fixed2(totalM2M);
-        cell.color = !live ? notLiveText : totalM2M >= 0 ? blue : red;
+        cell.color = !live ? QColor::fromRgba(notLiveGrey::onLight) : totalM2M >= 0 ? blue : red;
     } else if (title == QLatin1String("OUR %")) {
         cell.text = numText::fixed2(totalOur);
-        cell.color = !live ? notLiveText : totalOur < 0 ? red : blue;
+        cell.color = !live ? QColor::fromRgba(notLiveGrey::onLight) : totalOur < 0 ? red : blue;
     }
     return cell;
 }

@@ -22,8 +22,6 @@ inline const QString netQty = QStringLiteral("NET QTY");
 inline const QColor blue = QColor(0xFF2173FD);
 inline const QColor red = QColor(0xFFFF0000);
 inline const QColor positiveM2m = QColor(0xFF0000FF);
-// A figure from a price that is not live (the quote stream was lost since it came).
-inline const QColor notLiveText = QColor(0xFF9A9A9A);
 
 // CMP and the figures valued on it.
 bool showsPrice(const QString& title);

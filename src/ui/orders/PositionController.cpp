@@ -49,9 +49,8 @@ void PositionController::onInit() {
     BaseController::onInit();
     SocketService& stream = SocketService::shared();
     stream.attachReceiver(QuoteReceiver::Position, &PositionController::listenPositionScriptFromSocket);
-    connect(&stream, &SocketService::livenessChanged, this, &PositionController::redrawLiveColumns);
-    // The rows' prices from before the loss are refreshed by one load; quotes refresh those that tick.
-    connect(&stream, &SocketService::streamBack, this, [this] { reloadForEvent(); });
+    priceLiveness::follow(
+        this, [this] { redrawLiveColumns(); }, [this] { reloadForEvent(); });
     // The stored layout replaces the defaults when it is read; the list does not wait for it.
     screenColumnData::getColumnListFromDB(ScreenIds::netPosition, columnList);
     QStringList titles;
@@ -119,34 +118,35 @@ PositionController::Query PositionController::boxesQuery() const {
 void PositionController::reloadShown() {
     // The newest list asked for is the one about to be shown; before any list came, the boxes' query.
     if (queued_) return;
-    if (isApiCallRunning || !shown_) {
-        load(isApiCallRunning ? asked_ : boxesQuery());
+    if (isApiCallRunning || !shownList_.shown()) {
+        load(isApiCallRunning ? shownList_.asked() : boxesQuery());
         return;
     }
-    Query again = *shown_;
+    Query again = *shownList_.shown();
     again.boxes.reset();
     load(std::move(again));
 }
 
 void PositionController::reloadShownForEvent() {
     // No load is out (the bound waits for it to end).
-    if (isApiCallRunning || !shown_) {
+    if (isApiCallRunning || !shownList_.shown()) {
         reloadShown();
         return;
     }
-    Query again = *shown_;
+    Query again = *shownList_.shown();
     again.boxes.reset();
     again.keepsTicks = true;
     load(std::move(again));
 }
 
 tradeEventTargets::PositionFilter PositionController::shownFilter() const {
-    if (!shown_) return {};
+    const std::optional<Query>& shown = shownList_.shown();
+    if (!shown) return {};
     // "ALL" (-1) narrows nothing.
     using idRules::chosenId;
-    return {.exchangeId = chosenId(shown_->exchangeId),
-            .symbolId = chosenId(shown_->symbolId),
-            .byUser = chosenId(shown_->userId).has_value() || shown_->clientTypeApplied};
+    return {.exchangeId = chosenId(shown->exchangeId),
+            .symbolId = chosenId(shown->symbolId),
+            .byUser = chosenId(shown->userId).has_value() || shown->clientTypeApplied};
 }
 
 void PositionController::load(Query query) {
@@ -159,13 +159,14 @@ void PositionController::load(Query query) {
 
 void PositionController::sendPositionList(Query query) {
     isApiCallRunning = true;
-    asked_ = std::move(query);
-    if (AppCore::exists()) askedMark_ = SocketService::shared().liveMark();
+    shownList_.ask(std::move(query));
+    shownMark_.asked();
     // What events change from now on may or may not be in the reply.
     editsDuringLoad_.open();
     update();
+    const Query& asked = shownList_.asked();
     dropdownFunctions::service().positionListCall(
-        1, asked_.exchangeId, asked_.symbolId, asked_.userId, this,
+        1, asked.exchangeId, asked.symbolId, asked.userId, this,
         [this](std::optional<positionModelClass::PositionModel> reply) { positionListReplied(std::move(reply)); });
 }
 
@@ -182,14 +183,14 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
     // A failed load (no reply, or a refusal) keeps the rows as they are, and what they were asked with.
     if (reply && reply->isSuccess()) {
         // The marks and the user acted for are those of the query that brought the rows.
-        shown_ = asked_;
-        shownMark_ = askedMark_;
-        if (asked_.boxes) shownBoxes_ = asked_.boxes;
-        isFilterApplied = shown_->filtered;
-        isUserApplied = shown_->userId.has_value();
-        isClientTypeApplied = shown_->clientTypeApplied;
-        appliedUserId_ = shown_->userId;
-        if (asked_.keepsTicks) {
+        const Query& shown = shownList_.landed();
+        shownMark_.landed();
+        if (shown.boxes) shownBoxes_ = shown.boxes;
+        isFilterApplied = shown.filtered;
+        isUserApplied = shown.userId.has_value();
+        isClientTypeApplied = shown.clientTypeApplied;
+        appliedUserId_ = shown.userId;
+        if (shown.keepsTicks) {
             QSet<qint64> ticked;
             for (const positionListData& row : arrPosition())
                 if (row.isSelected && row.symbolId) ticked.insert(row.symbolId->toInt());
@@ -206,7 +207,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         editsDuringLoad_.close();
         sumTotals();
         // The boxes name the rows shown again (before any list came there is none to name).
-        if (asked_.boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_, *asked_.boxes);
+        if (shownList_.asked().boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_, *shownList_.asked().boxes);
         listLoads::sayFailed(reply);
     }
     hasDataSource_ = true;
@@ -296,15 +297,13 @@ double PositionController::getPlPer(double profitAndLossSharing, double m2mAmoun
 }
 
 bool PositionController::isPriceLive(const Row& row) const {
-    return priceLiveness::isLive(row.symbolName.value_or(QString()), shownMark_);
+    return shownMark_.isLive(row.symbolName.value_or(QString()));
 }
 
-bool PositionController::arePricesLive() const { return priceLiveness::allLive(dataSource.rows(), shownMark_); }
+bool PositionController::arePricesLive() const { return shownMark_.allLive(dataSource.rows()); }
 
 void PositionController::redrawLiveColumns() {
-    for (int row = 0; row < dataSource.rowCount(); ++row)
-        for (const int column : {liveColumns_[cmpColumn], liveColumns_[m2mColumn], liveColumns_[ourColumn]})
-            if (column >= 0) dataSource.markChanged(row, column, column);
+    liveColumns_.markEveryRow();
     showTotals();
     update();
 }

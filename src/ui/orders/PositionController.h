@@ -25,8 +25,10 @@
 #include "model/symbolRequestModelClass.h"
 #include "model/tradeExecuteModelClass.h"
 #include "model/userRoleListModelClass.h"
+#include "net/PriceLiveness.h"
 #include "net/SocketService.h"
 #include "ui/grid/FilterBoxes.h"
+#include "ui/grid/ShownList.h"
 #include "ui/grid/SymbolSlots.h"
 #include "ui/orders/PositionListDataSource.h"
 #include "ui/orders/PositionValuation.h"
@@ -285,12 +287,9 @@ private:
     // A load asked for while one ran.
     std::optional<Query> queued_;
     // The query of the load out, and of the list shown (none before one came).
-    Query asked_;
-    std::optional<Query> shown_;
-    // The stream's mark when the load out was asked, and that of the list shown.
+    ShownList<Query> shownList_;
+    priceLiveness::ShownMark shownMark_;
     bool totalsLive_ = true;
-    SocketService::Mark askedMark_ = 0;
-    std::optional<SocketService::Mark> shownMark_;
     // The figures drawn from the quotes, drawn again when which prices are live changed.
     void redrawLiveColumns();
     // The filter boxes, and what they held when the query shown was taken from them: a failed load puts

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/AppColors.h"
 #include "ui/orders/PositionCells.h"
 #include "ui/orders/PositionController.h"
 
@@ -40,7 +41,7 @@ GridColumnSet<PldsRow> pldsColumns(PositionController& controller) {
                 const bool greyed = positionCells::showsPrice(title) && owner && !owner->isPriceLive(row);
                 return commonWidgets::gridBodyItemContainer(
                     positionCells::text(title, row), std::nullopt,
-                    greyed ? positionCells::notLiveText : positionCells::color(title, row),
+                    greyed ? QColor::fromRgba(notLiveGrey::onLight) : positionCells::color(title, row),
                     positionCells::alignment(title), std::move(options));
             }};
         if (title != QLatin1String("EXCH") && title != QLatin1String("SYMBOL")) {

@@ -1,4 +1,4 @@
-#include "core/TradeEventTargets.h"
+#include "net/DayFollowers.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/PositionScreen.h"
 #include "ui/shell/ScreenRegistrations.h"
@@ -11,5 +11,8 @@ void registerPositionWindows() {
                             popUpFunctions::openReportWindow<PositionController, PositionScreen>(title, tools);
                         },
                         typeid(PositionController)});
-    tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
+    dayFollowers::add<tradeEventTargets::Kind::NetPositions, PositionController>(
+        {.catchUp = [](PositionController& c) { c.reloadForEvent(); },
+         .outcomes = callKinds::Touch::Orders,
+         .outcomeReload = [](PositionController& c) { c.getPositionList(); }});
 }

@@ -8,7 +8,7 @@ RecentDays::Dates RecentDays::endingAt(const DateTime& now, std::int64_t spanSec
 }
 
 RecentDays::Dates RecentDays::forPage(std::int64_t page, const TimeSource& clock) {
-    if (page > 1) return shown_;
-    asked_ = endingAt(clock.now(), spanSeconds_);
-    return asked_;
+    if (page > 1) return dates_.shownOrEmpty();
+    dates_.ask(endingAt(clock.now(), spanSeconds_));
+    return dates_.asked();
 }

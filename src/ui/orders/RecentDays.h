@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/TimeSource.h"
+#include "ui/grid/ShownList.h"
 
 // The dates of a list that reaches a span back from today. They are taken from the clock whenever page 1
 // of a list is asked for, a reload of the list shown included, so a window left open over midnight asks
@@ -23,10 +24,9 @@ public:
     // The dates page `page` of a list is asked with.
     Dates forPage(std::int64_t page, const TimeSource& clock);
     // The list asked for last came: its next pages ask its dates.
-    void listCame() { shown_ = asked_; }
+    void listCame() { dates_.landed(); }
 
 private:
     std::int64_t spanSeconds_;
-    Dates asked_;
-    Dates shown_;
+    ShownList<Dates> dates_;
 };

@@ -124,15 +124,14 @@ QString SuccessTradeListController::requestEndDate() const {
 }
 
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
-    // The mark is the list shown's: it changes when this list comes.
-    askedFilterApplied_ = anyFilter();
-    askedFilter_ = {.userId = idRules::chosenId(selectedUser().userId),
-                    .userIsClient = tradeRows::isClient(selectedUser()),
-                    .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
-                    .symbolId = idRules::chosenId(selectedSymbol().symbolId),
-                    .tradeType = tradeRows::chosenText(selectedTradeType().id),
-                    .untold = startDate() != startDatePlaceholder || endDate() != endDatePlaceholder ||
-                              tradeRows::chosenText(selectedTradeStatus().id) || !searchText.isEmpty()};
+    shownList_.ask({.applied = anyFilter(),
+                    .filter = {.userId = idRules::chosenId(selectedUser().userId),
+                               .userIsClient = tradeRows::isClient(selectedUser()),
+                               .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
+                               .symbolId = idRules::chosenId(selectedSymbol().symbolId),
+                               .tradeType = tradeRows::chosenText(selectedTradeType().id),
+                               .untold = startDate() != startDatePlaceholder || endDate() != endDatePlaceholder ||
+                                         tradeRows::chosenText(selectedTradeStatus().id) || !searchText.isEmpty()}});
     // The dates the trader chose go as chosen; a search's week is the clock's at each new list.
     return [this, chosen = RecentDays::Dates{requestStartDate(), requestEndDate()},
             exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, search = searchText,
@@ -148,21 +147,14 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
     };
 }
 
-void SuccessTradeListController::listRequested() {
-    editsDuringLoad_.open();
-    askedAgain_ = false;
-}
+void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }
 
-void SuccessTradeListController::shownListAskedAgain() {
-    askedFilterApplied_ = isFilterApplied;
-    askedFilter_ = shownFilter_;
-    askedAgain_ = true;
-}
+void SuccessTradeListController::shownListAskedAgain() { shownList_.askShownAgain(); }
 
 void SuccessTradeListController::newListArriving(std::vector<TradeData>& pageRows) {
     // The same list again (an event's or an action's reload) keeps what the trader ticked on it.
-    keptTicks_ = askedAgain_;
-    if (!askedAgain_) return;
+    keptTicks_ = shownList_.asksShownAgain();
+    if (!keptTicks_) return;
     QSet<qint64> ticked;
     for (const TradeData& row : rows.rows())
         if (row.isSelected) {
@@ -177,9 +169,8 @@ void SuccessTradeListController::newListArriving(std::vector<TradeData>& pageRow
 
 void SuccessTradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) {
-        isFilterApplied = askedFilterApplied_;
+        isFilterApplied = shownList_.landed().applied;
         searchDays_.listCame();
-        shownFilter_ = askedFilter_;
         // A new first page starts the ticks over, unless it is the list shown asked again.
         const GridRows<const TradeData> shownRows = rows.rows();
         setIsAllSelected(

@@ -85,7 +85,7 @@ public:
 
     // TradeRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
-    tradeEventTargets::TradeFilter shownFilter() const override { return shownFilter_; }
+    tradeEventTargets::TradeFilter shownFilter() const override { return shownList_.shownOrEmpty().filter; }
     void reloadForEvent() override { GridListController::reloadForEvent(); }
     bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
@@ -136,12 +136,7 @@ private:
     RecentDays searchDays_{searchSpanSeconds};
     bool firstLoadDue_ = false;
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
-    // The filtered mark of the list last asked for, which it takes when it comes.
-    bool askedFilterApplied_ = false;
-    // The same for the filter events judge their rows against.
-    tradeEventTargets::TradeFilter askedFilter_;
-    tradeEventTargets::TradeFilter shownFilter_;
-    // The list asked for is the one shown asked again: it keeps the ticks by tradeId.
-    bool askedAgain_ = false;
+    // A list asked for that is the one shown asked again keeps the ticks by tradeId.
+    ShownList<tradeRows::ListFilter> shownList_;
     bool keptTicks_ = false;
 };

@@ -72,15 +72,13 @@ void TradeListController::onClear() {
 }
 
 TradeListController::PageRequest TradeListController::listRequest() {
-    // An "ALL" entry's -1 counts as a filter, as the server receives it. The mark is the list shown's:
-    // it changes when this list comes.
-    askedFilterApplied_ =
-        selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId || selectedOrderType().id;
-    askedFilter_ = {.userId = idRules::chosenId(selectedUser().userId),
-                    .userIsClient = tradeRows::isClient(selectedUser()),
-                    .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
-                    .symbolId = idRules::chosenId(selectedSymbol().symbolId),
-                    .orderType = tradeRows::chosenText(selectedOrderType().id)};
+    shownList_.ask({.applied = selectedUser().userId || selectedExchange().exchangeId || selectedSymbol().symbolId ||
+                               selectedOrderType().id,
+                    .filter = {.userId = idRules::chosenId(selectedUser().userId),
+                               .userIsClient = tradeRows::isClient(selectedUser()),
+                               .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
+                               .symbolId = idRules::chosenId(selectedSymbol().symbolId),
+                               .orderType = tradeRows::chosenText(selectedOrderType().id)}});
     return [this, exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId,
             user = selectedUser().userId,
             orderType = selectedOrderType().id.value_or(QString())](std::int64_t page, PageDone done) {
@@ -96,16 +94,12 @@ TradeListController::PageRequest TradeListController::listRequest() {
 
 void TradeListController::listRequested() { editsDuringLoad_.open(); }
 
-void TradeListController::shownListAskedAgain() {
-    askedFilterApplied_ = isFilterApplied;
-    askedFilter_ = shownFilter_;
-}
+void TradeListController::shownListAskedAgain() { shownList_.askShownAgain(); }
 
 void TradeListController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     if (!ticket.isFromPaging) {
-        isFilterApplied = askedFilterApplied_;
+        isFilterApplied = shownList_.landed().applied;
         listDays_.listCame();
-        shownFilter_ = askedFilter_;
     }
     tradeRows::takeSymbols(symbols_, listDigest(), rows, firstRow);
     // What events changed while the page loaded, made again on its rows (on the whole list for a new one).

@@ -55,7 +55,7 @@ public:
 
     // PendingRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
-    tradeEventTargets::TradeFilter shownFilter() const override { return shownFilter_; }
+    tradeEventTargets::TradeFilter shownFilter() const override { return shownList_.shownOrEmpty().filter; }
     void reloadForEvent() override { PendingOrderListController::reloadForEvent(); }
     bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
@@ -91,10 +91,6 @@ protected:
 
 private:
     tradeEventTargets::EditsDuringLoad<tradeEventTargets::TradeRowsTarget> editsDuringLoad_;
-    // The filtered mark of the list last asked for, which it takes when it comes.
-    bool askedFilterApplied_ = false;
     RecentDays listDays_{listSpanSeconds};
-    // The same for the filter events judge their rows against.
-    tradeEventTargets::TradeFilter askedFilter_;
-    tradeEventTargets::TradeFilter shownFilter_;
+    ShownList<tradeRows::ListFilter> shownList_;
 };

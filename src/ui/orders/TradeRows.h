@@ -16,6 +16,7 @@
 #include "net/AllApiCallService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/grid/GridRowModel.h"
+#include "ui/grid/ShownList.h"
 #include "ui/grid/SymbolSlots.h"
 
 // What the order and trade lists do alike with their rows of TradeData: the row id, the event
@@ -25,6 +26,13 @@ namespace tradeRows {
 
 using myTradeListModelClass::TradeData;
 using Rows = GridRowModel<TradeData, qint64>;
+
+// What a list of orders or trades was asked with: whether any filter was used (an "ALL" entry's -1
+// counts, as the server receives it), and the filter events judge their rows against.
+struct ListFilter {
+    bool applied = false;
+    tradeEventTargets::TradeFilter filter;
+};
 
 // The grid's row id: the tradeId.
 std::optional<qint64> key(const TradeData& row);

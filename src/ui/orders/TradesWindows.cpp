@@ -5,7 +5,7 @@
 
 #include "core/AppCore.h"
 #include "core/ScreenIds.h"
-#include "core/TradeEventTargets.h"
+#include "net/DayFollowers.h"
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/SuccessTradeListScreen.h"
@@ -94,5 +94,8 @@ bool isSameIpOpenDue() {
 void registerTradesWindows() {
     windowEntries::add(ScreenTitles::trades, {[](const QString&, bool tools) { openTradesWindow({}, tools); },
                                               typeid(SuccessTradeListController)});
-    tradeEventTargets::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>();
+    dayFollowers::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>(
+        {.catchUp = [](SuccessTradeListController& c) { c.reloadForEvent(); },
+         .outcomes = callKinds::Touch::Orders,
+         .outcomeReload = [](SuccessTradeListController& c) { c.getTradeList(); }});
 }

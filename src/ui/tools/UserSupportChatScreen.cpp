@@ -5,6 +5,7 @@
 
 #include "core/AppColors.h"
 #include "core/TradeEventTargets.h"
+#include "net/DayFollowers.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/tools/AdminSupportChatScreen.h"
@@ -101,8 +102,8 @@ void registerSupportChatWindows() {
     windowEntries::add(UserSupportChatScreen::windowName,
                        {[](const QString&, bool) { popUpFunctions::showUserSupportChatPopup(); },
                         typeid(UserSupportChatController)});
-    tradeEventTargets::add<Kind::AdminSupportChat, AdminSupportChatController>();
-    tradeEventTargets::add<Kind::UserSupportChat, UserSupportChatController>();
+    dayFollowers::add<Kind::AdminSupportChat, AdminSupportChatController>();
+    dayFollowers::add<Kind::UserSupportChat, UserSupportChatController>();
     tradeEventTargets::openers().showAdminSupportChatPopup = popUpFunctions::showAdminSupportChatPopup;
     tradeEventTargets::openers().showUserSupportChatPopup = popUpFunctions::showUserSupportChatPopup;
 }

@@ -10,10 +10,10 @@
 #include "core/WritesInFlight.h"
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
+#include "net/DayFollowers.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 #include "ui/shell/MainContainerController.h"
-#include "ui/shell/WriteOutcomeReloads.h"
 #include "ui/userdetails/CreditDataSource.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/users/NumericToWord.h"
@@ -147,11 +147,8 @@ void CreditPopUpController::afterCredit(const std::optional<QString>& message) {
     amountController.set(QString());
     commentController.set(QString());
     // Everything that shows what a credit touches loads again, this list with them; none is waited for.
-    ControllerRegistry& registry = core().registry();
-    const bool registered =
-        registry.isRegistered<CreditPopUpController>() && registry.find<CreditPopUpController>() == this;
-    writeOutcomeReloads::reloadTouched(core(), writes::addCredit().touches());
-    if (!registered) getCreditList();
+    dayFollowers::reloadTouched(core().registry(), writes::addCredit().touches(), this);
+    getCreditList();
     utilities::showDoneToast(message, writes::addCredit().doneText());
 }
 

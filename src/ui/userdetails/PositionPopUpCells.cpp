@@ -56,9 +56,9 @@ GridColumnSet<positionListData> columns(std::function<bool(const positionListDat
         def.cell = [title, showsPrice, isLive](const positionListData& row) {
             const bool greyed = showsPrice && isLive && !isLive(row);
             // No cell of this tab is underlined: a tap selects the row.
-            return commonWidgets::gridBodyItemContainer(getDecimalText(title, row), std::nullopt,
-                                                        greyed ? positionCells::notLiveText : getTextColor(title, row),
-                                                        alignment(title));
+            return commonWidgets::gridBodyItemContainer(
+                getDecimalText(title, row), std::nullopt,
+                greyed ? QColor::fromRgba(notLiveGrey::onLight) : getTextColor(title, row), alignment(title));
         };
         if (numeric.contains(title)) {
             def.sortValue = [title](const positionListData& row) -> QVariant {

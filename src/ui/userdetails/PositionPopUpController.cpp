@@ -33,9 +33,9 @@ void PositionPopUpController::onInit() {
     BaseController::onInit();
     SocketService& stream = SocketService::shared();
     stream.attachReceiver(QuoteReceiver::PositionPopUp, &PositionPopUpController::listenPositionPopUpScriptFromSocket);
-    connect(&stream, &SocketService::livenessChanged, this, &PositionPopUpController::redrawLiveColumns);
-    // Prices from before the loss are refreshed by one load (once shown); quotes refresh those that tick.
-    connect(&stream, &SocketService::streamBack, this, [this] { loadAgainForEvent(); });
+    // The load after a loss comes once the tab is shown.
+    priceLiveness::follow(
+        this, [this] { redrawLiveColumns(); }, [this] { loadAgainForEvent(); });
     screenColumnData::getColumnListFromDB(ScreenIds::userPosition, columnList);
     QStringList titles;
     for (const ColumnItem& column : columnList) titles.push_back(column.title.value_or(QString()));
@@ -79,7 +79,7 @@ void PositionPopUpController::onClear() {
 
 void PositionPopUpController::listRequested() {
     isRequestRunning = true;
-    if (AppCore::exists()) askedMark_ = SocketService::shared().liveMark();
+    shownMark_.asked();
 }
 
 PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
@@ -103,7 +103,7 @@ PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
 void PositionPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
     (void)firstRow;
-    shownMark_ = askedMark_;
+    shownMark_.landed();
     valueLoadedRows();
     // Only a reply with rows joins the quote stream.
     if (rows.rowCount() > 0) {
@@ -168,17 +168,15 @@ void PositionPopUpController::showTotal(double total) {
 // ---- live prices
 
 bool PositionPopUpController::isPriceLive(const Row& row) const {
-    return priceLiveness::isLive(row.symbolName.value_or(QString()), shownMark_);
+    return shownMark_.isLive(row.symbolName.value_or(QString()));
 }
 
 void PositionPopUpController::redrawLiveColumns() {
-    for (int row = 0; row < rows.rowCount(); ++row)
-        for (const int column : {liveColumns_[cmpColumn], liveColumns_[m2mColumn]})
-            if (column >= 0) rows.markChanged(row, column, column);
+    liveColumns_.markEveryRow();
     showTotal(running_.value());
 }
 
-bool PositionPopUpController::arePricesLive() const { return priceLiveness::allLive(rows.rows(), shownMark_); }
+bool PositionPopUpController::arePricesLive() const { return shownMark_.allLive(rows.rows()); }
 
 int PositionPopUpController::quotedRow(const Message& message) const {
     if (!message.isLive() || !message.data) return -1;

@@ -15,6 +15,7 @@
 #include "model/exchangeListModelClass.h"
 #include "model/myUserListModelClass.h"
 #include "model/positionModelClass.h"
+#include "net/PriceLiveness.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/grid/GridTableModel.h"
@@ -103,7 +104,5 @@ private:
     enum { cmpColumn, m2mColumn };
     LiveColumns liveColumns_{rows, {QStringLiteral("CMP"), QStringLiteral("M2M AMT")}};
     std::vector<std::function<void()>> loadDone_;
-    // The stream's state when the list shown was asked for: its prices are live while that holds.
-    SocketService::Mark askedMark_ = 0;
-    std::optional<SocketService::Mark> shownMark_;
+    priceLiveness::ShownMark shownMark_;
 };

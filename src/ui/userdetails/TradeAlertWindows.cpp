@@ -9,6 +9,7 @@
 #include "core/TextStyles.h"
 #include "core/TradeEventTargets.h"
 #include "model/NumText.h"
+#include "net/DayFollowers.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/userdetails/IPTradeAlertPopUpController.h"
 #include "ui/userdetails/IPTradeAlertPopUpScreen.h"
@@ -162,6 +163,6 @@ void registerTradeAlertWindows() {
     tradeEventTargets::Openers& openers = tradeEventTargets::openers();
     openers.showIPTradeAlertPopUp = [] { popUpFunctions::showIPTradeAlertPopUp(); };
     openers.showSuperAdminTradePopUp = [] { popUpFunctions::showSuperAdminTradePopUp(); };
-    tradeEventTargets::add<tradeEventTargets::Kind::IpTradeAlert, IPTradeAlertPopUpController>();
-    tradeEventTargets::add<tradeEventTargets::Kind::BulkTradeAlert, SuperAdminTradePopUpController>();
+    dayFollowers::add<tradeEventTargets::Kind::IpTradeAlert, IPTradeAlertPopUpController>();
+    dayFollowers::add<tradeEventTargets::Kind::BulkTradeAlert, SuperAdminTradePopUpController>();
 }

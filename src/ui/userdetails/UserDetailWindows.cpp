@@ -4,30 +4,30 @@
 
 #include "core/AppCore.h"
 #include "core/OpeningSteps.h"
-#include "core/TradeEventTargets.h"
+#include "net/DayFollowers.h"
+#include "ui/shell/ScreenRegistrations.h"
 #include "ui/userdetails/BrkPopUpController.h"
 #include "ui/userdetails/BrkPopUpScreen.h"
 #include "ui/userdetails/CreditPopUpController.h"
 #include "ui/userdetails/CreditPopUpScreen.h"
-#include "ui/shell/ScreenRegistrations.h"
 #include "ui/userdetails/GroupSettingPopUpController.h"
 #include "ui/userdetails/GroupSettingPopUpScreen.h"
+#include "ui/userdetails/OrderListPopUpController.h"
+#include "ui/userdetails/OrderListPopUpScreen.h"
 #include "ui/userdetails/PositionPopUpController.h"
 #include "ui/userdetails/PositionPopUpScreen.h"
+#include "ui/userdetails/QuantitySettingPopUpController.h"
+#include "ui/userdetails/QuantitySettingPopUpScreen.h"
 #include "ui/userdetails/RejectionLogPopUpController.h"
 #include "ui/userdetails/RejectionLogPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpController.h"
-#include "ui/userdetails/QuantitySettingPopUpController.h"
-#include "ui/userdetails/QuantitySettingPopUpScreen.h"
 #include "ui/userdetails/ShareDetailPopUpScreen.h"
 #include "ui/userdetails/ShiftMasterPopUpController.h"
 #include "ui/userdetails/ShiftMasterPopUpScreen.h"
-#include "ui/userdetails/TradeMarginPopUpController.h"
-#include "ui/userdetails/TradeMarginPopUpScreen.h"
-#include "ui/userdetails/OrderListPopUpController.h"
-#include "ui/userdetails/OrderListPopUpScreen.h"
 #include "ui/userdetails/TradeListPopUpController.h"
 #include "ui/userdetails/TradeListPopUpScreen.h"
+#include "ui/userdetails/TradeMarginPopUpController.h"
+#include "ui/userdetails/TradeMarginPopUpScreen.h"
 #include "ui/userdetails/UserDetailTabs.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
 #include "ui/userdetails/UserDetailsPopUpScreen.h"
@@ -322,9 +322,38 @@ void installTabs() {
 
 void registerUserDetailWindows() {
     userDetailWindows::installTabs();
-    tradeEventTargets::add<tradeEventTargets::Kind::UserPendingOrders, OrderListPopUpController>();
-    tradeEventTargets::add<tradeEventTargets::Kind::UserTrades, TradeListPopUpController>();
-    tradeEventTargets::add<tradeEventTargets::Kind::UserPositions, PositionPopUpController>();
+    using callKinds::Touch;
+    using tradeEventTargets::Kind;
+    // A hidden tab loads for events and after a gap once it is shown; after an unknown outcome a tab loads
+    // the query of the rows shown, not the filter boxes as they stand.
+    dayFollowers::add<Kind::UserPendingOrders, OrderListPopUpController>(
+        {.catchUp = [](OrderListPopUpController& c) { c.loadAgainForEvent(); },
+         .outcomes = Touch::Orders,
+         .outcomeReload = [](OrderListPopUpController& c) { c.reloadShown(); }});
+    dayFollowers::add<Kind::UserTrades, TradeListPopUpController>(
+        {.catchUp = [](TradeListPopUpController& c) { c.loadAgainForEvent(); },
+         .outcomes = Touch::Orders,
+         .outcomeReload = [](TradeListPopUpController& c) { c.reloadShown(); }});
+    dayFollowers::add<Kind::UserPositions, PositionPopUpController>(
+        {.catchUp = [](PositionPopUpController& c) { c.loadAgainForEvent(); },
+         .outcomes = Touch::Orders,
+         .outcomeReload = [](PositionPopUpController& c) { c.reloadShown(); }});
+    dayFollowers::add<RejectionLogPopUpController>(
+        {.outcomes = Touch::Orders, .outcomeReload = [](RejectionLogPopUpController& c) { c.reloadShown(); }});
+    dayFollowers::add<UserDetailsPopUpController>(
+        {.outcomes = Touch::Balances | Touch::Users,
+         .outcomeReload = [](UserDetailsPopUpController& c) { c.getUSerInfo(); }});
+    dayFollowers::add<CreditPopUpController>(
+        {.outcomes = Touch::Balances, .outcomeReload = [](CreditPopUpController& c) { c.getCreditList(); }});
+    dayFollowers::add<BrkPopUpController>(
+        {.outcomes = Touch::Brokerage, .outcomeReload = [](BrkPopUpController& c) { c.reloadShown(); }});
+    // Its rows come with a group; before one was handed over there is nothing shown to load.
+    dayFollowers::add<QuantitySettingPopUpController>(
+        {.outcomes = Touch::Quantities, .outcomeReload = [](QuantitySettingPopUpController& c) {
+             if (!c.groupId.isEmpty()) c.reloadShown();
+         }});
+    dayFollowers::add<TradeMarginPopUpController>(
+        {.outcomes = Touch::Margins, .outcomeReload = [](TradeMarginPopUpController& c) { c.reloadShown(); }});
     // The other per-user openers stay as their areas installed them.
     popUpFunctions::UserWindowOpeners openers = popUpFunctions::setUserWindowOpeners({});
     openers.userDetails = [](const popUpFunctions::UserDetailsArgs& args) { userDetailWindows::open(args); };

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "core/AppColors.h"
 #include "core/AppCore.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
@@ -340,11 +341,11 @@ UserDetailsPopUpController::Footer UserDetailsPopUpController::footerOf(const Us
              numText::fixed2(amount(p.balance)) + QStringLiteral(" | CRD : ") + numText::fixed2(amount(p.credit)) +
              QStringLiteral(" | M2M : "),
          black},
-        {numText::fixed2(m2m), m2mLive ? amountColour(m2m) : positionCells::notLiveText},
+        {numText::fixed2(m2m), m2mLive ? amountColour(m2m) : QColor::fromRgba(notLiveGrey::onLight)},
     };
     // A client pays its brokerage; every other role earns it.
     const double total = role == 4 ? profitLoss - brokerage + m2m : profitLoss + brokerage + m2m;
     footer.second = {{QStringLiteral("| Total P/L : "), black},
-                     {numText::fixed2(total), m2mLive ? amountColour(total) : positionCells::notLiveText}};
+                     {numText::fixed2(total), m2mLive ? amountColour(total) : QColor::fromRgba(notLiveGrey::onLight)}};
     return footer;
 }

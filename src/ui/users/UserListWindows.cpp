@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AppCore.h"
+#include "net/DayFollowers.h"
 #include "ui/shell/ScreenRegistrations.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/users/CreateUserController.h"
@@ -135,6 +136,11 @@ void registerUserListWindows() {
     windowEntries::add(inActiveTitle,
                        {[](const QString&, bool) { openInActiveUserList(); }, typeid(InActiveUserListController)});
     windowEntries::add(searchUserTitle, {[](const QString&, bool) { openSearchUser(); }, typeid(UserListController)});
+    dayFollowers::add<UserListController>({.outcomes = callKinds::Touch::Balances | callKinds::Touch::Users,
+                                           .outcomeReload = [](UserListController& c) { c.updateUser(); }});
+    dayFollowers::add<InActiveUserListController>(
+        {.outcomes = callKinds::Touch::Balances | callKinds::Touch::Users,
+         .outcomeReload = [](InActiveUserListController& c) { c.reloadShown(); }});
     CreateUserController::userListReloadHook() = [] {
         if (!AppCore::exists()) return;
         if (auto* list = AppCore::current().registry().find<UserListController>()) list->updateUser();
