@@ -218,7 +218,7 @@ TEST_F(FilteredListEventsTest, PendingOrdersLoadAgainForAnOrderTheirFilterCannot
         const std::size_t loads = asked("trade/list");
         queueReply("trade/list", listReply(Js::array({order(990004), order(990001), order(990002)}), 3));
         ASSERT_TRUE(push({{{"trade", k.order}}}));
-        ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 1 && !c->isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 1 && !c->paging.isPageLoading(); }));
         EXPECT_EQ(lastBody("trade/list"), viewed) << "the query of the rows shown";
         EXPECT_EQ(shown(*c), (std::vector<std::string>{"990004", "990001", "990002"}));
         EXPECT_EQ(c->totalRecord(), 3);
@@ -256,7 +256,7 @@ TEST_F(FilteredListEventsTest, TradesUnderAFilterFollowTheDay) {
     c->toggleSelected(Num::integer(990001));
     queueReply("trade/list", listReply(Js::array({order(990005, "executed"), order(990001, "executed")}), 2));
     ASSERT_TRUE(push({{{"trade", order(990005, "executed")}}}));
-    ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 2 && !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 2 && !c->paging.isPageLoading(); }));
     EXPECT_EQ(shown(*c), (std::vector<std::string>{"990005", "990001"}));
     // The reload keeps the ticks by tradeId.
     ASSERT_EQ(c->arrTradeList().size(), 2u);
@@ -358,19 +358,19 @@ TEST_F(FilteredListEventsTest, FiftyEventsASecondLoadAFilteredListAtABoundedPace
                 {{"trade", placed}, {"position", {{"data", {{"symbolId", ticked}, {"totalQuantity", i + 1}}}}}});
         }
         ASSERT_TRUE(push(events));
-        ASSERT_TRUE(waitUntil([&] { return !pending->isLoading() && !positions->isApiCallRunning; }));
+        ASSERT_TRUE(waitUntil([&] { return !pending->paging.isPageLoading() && !positions->isApiCallRunning; }));
         clock->advance(1000);
     }
     // The trailing loads go when their span ends, and end.
     clock->advance(EventReloads::spanMs);
-    ASSERT_TRUE(waitUntil([&] { return !pending->isLoading() && !positions->isApiCallRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return !pending->paging.isPageLoading() && !positions->isApiCallRunning; }));
     clock->advance(2 * EventReloads::spanMs);
     EXPECT_LE(asked("trade/list") - pendingLoads, 3u);
     EXPECT_LE(asked("position/list") - positionLoads, 3u);
     EXPECT_GE(asked("position/list") - positionLoads, 2u) << "the events were not followed";
     EXPECT_FALSE(pending->eventReloads().isWaiting());
     EXPECT_FALSE(positions->eventReloads().isWaiting());
-    EXPECT_FALSE(pending->isLoading());
+    EXPECT_FALSE(pending->paging.isPageLoading());
     EXPECT_FALSE(positions->isApiCallRunning);
 
     const auto& rows = positions->arrPosition();
