@@ -1,5 +1,6 @@
 #include "ui/orders/SuccessTradeListController.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
@@ -39,6 +40,13 @@ QString stlShortName(const TradeData& row) {
         .arg(tradeRows::contractOf(row),
              row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell"),
              row.totalQuantity ? numText::asReceived(*row.totalQuantity) : QStringLiteral("-"));
+}
+
+// The local start of the day `days` after a chosen date ("yyyy-MM-dd"); none for no date.
+std::optional<DateTime> stlDayStart(const QString& date, int days) {
+    const QDate day = QDate::fromString(date, Qt::ISODate).addDays(days);
+    if (!day.isValid()) return std::nullopt;
+    return DateTime::fromFields(day.year(), day.month(), day.day(), 0, 0, 0, 0, 0, false);
 }
 
 }  // namespace
@@ -127,13 +135,18 @@ QString SuccessTradeListController::requestEndDate() const {
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
     // The mark is the list shown's: it changes when this list comes.
     askedFilterApplied_ = anyFilter();
+    // "All" lists the executed trades, as no status does.
+    std::optional<QString> status = tradeRows::chosenText(selectedTradeStatus().id);
+    if (status && status->compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) status.reset();
     askedFilter_ = {.userId = idRules::chosenId(selectedUser().userId),
                     .userIsClient = tradeRows::isClient(selectedUser()),
                     .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
                     .symbolId = idRules::chosenId(selectedSymbol().symbolId),
                     .tradeType = tradeRows::chosenText(selectedTradeType().id),
-                    .untold = startDate() != startDatePlaceholder || endDate() != endDatePlaceholder ||
-                              tradeRows::chosenText(selectedTradeStatus().id) || !searchText.isEmpty()};
+                    .status = std::move(status),
+                    .from = stlDayStart(requestStartDate(), 0),
+                    .until = stlDayStart(requestEndDate(), 1),
+                    .untold = !searchText.isEmpty()};
     // The dates the trader chose go as chosen; a search's week is the clock's at each new list.
     return [this, chosen = RecentDays::Dates{requestStartDate(), requestEndDate()},
             exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, search = searchText,
@@ -147,6 +160,12 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
             },
             std::nullopt, status, type);
     };
+}
+
+tradeEventTargets::TradeFilter SuccessTradeListController::shownFilter() const {
+    tradeEventTargets::TradeFilter filter = shownFilter_;
+    filter.now = clock_->now();
+    return filter;
 }
 
 void SuccessTradeListController::listRequested() {
