@@ -15,6 +15,7 @@
 #include "core/BaseController.h"
 #include "core/ControllerRegistry.h"
 #include "core/SymbolNameList.h"
+#include "model/DateTime.h"
 #include "model/Num.h"
 #include "model/chatMessageListModelClass.h"
 #include "model/chatUserListModelClass.h"
@@ -98,7 +99,14 @@ struct TradeFilter {
     std::optional<Num> symbolId;
     std::optional<QString> orderType;
     std::optional<QString> tradeType;
-    // Also narrowed by what a row cannot be told against here (dates, a status, a search text).
+    // One status only (a row's `status`).
+    std::optional<QString> status;
+    // The days chosen, as the server takes them: from the start of the first, before the start of the
+    // day after the last; and the list's clock when the filter is read, the time of a trade executed now.
+    std::optional<DateTime> from;
+    std::optional<DateTime> until;
+    DateTime now;
+    // Also narrowed by what a row cannot be told against here (a search text, which the server matches).
     bool untold = false;
 };
 

@@ -173,8 +173,20 @@ Fit fitOf(const TradeFilter& filter, const TradeData& row) {
     const auto sameId = [](const Num& a, const Num& b) { return RowKey(a) == RowKey(b); };
     const auto sameText = [](const QString& a, const QString& b) { return a == b; };
     if (differs(filter.exchangeId, row.exchangeId, sameId) || differs(filter.symbolId, row.symbolId, sameId) ||
-        differs(filter.orderType, row.orderType, sameText) || differs(filter.tradeType, row.tradeType, sameText))
+        differs(filter.orderType, row.orderType, sameText) || differs(filter.tradeType, row.tradeType, sameText) ||
+        differs(filter.status, row.status, sameText))
         return Fit::Out;
+    if (filter.from || filter.until) {
+        // The server dates a trade by its execution (its creation when it has none); one executed now
+        // is of now.
+        std::optional<DateTime> at = row.executionDateTime ? row.executionDateTime : row.createdAt;
+        if (row.status == QLatin1String("executed")) at = filter.now;
+        if (!at) {
+            untold = true;
+        } else if ((filter.from && *at < *filter.from) || (filter.until && *at >= *filter.until)) {
+            return Fit::Out;
+        }
+    }
     if (filter.userId && RowKey(filter.userId) != RowKey(row.userId)) {
         // A client's list holds the client's rows alone; anyone else's also its down-line's, which a row
         // does not tell.
@@ -228,11 +240,21 @@ void editPending(TradeRowsTarget& pending, PendingRowsTarget& window, const Trad
     pending.refresh();
 }
 
+// A list of deleted trades takes a trade deleted now.
+bool listsDeleted(const TradeRowsTarget& trades) {
+    return trades.isFiltered() && trades.shownFilter().status == QLatin1String("deleted");
+}
+
 void editTrades(TradeRowsTarget& trades, const TradeChange& change, TradeData&& trade) {
     const RowKey id(trade.tradeId);
     if (change.status == TradeChange::Executed) {
         if (trades.hasTrade(id)) return;
         join(trades, std::move(trade), nullptr);
+        trades.refresh();
+        return;
+    }
+    if (change.status == TradeChange::Deleted && listsDeleted(trades)) {
+        if (!trades.replaceTrade(std::move(trade))) join(trades, std::move(trade), nullptr);
         trades.refresh();
         return;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -218,15 +219,16 @@ TEST_F(FilteredListEventsTest, PendingOrdersLoadAgainForAnOrderTheirFilterCannot
         const std::size_t loads = asked("trade/list");
         queueReply("trade/list", listReply(Js::array({order(990004), order(990001), order(990002)}), 3));
         ASSERT_TRUE(push({{{"trade", k.order}}}));
-        ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 1 && !c->isLoading(); }));
+        ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 1 && !c->paging.isPageLoading(); }));
         EXPECT_EQ(lastBody("trade/list"), viewed) << "the query of the rows shown";
         EXPECT_EQ(shown(*c), (std::vector<std::string>{"990004", "990001", "990002"}));
         EXPECT_EQ(c->totalRecord(), 3);
     }
 }
 
-// A trade deleted leaves a filtered Trades list; one executed joins when it matches the filter shown, and
-// loads the list again when the filter holds what a row cannot be told against (dates).
+// A trade deleted leaves a filtered Trades list; one executed joins when it matches the filter shown: its
+// symbol, the days chosen (executed now, it is of today) and the status. A list of deleted trades takes a
+// trade deleted now. Only a search, which the server matches, loads the list again.
 TEST_F(FilteredListEventsTest, TradesUnderAFilterFollowTheDay) {
     SuccessTradeListController* c = openTrades();
     c->selectedSymbol.set(GlobalSymbolData{.symbolId = Num::integer(fleSymbol)});
@@ -249,16 +251,46 @@ TEST_F(FilteredListEventsTest, TradesUnderAFilterFollowTheDay) {
     EXPECT_EQ(shown(*c), (std::vector<std::string>{"990003"}));
     EXPECT_EQ(c->totalRecord(), 59) << "Record : N follows the rows";
 
+    // Days reaching today (the end left open): a trade executed now is of them and joins, no load.
     c->startDate.set(QStringLiteral("2026-12-01"));
+    queueReply("trade/list", listReply(Js::array({order(990001, "executed")}), 1));
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    ASSERT_TRUE(push({{{"trade", order(990005, "executed")}}}));
+    EXPECT_EQ(shown(*c), (std::vector<std::string>{"990005", "990001"}));
+    EXPECT_EQ(asked("trade/list"), loads + 1) << "no load for a trade the days tell";
+
+    // Days that ended yesterday: a trade executed now is not of them, and nothing loads.
+    c->endDate.set(QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+    queueReply("trade/list", listReply(Js::array({order(990001, "executed")}), 1));
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    ASSERT_TRUE(push({{{"trade", order(990006, "executed")}}}));
+    EXPECT_EQ(shown(*c), (std::vector<std::string>{"990001"}));
+    EXPECT_EQ(asked("trade/list"), loads + 2);
+
+    // A status is the row's: the deleted trades take a trade deleted now, and no executed one.
+    c->startDate.set(SuccessTradeListController::startDatePlaceholder);
+    c->endDate.set(SuccessTradeListController::endDatePlaceholder);
+    c->selectedTradeStatus.set(Type{.name = QString("Deleted"), .id = QString("deleted")});
+    queueReply("trade/list", listReply(Js::array({order(990001, "deleted")}), 1));
+    c->onView();
+    ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
+    ASSERT_TRUE(push({{{"trade", order(990002, "deleted")}}, {{"trade", order(990007, "executed")}}}));
+    EXPECT_EQ(shown(*c), (std::vector<std::string>{"990002", "990001"}));
+    EXPECT_EQ(asked("trade/list"), loads + 3);
+
+    // A search loads the list again (the server matches it), keeping the ticks by tradeId.
+    c->selectedTradeStatus.set({});
+    c->searchText = QStringLiteral("10.0.0.7");
     queueReply("trade/list", listReply(Js::array({order(990001, "executed")}), 1));
     c->onView();
     ASSERT_TRUE(waitUntil([&] { return !c->isViewLoading(); }));
     c->toggleSelected(Num::integer(990001));
     queueReply("trade/list", listReply(Js::array({order(990005, "executed"), order(990001, "executed")}), 2));
     ASSERT_TRUE(push({{{"trade", order(990005, "executed")}}}));
-    ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 2 && !c->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return asked("trade/list") == loads + 5 && !c->paging.isPageLoading(); }));
     EXPECT_EQ(shown(*c), (std::vector<std::string>{"990005", "990001"}));
-    // The reload keeps the ticks by tradeId.
     ASSERT_EQ(c->arrTradeList().size(), 2u);
     EXPECT_FALSE(c->arrTradeList()[0].isSelected);
     EXPECT_TRUE(c->arrTradeList()[1].isSelected);
@@ -358,19 +390,19 @@ TEST_F(FilteredListEventsTest, FiftyEventsASecondLoadAFilteredListAtABoundedPace
                 {{"trade", placed}, {"position", {{"data", {{"symbolId", ticked}, {"totalQuantity", i + 1}}}}}});
         }
         ASSERT_TRUE(push(events));
-        ASSERT_TRUE(waitUntil([&] { return !pending->isLoading() && !positions->isApiCallRunning; }));
+        ASSERT_TRUE(waitUntil([&] { return !pending->paging.isPageLoading() && !positions->isApiCallRunning; }));
         clock->advance(1000);
     }
     // The trailing loads go when their span ends, and end.
     clock->advance(EventReloads::spanMs);
-    ASSERT_TRUE(waitUntil([&] { return !pending->isLoading() && !positions->isApiCallRunning; }));
+    ASSERT_TRUE(waitUntil([&] { return !pending->paging.isPageLoading() && !positions->isApiCallRunning; }));
     clock->advance(2 * EventReloads::spanMs);
     EXPECT_LE(asked("trade/list") - pendingLoads, 3u);
     EXPECT_LE(asked("position/list") - positionLoads, 3u);
     EXPECT_GE(asked("position/list") - positionLoads, 2u) << "the events were not followed";
     EXPECT_FALSE(pending->eventReloads().isWaiting());
     EXPECT_FALSE(positions->eventReloads().isWaiting());
-    EXPECT_FALSE(pending->isLoading());
+    EXPECT_FALSE(pending->paging.isPageLoading());
     EXPECT_FALSE(positions->isApiCallRunning);
 
     const auto& rows = positions->arrPosition();

@@ -139,6 +139,7 @@ public:
         c = core.registry().put(make());
         started();
     }
+    C& controller() const { return *c; }
 
 protected:
     virtual std::unique_ptr<C> make() = 0;

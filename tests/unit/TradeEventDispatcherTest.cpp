@@ -322,6 +322,118 @@ TEST_F(TradeEventDispatcherTest, TradesAreAppliedByStatusTradeStatusAndFilter) {
     }
 }
 
+// Trades under chosen days or a status tell an event's trade by the trade itself: one executed now is of
+// the days exactly when they reach today; a trade deleted is of them by its execution time; the status is
+// the row's, and a list of deleted trades takes a trade deleted now. Only a search loads the list again.
+TEST_F(TradeEventDispatcherTest, TradesTellDaysAndStatusThemselvesAndLoadAgainOnlyForASearch) {
+    const auto day = [](int d) { return DateTime::fromFields(2026, 12, d, 0, 0, 0, 0, 0, false); };
+    const DateTime now = DateTime::fromFields(2026, 12, 18, 11, 30, 0, 0, 0, false);
+    const std::string executed = R"({"trade":{"tradeId":7,"status":"executed"}})";
+    const std::string deleted =
+        R"({"trade":{"tradeId":7,"status":"deleted","executionDateTime":"2026-12-10T10:15:00"}})";
+    const std::string deletedUntimed = R"({"trade":{"tradeId":7,"status":"deleted"}})";
+    const std::optional<QString> deletedOnly = QString("deleted");
+    struct Case {
+        const char* what;
+        tradeEventTargets::TradeFilter filter;
+        std::vector<int> shown;
+        std::string event;
+        std::vector<int> after;
+        Journal effects;
+    };
+    const std::vector<Case> cases = {
+        {"executed now, days up to today: it joins",
+         {.from = day(1), .until = day(19), .now = now},
+         {5},
+         executed,
+         {7, 5},
+         {"trades +7", "trades refresh"}},
+        {"executed now, days from today with no end: it joins",
+         {.from = day(18), .now = now},
+         {5},
+         executed,
+         {7, 5},
+         {"trades +7", "trades refresh"}},
+        {"executed now, days that ended yesterday: it stays out and nothing loads",
+         {.from = day(1), .until = day(18), .now = now},
+         {5},
+         executed,
+         {5},
+         {"trades refresh"}},
+        {"executed now, days from tomorrow: it stays out",
+         {.from = day(19), .now = now},
+         {5},
+         executed,
+         {5},
+         {"trades refresh"}},
+        {"executed under the executed status: it joins",
+         {.status = QString("executed"), .now = now},
+         {5},
+         executed,
+         {7, 5},
+         {"trades +7", "trades refresh"}},
+        {"executed under the deleted status: it stays out",
+         {.status = deletedOnly, .now = now},
+         {5},
+         executed,
+         {5},
+         {"trades refresh"}},
+        {"executed under a search: the list loads again",
+         {.now = now, .untold = true},
+         {5},
+         executed,
+         {5},
+         {"trades reload", "trades refresh"}},
+        {"deleted under the deleted status: it joins",
+         {.status = deletedOnly, .now = now},
+         {5},
+         deleted,
+         {7, 5},
+         {"trades +7", "trades refresh"}},
+        {"deleted under the deleted status and the days it was executed in: it joins",
+         {.status = deletedOnly, .from = day(10), .until = day(11), .now = now},
+         {5},
+         deleted,
+         {7, 5},
+         {"trades +7", "trades refresh"}},
+        {"deleted under the deleted status, executed before the days: it stays out",
+         {.status = deletedOnly, .from = day(11), .now = now},
+         {5},
+         deleted,
+         {5},
+         {"trades refresh"}},
+        {"deleted without its time under the deleted status and days: the list loads again",
+         {.status = deletedOnly, .from = day(11), .now = now},
+         {5},
+         deletedUntimed,
+         {5},
+         {"trades reload", "trades refresh"}},
+        {"deleted under the deleted status, its row shown: the row takes the record",
+         {.status = deletedOnly, .now = now},
+         {7, 5},
+         deleted,
+         {7, 5},
+         {"trades =7", "trades refresh"}},
+        {"deleted under another status: it leaves the list",
+         {.status = QString("executed"), .now = now},
+         {7, 5},
+         deleted,
+         {5},
+         {"trades -7", "trades refresh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto* t = open<FakeTrades>();
+        t->filtered = true;
+        t->filter = c.filter;
+        for (int id : c.shown) t->rows.push_back(tradeRow(id));
+        send(c.event);
+        EXPECT_EQ(journal, c.effects);
+        EXPECT_EQ(idsOf(t->rows, &TradeData::tradeId), c.after);
+    }
+}
+
 TEST_F(TradeEventDispatcherTest, TheInsertedTradeIsTheEventsRecord) {
     auto* trades = open<FakeTrades>();
     send(R"({"trade":{"tradeId":9,"symbolName":"GOLD","price":"2450.50","quantity":2,"status":"executed"}})");

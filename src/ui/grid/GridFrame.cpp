@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -70,6 +71,10 @@ GridFrame::GridFrame(BaseController& controller, GridTableModel& model, GridFram
         connect(shown, &QAbstractItemModel::modelAboutToBeReset, this, rowsChanging);
         connect(shown, &QAbstractItemModel::layoutAboutToBeChanged, this, rowsChanging);
     }
+    // Before the view's own handlers, while the rows seen are still the old ones.
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (model_.isKeepingView()) noteSeen();
+    });
     view_->setModel(&model_);
     followShown();
     header_->setSortIndicator(sortColumn_, sortOrder_);
@@ -180,9 +185,44 @@ void GridFrame::followShown() {
     // A new list starts at its top, before the shorter range could put the view at its end and ask
     // for a page nobody scrolled to.
     afterChange_.push_back(connect(shown, &QAbstractItemModel::modelReset, this, [this, changed] {
-        view_->scrollToTop();
+        if (seen_) {
+            keepSeen();
+        } else {
+            view_->scrollToTop();
+        }
         changed();
     }));
+}
+
+void GridFrame::noteSeen() {
+    seen_.reset();
+    const QScrollBar* bar = view_->verticalScrollBar();
+    // At the top the grid stays at the top, where what the list brought shows.
+    if (bar->value() <= 0) return;
+    Seen seen{{}, bar->value()};
+    const int first = view_->rowAt(0);
+    int last = view_->rowAt(view_->viewport()->height() - 1);
+    if (last < 0) last = view_->model()->rowCount() - 1;
+    for (int row = std::max(first, 0); first >= 0 && row <= last; ++row) {
+        const QVariant key = model_.keyAt(sourceRow(row));
+        if (key.isValid()) seen.records.emplace_back(key, view_->rowViewportPosition(row));
+    }
+    seen_ = std::move(seen);
+}
+
+void GridFrame::keepSeen() {
+    const Seen seen = std::move(*seen_);
+    seen_.reset();
+    // The scroll range of the new rows, now rather than at the view's next layout.
+    view_->doItemsLayout();
+    QScrollBar* bar = view_->verticalScrollBar();
+    for (const auto& [key, place] : seen.records) {
+        const int source = model_.rowOfKey(key);
+        if (source < 0) continue;
+        bar->setValue(view_->verticalHeader()->sectionPosition(viewRow(source)) - place);
+        return;
+    }
+    bar->setValue(seen.value);
 }
 
 void GridFrame::showSorted(bool sorted) {

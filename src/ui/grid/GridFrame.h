@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/BaseController.h"
@@ -44,6 +46,9 @@ struct GridFrameOptions {
 // - Selection: one row; the record id of the row the user selects goes into the model's selection.
 //   The selection is that record: when rows are inserted, removed, replaced, reloaded or sorted, the
 //   row of that id is selected again, and no row is while none holds it.
+// - A new list starts at the grid's top; the list shown brought again by a load the user did not ask
+//   for (GridTableModel::isKeepingView) leaves the first record seen where it was seen (the next one
+//   seen when it is gone), or the grid at its top when it was there.
 // - At the end of the rows (and on a further scroll down there), the model's load-more runs with the
 //   progress strip shown over the last rows until it ends.
 // - Sorting (isSortingAvailable): a header tap sorts by the column's sort value, ascending then
@@ -97,6 +102,9 @@ private:
     void resort();
     void showSorted(bool sorted);
     void followShown();
+    // Around a reset that keeps the view: the records seen, then the grid put back onto them.
+    void noteSeen();
+    void keepSeen();
     void userSelected();
     void reselect();
     void maybeLoadMore();
@@ -122,6 +130,13 @@ private:
     bool loadingMore_ = false;
     int sortColumn_ = -1;  // none until a header is tapped
     std::vector<QMetaObject::Connection> afterChange_;
+    // The records seen before a reset that keeps the view, top first, each with its row's place in
+    // the viewport; and the scroll value then.
+    struct Seen {
+        std::vector<std::pair<QVariant, int>> records;
+        int value = 0;
+    };
+    std::optional<Seen> seen_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList appliedCustomOrder_;
     // Header titles measured in the header font: a list rebuilds its layout on every trade event.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -148,7 +149,10 @@ public:
     }
 
     // An event this list cannot follow row by row: page 1 again of the query of the list shown, at
-    // most once per EventReloads::spanMs and never superseding a load that is out.
+    // most once per EventReloads::spanMs and never superseding a load that is out. Nobody asked for
+    // it, so it raises no busy state and keeps what the trader sees: its rows go over the rows of
+    // page 1 (the rows of later pages stay, and so does their counter), the grid keeps its place and
+    // the screen carries over what it keeps by record id.
     void reloadForEvent() { eventReloads_.ask(); }
     EventReloads& eventReloads() { return eventReloads_; }
 
@@ -235,7 +239,12 @@ private:
         PageRequest request;
         // What the filter boxes held when its query was taken from them; none for the query shown.
         std::optional<FilterBoxes::Held> boxes;
+        // Its page 1 goes over the rows shown (refreshShown).
+        bool merges = false;
     };
+
+    // The event's reload: page 1 of the query shown, merged over the rows shown.
+    void refreshShown() { startLoad(paging.refresh(), nullptr, {}, true); }
 
     void startLoad(GridPaging::Ticket ticket, Observable<bool>* busy, std::function<void()> finished,
                    bool shownQuery = false) {
@@ -266,7 +275,8 @@ private:
                 request = std::move(asked);
             }
         }
-        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished), request, std::move(boxes)});
+        auto load = std::make_shared<Pending>(
+            Pending{ticket, busy, std::move(finished), request, std::move(boxes), ticket.keepsPages});
         pending_.push_back(load);
         if (busy) busy->set(true);
         request(ticket.page, [this, load](Outcome outcome) {
@@ -316,14 +326,17 @@ private:
             if (loaded.isFromPaging) {
                 trimNextPage(page->rows);
                 rows.appendRows(std::move(page->rows));
-            } else if (prepared) {
-                newListArriving(page->rows);
-                digest_ = std::move(prepared->digest);
-                rows.setRows(std::move(page->rows), std::move(prepared->index));
             } else {
+                const bool grown = load->merges && keepLaterPages(page->rows);
                 newListArriving(page->rows);
-                if (const Digester digester = listDigester()) digest_ = digester(page->rows);
-                rows.setRows(std::move(page->rows));
+                std::optional<typename Rows::Index> index;
+                if (prepared && !grown) {
+                    digest_ = std::move(prepared->digest);
+                    index = std::move(prepared->index);
+                } else if (const Digester digester = listDigester()) {
+                    digest_ = digester(page->rows);
+                }
+                show(std::move(page->rows), std::move(index), load->merges);
             }
             totalRecord.set(paging.totalCount());
             pageLoaded(loaded, firstRow);
@@ -341,6 +354,43 @@ private:
         eventReloads_.loadEnded();
     }
 
+    // Page 1 of the list shown came again while later pages are shown (the counter stayed on them):
+    // its rows go in place of the rows shown down to the last of its records they held, and the rows
+    // after that one stay; a row above it that page 1 no longer brings has left the list. True when
+    // rows were kept.
+    bool keepLaterPages(std::vector<Row>& page) const {
+        if (paging.currentPage() <= 1) return false;
+        const typename Rows::KeyOf& keyOf = rows.keyOf();
+        QSet<Key> brought;
+        int last = -1;
+        for (const Row& row : page) {
+            const std::optional<Key> key = keyOf(row);
+            if (!key) continue;
+            brought.insert(*key);
+            last = std::max(last, rows.rowOf(*key));
+        }
+        const std::size_t pageRows = page.size();
+        for (int at = last + 1; at < rows.rowCount(); ++at) {
+            const Row& row = *rows.rowAt(at);
+            const std::optional<Key> key = keyOf(row);
+            if (!key || !brought.contains(*key)) page.push_back(row);
+        }
+        return page.size() > pageRows;
+    }
+
+    // A new list, or the list shown again (`keepsView`) as an event's reload brings it.
+    void show(std::vector<Row> list, std::optional<typename Rows::Index> index, bool keepsView) {
+        if (index && keepsView) {
+            rows.refreshRows(std::move(list), std::move(*index));
+        } else if (index) {
+            rows.setRows(std::move(list), std::move(*index));
+        } else if (keepsView) {
+            rows.refreshRows(std::move(list));
+        } else {
+            rows.setRows(std::move(list));
+        }
+    }
+
     // Ends a load's busy state (unless `keep`, which the next load raises again) and its step.
     static void end(Pending& load, Observable<bool>* keep) {
         if (load.busy && load.busy != keep) load.busy->set(false);
@@ -353,7 +403,7 @@ private:
     }
 
     std::vector<std::shared_ptr<Pending>> pending_;
-    EventReloads eventReloads_{this, [this] { return !pending_.empty(); }, [this] { reloadShown(); }};
+    EventReloads eventReloads_{this, [this] { return !pending_.empty(); }, [this] { refreshShown(); }};
     // The request of the list on screen, which its next pages go through.
     PageRequest shownRequest_;
     // What the filter boxes held when the query of the list on screen was taken from them.

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QThreadPool>
+#include <algorithm>
 #include <memory>
 
 GridPaging::Ticket GridPaging::restart() {
@@ -17,6 +18,12 @@ GridPaging::Ticket GridPaging::restart() {
     currentPage_ = 1;
     loading_ = true;
     return {generation_, currentPage_, false};
+}
+
+GridPaging::Ticket GridPaging::refresh() {
+    Ticket ticket = restart();
+    ticket.keepsPages = true;
+    return ticket;
 }
 
 std::optional<GridPaging::Ticket> GridPaging::next() {
@@ -34,6 +41,7 @@ bool GridPaging::finish(const Ticket& ticket, bool succeeded, std::optional<std:
     if (succeeded) {
         if (totalPage) totalPage_ = *totalPage;
         if (totalCount) totalCount_ = *totalCount;
+        if (ticket.keepsPages && totalPage_ > 1) currentPage_ = std::min(pagesShown_, totalPage_);
     } else if (ticket.isFromPaging) {
         if (currentPage_ == ticket.page && currentPage_ > 1) --currentPage_;
     } else {

@@ -17,6 +17,7 @@ public:
         std::uint64_t generation = 0;
         std::int64_t page = 1;
         bool isFromPaging = false;
+        bool keepsPages = false;
     };
 
     std::int64_t currentPage() const { return currentPage_; }
@@ -28,6 +29,9 @@ public:
 
     // Page 1 of a new generation; a reply for any earlier ticket is ignored from now on.
     Ticket restart();
+    // The same for page 1 of the list shown, whose rows go over the rows of its first page: once it
+    // came, the counter stays on the pages shown while the list still has more than one.
+    Ticket refresh();
     // The next page, when the rules allow one now.
     std::optional<Ticket> next();
     bool isCurrent(const Ticket& ticket) const { return ticket.generation == generation_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -136,6 +137,17 @@ public:
         store_.assign(std::move(rows));
         index_ = std::move(index);
         endResetModel();
+    }
+
+    // The list shown again, from a load the user did not ask for: a grid over it keeps its place (see
+    // isKeepingView). The rows of a record keep its id.
+    void refreshRows(std::vector<Row> rows) {
+        const QScopedValueRollback keeping(this->keepingView_, true);
+        setRows(std::move(rows));
+    }
+    void refreshRows(std::vector<Row> rows, Index index) {
+        const QScopedValueRollback keeping(this->keepingView_, true);
+        setRows(std::move(rows), std::move(index));
     }
 
     // The index setRows makes: reads nothing but its arguments, so it may be made off the UI thread.

@@ -97,6 +97,10 @@ public:
     // The rows the last flush announced, in order (valid while changesFlushed is emitted and after).
     const std::vector<int>& lastFlushedRows() const { return flushedRows_; }
 
+    // The rows being reset are the list shown again, brought by a load the user did not ask for: a
+    // grid keeps the records it shows where they stand instead of going back to its top.
+    bool isKeepingView() const { return keepingView_; }
+
     // The grid's selection, which the controller's actions read.
     GridSelection& selection() { return selection_; }
     const GridSelection& selection() const { return selection_; }
@@ -119,6 +123,8 @@ protected:
     virtual void columnTitlesChanged() {}
     // Rows are about to move or go: pending changes are announced first, while their numbers hold.
     void beforeRowsMove() { flushChanges(); }
+
+    bool keepingView_ = false;
 
 private:
     QStringList titles_;

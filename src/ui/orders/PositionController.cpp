@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "core/AppCore.h"
-#include "net/PriceLiveness.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/PriceLiveness.h"
 #include "net/SymbolSubscription.h"
 #include "net/calls/IdRules.h"
 #include "ui/grid/FilterBoxes.h"
@@ -197,8 +197,9 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
             for (positionListData& row : reply->data)
                 row.isSelected = row.symbolId && ticked.contains(row.symbolId->toInt());
         }
-        // The reply in place of every row, then what events changed while it was out.
-        takeRows(std::move(reply->data));
+        // The reply in place of every row, then what events changed while it was out. An event's
+        // reload leaves the grid where the trader had it.
+        takeRows(std::move(reply->data), asked_.keepsTicks);
         editsDuringLoad_.replay(*this);
         // Every row shown joins the quote stream, one an event brought meanwhile too: the list may not
         // have shown it when the event came, and no other window need have subscribed it.
@@ -219,9 +220,13 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
     eventReloads_.loadEnded();
 }
 
-void PositionController::takeRows(std::vector<Row> rows) {
+void PositionController::takeRows(std::vector<Row> rows, bool keepView) {
     for (positionListData& row : rows) positionValuation::valueRow(row);
-    dataSource.setRows(std::move(rows));
+    if (keepView) {
+        dataSource.refreshRows(std::move(rows));
+    } else {
+        dataSource.setRows(std::move(rows));
+    }
     sumTotals();
 }
 

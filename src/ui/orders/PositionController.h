@@ -66,7 +66,8 @@ public:
     void getPositionList(bool isFromClear = false, bool isFromfilter = false);
     void callForRoleList();
     // Rows in place of the held ones, as a load leaves them: each valued, the totals summed afresh.
-    void takeRows(std::vector<Row> rows);
+    // `keepView`: the list shown again, which a grid over it shows without moving.
+    void takeRows(std::vector<Row> rows, bool keepView = false);
     void listenPositionScriptFromSocket(const Message& message);
 
     // The filter panel: Apply, Clear and a change of "Roll Type:".
@@ -235,7 +236,7 @@ private:
         std::optional<Num> userId;
         bool filtered = false;
         bool clientTypeApplied = false;
-        // Asked for events: the rows it brings keep the ticks of the rows shown.
+        // Asked for events: the rows it brings keep the ticks of the rows shown, and the grid its place.
         bool keepsTicks = false;
         // What the filter boxes held when it was taken from them; none for the query shown asked again.
         std::optional<FilterBoxes::Held> boxes;

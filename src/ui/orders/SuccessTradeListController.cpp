@@ -1,5 +1,6 @@
 #include "ui/orders/SuccessTradeListController.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
@@ -38,6 +39,13 @@ QString stlShortName(const TradeData& row) {
         .arg(tradeRows::contractOf(row),
              row.tradeType == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell"),
              row.totalQuantity ? numText::asReceived(*row.totalQuantity) : QStringLiteral("-"));
+}
+
+// The local start of the day `days` after a chosen date ("yyyy-MM-dd"); none for no date.
+std::optional<DateTime> stlDayStart(const QString& date, int days) {
+    const QDate day = QDate::fromString(date, Qt::ISODate).addDays(days);
+    if (!day.isValid()) return std::nullopt;
+    return DateTime::fromFields(day.year(), day.month(), day.day(), 0, 0, 0, 0, 0, false);
 }
 
 }  // namespace
@@ -124,14 +132,19 @@ QString SuccessTradeListController::requestEndDate() const {
 }
 
 SuccessTradeListController::PageRequest SuccessTradeListController::listRequest() {
+    // "All" lists the executed trades, as no status does.
+    std::optional<QString> status = tradeRows::chosenText(selectedTradeStatus().id);
+    if (status && status->compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) status.reset();
     shownList_.ask({.applied = anyFilter(),
                     .filter = {.userId = idRules::chosenId(selectedUser().userId),
                                .userIsClient = tradeRows::isClient(selectedUser()),
                                .exchangeId = idRules::chosenId(selectedExchange().exchangeId),
                                .symbolId = idRules::chosenId(selectedSymbol().symbolId),
                                .tradeType = tradeRows::chosenText(selectedTradeType().id),
-                               .untold = startDate() != startDatePlaceholder || endDate() != endDatePlaceholder ||
-                                         tradeRows::chosenText(selectedTradeStatus().id) || !searchText.isEmpty()}});
+                               .status = std::move(status),
+                               .from = stlDayStart(requestStartDate(), 0),
+                               .until = stlDayStart(requestEndDate(), 1),
+                               .untold = !searchText.isEmpty()}});
     // The dates the trader chose go as chosen; a search's week is the clock's at each new list.
     return [this, chosen = RecentDays::Dates{requestStartDate(), requestEndDate()},
             exchange = selectedExchange().exchangeId, symbol = selectedSymbol().symbolId, search = searchText,
@@ -145,6 +158,12 @@ SuccessTradeListController::PageRequest SuccessTradeListController::listRequest(
             },
             std::nullopt, status, type);
     };
+}
+
+tradeEventTargets::TradeFilter SuccessTradeListController::shownFilter() const {
+    tradeEventTargets::TradeFilter filter = shownList_.shownOrEmpty().filter;
+    filter.now = clock_->now();
+    return filter;
 }
 
 void SuccessTradeListController::listRequested() { editsDuringLoad_.open(); }

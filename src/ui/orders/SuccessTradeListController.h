@@ -85,7 +85,7 @@ public:
 
     // TradeRowsTarget
     bool isFiltered() const override { return isFilterApplied; }
-    tradeEventTargets::TradeFilter shownFilter() const override { return shownList_.shownOrEmpty().filter; }
+    tradeEventTargets::TradeFilter shownFilter() const override;
     void reloadForEvent() override { GridListController::reloadForEvent(); }
     bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
