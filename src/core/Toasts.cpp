@@ -1,5 +1,8 @@
 #include "core/Toasts.h"
 
+#include <QDebug>
+#include <utility>
+
 #include "core/AppCore.h"
 
 namespace utilities {
@@ -7,7 +10,22 @@ namespace utilities {
 namespace {
 
 ToastSink* currentSink = nullptr;
-int errorsTold = 0;
+int writeEndsTold = 0;
+
+RetoldCheck& retoldCheck() {
+    static RetoldCheck check;
+    return check;
+}
+
+void reportRetold(const QString& message) {
+    if (const RetoldCheck& check = retoldCheck()) {
+        check(message);
+        return;
+    }
+#ifndef NDEBUG
+    qCritical().noquote() << "A write's completion told again a failure the API layer told:" << message;
+#endif
+}
 
 void enqueue(ToastRequest request) {
     // A toast without words tells nothing: a caller with nothing to say shows nothing.
@@ -32,7 +50,7 @@ void showWarningToast(const QString& message, WarningToastOptions options) {
 }
 
 void showErrorToast(const QString& message, ErrorToastOptions options) {
-    if (errorsTold > 0) return;
+    if (writeEndsTold > 0) reportRetold(message);
     enqueue({ToastKind::Error, message, options.isFromTop, nullptr, std::nullopt, false});
 }
 
@@ -45,7 +63,9 @@ void showDoneToast(const std::optional<QString>& message, const QString& fallbac
     showSuccessToast(hasText ? *message : fallback, std::move(options));
 }
 
-ErrorToastsTold::ErrorToastsTold() { ++errorsTold; }
-ErrorToastsTold::~ErrorToastsTold() { --errorsTold; }
+RetoldCheck checkRetold(RetoldCheck check) { return std::exchange(retoldCheck(), std::move(check)); }
+
+WriteEndTold::WriteEndTold() { ++writeEndsTold; }
+WriteEndTold::~WriteEndTold() { --writeEndsTold; }
 
 }  // namespace utilities

@@ -56,15 +56,22 @@ void showSuccessToast(const QString& message, SuccessToastOptions options = {});
 // A success: the server's text, or `fallback` when it has none, so a done action never looks like silence.
 void showDoneToast(const std::optional<QString>& message, const QString& fallback, SuccessToastOptions options = {});
 
-// While one lives, error toasts are dropped: a write's failure has been told by the API layer, and the
-// completion that runs under it would tell it again.
-class ErrorToastsTold {
+// While one lives, the completion of a write whose end the API layer has told runs: an error toast
+// raised then tells that end again, a caller's mistake. The toast shows all the same, and the check
+// hears of it.
+class WriteEndTold {
 public:
-    ErrorToastsTold();
-    ~ErrorToastsTold();
-    ErrorToastsTold(const ErrorToastsTold&) = delete;
-    ErrorToastsTold& operator=(const ErrorToastsTold&) = delete;
+    WriteEndTold();
+    ~WriteEndTold();
+    WriteEndTold(const WriteEndTold&) = delete;
+    WriteEndTold& operator=(const WriteEndTold&) = delete;
 };
+
+// What hears of an error toast raised under a WriteEndTold, with its text; gives back the check it
+// replaces. Without one, a debug build says it as a critical message (the test programs set one that
+// fails the test).
+using RetoldCheck = std::function<void(const QString& message)>;
+RetoldCheck checkRetold(RetoldCheck check);
 
 // Closes the toast on screen, if any; never a window.
 void closeShownToast();

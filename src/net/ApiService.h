@@ -303,9 +303,9 @@ private:
     // on a later turn, unsent. False when none of its records is busy.
     bool refuseBusy(const callKinds::Call& call, QObject* context, const Completion& completion,
                     const CallOptions& options);
-    // The caller's completion as a write ended: `outcome` readable meanwhile, and the caller's error
-    // toasts dropped when this layer told a failure. A done write whose record does not read, or whose
-    // caller is gone, is told here.
+    // The caller's completion as a write ended: `outcome` readable meanwhile, and an error toast of the
+    // caller's reported (utilities::WriteEndTold) when this layer told the end. A done write whose record
+    // does not read, or whose caller is gone, is told here.
     void completeWrite(const callKinds::Call& write, WriteOutcome outcome, const QPointer<QObject>& context,
                        const Completion& completion, const json::Object* root);
 

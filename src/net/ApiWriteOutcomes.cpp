@@ -200,7 +200,7 @@ bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const
 void ApiService::completeWrite(const callKinds::Call& write, WriteOutcome outcome, const QPointer<QObject>& context,
                                const Completion& completion, const json::Object* root) {
     const std::optional<WriteOutcome> previous = std::exchange(writeOutcome_, outcome);
-    std::optional<utilities::ErrorToastsTold> told;
+    std::optional<utilities::WriteEndTold> told;
     if (outcome != WriteOutcome::Done) told.emplace();
     // A success nobody else can tell: its window is gone, or its reply does not read into its record.
     const auto tellDone = [&] {

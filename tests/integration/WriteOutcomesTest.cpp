@@ -20,6 +20,7 @@
 #include "net/ApiService.h"
 #include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
+#include "support/RetoldFailures.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/UnreachablePorts.h"
@@ -71,27 +72,32 @@ protected:
     void sendAll(bool closeBeforeReply) {
         completed = 0;
         contexts.clear();
+        retold.told.clear();
         for (const Call& write : writes::all()) {
             contexts.push_back(std::make_unique<QObject>());
             ApiService::shared().call<CommonModel>(ApiService::Method::Post, write, nlohmann::ordered_json{{"id", 1}},
                                                    contexts.back().get(), [this](std::optional<CommonModel> reply) {
                                                        ++completed;
                                                        if (!reply || !reply->isSuccess())
-                                                           utilities::showErrorToast("Something Went Wrong.");
+                                                           utilities::showErrorToast(carelessText);
                                                    });
         }
         if (closeBeforeReply) contexts.clear();
     }
 
+    static inline const QString carelessText = QStringLiteral("Something Went Wrong.");
+
     QTemporaryDir dir;
     std::unique_ptr<AppCore> core;
     RecordingToasts toasts;
+    RetoldFailures retold;
     std::vector<std::unique_ptr<QObject>> contexts;
     std::size_t completed = 0;
 };
 
 // Every declared write, whatever way it ends, is told exactly once, with words that say which request
-// it was and what became of it; "Nothing was done" only where no byte of it reached a server.
+// it was and what became of it; "Nothing was done" only where no byte of it reached a server. A caller
+// that tells the failure again is caught by the check, never hidden.
 TEST_F(WriteOutcomesTest, EveryDeclaredWriteIsToldOnceWhateverItsEnd) {
     const auto notSent = [](const Call& w) { return ApiService::notSentText(w); };
     const auto unknown = [](const Call& w) { return ApiService::unknownOutcomeText(w); };
@@ -181,13 +187,22 @@ TEST_F(WriteOutcomesTest, EveryDeclaredWriteIsToldOnceWhateverItsEnd) {
         std::vector<QString> expected;
         for (const Call& write : writes::all()) expected.push_back(e.text(write));
         std::vector<QString> shown;
+        std::size_t careless = 0;
         for (const ToastRequest& t : toasts.shown) {
+            if (t.message == carelessText) {
+                ++careless;
+                continue;
+            }
             EXPECT_EQ(t.kind, e.kind) << t.message.toStdString();
             shown.push_back(t.message);
         }
         std::sort(expected.begin(), expected.end());
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, expected) << "one toast a write, of its own";
+        // Every failure a caller told again is reported, and shows as it would to the trader.
+        const std::size_t tellingAgain = e.kind == ToastKind::Error ? callers : 0;
+        EXPECT_EQ(retold.told, std::vector<QString>(tellingAgain, carelessText));
+        EXPECT_EQ(careless, tellingAgain);
 
         if (e.where == Where::StandIn) {
             // Sent once at most: a write Qt put on a connection the server had just dropped fails with it.

@@ -13,6 +13,7 @@
 #include "net/ForcedLogout.h"
 #include "net/calls/Writes.h"
 #include "support/RecordingToasts.h"
+#include "support/RetoldFailures.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -137,8 +138,8 @@ TEST_F(WritesInFlightTest, AllTheRecordsOfAWriteAreBusyAndTheEndOfTheSessionFree
 
 // The registry itself refuses a write on a busy record, whichever window asks: nothing is sent, the
 // trader reads once what waits (not again for a burst of presses), the caller's completion runs as an
-// outcome of its own with no failure toast after it, and once the first write ended the record takes
-// writes again.
+// outcome of its own (a caller telling it as a failure again is caught by the check), and once the first
+// write ended the record takes writes again.
 TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     // The first write stays out longer than the word's quiet.
     makeCore(120'000);
@@ -150,6 +151,13 @@ TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     calls.cancelTradeCall(Num::integer(1234567), &first, [](std::optional<AllApiCallService::CommonModel>) {});
     ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 1; }));
 
+    RetoldFailures retold;
+    const auto warnings = [&] {
+        std::vector<QString> words;
+        for (const ToastRequest& t : toasts.shown)
+            if (t.kind == ToastKind::Warning) words.push_back(t.message);
+        return words;
+    };
     std::vector<std::optional<ApiService::WriteOutcome>> ends;
     const auto careless = [&](std::optional<AllApiCallService::CommonModel> reply) {
         ends.push_back(ApiService::shared().writeOutcome());
@@ -171,9 +179,9 @@ TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     EXPECT_TRUE(server().requests("/api/v1/trade/all-cancel").empty());
     EXPECT_EQ(server().requests("/api/v1/trade/delete").size(), 1u);
     EXPECT_EQ(ends, (std::vector<std::optional<ApiService::WriteOutcome>>(3, ApiService::WriteOutcome::Busy)));
-    ASSERT_EQ(toasts.shown.size(), 1u) << "the busy word once";
-    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
-    EXPECT_EQ(toasts.shown[0].message, "A request on this order is still on its way.");
+    EXPECT_EQ(warnings(), std::vector<QString>{QStringLiteral("A request on this order is still on its way.")})
+        << "the busy word once";
+    EXPECT_EQ(retold.told.size(), ends.size()) << "a busy end is told by the API layer";
     // The description went with the refused cancel, not with the next write sent.
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started[0][1].toString(), writes::tradeDelete().name());
@@ -182,10 +190,10 @@ TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     ASSERT_TRUE(waitUntil(
         [&] {
             calls.cancelTradeCall(Num::integer(1234567), &second, careless);
-            return toasts.shown.size() == 2;
+            return warnings().size() == 2;
         },
         30'000));
-    EXPECT_EQ(toasts.shown[1].message, toasts.shown[0].message);
+    EXPECT_EQ(warnings()[1], warnings()[0]);
     ASSERT_TRUE(waitUntil([&] { return settledBut(1); }));
     EXPECT_EQ(server().requests("/api/v1/trade/cancel").size(), 1u);
 
@@ -197,6 +205,7 @@ TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     ASSERT_TRUE(waitUntil([&] { return ends.size() == endsBefore + 1 && settled(); }));
     EXPECT_EQ(server().requests("/api/v1/trade/cancel").size(), 2u) << "free again once the first ended";
     EXPECT_EQ(ends.back(), ApiService::WriteOutcome::Done);
+    EXPECT_EQ(retold.told.size(), ends.size() - 1) << "every busy end, and not the done one";
 }
 
 }  // namespace writes_in_flight_test

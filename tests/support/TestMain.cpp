@@ -1,14 +1,14 @@
-#include <QApplication>
-#include <QStandardPaths>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/Toasts.h"
 #include "support/DeclaredCalls.h"
 #include "ui/widgets/Fonts.h"
 
@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     fonts::setApplicationFont();
     testing::InitGoogleMock(&argc, argv);
     declaredCalls::refuseOthers();
+    // A completion that tells again a failure the API layer told fails the test that made it.
+    utilities::checkRetold([](const QString& message) {
+        ADD_FAILURE() << "a write's completion told again a failure the API layer told: " << message.toStdString();
+    });
     testing::UnitTest::GetInstance()->listeners().Append(new FailuresAtTheEnd);
     return RUN_ALL_TESTS();
 }
