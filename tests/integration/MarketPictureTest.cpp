@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPointer>
 #include <QRect>
 #include <QSizeF>
 #include <QStringList>
@@ -220,6 +221,42 @@ TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadSti
         ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(w.selectedScriptForF5()->symbol, QString()) << "the reply belongs to the window that went";
     }
+}
+
+// Esc while a picker's list is open closes the list alone; the next Esc closes the window.
+TEST_F(MarketPictureTest, EscClosesAnOpenPickerListBeforeTheWindow) {
+    MarketWatchController& w = start();
+    selectGold();
+    MainContainerController main;
+    main.keyDebouncer.setTimeSource(clock);
+    marketWatchKeys::attach(main);
+    w.gridFocusNode.set(true);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    main.handleMarketWatchKeyEvents(&f5);
+    QWidget* view = picture();
+    ASSERT_TRUE(view);
+    QPointer<DropDownButton> picker;
+    for (DropDownButton* box : view->findChildren<DropDownButton*>()) {
+        box->openMenu();
+        if (box->isMenuOpen()) {
+            picker = box;
+            break;
+        }
+    }
+    ASSERT_TRUE(picker) << "a picker with a list to show";
+    const auto escape = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        main.handleMarketWatchKeyEvents(&key);
+        clock->advance(300);
+    };
+    escape();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->isMenuOpen());
+    EXPECT_EQ(picture(), view);
+    EXPECT_TRUE(w.isScriptPopupOpen);
+    escape();
+    EXPECT_FALSE(picture());
+    EXPECT_FALSE(w.isScriptPopupOpen);
 }
 
 TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
