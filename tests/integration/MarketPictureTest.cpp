@@ -84,6 +84,20 @@ protected:
         core->state().dropdownLists.arrExchange = {exchange};
     }
 
+    // The watch with GOLD selected, its keys handled by `main` with their delay on the test's clock.
+    MarketWatchController& startWithKeys(MainContainerController& main) {
+        MarketWatchController& w = start();
+        selectGold();
+        main.keyDebouncer.setTimeSource(clock);
+        marketWatchKeys::attach(main);
+        w.gridFocusNode.set(true);
+        return w;
+    }
+    static void press(MainContainerController& main, Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        main.handleMarketWatchKeyEvents(&event);
+    }
+
     // The market picture of client1's NIFTY 24500 CE row, its exchange one of options, its lists loaded.
     QWidget* openOptionPicture() {
         watch->selectedScriptIndex = watch->rows.firstRowOf("NIFTY26DEC24500CE");
@@ -178,12 +192,8 @@ TEST_F(MarketPictureTest, AContractLoadedIntoTheWindowKeepsTheShownNamesAndResen
 }
 
 TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadStillOnItsWay) {
-    MarketWatchController& w = start();
-    selectGold();
     MainContainerController main;
-    main.keyDebouncer.setTimeSource(clock);
-    marketWatchKeys::attach(main);
-    w.gridFocusNode.set(true);
+    MarketWatchController& w = startWithKeys(main);
 
     enum class Way { CloseButton, Escape, Logout };
     for (Way way : {Way::CloseButton, Way::Escape, Way::Logout}) {
@@ -225,14 +235,9 @@ TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadSti
 
 // Esc while a picker's list is open closes the list alone; the next Esc closes the window.
 TEST_F(MarketPictureTest, EscClosesAnOpenPickerListBeforeTheWindow) {
-    MarketWatchController& w = start();
-    selectGold();
     MainContainerController main;
-    main.keyDebouncer.setTimeSource(clock);
-    marketWatchKeys::attach(main);
-    w.gridFocusNode.set(true);
-    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    main.handleMarketWatchKeyEvents(&f5);
+    MarketWatchController& w = startWithKeys(main);
+    press(main, Qt::Key_F5);
     QWidget* view = picture();
     ASSERT_TRUE(view);
     QPointer<DropDownButton> picker;
@@ -245,8 +250,7 @@ TEST_F(MarketPictureTest, EscClosesAnOpenPickerListBeforeTheWindow) {
     }
     ASSERT_TRUE(picker) << "a picker with a list to show";
     const auto escape = [&] {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        main.handleMarketWatchKeyEvents(&key);
+        press(main, Qt::Key_Escape);
         clock->advance(300);
     };
     escape();
