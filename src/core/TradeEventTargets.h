@@ -193,6 +193,9 @@ public:
     virtual bool showsSymbol(const RowKey& symbolId, const QString& symbolName) const = 0;
     // Loads the list again within the bound: now while its tab is shown, else once it is next shown.
     virtual void loadAgainForEvent() = 0;
+    // A load is already due for when its tab is next shown: another event adds nothing to it, so its
+    // rows need no walk.
+    virtual bool loadIsDue() const = 0;
 };
 
 // The admin support chat: its conversations and the open conversation's messages, newest first.

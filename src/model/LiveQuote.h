@@ -12,8 +12,9 @@
 //   handed to every row of its symbol as one record, so a change made to it in place (editable())
 //   reaches them all (tell the watchers with refresh()). Setting the record a row already holds
 //   notifies nobody. A copied row gets an observable of its own holding the same record and no
-//   listeners; a moved row keeps the very observable its cells watch, and the row moved from is fit
-//   only to be assigned or destroyed.
+//   listeners (none of either while the row copied has made no quote: a copy makes none for either);
+//   a moved row keeps the very observable its cells watch, and the row moved from is fit only to be
+//   assigned or destroyed.
 // - Following its symbol's feed (from follow() on): the row shows the feed's latest quote once the
 //   feed takes one after the row joined, and its own quote until then. Its list writes the feed and
 //   redraws the rows, so the row has no quote of its own to change or watch: editable(), observable()
@@ -34,7 +35,9 @@ public:
     LiveQuote() = default;
     explicit LiveQuote(Quote quote) : quote_(std::make_unique<Observable<Quote>>(std::move(quote))) {}
     LiveQuote(const LiveQuote& other)
-        : quote_(std::make_unique<Observable<Quote>>(other.ownQuote())), feed_(other.feed_), since_(other.since_) {}
+        : quote_(other.quote_ ? std::make_unique<Observable<Quote>>(other.quote_->value()) : nullptr),
+          feed_(other.feed_),
+          since_(other.since_) {}
     LiveQuote& operator=(const LiveQuote& other) {
         if (this != &other) *this = LiveQuote(other);
         return *this;
@@ -72,7 +75,6 @@ public:
 private:
     bool follows() const { return feed_ != nullptr; }
     bool feedShown() const { return feed_ && feed_->count > since_; }
-    const Quote& ownQuote() const { return made().value(); }
     Observable<Quote>& made() const {
         if (!quote_) quote_ = std::make_unique<Observable<Quote>>(zeroQuote());
         return *quote_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AppCore.h"
+#include "core/Toasts.h"
 #include "model/Envelope.h"
 #include "model/Meta.h"
 #include "model/Num.h"
@@ -227,7 +228,8 @@ public:
     void getAllSymbolTabWiseListCall(const Num& tabId, QObject* context, Done<TabWiseSymbolListModel> done);
     void addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context, Done<AddSymbolListModel> done);
     void deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context, Done<AddSymbolListModel> done);
-    // Needs the own profile and its user id; without them nothing is sent and no reply comes.
+    // Needs the own profile and its user id; without them nothing is sent, no reply comes and the trader
+    // is told that nothing was done.
     void setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType, QObject* context,
                            Done<CommonModel> done);
 
@@ -252,8 +254,8 @@ public:
     };
     void announcementListCall(std::int64_t page, QObject* context, Done<AnnouncementListModel> done);
     void notificaitonListCall(std::int64_t page, QObject* context, Done<NotificationListModel> done);
-    // Both need the own profile: without one nothing is sent and no reply comes. A profile without a
-    // user id sends "userId" null.
+    // Both need the own profile: without one nothing is sent and no reply comes (the save tells the
+    // trader that nothing was done). A profile without a user id sends "userId" null.
     void getNotificationSettingCall(QObject* context, Done<NotificationSettingModel> done);
     void updateNotificationSettingCall(const NotificationSwitches& switches, QObject* context,
                                        Done<NotificationSettingModel> done);
@@ -294,7 +296,8 @@ public:
                                const QString& deviceId, const QString& orderMethod, const QString& ipAddress,
                                QObject* context, Done<TradeExecuteModel> done, const QString& description = {});
     void cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done, const QString& description = {});
-    // For the own profile's user; without an own profile nothing is sent and no reply comes.
+    // For the own profile's user; without an own profile nothing is sent, no reply comes and the trader
+    // is told that nothing was done.
     void cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
                             const QString& description = {});
     void tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
@@ -640,6 +643,15 @@ protected:
         QMetaObject::invokeMethod(
             context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
     }
+    // A write that needs the own profile, without one: the trader is told that nothing was done (its
+    // caller tells no failure), and it ends as noReply does.
+    template <class R>
+    static void notSentWithoutProfile(const Call& write, QObject* context, Done<R> done) {
+        utilities::showErrorToast(write.name() + QLatin1Char(' ') + noProfileMessage);
+        noReply(context, std::move(done));
+    }
+    static inline const QString noProfileMessage =
+        QStringLiteral("not sent: your profile has not loaded. Nothing was done.");
 
     template <class R>
     static void post(const Call& call, nlohmann::ordered_json body, QObject* context, Done<R> done,

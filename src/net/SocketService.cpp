@@ -85,13 +85,13 @@ void SocketService::dropChannel() {
 }
 
 void SocketService::connectSocket(std::function<void(bool)> done) {
-    open([done = std::move(done)](bool established, const QString& error) {
-        if (!established) utilities::showWarningToast(error);
+    open([done = std::move(done)](bool established) {
+        if (!established) utilities::showWarningToast(connectFailedText);
         if (done) done(established);
     });
 }
 
-void SocketService::open(std::function<void(bool, const QString&)> done) {
+void SocketService::open(std::function<void(bool)> done) {
     if (channel_ && channel_->property("established").toBool()) noteLoss();
     dropChannel();
     // Nothing is open while the new channel connects.
@@ -104,17 +104,17 @@ void SocketService::open(std::function<void(bool, const QString&)> done) {
     const std::optional<QString> token = core_.credentials().token();
     request.setRawHeader("Authorization", "Bearer " + (token ? token->toUtf8() : QByteArray("null")));
 
-    auto pending = std::make_shared<std::function<void(bool, const QString&)>>(std::move(done));
-    auto finish = [pending](bool ok, const QString& error) {
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
+    auto finish = [pending](bool ok) {
         if (*pending) {
             auto f = std::move(*pending);
             *pending = nullptr;
-            f(ok, error);
+            f(ok);
         }
     };
     connect(channel, &QWebSocket::connected, this, [this, channel, finish] {
         onConnected(channel);
-        finish(true, {});
+        finish(true);
     });
     connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, channel, finish](QAbstractSocket::SocketError) {
@@ -126,7 +126,8 @@ void SocketService::open(std::function<void(bool, const QString&)> done) {
                 // Opening failed: report it once (a refused handshake reports more than one error).
                 if (channel->property("failed").toBool()) return;
                 channel->setProperty("failed", true);
-                finish(false, channel->errorString());
+                qCDebug(quoteLog).noquote() << "quote stream connect failed:" << channel->errorString();
+                finish(false);
             });
     channel->open(request);
 }
@@ -225,7 +226,7 @@ void SocketService::closeStream() {
 
 void SocketService::reconnect() {
     retryTimer_.stop();
-    open([this](bool established, const QString& error) {
+    open([this](bool established) {
         if (established) {
             failedAttempts_ = 0;
             outageWarned_ = false;
@@ -233,7 +234,7 @@ void SocketService::reconnect() {
             return;
         }
         // One warning per outage: the attempts after it fail the same way and say nothing new.
-        if (!outageWarned_) utilities::showWarningToast(error);
+        if (!outageWarned_) utilities::showWarningToast(connectFailedText);
         outageWarned_ = retryLater();
     });
 }

@@ -67,6 +67,8 @@ public:
     // found within silentDeadMs + pingIntervalMs.
     static constexpr int pingIntervalMs = 10'000;
     static constexpr int silentDeadMs = 30'000;
+    // A failed connect's warning; the socket's own words go to the log only.
+    static inline const QString connectFailedText = QStringLiteral("Live prices could not connect.");
 
     // The run's stream holder, created at first use.
     static SocketService& shared();
@@ -189,8 +191,8 @@ private:
     // The slot's controller now; nullptr when it has none (removed during this message, say).
     BaseController* controllerOf(std::size_t slot);
 
-    // Opens a new channel; `done` learns whether it was established and, if not, why.
-    void open(std::function<void(bool established, const QString& error)> done);
+    // Opens a new channel; `done` learns whether it was established (why not goes to the debug log).
+    void open(std::function<void(bool established)> done);
     void onConnected(QWebSocket* channel);
     void onClosed(QWebSocket* channel);
     void dropChannel();

@@ -573,7 +573,7 @@ void TradeEventDispatcher::userLists(const std::optional<Num>& userId, const std
     const RowKey symbol(symbolId);
     const QString name = symbolName.value_or(QString());
     const auto follow = [&](UserListTarget* list) {
-        if (!list) return;
+        if (!list || list->loadIsDue()) return;
         const bool ofUser = !user.isAbsent() && list->viewedUser() == user;
         if (ofUser || list->showsSymbol(symbol, name)) list->loadAgainForEvent();
     };

@@ -92,6 +92,7 @@ TEST_F(MarketCallsTest, APriceAlertNeedsTheOwnProfileAndSendsThePriceAsTyped) {
         core->state().ownProfile =
             withProfile ? std::make_shared<myUserListModelClass::UserData>() : nullptr;
         server().clearRequests();
+        toasts.shown.clear();
         bool done = false;
         std::optional<S::CommonModel> reply;
         calls.setPriceAlertCall(Num::integer(77), "101.50", "1", &context, [&](std::optional<S::CommonModel> r) {
@@ -102,6 +103,9 @@ TEST_F(MarketCallsTest, APriceAlertNeedsTheOwnProfileAndSendsThePriceAsTyped) {
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_FALSE(reply);
         EXPECT_TRUE(server().requests().empty());
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+        EXPECT_EQ(toasts.shown[0].message, "Price alert not sent: your profile has not loaded. Nothing was done.");
     }
 }
 

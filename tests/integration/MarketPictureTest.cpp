@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPointer>
 #include <QRect>
 #include <QSizeF>
 #include <QStringList>
@@ -81,6 +82,20 @@ protected:
         exchange.exchangeId = watch->selectedSymbolData->exchangeId;
         exchange.name = QStringLiteral("MCX");
         core->state().dropdownLists.arrExchange = {exchange};
+    }
+
+    // The watch with GOLD selected, its keys handled by `main` with their delay on the test's clock.
+    MarketWatchController& startWithKeys(MainContainerController& main) {
+        MarketWatchController& w = start();
+        selectGold();
+        main.keyDebouncer.setTimeSource(clock);
+        marketWatchKeys::attach(main);
+        w.gridFocusNode.set(true);
+        return w;
+    }
+    static void press(MainContainerController& main, Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        main.handleMarketWatchKeyEvents(&event);
     }
 
     // The market picture of client1's NIFTY 24500 CE row, its exchange one of options, its lists loaded.
@@ -177,12 +192,8 @@ TEST_F(MarketPictureTest, AContractLoadedIntoTheWindowKeepsTheShownNamesAndResen
 }
 
 TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadStillOnItsWay) {
-    MarketWatchController& w = start();
-    selectGold();
     MainContainerController main;
-    main.keyDebouncer.setTimeSource(clock);
-    marketWatchKeys::attach(main);
-    w.gridFocusNode.set(true);
+    MarketWatchController& w = startWithKeys(main);
 
     enum class Way { CloseButton, Escape, Logout };
     for (Way way : {Way::CloseButton, Way::Escape, Way::Logout}) {
@@ -220,6 +231,36 @@ TEST_F(MarketPictureTest, EveryWayTheWindowGoesRunsTheCloseStepsAndDropsALoadSti
         ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(w.selectedScriptForF5()->symbol, QString()) << "the reply belongs to the window that went";
     }
+}
+
+// Esc while a picker's list is open closes the list alone; the next Esc closes the window.
+TEST_F(MarketPictureTest, EscClosesAnOpenPickerListBeforeTheWindow) {
+    MainContainerController main;
+    MarketWatchController& w = startWithKeys(main);
+    press(main, Qt::Key_F5);
+    QWidget* view = picture();
+    ASSERT_TRUE(view);
+    QPointer<DropDownButton> picker;
+    for (DropDownButton* box : view->findChildren<DropDownButton*>()) {
+        box->openMenu();
+        if (box->isMenuOpen()) {
+            picker = box;
+            break;
+        }
+    }
+    ASSERT_TRUE(picker) << "a picker with a list to show";
+    const auto escape = [&] {
+        press(main, Qt::Key_Escape);
+        clock->advance(300);
+    };
+    escape();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->isMenuOpen());
+    EXPECT_EQ(picture(), view);
+    EXPECT_TRUE(w.isScriptPopupOpen);
+    escape();
+    EXPECT_FALSE(picture());
+    EXPECT_FALSE(w.isScriptPopupOpen);
 }
 
 TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {

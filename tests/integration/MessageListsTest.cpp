@@ -257,33 +257,79 @@ TEST_F(MessageListsTest, SubmitSendsTheRowsAfterOneChange) {
     EXPECT_EQ(toasts.shown[0].message, "Notification setting updated successfully");
 }
 
-// Reset turns every row on and sends all five true; a failed save keeps the rows on, shows nothing
-// and frees the button.
-TEST_F(MessageListsTest, ResetSendsAllTrueAndKeepsTheRowsOnAfterAFailedSave) {
-    queueReply(getSettingPath, {{"meta", {{"message", "ok"}}},
-                                {"data",
-                                 {{"marketOrder", false},
-                                  {"pendingOrder", false},
-                                  {"executePendingOrder", true},
-                                  {"deletePendingOrder", false},
-                                  {"treadingSound", false}}},
-                                {"statusCode", 200}});
-    auto* c = settings("master1");
-    ASSERT_TRUE(waitUntil([&] { return c->settingList.size() == 5; }));
-    queueReply(saveSettingPath, {{"meta", {{"message", "refused"}}}, {"statusCode", 400}}, 400);
-    c->onReset();
-    EXPECT_EQ(values(c), std::vector<bool>(5, true)) << "on before the reply";
-    EXPECT_TRUE(c->isResetLoading());
-    ASSERT_TRUE(saved(c, 1));
-    const Js body = Js::parse(bodies(saveSettingPath).front());
-    for (const char* key :
-         {"marketOrder", "pendingOrder", "executePendingOrder", "deletePendingOrder", "treadingSound"})
-        EXPECT_EQ(body[key], true) << key;
-    EXPECT_EQ(values(c), std::vector<bool>(5, true));
-    // The refusal is told, never silence.
-    ASSERT_EQ(toasts.shown.size(), 1u);
-    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
-    EXPECT_EQ(toasts.shown[0].message, "refused");
+// Reset sends all five true and shows what the server holds: the rows as they were until its reply and
+// after a refusal (told, never silence), the server's own loaded again after an outcome not known, and
+// every row on after a success.
+TEST_F(MessageListsTest, ResetSendsAllTrueAndShowsWhatTheServerHolds) {
+    const auto switches = [](const std::vector<bool>& v) {
+        return Js{{"marketOrder", bool(v[0])},
+                  {"pendingOrder", bool(v[1])},
+                  {"executePendingOrder", bool(v[2])},
+                  {"deletePendingOrder", bool(v[3])},
+                  {"treadingSound", bool(v[4])}};
+    };
+    const std::vector<bool> held{false, false, true, false, false};
+    const std::vector<bool> reloaded{true, false, true, false, true};
+    const std::vector<bool> allOn(5, true);
+    struct Case {
+        const char* name;
+        std::function<void()> reply;
+        std::vector<bool> after;
+        bool loadsAgain;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"refused",
+         [&] {
+             queueReply(saveSettingPath, {{"meta", {{"message", "refused"}}}, {"statusCode", 400}}, 400);
+         },
+         held, false, "refused"},
+        {"a gateway's reply",
+         [&] {
+             queueReply(saveSettingPath, "bad gateway", 502);
+             queueReply(getSettingPath,
+                        {{"meta", {{"message", "ok"}}}, {"data", switches(reloaded)}, {"statusCode", 200}});
+         },
+         reloaded, true, nullptr},
+        {"done, the reply holding the switches",
+         [&] {
+             queueReply(saveSettingPath,
+                        {{"meta", {{"message", "Saved"}}}, {"data", switches(allOn)}, {"statusCode", 200}});
+         },
+         allOn, false, "Saved"},
+        {"done, the reply without them",
+         [&] {
+             queueReply(saveSettingPath, {{"meta", {{"message", "Saved"}}}, {"statusCode", 200}});
+         },
+         allOn, false, "Saved"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        queueReply(getSettingPath, {{"meta", {{"message", "ok"}}}, {"data", switches(held)}, {"statusCode", 200}});
+        auto* c = settings("master1");
+        ASSERT_TRUE(waitUntil([&] { return c->settingList.size() == 5; }));
+        ASSERT_EQ(values(c), held);
+        server().clearRequests();
+        toasts.shown.clear();
+        k.reply();
+        c->onReset();
+        EXPECT_EQ(values(c), held) << "until the server answers";
+        EXPECT_TRUE(c->isResetLoading());
+        ASSERT_TRUE(saved(c, 1));
+        const Js body = Js::parse(bodies(saveSettingPath).front());
+        for (const char* key :
+             {"marketOrder", "pendingOrder", "executePendingOrder", "deletePendingOrder", "treadingSound"})
+            EXPECT_EQ(body[key], true) << key;
+        ASSERT_TRUE(waitForReplies());
+        flushEvents();
+        EXPECT_EQ(values(c), k.after);
+        EXPECT_EQ(bodies(getSettingPath).size(), k.loadsAgain ? 1u : 0u);
+        if (k.told) {
+            ASSERT_FALSE(toasts.shown.empty());
+            EXPECT_EQ(toasts.shown.back().message, k.told);
+        }
+        core->registry().remove<NotificationSettingsController>();
+    }
 }
 
 // The rows take what the server stored, not what was sent, and its message shows.

@@ -113,16 +113,26 @@ TEST_F(MessagingCallsTest, NotificationSettingBodies) {
     }
 }
 
+// Without an own profile nothing is sent; the save says that nothing was done, the load leaves its
+// failure to its caller.
 TEST_F(MessagingCallsTest, NotificationSettingsWithoutAnOwnProfileSendNothing) {
     core->state().ownProfile = nullptr;
-    const std::function<void(S::Done<S::NotificationSettingModel>)> starts[] = {
-        [&](S::Done<S::NotificationSettingModel> done) { calls.getNotificationSettingCall(&context, std::move(done)); },
-        [&](S::Done<S::NotificationSettingModel> done) {
-            calls.updateNotificationSettingCall({true, true, true, true, true}, &context, std::move(done));
-        },
+    const struct {
+        std::function<void(S::Done<S::NotificationSettingModel>)> start;
+        const char* told;
+    } cases[] = {
+        {[&](S::Done<S::NotificationSettingModel> done) {
+             calls.getNotificationSettingCall(&context, std::move(done));
+         },
+         nullptr},
+        {[&](S::Done<S::NotificationSettingModel> done) {
+             calls.updateNotificationSettingCall({true, true, true, true, true}, &context, std::move(done));
+         },
+         "Notification settings not sent: your profile has not loaded. Nothing was done."},
     };
-    for (const auto& start : starts) {
+    for (const auto& [start, told] : cases) {
         server().clearRequests();
+        toasts.shown.clear();
         bool done = false;
         std::optional<S::NotificationSettingModel> reply;
         start([&](std::optional<S::NotificationSettingModel> r) {
@@ -133,6 +143,13 @@ TEST_F(MessagingCallsTest, NotificationSettingsWithoutAnOwnProfileSendNothing) {
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_FALSE(reply);
         EXPECT_TRUE(server().requests().empty());
+        if (told) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(toasts.shown[0].message, told);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+        }
     }
 }
 

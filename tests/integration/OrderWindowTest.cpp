@@ -548,12 +548,18 @@ TEST_F(OrderWindowTest, ALimitThatGoesAsAMarketOrderIsCheckedAndToldAsOne) {
         int quoteAgeMs;
         const char* refusal;  // empty: sent
         const char* sentAs;
+        const char* serverText;  // none: the stand-in's own
+        const char* told;
     };
+    const char* asMarket = "Its limit price was through the market, so it went as a market order.";
     const Case cases[] = {
-        {"buy above the ask, old quote", true, "290.00", 6000, "INVALID SERVER TIME", ""},
-        {"sell below the bid, old quote", false, "280.00", 6000, "INVALID SERVER TIME", ""},
-        {"buy below the ask, old quote", true, "284.00", 6000, "", "limit"},
-        {"buy above the ask, fresh quote", true, "290.00", 1000, "", "market"},
+        {"buy above the ask, old quote", true, "290.00", 6000, "INVALID SERVER TIME", "", nullptr, ""},
+        {"sell below the bid, old quote", false, "280.00", 6000, "INVALID SERVER TIME", "", nullptr, ""},
+        {"buy below the ask, old quote", true, "284.00", 6000, "", "limit", nullptr, "Order placed successfully"},
+        {"buy above the ask, fresh quote", true, "290.00", 1000, "", "market", nullptr,
+         "Order executed successfully. Its limit price was through the market, so it went as a market order."},
+        {"the server's text ends its sentence", true, "290.00", 1000, "", "market", "Done!",
+         "Done! Its limit price was through the market, so it went as a market order."},
     };
     MarketWatchController& w = start("client1");
     for (const Case& c : cases) {
@@ -567,6 +573,10 @@ TEST_F(OrderWindowTest, ALimitThatGoesAsAMarketOrderIsCheckedAndToldAsOne) {
         clock->advance(c.quoteAgeMs);
         server().clearRequests();
         toasts.shown.clear();
+        if (c.serverText)
+            server().queue({{"method", "POST"},
+                            {"path", tradePath},
+                            {"body", {{"statusCode", 200}, {"meta", {{"message", c.serverText}}}}}});
         w.submitOrder(c.isBuy);
         if (*c.refusal) {
             ASSERT_TRUE(waitForReplies());
@@ -581,8 +591,8 @@ TEST_F(OrderWindowTest, ALimitThatGoesAsAMarketOrderIsCheckedAndToldAsOne) {
         EXPECT_EQ(json::parse(server().requests(tradePath).back().value("body", ""))["orderType"], c.sentAs);
         ASSERT_EQ(toasts.shown.size(), 1u);
         EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success);
-        EXPECT_EQ(toasts.shown[0].message.contains("went as a market order"), QString(c.sentAs) == "market")
-            << toasts.shown[0].message.toStdString();
+        EXPECT_EQ(toasts.shown[0].message, c.told);
+        EXPECT_EQ(toasts.shown[0].message.contains(asMarket), QString(c.sentAs) == "market");
     }
 }
 

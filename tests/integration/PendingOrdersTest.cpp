@@ -384,6 +384,44 @@ TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
     EXPECT_TRUE(c->qtyController().isEmpty());
 }
 
+// Submit in a modify window whose order has left the list (filled or cancelled meanwhile) sends nothing
+// and says the order is no longer pending, whatever the boxes hold.
+TEST_F(PendingOrdersTest, ModifyingAnOrderThatLeftTheListSaysItIsNoLongerPending) {
+    TradeListController* c = open("client1");
+    ASSERT_GE(c->arrTradeList().size(), 2u);
+    const TradeData row = c->arrTradeList()[0];
+    const TradeData other = c->arrTradeList()[1];
+    struct Case {
+        const char* name;
+        QString quantity;
+        QString price;
+    };
+    const Case cases[] = {
+        {"the boxes as opened", QString(), QStringLiteral("99.5")},
+        {"an empty quantity", QStringLiteral(""), QStringLiteral("99.5")},
+        {"an empty price", QString(), QStringLiteral("")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->rows.setRows(std::vector<TradeData>{row, other});
+        c->refresh();
+        c->selectTrade(TradeListController::tradeKey(row));
+        c->openModifyWindow();
+        if (!k.quantity.isNull()) c->qtyController.set(k.quantity);
+        c->priceController.set(k.price);
+        c->rows.setRows(std::vector<TradeData>{other});
+        c->refresh();
+        server().clearRequests();
+        toasts.shown.clear();
+        EXPECT_FALSE(c->initiateTrade(row.tradeType == QLatin1String("buy")));
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_TRUE(server().requests("/api/v1/trade/update").empty());
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown[0].message, "This order is no longer pending.");
+    }
+}
+
 // An action on a row that lacks an id its request needs sends nothing and says so.
 TEST_F(PendingOrdersTest, ActionsOnARowWithoutItsIdsSendNothing) {
     TradeListController* c = open("client1");

@@ -14,6 +14,7 @@
 #include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
+#include "support/UnreachablePorts.h"
 #include "support/Wait.h"
 
 namespace quote_stream_test {
@@ -210,6 +211,38 @@ TEST_F(QuoteStreamTest, ARefusedConnectWarnsOnceAndIsNotRetried) {
     EXPECT_FALSE(stream->isRetryPending());
     EXPECT_EQ(toasts.shown.size(), 1u);
     EXPECT_FALSE(stream->bouncer().isPending());
+}
+
+// A connect that fails is told in the program's own words, never the socket's: the status bar already
+// says that live prices are off.
+TEST_F(QuoteStreamTest, AFailedConnectIsToldInTheProgramsOwnWords) {
+    UnreachablePorts ports;
+    ASSERT_TRUE(ports.ready());
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"the token refused", [&] { core->credentials().setToken("wrong"); }},
+        {"nothing listening",
+         [&] {
+             Settings settings = testSettings(dir, &server());
+             settings.quoteUrl.setPort(ports.refusing());
+             core.reset();
+             core = std::make_unique<AppCore>(settings);
+             core->credentials().setToken("quote-token");
+             stream = &SocketService::shared();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.spoil();
+        toasts.shown.clear();
+        EXPECT_FALSE(connectNow());
+        ASSERT_EQ(toasts.shown.size(), 1u);
+        EXPECT_EQ(toasts.shown[0].kind, ToastKind::Warning);
+        EXPECT_EQ(toasts.shown[0].message, "Live prices could not connect.");
+    }
 }
 
 TEST_F(QuoteStreamTest, SubscriptionsGoOutByteForByte) {

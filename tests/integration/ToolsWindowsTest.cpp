@@ -39,6 +39,7 @@
 #include "ui/tools/MessageListScreens.h"
 #include "ui/tools/RulesPopUpScreen.h"
 #include "ui/tools/ShortcutScreen.h"
+#include "ui/widgets/ClickShield.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/ToastHost.h"
@@ -66,6 +67,9 @@ protected:
         app = std::make_unique<MyApp>(testSettings(dir, &server()), std::make_unique<FakeProbe>());
         app->start();
         app->window().toasts().setAnimationsEnabled(false);
+        // Each look of the click guard comes long after the last: a press never lands on a pushed window
+        // that showed a moment before.
+        stack().clickShield().setClock([ms = qint64(0)]() mutable { return ms += ClickShield::unaskedQuietMs; });
         QObject::connect(&app->window().toasts(), &ToastHost::toastShown, &app->window(),
                          [this](ToastCard* card) { toasts << card->request().message; });
     }

@@ -29,6 +29,7 @@
 #include "ui/userdetails/SuperAdminTradePopUpController.h"
 #include "ui/userdetails/SuperAdminTradePopUpScreen.h"
 #include "ui/userdetails/TradeAlertWindows.h"
+#include "ui/widgets/ClickShield.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/WindowStack.h"
@@ -67,6 +68,10 @@ protected:
         signIn("superadmin");
         main()->setTimeSource(keys);
         dispatcher = std::make_unique<TradeEventDispatcher>(core());
+        // Unless a test holds it, each look comes long after the last: a press never lands on an alert
+        // that showed a moment before.
+        stack().clickShield().setClock(
+            [this] { return shieldHeld ? shieldMs : (shieldMs += ClickShield::unaskedQuietMs); });
     }
     void TearDown() override {
         dispatcher.reset();
@@ -145,6 +150,9 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<MyApp> app;
     std::unique_ptr<TradeEventDispatcher> dispatcher;
+    // The click guard's clock, in ms.
+    qint64 shieldMs = 0;
+    bool shieldHeld = false;
     std::shared_ptr<FakeTimeSource> keys = std::make_shared<FakeTimeSource>();
 };
 
@@ -318,6 +326,24 @@ TEST_F(TradeAlertWindowsTest, CloseIconsAndEscCloseOneWindowEachAndTheFlagFollow
     EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(state().isAlertPopupOpen);
     EXPECT_FALSE(core().registry().isRegistered<IPTradeAlertPopUpController>());
+}
+
+// An alert an event opens over the trader's work takes no press that began within 300 ms of its showing:
+// the trader aimed it at what lay there a moment before.
+TEST_F(TradeAlertWindowsTest, AnAlertTakesNoPressThatBeganJustAfterItShowed) {
+    shieldHeld = true;
+    for (bool ip : {true, false}) {
+        SCOPED_TRACE(ip ? "IP Alert Trades" : "Trade Details");
+        send(ip ? ipAlert("A", 1, json::array()) : bulkAlert("C"));
+        ASSERT_EQ(stack().count(), 1);
+        QWidget* view = stack().topMost();
+        shieldMs += ClickShield::unaskedQuietMs - 1;
+        closeByIcon(view);
+        EXPECT_EQ(stack().count(), 1) << "a press 299 ms after it showed";
+        shieldMs += 1;
+        closeByIcon(view);
+        EXPECT_EQ(stack().count(), 0);
+    }
 }
 
 // A click as the pointer gives it: to the window, which hands it to whatever stands at that place.

@@ -224,27 +224,32 @@ TEST_F(TradeCallsTest, OrderCommandBodies) {
         "/api/v1/trade/delete", R"({"tradeId":[]})");
 }
 
-// The calls that read the own profile send nothing without one and answer on a later turn.
+// The calls that read the own profile send nothing without one and answer on a later turn; a write
+// says that nothing was done (a read's failure is its caller's to tell).
 TEST_F(TradeCallsTest, NoOwnProfileNoRequest) {
     struct Case {
         const char* name;
         std::function<void(S&, QObject*, std::function<void(bool)>)> start;
+        const char* told;
     };
     const Case cases[] = {
         {"cancel all",
          [](S& calls, QObject* context, std::function<void(bool)> done) {
              calls.cancelAllTradeCall({"1"}, context, [done](std::optional<S::CommonModel> r) { done(r.has_value()); });
-         }},
+         },
+         "Cancel all not sent: your profile has not loaded. Nothing was done."},
         {"rejection log",
          [](S& calls, QObject* context, std::function<void(bool)> done) {
              calls.getRejectLogListCall("", Num::integer(-1), 1, "", Num::integer(-1), Num::integer(-1), context,
                                         [done](std::optional<S::RejectLogListModel> r) { done(r.has_value()); });
-         }},
+         },
+         nullptr},
     };
     core->state().ownProfile = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server().clearRequests();
+        toasts.shown.clear();
         bool done = false;
         bool replied = false;
         c.start(calls, &context, [&](bool hasReply) {
@@ -255,6 +260,13 @@ TEST_F(TradeCallsTest, NoOwnProfileNoRequest) {
         ASSERT_TRUE(waitUntil([&] { return done; }));
         EXPECT_FALSE(replied);
         EXPECT_TRUE(server().requests().empty());
+        if (c.told) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
+            EXPECT_EQ(toasts.shown[0].message, c.told);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+        }
     }
 }
 

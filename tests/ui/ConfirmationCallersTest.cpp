@@ -220,6 +220,42 @@ const Confirmation confirmations[] = {
      "/api/v1/trade/roll-over"},
 };
 
+// The Manual Order window over the stand-in, its form filled in.
+class ManualOrderQuestionTest : public ConfirmationCallersTest {};
+
+// "Yes" books the trade the question named, also when the other side's reply emptied the form
+// while the question was open.
+TEST_F(ManualOrderQuestionTest, YesSendsTheTradeTheQuestionNamed) {
+    const char* path = "/api/v1/manually-trade-super-admin/create";
+    manualOrderController* c = manualOrder();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    server().clearRequests();
+
+    c->isBuy.set(true);
+    c->sendManualTrade();
+    ASSERT_TRUE(c->isBuyLoading());
+    c->initiateManualTrade(false);
+    FloatingDialog* frame = confirmationOnTop();
+    ASSERT_NE(frame, nullptr);
+    // The Buy's success empties the form beneath the question.
+    ASSERT_TRUE(waitUntil([&] { return !c->isBuyLoading(); }));
+    ASSERT_FALSE(c->selectedSymbol().symbolId);
+    ASSERT_TRUE(c->qtyController().isEmpty());
+    toasts.shown.clear();
+
+    QTest::mouseClick(qobject_cast<ConfirmationContent*>(frame->content())->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sent(path) == 2 && settled(); }));
+    const Js sell = Js::parse(server().requests(path)[1]["body"].get<std::string>());
+    EXPECT_EQ(sell["tradeType"], "sell");
+    EXPECT_EQ(sell["symbolId"], 1101);
+    EXPECT_EQ(sell["totalQuantity"], 100.0);
+    EXPECT_EQ(sell["price"], 2450.5);
+    EXPECT_EQ(sell["referencePrice"], 2449.0);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryConfirmation, ConfirmationCallersTest, testing::ValuesIn(confirmations),
                          [](const testing::TestParamInfo<Confirmation>& row) { return std::string(row.param.name); });
 

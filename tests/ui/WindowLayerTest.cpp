@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -9,6 +10,7 @@
 #include "core/AppColors.h"
 #include "support/UiFixture.h"
 #include "support/Wait.h"
+#include "ui/widgets/ClickShield.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
 
@@ -319,6 +321,55 @@ TEST_F(WindowLayerTest, AControllerStaysWhileAnyWindowShowsIt) {
     QTest::mouseClick(second->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(stack().count(), 0);
     EXPECT_FALSE(core->registry().isRegistered<ShownController>());
+}
+
+// A window the program opens by itself (an alert) ignores a press that began within 300 ms of its
+// showing, with the rest of that click, and leaves the focus in the field being typed in; a window the
+// trader opened takes a press at once.
+TEST_F(WindowLayerTest, AWindowTheProgramOpensIgnoresAPressJustAfterItShowedAndTakesNoFocus) {
+    qint64 nowMs = 10000;
+    stack().clickShield().setClock([&] { return nowMs; });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* form = new QWidget;
+    auto* field = new QLineEdit(form);
+    open(sized(300, 100), form);
+    struct Case {
+        const char* name;
+        bool unasked;
+        qint64 afterMs;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"the trader's window, at once", false, 0, 1},
+        {"the program's, at once", true, 0, 0},
+        {"the program's, 299 ms on", true, 299, 0},
+        {"the program's, 300 ms on", true, 300, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        auto* view = new QWidget;
+        auto* column = new QVBoxLayout(view);
+        auto* input = new QLineEdit;
+        auto* button = new QToolButton;
+        column->addWidget(input);
+        column->addWidget(button);
+        int clicks = 0;
+        QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+        popUpFunctions::Popup p = sized(200, 120);
+        p.unasked = k.unasked;
+        FloatingDialog* frame = open(p, view);
+        if (k.unasked) {
+            EXPECT_TRUE(field->hasFocus()) << "the typing stays in its field";
+        }
+        nowMs += k.afterMs;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(clicks, k.clicks);
+        stack().close(frame);
+        nowMs += 1000;
+    }
 }
 
 TEST_F(WindowLayerTest, TheReportFrameTakesItsShareOfTheMainWindow) {

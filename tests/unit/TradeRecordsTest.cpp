@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,6 +208,32 @@ TEST(TradeRecordsTest, RowsOfASymbolShareTheQuoteThatArrives) {
     TradeData moved = std::move(gold1);
     moved.scriptData.set(std::make_shared<ScriptData>());
     EXPECT_EQ(notices, 2);
+}
+
+// Copying rows that never saw a quote makes no quote for the copy or for the row copied: a Delete after
+// select-all copies every row of the day's trades.
+TEST(TradeRecordsTest, CopyingRowsWithoutAQuoteAllocatesNoQuote) {
+#if defined(__GLIBC__)
+    constexpr std::size_t count = 2000;
+    const std::vector<LiveQuote> rows(count);
+    std::vector<LiveQuote> copies;
+    copies.reserve(count);
+    const auto inUse = [] { return static_cast<long long>(mallinfo2().uordblks); };
+    const long long before = inUse();
+    for (const LiveQuote& row : rows) copies.push_back(row);
+    const long long grown = inUse() - before;
+    // A quote a row is far more than the bound; other threads' allocations meanwhile far less.
+    EXPECT_LT(grown, static_cast<long long>(count * sizeof(ScriptData) / 4));
+    // Each still reads the zero quote, and the copy's first quote is its own.
+    EXPECT_EQ(copies.front().value().ask, Num::real(0));
+    auto quote = std::make_shared<ScriptData>();
+    quote->ask = Num::real(7);
+    ASSERT_TRUE(copies.front().set(quote));
+    EXPECT_EQ(copies.front().quote(), quote);
+    EXPECT_EQ(rows.front().value().ask, Num::real(0));
+#else
+    GTEST_SKIP() << "reads the allocator's figures of the GNU C library";
+#endif
 }
 
 // A row that follows its symbol's feed shows the feed's quote once it takes one after the row joined,

@@ -101,7 +101,7 @@ void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& ta
                                           QObject* context, Done<CommonModel> done) {
     const auto& profile = core().state().ownProfile;
     if (!profile || !profile->userId) {
-        noReply(context, std::move(done));
+        notSentWithoutProfile(writes::priceAlert(), context, std::move(done));
         return;
     }
     ordered_json body = {

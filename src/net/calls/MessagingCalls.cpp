@@ -57,7 +57,7 @@ void AllApiCallService::updateNotificationSettingCall(const NotificationSwitches
                                                       Done<NotificationSettingModel> done) {
     const auto& profile = core().state().ownProfile;
     if (!profile) {
-        noReply(context, std::move(done));
+        notSentWithoutProfile(writes::notificationSettings(), context, std::move(done));
         return;
     }
     ordered_json body = {

@@ -170,7 +170,7 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
                                            const QString& description) {
     const auto& profile = core().state().ownProfile;
     if (!profile) {
-        noReply(context, std::move(done));
+        notSentWithoutProfile(writes::tradeCancelAll(), context, std::move(done));
         return;
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};

@@ -9,6 +9,7 @@
 #include "ui/marketwatch/MarketWatchController.h"
 #include "ui/marketwatch/ScriptInfoPopUpScreen.h"
 #include "ui/shell/MainContainerController.h"
+#include "ui/widgets/DropDownButton.h"
 #include "ui/widgets/WindowStack.h"
 
 namespace marketWatchKeys {
@@ -67,6 +68,8 @@ void watchKeysEscape(MainContainerController& main, MarketWatchController& watch
         main.keyDebouncer.run([w] {
             if (!w) return;
             WindowStack* stack = WindowStack::current();
+            // A picker's open list goes first, alone.
+            if (stack && stack->closeNamed(DropDownButton::menuPopupName)) return;
             // The market picture's close hook puts back its flag and quote.
             if (stack && stack->closeNamed(MarketWatchController::scriptDetailPopupName)) return;
             // The script info window, found by its name rather than taken to be the top-most.

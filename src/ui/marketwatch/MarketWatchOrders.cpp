@@ -34,6 +34,13 @@ const QString watchOrderNoClientText = QStringLiteral("Please select User Name."
 const QString watchOrderWentAsMarket =
     QStringLiteral("Its limit price was through the market, so it went as a market order.");
 
+// `first` and `second` as two sentences: a stop ends the first unless it has one.
+QString watchOrderSentences(const QString& first, const QString& second) {
+    QString out = first.trimmed();
+    if (!out.endsWith(u'.') && !out.endsWith(u'!') && !out.endsWith(u'?')) out += u'.';
+    return out + u' ' + second;
+}
+
 bool watchOrderOddLots(const std::optional<tabWiseSymbolListModelClass::SymbolData>& symbol) {
     return symbol && symbol->oddLotTrade && symbol->oddLotTrade->toInt() == 1;
 }
@@ -261,7 +268,7 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
             const AppColors colors;
             std::optional<QString> told = answer->meta ? answer->meta->message : std::nullopt;
             if (!told || told->trimmed().isEmpty()) told = doneText;
-            if (wentAsMarket) *told += QLatin1Char(' ') + watchOrderWentAsMarket;
+            if (wentAsMarket) told = watchOrderSentences(*told, watchOrderWentAsMarket);
             utilities::showDoneToast(told, doneText, {.bgColor = isBuy ? colors.primaryBlue : colors.red});
         }
         if (formLeft) {

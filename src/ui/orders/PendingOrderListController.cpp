@@ -481,14 +481,15 @@ QString PendingOrderListController::validateForm() const {
 }
 
 bool PendingOrderListController::initiateTrade(bool isBuy) {
+    const TradeData* row = modifyRow();
+    // Filled or cancelled since the window opened: no box can mend that.
+    if (!row) {
+        utilities::showWarningToast(noLongerPending);
+        return false;
+    }
     if (isModifyOrderBusy()) return false;
     if (const QString error = validateForm(); !error.isEmpty()) {
         utilities::showWarningToast(error);
-        return false;
-    }
-    const TradeData* row = modifyRow();
-    if (!row) {
-        utilities::showWarningToast(selectOrder);
         return false;
     }
     if (!tlaHasIds(*row)) {

@@ -29,6 +29,8 @@ public:
     static inline const QString selectToModify = QStringLiteral("Please select order to modify.");
     static inline const QString selectToCancel = QStringLiteral("Please select order to cancel.");
     static inline const QString selectOrder = QStringLiteral("Please select order.");
+    // Submit in a modify window whose order has left the list.
+    static inline const QString noLongerPending = QStringLiteral("This order is no longer pending.");
     static inline const QString invalidServerTime = QStringLiteral("INVALID SERVER TIME");
     static inline const QString cancelQuestion = QStringLiteral("Are you sure you want to cancel order?");
     static inline const QString cancelAllQuestion = QStringLiteral("Are you sure you want to cancel all order?");

@@ -196,33 +196,63 @@ void manualOrderController::initiateManualTrade(bool buy) {
         utilities::showWarningToast(error);
         return;
     }
+    const std::optional<Trade> trade = tradeOfForm();
+    if (!trade) return;
     QPointer<manualOrderController> self(this);
-    utilities::showPermissionDialog(confirmationText(), {}, [self] {
-        if (self) self->sendManualTrade();
+    utilities::showPermissionDialog(confirmationText(), {}, [self, trade = *trade] {
+        if (self) self->sendTrade(trade);
     });
 }
 
-void manualOrderController::sendManualTrade() {
+std::optional<manualOrderController::Trade> manualOrderController::tradeOfForm() const {
+    if (!validateForm().isEmpty()) return std::nullopt;
     const bool buy = isBuy();
-    if (buy ? isBuyLoading() : isSellLoading()) return;
-    const GlobalSymbolData symbol = selectedSymbol();
+    const GlobalSymbolData& symbol = selectedSymbol();
     const std::optional<double> lotSize = orderForm::usableLotSize(symbol.lotSize);
     const std::optional<double> quantity = orderForm::numberIn(qtyController());
     const std::optional<double> price = orderForm::numberIn(priceController());
     const std::optional<Num> reference = buy ? symbol.ask : symbol.bid;
-    // The form's checks vouch for these; a form changed behind them sends nothing.
     if (!selectedUser().userId || !symbol.symbolId || !selectedExchange().exchangeId || !lotSize || !quantity ||
         !price || !reference)
-        return;
+        return std::nullopt;
+    return Trade{.buy = buy,
+                 .userId = *selectedUser().userId,
+                 .userName = selectedUser().userName.value_or(QString()),
+                 .symbol = symbol,
+                 .exchangeId = *selectedExchange().exchangeId,
+                 .lotSize = *lotSize,
+                 .quantity = *quantity,
+                 .price = *price,
+                 .reference = *reference,
+                 .executionTime = utilities::serverFormatDateTime(executionTime()),
+                 .brokerage = brokerageCalculatedOption(),
+                 .displayFor = selectedTradeDisplayFor().id,
+                 .deviceId = deviceIdController(),
+                 .device = deviceController(),
+                 .ipAddress = ipAddressController()};
+}
 
+void manualOrderController::sendManualTrade() {
+    if (isBuy() ? isBuyLoading() : isSellLoading()) return;
+    if (const std::optional<Trade> trade = tradeOfForm()) {
+        sendTrade(*trade);
+        return;
+    }
+    const QString error = validateForm();
+    utilities::showWarningToast(error.isEmpty() ? validQuantity : error);
+}
+
+void manualOrderController::sendTrade(const Trade& trade) {
+    const bool buy = trade.buy;
+    if (buy ? isBuyLoading() : isSellLoading()) return;
     (buy ? isBuyLoading : isSellLoading).set(true);
     update();
     QPointer<manualOrderController> self(this);
     dropdownFunctions::service().manualTradeFromSACall(
-        *selectedUser().userId, *symbol.symbolId, *selectedExchange().exchangeId, *quantity / *lotSize, *quantity,
-        *price, symbol.lotSize->toInt(), buy ? QStringLiteral("buy") : QStringLiteral("sell"),
-        utilities::serverFormatDateTime(executionTime()), brokerageCalculatedOption(), selectedTradeDisplayFor().id,
-        reference->toDouble(), deviceIdController(), deviceController(), ipAddressController(), this,
+        trade.userId, *trade.symbol.symbolId, trade.exchangeId, trade.quantity / trade.lotSize, trade.quantity,
+        trade.price, trade.symbol.lotSize->toInt(), buy ? QStringLiteral("buy") : QStringLiteral("sell"),
+        trade.executionTime, trade.brokerage, trade.displayFor, trade.reference.toDouble(), trade.deviceId,
+        trade.device, trade.ipAddress, this,
         [self, buy, entry = entry_](std::optional<AllApiCallService::TradeExecuteModel> reply) {
             if (!self) return;
             // Only the side that answered is free again; the other may still be out.
@@ -243,8 +273,8 @@ void manualOrderController::sendManualTrade() {
             }
             self->update();
         },
-        writeNames::order(buy, *quantity / *lotSize, symbol.symbolTitle.value_or(QString()),
-                          selectedUser().userName.value_or(QString())));
+        writeNames::order(buy, trade.quantity / trade.lotSize, trade.symbol.symbolTitle.value_or(QString()),
+                          trade.userName));
 }
 
 void manualOrderController::onClear() {

@@ -101,13 +101,37 @@ public:
     QString validateForm() const;
     // The confirmation's question for the form as it is now.
     QString confirmationText() const;
-    // Buy (true) or Sell: the checks, then the confirmation, whose "Yes" sends the trade.
+    // Buy (true) or Sell: the checks, then the confirmation, whose "Yes" sends the trade it named,
+    // whatever became of the form meanwhile.
     void initiateManualTrade(bool buy);
-    // Sends the trade the form describes for the side of `isBuy`.
+    // Sends the trade the form describes for the side of `isBuy`; a form the checks refuse sends nothing
+    // and says why.
     void sendManualTrade();
     void onClear();
 
 private:
+    // One trade as the form described it when it was checked.
+    struct Trade {
+        bool buy = true;
+        Num userId;
+        QString userName;
+        GlobalSymbolData symbol;
+        Num exchangeId;
+        double lotSize = 0;
+        double quantity = 0;
+        double price = 0;
+        Num reference;
+        QString executionTime;
+        std::int64_t brokerage = 0;
+        std::optional<QString> displayFor;
+        QString deviceId;
+        QString device;
+        QString ipAddress;
+    };
+    // The trade of the form now, for the side of `isBuy`; none when the form does not pass its checks.
+    std::optional<Trade> tradeOfForm() const;
+    void sendTrade(const Trade& trade);
+
     void onLotChanged(const QString& lots);
     // Every field of the trade counts its edits, so a reply knows whether the trader typed since its send.
     void countEdits();

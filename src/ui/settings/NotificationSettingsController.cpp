@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 
@@ -59,12 +60,6 @@ void NotificationSettingsController::onPanelOpened() {
     if (settingList.empty() && !isLoading_) getNotificationSettings();
 }
 
-void NotificationSettingsController::onReset() {
-    settingList.clear();
-    for (const QString& title : titles()) settingList.push_back({title, true});
-    updateNotificationSettings(true);
-}
-
 void NotificationSettingsController::setValue(int index, bool value) {
     if (index < 0 || index >= static_cast<int>(settingList.size())) return;
     settingList[static_cast<std::size_t>(index)].value = value;
@@ -72,19 +67,32 @@ void NotificationSettingsController::setValue(int index, bool value) {
 }
 
 void NotificationSettingsController::updateNotificationSettings(bool isFromReset) {
-    // Without the five rows there is nothing whole to send.
-    if (settingList.size() != static_cast<std::size_t>(titles().size())) return;
+    std::vector<Setting> asked;
+    if (isFromReset) {
+        for (const QString& title : titles()) asked.push_back({title, true});
+    } else {
+        // Without the five rows there is nothing whole to send.
+        if (settingList.size() != static_cast<std::size_t>(titles().size())) return;
+        asked = settingList;
+    }
     Observable<bool>& busy = isFromReset ? isResetLoading : isSubmitLoading;
     if (busy()) return;
     busy.set(true);
     update();
     dropdownFunctions::service().updateNotificationSettingCall(
-        switchesOf(settingList), this, [this, &busy](std::optional<AllApiCallService::NotificationSettingModel> reply) {
+        switchesOf(asked), this,
+        [this, &busy, isFromReset, asked](std::optional<AllApiCallService::NotificationSettingModel> reply) {
             // Each button's flag ends with its own save; the other save may still run.
             busy.set(false);
             update();
-            // Every other end the API layer has told; the rows stay as set for another try.
-            if (!reply || !reply->isSuccess()) return;
+            // Every other end the API layer has told; Submit's rows stay as set for another try, Reset's
+            // as the server holds them.
+            if (!reply || !reply->isSuccess()) {
+                if (isFromReset && ApiService::shared().writeOutcome() == ApiService::WriteOutcome::Unknown)
+                    getNotificationSettings();
+                return;
+            }
+            if (isFromReset) settingList = asked;
             if (reply->data) {
                 if (std::optional<std::vector<Setting>> rows = rowsOf(*reply->data)) {
                     notificationSetting = *reply->data;

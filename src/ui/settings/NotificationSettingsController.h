@@ -34,11 +34,12 @@ public:
     void getNotificationSettings();
     // The panel is shown: loads the switches unless they came or are on their way.
     void onPanelOpened();
-    // Submit (the rows as they are) or Reset (all five On first). Submit does nothing until the five
-    // rows came from the server.
+    // Submit (the rows as they are) or Reset (all five On). Submit does nothing until the five rows came
+    // from the server. The rows a Reset asked for show once the server holds them: a refusal leaves the
+    // rows as they were, an outcome not known loads them again.
     void updateNotificationSettings(bool isFromReset = false);
     void onSubmit() { updateNotificationSettings(false); }
-    void onReset();
+    void onReset() { updateNotificationSettings(true); }
     // A choice in a row: local only, nothing is sent.
     void setValue(int index, bool value);
 

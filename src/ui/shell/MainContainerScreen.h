@@ -22,8 +22,6 @@ public:
     QLabel* userLabel() const { return userLabel_; }
     // "Live prices disconnected", shown only while the controller says so.
     QLabel* livePricesLabel() const { return livePricesLabel_; }
-    // "Live updates disconnected", shown only while the controller says so.
-    QLabel* liveUpdatesLabel() const { return liveUpdatesLabel_; }
     // The line of the writes on their way, shown only while there is one.
     QLabel* writesLabel() const { return writesLabel_; }
     Marquee* banner() const { return banner_; }

@@ -70,6 +70,8 @@ void showAnnouncementPopup(const QString& text) {
     popup.box = {.border = true, .white = true};
     popup.tapOutsideCloses = false;
     popup.controller = typeid(AnnouncementPopUpController);
+    // A push opens it, over whatever the trader is doing.
+    popup.unasked = true;
     if (!showPopup(view, std::move(popup))) {
         AppCore::current().registry().remove<AnnouncementPopUpController>();
         return;

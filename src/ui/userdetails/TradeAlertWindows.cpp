@@ -42,6 +42,8 @@ void tawShow(const QString& title, int height) {
     popup.controller = typeid(Controller);
     // The window stack keeps the alert flag true to the alert windows open.
     popup.kind = MainState::WindowKind::Alert;
+    // An event opens it, over whatever the trader is doing.
+    popup.unasked = true;
     popUpFunctions::showPopup(screen, std::move(popup));
 }
 

@@ -119,6 +119,7 @@ public:
         due_ = !isShown(Tab::tabLabel);
         if (!due_) self().reloadForEvent();
     }
+    bool loadIsDue() const override { return due_; }
     // The tab was selected: it loads when an event touched it while hidden.
     void tabShown() {
         if (std::exchange(due_, false)) self().reloadForEvent();

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <algorithm>
+#include <chrono>
 
 ClickShield::ClickShield(QObject* parent) : QObject(parent) {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -17,6 +19,23 @@ void ClickShield::arm() {
     armed_ = last_;
     // Closed by a press: its release belongs to the same click.
     if (last_->pressed) swallowRelease_ = true;
+}
+
+void ClickShield::guard(QWidget* layer) { guarded_.push_back({layer, now()}); }
+
+qint64 ClickShield::now() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool ClickShield::tooSoon(QObject* target) {
+    const qint64 at = now();
+    std::erase_if(guarded_, [at](const Guarded& g) { return !g.layer || at - g.shownAt >= unaskedQuietMs; });
+    if (guarded_.empty() || !target->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(target);
+    return std::any_of(guarded_.begin(), guarded_.end(),
+                       [widget](const Guarded& g) { return g.layer == widget || g.layer->isAncestorOf(widget); });
 }
 
 void ClickShield::clickPassing() {
@@ -40,6 +59,10 @@ bool ClickShield::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (tooSoon(watched)) {
+                swallowRelease_ = true;
+                return true;
+            }
             if (armed_) {
                 const QStyleHints* hints = QGuiApplication::styleHints();
                 const bool sameDoubleClick =

@@ -274,7 +274,7 @@ void DropDownButton::openMenu() {
     menu_ = menu;
     fillList();
     QPointer<DropDownButton> self(this);
-    openAnchoredPopup(this, menu, QStringLiteral("dropDown"), [self] {
+    openAnchoredPopup(this, menu, menuPopupName, [self] {
         if (!self) return;
         self->menu_ = nullptr;
         self->list_ = nullptr;

@@ -94,6 +94,9 @@ public:
     DropDownButton(Source source, DropDownStyle style, QWidget* parent = nullptr);
     ~DropDownButton() override;
 
+    // The name of the open list's pop-up in the window stack.
+    static inline const QString menuPopupName = QStringLiteral("dropDown");
+
     const DropDownStyle& style() const { return style_; }
     // What the closed button shows: the choice, or the hint.
     QString shownText() const;

@@ -129,6 +129,7 @@ QWidget* showPopup(QWidget* view, Popup popup) {
     options.onClose = std::move(popup.onClose);
     options.controller = popup.controller;
     options.kind = popup.kind;
+    options.unasked = popup.unasked;
     // A report window is known by the open-screen name its caller recorded just before.
     if (popup.kind == MainState::WindowKind::Report && AppCore::exists())
         options.openScreen = AppCore::current().state().currentOpenedScreen;

@@ -49,6 +49,8 @@ struct Popup {
     std::function<void()> onClose;
     // What the window is to the close chain: its flag or count follows the window (WindowStack).
     MainState::WindowKind kind = MainState::WindowKind::Other;
+    // Opened by the program itself, not at the trader's asking (PopupOptions).
+    bool unasked = false;
 };
 
 // Shows `view` in a floating window over the main window; returns the window's frame.

@@ -1,5 +1,6 @@
 #include "ui/widgets/WindowStack.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -31,6 +32,8 @@ WindowStack::~WindowStack() {
 WindowStack* WindowStack::current() { return currentStack; }
 
 QWidget* WindowStack::open(QWidget* content, PopupOptions options) {
+    // A window nobody asked for leaves the typing where it was.
+    const QPointer<QWidget> typing = options.unasked ? QApplication::focusWidget() : nullptr;
     auto* layer = new PopupLayer(*this, host_, content, std::move(options));
     layers_.emplace_back(layer);
     layer->setGeometry(host_->rect());
@@ -39,6 +42,11 @@ QWidget* WindowStack::open(QWidget* content, PopupOptions options) {
         connect(dialog, &FloatingDialog::opaqueRegionChanged, this, &WindowStack::restack);
     layer->show();
     layer->raise();
+    if (layer->options().unasked) {
+        shield_->guard(layer);
+        if (typing && typing->isVisible() && QApplication::focusWidget() != typing)
+            typing->setFocus(Qt::OtherFocusReason);
+    }
     restack();
     publish(layers_.back()->options().kind);
     emit popupOpened(content);

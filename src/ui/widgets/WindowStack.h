@@ -35,6 +35,9 @@ struct PopupOptions {
     QString openScreen;
     // False for notices the user cannot dismiss (no internet, VPN): Esc passes them by.
     bool closesOnEscape = true;
+    // Opened by the program itself (an alert an event brought), not at the trader's asking: a press the
+    // trader aimed at what lay there a moment before does not reach it, and it takes no focus.
+    bool unasked = false;
 };
 
 // Every pop-up (floating window, dialog, alert) is a child layer of the one application window, so
@@ -76,6 +79,7 @@ public:
     bool isOpen(QWidget* content) const;
     // The open pop-ups' names, bottom first.
     QStringList names() const;
+    ClickShield& clickShield() { return *shield_; }
 
 signals:
     void popupOpened(QWidget* content);
