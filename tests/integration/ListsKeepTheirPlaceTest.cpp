@@ -38,6 +38,7 @@ protected:
         ListsOnScreen::TearDown();
     }
 
+public:
     struct Case {
         const char* name;
         std::function<std::unique_ptr<List>()> make;
@@ -55,6 +56,7 @@ protected:
         std::function<std::int64_t(List&)> pages;
     };
 
+protected:
     // The record the grid shows first, and where its row starts in the grid.
     std::pair<std::int64_t, int> firstSeen() {
         QTableView* view = frame->view();
@@ -85,43 +87,58 @@ std::pair<BaseController*, GridTableModel*> lktGrid(List& list) {
     return {&c, &c.rows};
 }
 
+// The busy state of View (Apply) of a list of trades.
+template <class C>
+bool lktViewBusy(const C& c) {
+    if constexpr (requires { c.isFilterLoading(); }) {
+        return c.isFilterLoading();
+    } else {
+        return c.isViewLoading();
+    }
+}
+
+// A paged list of trades or orders; `event` sends an event it cannot follow row by row.
+template <class L>
+ListsKeepTheirPlaceTest::Case lktPaged(const char* name, std::function<void(List&)> filter,
+                                       std::function<void(List&)> event) {
+    return {name,
+            [] { return std::make_unique<L>(); },
+            std::move(filter),
+            std::move(event),
+            lktGrid<L>,
+            [](List& l) {
+                auto& c = lktOf<L>(l);
+                return c.isLoading() || lktViewBusy(c) || c.isClearLoading();
+            },
+            {},
+            {},
+            [](List& l) { return lktOf<L>(l).paging.currentPage(); }};
+}
+
 // An event reload keeps what the trader sees: the first record seen where it was, the selection, the
 // ticks and the pages loaded; it shows no busy state meanwhile, and asks page 1 alone. Its page 1
 // goes over the rows it covers: two new records at the top, one gone. The trader's own View starts
 // at the top again.
 TEST_F(ListsKeepTheirPlaceTest, AnEventsReloadKeepsTheGridsPlaceSelectionTicksAndPages) {
-    const auto pagesOf = [](auto& c) { return c.paging.currentPage(); };
+    Case trades = lktPaged<Trades>(
+        "Trades under a search", [](List& l) { lktOf<Trades>(l).searchText = QStringLiteral("10.0.0.7"); },
+        [this](List&) { pushTrade("executed"); });
+    trades.tick = [](List& l, std::int64_t id) { lktOf<Trades>(l).toggleSelected(Num::integer(id)); };
+    trades.ticked = [](List& l) {
+        Ids out;
+        for (const auto& r : lktOf<Trades>(l).arrTradeList())
+            if (r.isSelected) out.push_back(r.tradeId->toInt());
+        return out;
+    };
     const std::vector<Case> cases = {
-        {"Pending Orders under a master",
-         [] { return std::make_unique<PendingOrders>(); },
-         [](List& l) {
-             lktOf<PendingOrders>(l).selectedUser.set(
-                 myUserListModelClass::UserData{.userId = Num::integer(3001), .role = Num::integer(3)});
-         },
-         [this](List&) { pushTrade("pending"); },
-         lktGrid<PendingOrders>,
-         [](List& l) {
-             auto& c = lktOf<PendingOrders>(l);
-             return c.isLoading() || c.isViewLoading() || c.isClearLoading();
-         },
-         {},
-         {},
-         [pagesOf](List& l) { return pagesOf(lktOf<PendingOrders>(l)); }},
-        {"Trades under a search", [] { return std::make_unique<Trades>(); },
-         [](List& l) { lktOf<Trades>(l).searchText = QStringLiteral("10.0.0.7"); },
-         [this](List&) { pushTrade("executed"); }, lktGrid<Trades>,
-         [](List& l) {
-             auto& c = lktOf<Trades>(l);
-             return c.isLoading() || c.isViewLoading() || c.isClearLoading();
-         },
-         [](List& l, std::int64_t id) { lktOf<Trades>(l).toggleSelected(Num::integer(id)); },
-         [](List& l) {
-             Ids out;
-             for (const auto& r : lktOf<Trades>(l).arrTradeList())
-                 if (r.isSelected) out.push_back(r.tradeId->toInt());
-             return out;
-         },
-         [pagesOf](List& l) { return pagesOf(lktOf<Trades>(l)); }},
+        lktPaged<PendingOrders>(
+            "Pending Orders under a master",
+            [](List& l) {
+                lktOf<PendingOrders>(l).selectedUser.set(
+                    myUserListModelClass::UserData{.userId = Num::integer(3001), .role = Num::integer(3)});
+            },
+            [this](List&) { pushTrade("pending"); }),
+        trades,
         {"Net Position under a client",
          [] { return std::make_unique<NetPosition>(); },
          [](List& l) { l.setFilter(true); },
@@ -142,36 +159,16 @@ TEST_F(ListsKeepTheirPlaceTest, AnEventsReloadKeepsTheGridsPlaceSelectionTicksAn
              return out;
          },
          {}},
-        {"the user window's Pending Orders tab",
-         [] { return std::make_unique<UserPendingOrders>(); },
-         {},
-         [this](List& l) {
-             pushTrade("pending");
-             lktOf<UserPendingOrders>(l).tabShown();
-         },
-         lktGrid<UserPendingOrders>,
-         [](List& l) {
-             auto& c = lktOf<UserPendingOrders>(l);
-             return c.isLoading() || c.isViewLoading() || c.isClearLoading();
-         },
-         {},
-         {},
-         [pagesOf](List& l) { return pagesOf(lktOf<UserPendingOrders>(l)); }},
-        {"the user window's Trades tab",
-         [] { return std::make_unique<UserTrades>(); },
-         {},
-         [this](List& l) {
-             pushTrade("executed");
-             lktOf<UserTrades>(l).tabShown();
-         },
-         lktGrid<UserTrades>,
-         [](List& l) {
-             auto& c = lktOf<UserTrades>(l);
-             return c.isLoading() || c.isFilterLoading() || c.isClearLoading();
-         },
-         {},
-         {},
-         [pagesOf](List& l) { return pagesOf(lktOf<UserTrades>(l)); }},
+        lktPaged<UserPendingOrders>("the user window's Pending Orders tab", {},
+                                    [this](List& l) {
+                                        pushTrade("pending");
+                                        lktOf<UserPendingOrders>(l).tabShown();
+                                    }),
+        lktPaged<UserTrades>("the user window's Trades tab", {},
+                             [this](List& l) {
+                                 pushTrade("executed");
+                                 lktOf<UserTrades>(l).tabShown();
+                             }),
         {"the user window's Position tab",
          [] { return std::make_unique<UserPositions>(); },
          {},

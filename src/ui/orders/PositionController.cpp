@@ -199,7 +199,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         }
         // The reply in place of every row, then what events changed while it was out. An event's
         // reload leaves the grid where the trader had it.
-        takeRows(std::move(reply->data), asked_.keepsTicks);
+        takeRows(std::move(reply->data), shown.keepsTicks);
         editsDuringLoad_.replay(*this);
         // Every row shown joins the quote stream, one an event brought meanwhile too: the list may not
         // have shown it when the event came, and no other window need have subscribed it.
