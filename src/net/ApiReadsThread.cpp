@@ -31,9 +31,8 @@ void ApiService::sendOffThread(Method method, QNetworkRequest request, std::opti
         readsHome_,
         [this, id, home = readsHome_, method, request = std::move(request), body = std::move(body), logRequestBody,
          path, arriving = std::move(arriving)] {
-            auto* network = home->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly);
-            if (!network) network = new QNetworkAccessManager(home);
-            QNetworkReply* reply = transmit(*network, method, request, body, false, logRequestBody, path);
+            if (!readsNetwork_) readsNetwork_ = new QNetworkAccessManager(home);
+            QNetworkReply* reply = transmit(*readsNetwork_, method, request, body, false, logRequestBody, path);
             // Taken as it arrives once it is known to be large; a small one stays there until it ends.
             reply->setReadBufferSize(networkBufferBytes);
             connect(reply, &QNetworkReply::readyRead, reply,

@@ -328,6 +328,8 @@ private:
     // The reads' thread, made at the first read, and the object living there that owns its network access.
     std::unique_ptr<QThread> readsThread_;
     QObject* readsHome_ = nullptr;
+    // Made there at the first read and kept, so no read looks for it; used on the reads' thread alone.
+    QNetworkAccessManager* readsNetwork_ = nullptr;
     // Last, so it is the first to go: its destruction waits for the reads still running, whose
     // deliveries this object then drops.
     std::unique_ptr<QThreadPool> readers_;

@@ -1,19 +1,8 @@
 #include "net/calls/Reads.h"
 
-// One line a call: the name each has in Reads.h, and its path. A list makes both the named
-// declarations and all(), so no call can be declared and left out of the table.
-#define ZOLIQ_DECLARE(make, id, path)                              \
-    const Call& id() {                                             \
-        static const Call call = Call::make(QStringLiteral(path)); \
-        return call;                                               \
-    }
-#define ZOLIQ_LIST(make, id, path) id(),
-#define ZOLIQ_DECLARE_ALL(CALLS)                                    \
-    CALLS(ZOLIQ_DECLARE)                                            \
-    const std::vector<Call>& all() {                                \
-        static const std::vector<Call> every = {CALLS(ZOLIQ_LIST)}; \
-        return every;                                               \
-    }
+#include "net/calls/DeclareCalls.h"
+
+// One line a call (DeclareCalls.h): the name each has in Reads.h, and its path.
 
 namespace ownSession {
 
@@ -99,7 +88,3 @@ ZOLIQ_DECLARE_ALL(ZOLIQ_READS)
 #undef ZOLIQ_READS
 
 }  // namespace reads
-
-#undef ZOLIQ_DECLARE_ALL
-#undef ZOLIQ_LIST
-#undef ZOLIQ_DECLARE
