@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/UnaskedLoads.h"
+
 EventReloads::EventReloads(QObject* context, std::function<bool()> isLoading, std::function<void()> reload,
                            std::shared_ptr<TimeSource> clock)
     : context_(context), isLoading_(std::move(isLoading)), reload_(std::move(reload)), clock_(std::move(clock)) {}
@@ -31,5 +33,6 @@ void EventReloads::tryNow() {
     }
     wanted_ = false;
     lastStartUs_ = now;
+    const unaskedLoads::Scope unasked;
     reload_();
 }

@@ -46,7 +46,7 @@ void closeShownToast() {
 
 void showWarningToast(const QString& message, WarningToastOptions options) {
     enqueue({ToastKind::Warning, message, options.isFromTop, std::move(options.onTap), std::nullopt,
-             options.fromEventChannel});
+             options.fromEventChannel, options.background});
 }
 
 void showErrorToast(const QString& message, ErrorToastOptions options) {

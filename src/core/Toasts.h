@@ -16,6 +16,9 @@ struct ToastRequest {
     // Raised by the event channel, not by the user's own action: news, worth showing only while it
     // is fresh (see ToastHost).
     bool fromEventChannel = false;
+    // Said for a load the trader did not ask for: it waits behind the trader's own words, and a text
+    // already on screen or waiting is not queued again (see ToastHost).
+    bool background = false;
 };
 
 // What shows toasts: the application window's toast layer.
@@ -33,6 +36,7 @@ struct WarningToastOptions {
     bool isFromTop = false;
     std::function<void()> onTap;
     bool fromEventChannel = false;
+    bool background = false;
 };
 
 struct ErrorToastOptions {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/AppCore.h"
+#include "core/UnaskedLoads.h"
 #include "net/ApiService.h"
 #include "net/SocketIOService.h"
 
@@ -43,12 +44,14 @@ void addEntry(std::type_index controller, Entry entry) {
 }
 
 void catchUp(ControllerRegistry& registry) {
+    const unaskedLoads::Scope unasked;
     forOpen(
         registry, [](const Entry& e) { return bool(e.catchUp); },
         [](const Entry& e, BaseController& c) { e.catchUp(c); });
 }
 
 void reloadTouched(ControllerRegistry& registry, callKinds::Touches touches, const BaseController* loadsItself) {
+    const unaskedLoads::Scope unasked;
     forOpen(
         registry, [touches](const Entry& e) { return e.outcomeReload && (e.outcomes & touches); },
         [loadsItself](const Entry& e, BaseController& c) {

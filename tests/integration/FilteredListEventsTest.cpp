@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "core/TradeEventTargets.h"
+#include "core/UnaskedLoads.h"
 #include "model/NumText.h"
+#include "net/AllApiCallService.h"
 #include "support/FakeTimeSource.h"
 #include "support/LiveEventChannel.h"
 #include "support/SessionTest.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/orders/PositionController.h"
 #include "ui/orders/SuccessTradeListController.h"
 #include "ui/orders/TradeListController.h"
@@ -413,6 +416,122 @@ TEST_F(FilteredListEventsTest, FiftyEventsASecondLoadAFilteredListAtABoundedPace
     EXPECT_TRUE(at->isSelected) << "the tick stays with its position";
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const positionListData& r) { return r.isSelected; }), 1);
     EXPECT_NE(at->totalQuantity, Num::integer(50)) << "no event's figures went into the user's row";
+}
+
+// With the server failing every list load, a flood of events the filtered lists cannot follow row by row
+// keeps each list's rows and marks it not updated with the time of its rows. Each list says so once,
+// however many of its loads fail, in words that wait behind the trader's own, never as a failure of the
+// trader's; the outcome of an order the trader sent in the middle is told as ever. A list that lands a
+// load drops its mark, and says so again at the next failure.
+TEST_F(FilteredListEventsTest, UnderAFailingServerEachListSaysOnceThatItIsNotUpdatedBehindTheTradersOwnWords) {
+    TradeListController* pending = openPending();
+    SuccessTradeListController* trades = openTrades();
+    PositionController* positions = openPositions();
+    pending->eventReloads().setClock(clock);
+    trades->eventReloads().setClock(clock);
+    positions->eventReloads().setClock(clock);
+    // Filters no event's row can be told against: a master's down-line, a date range, a user's positions.
+    const UserData master{.userId = Num::integer(fleClient + 100), .role = Num::integer(3)};
+    const DateTime before = DateTime::now();
+    pending->selectedUser.set(master);
+    queueReply("trade/list", listReply(Js::array({order(990001)}), 1));
+    pending->onView();
+    ASSERT_TRUE(waitUntil([&] { return !pending->isViewLoading(); }));
+    trades->startDate.set(QStringLiteral("2026-12-01"));
+    queueReply("trade/list", listReply(Js::array({order(990002, "executed")}), 1));
+    trades->onView();
+    ASSERT_TRUE(waitUntil([&] { return !trades->isViewLoading(); }));
+    positions->selectedUser.set(master);
+    queueReply("position/list",
+               {{"statusCode", 200}, {"data", Js::array({{{"symbolId", fleSymbol}, {"totalQuantity", 5}}})}});
+    positions->onApply();
+    ASSERT_TRUE(waitUntil([&] { return !positions->isApplyLoading() && !positions->isApiCallRunning; }));
+    const DateTime after = DateTime::now();
+    ASSERT_EQ(shown(*pending), std::vector<std::string>{"990001"});
+    ASSERT_EQ(shown(*trades), std::vector<std::string>{"990002"});
+    ASSERT_EQ(positions->arrPosition().size(), 1u);
+
+    const auto idle = [&] { return !pending->isLoading() && !trades->isLoading() && !positions->isApiCallRunning; };
+    // Every list load of that many rounds fails.
+    const auto failing = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            for (int list = 0; list < 2; ++list)
+                server().queue({{"method", "POST"}, {"path", "/api/v1/trade/list"}, {"status", 500}, {"body", "down"}});
+            server().queue({{"method", "POST"}, {"path", "/api/v1/position/list"}, {"status", 500}, {"body", "down"}});
+        }
+    };
+    std::int64_t next = 991000;
+    // Each round makes every list load again once, past the bound's span.
+    const auto round = [&] {
+        clock->advance(EventReloads::spanMs);
+        const std::size_t tradeLoads = asked("trade/list");
+        const std::size_t positionLoads = asked("position/list");
+        ASSERT_TRUE(push({{{"trade", order(++next)}},
+                          {{"trade", order(++next, "executed")},
+                           {"position", {{"data", {{"symbolId", fleSymbol}, {"totalQuantity", 6}}}}}}}));
+        ASSERT_TRUE(waitUntil([&] {
+            return asked("trade/list") == tradeLoads + 2 && asked("position/list") == positionLoads + 1 && idle();
+        }));
+    };
+    const auto saying = [&](const QString& text) {
+        return std::count_if(toasts.shown.begin(), toasts.shown.end(),
+                             [&](const ToastRequest& t) { return t.message == text; });
+    };
+
+    failing(6);
+    toasts.shown.clear();
+    for (int i = 0; i < 3; ++i) {
+        round();
+        if (HasFatalFailure()) return;
+    }
+    // The trader's order, refused in the server's words, in the middle of the flood.
+    server().queue({{"method", "POST"},
+                    {"path", "/api/v1/trade/create"},
+                    {"status", 400},
+                    {"body", {{"statusCode", 400}, {"message", "Insufficient margin"}}}});
+    AllApiCallService calls;
+    QObject context;
+    bool ended = false;
+    calls.tradeCall(Num::integer(1), false, 35, "market", "longTerm", 100, 0, 1, 100, 35, Num::integer(fleSymbol),
+                    "buy", &context, [&](std::optional<AllApiCallService::TradeExecuteModel>) { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    for (int i = 0; i < 3; ++i) {
+        round();
+        if (HasFatalFailure()) return;
+    }
+
+    EXPECT_EQ(saying(QStringLiteral("Insufficient margin")), 1) << "the trader's outcome is told";
+    EXPECT_EQ(saying(listLoads::failedMessage), 0) << "no failure of the trader's";
+    EXPECT_EQ(saying(unaskedLoads::notUpdatedMessage), 3) << "once a list";
+    for (const ToastRequest& t : toasts.shown)
+        EXPECT_EQ(t.background, t.message == unaskedLoads::notUpdatedMessage) << t.message.toStdString();
+    EXPECT_EQ(shown(*pending), std::vector<std::string>{"990001"}) << "the rows stay";
+    EXPECT_EQ(shown(*trades), std::vector<std::string>{"990002"});
+    EXPECT_EQ(positions->arrPosition().size(), 1u);
+    for (const std::optional<DateTime>& since :
+         {pending->freshness().notUpdatedSince(), trades->freshness().notUpdatedSince(),
+          positions->freshness().notUpdatedSince()}) {
+        ASSERT_TRUE(since) << "marked not updated";
+        EXPECT_GE(*since, before) << "with the time of the rows shown";
+        EXPECT_LE(*since, after);
+    }
+    EXPECT_TRUE(unaskedLoads::statusLine()().startsWith(QStringLiteral("Not updated since ")));
+
+    // The server answers again: each list lands its load and drops its mark; a later failure says so again.
+    queueReply("trade/list", listReply(Js::array({order(990001)}), 1));
+    queueReply("trade/list", listReply(Js::array({order(990002, "executed")}), 1));
+    queueReply("position/list",
+               {{"statusCode", 200}, {"data", Js::array({{{"symbolId", fleSymbol}, {"totalQuantity", 5}}})}});
+    round();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(pending->freshness().isMarked());
+    EXPECT_FALSE(trades->freshness().isMarked());
+    EXPECT_FALSE(positions->freshness().isMarked());
+    EXPECT_TRUE(unaskedLoads::statusLine()().isEmpty());
+    failing(1);
+    round();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(saying(unaskedLoads::notUpdatedMessage), 6);
 }
 
 }  // namespace filtered_list_events_test

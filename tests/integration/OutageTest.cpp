@@ -8,6 +8,7 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "core/UnaskedLoads.h"
 #include "model/chatMessageListModelClass.h"
 #include "model/createUserModelClass.h"
 #include "model/tradeExecuteModelClass.h"
@@ -298,17 +299,20 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
         << ApiService::shared().inFlight() << " calls still out";
     flushEvents();
     // No reply came: the trader reads once that the order may have been placed, and what was typed stays.
+    // The list loaded again into the outage keeps its rows, marked not updated, and says so once, behind
+    // the trader's own words; no failure of the trader's is told.
     EXPECT_EQ(toastsSaying(unknownOf(QString::fromUtf8(outageTradePath))), 1u) << shownToasts();
-    const std::size_t reloadedLists = core().registry().isRegistered<TradeListController>() +
-                                      core().registry().isRegistered<SuccessTradeListController>() +
-                                      core().registry().isRegistered<PositionController>();
     for (const ToastRequest& t : toasts->shown) {
-        if (t.message != unknownOf(QString::fromUtf8(outageTradePath)) && t.message != "Something Went Wrong.") {
-            EXPECT_EQ(t.kind, ToastKind::Warning) << "only the live-price warning: " << t.message.toStdString();
+        if (t.message != unknownOf(QString::fromUtf8(outageTradePath))) {
+            EXPECT_EQ(t.kind, ToastKind::Warning)
+                << "only the live-price warning and the list's: " << t.message.toStdString();
         }
+        EXPECT_EQ(t.background, t.message == unaskedLoads::notUpdatedMessage) << t.message.toStdString();
     }
-    EXPECT_LE(toastsSaying("Something Went Wrong."), reloadedLists) << "at most once a list loaded again: "
-                                                                     << shownToasts();
+    EXPECT_EQ(toastsSaying("Something Went Wrong."), 0u) << shownToasts();
+    EXPECT_EQ(toastsSaying(unaskedLoads::notUpdatedMessage), 1u) << shownToasts();
+    EXPECT_TRUE(list->freshness().isMarked());
+    EXPECT_EQ(rowCounts(*list).count(first), 1u) << "the rows stay";
     EXPECT_EQ(watch->qtyController(), "75");
     EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
 
@@ -317,6 +321,8 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     ASSERT_TRUE(waitReconnecting([&] { return settled(); }));
     EXPECT_EQ(roomsOf(openSockets()[0]), (std::set<std::string>{"client1", "zoliq-announcement-client"}));
     EXPECT_EQ(placedIds(), std::set<std::int64_t>{first}) << "the lost order was not made";
+    ASSERT_TRUE(waitUntil([&] { return !list->freshness().isMarked(); }, outageWaitMs))
+        << "the catch-up's load lands and takes the mark away";
 
     // The window opens again, and an order after the outage reaches the list once.
     watch->selectedScriptIndex = 0;

@@ -50,6 +50,29 @@ TEST_F(ToastTest, ToastsShowOneAtATimeInTheOrderAsked) {
     EXPECT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr; }));
 }
 
+// Words for loads the trader did not ask for wait behind the trader's own, each text once however often
+// it is queued; the card on screen keeps its time, and two outcomes of two writes are both told.
+TEST_F(ToastTest, TheTradersOwnWordsGoAheadOfBackgroundOnesQueuedTwiceShownOnce) {
+    QStringList order;
+    QObject::connect(&toasts(), &ToastHost::toastShown, window.get(),
+                     [&](ToastCard* card) { order << card->request().message; });
+    const auto background = [](const QString& text) { utilities::showWarningToast(text, {.background = true}); };
+    background("list A not updated");
+    background("list B not updated");
+    background("list A not updated");
+    background("list B not updated");
+    utilities::showErrorToast("Order: may have been carried out");
+    background("list C not updated");
+    utilities::showSuccessToast("Order placed");
+    utilities::showSuccessToast("Order placed");
+
+    ASSERT_NE(toasts().visibleToast(), nullptr);
+    EXPECT_EQ(toasts().visibleToast()->request().message, "list A not updated") << "the card on screen stays";
+    ASSERT_TRUE(waitUntil([&] { return toasts().visibleToast() == nullptr && toasts().pendingCount() == 0; }));
+    EXPECT_EQ(order, QStringList({"list A not updated", "Order: may have been carried out", "Order placed",
+                                  "Order placed", "list B not updated", "list C not updated"}));
+}
+
 TEST_F(ToastTest, NothingShowsWhileToastsAreMuted) {
     state().isToastsMuted = true;
     utilities::showWarningToast("w");

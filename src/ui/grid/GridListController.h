@@ -13,6 +13,7 @@
 #include "core/BaseController.h"
 #include "core/EventReloads.h"
 #include "core/Toasts.h"
+#include "core/UnaskedLoads.h"
 #include "model/Num.h"
 #include "model/Observable.h"
 #include "ui/grid/FilterBoxes.h"
@@ -155,6 +156,8 @@ public:
     // the screen carries over what it keeps by record id.
     void reloadForEvent() { eventReloads_.ask(); }
     EventReloads& eventReloads() { return eventReloads_; }
+    // Whether the rows shown are of the day: marked while a load the trader did not ask for failed.
+    const unaskedLoads::ListFreshness& freshness() const { return freshness_; }
 
     // The grid reached its end: the next page when the paging rules allow one. `finished` runs once
     // the step ends, whatever its outcome.
@@ -241,6 +244,8 @@ private:
         std::optional<FilterBoxes::Held> boxes;
         // Its page 1 goes over the rows shown (refreshShown).
         bool merges = false;
+        // Started by the program itself, not by the trader.
+        bool unasked = false;
     };
 
     // The event's reload: page 1 of the query shown, merged over the rows shown.
@@ -276,7 +281,8 @@ private:
             }
         }
         auto load = std::make_shared<Pending>(
-            Pending{ticket, busy, std::move(finished), request, std::move(boxes), ticket.keepsPages});
+            Pending{ticket, busy, std::move(finished), request, std::move(boxes), ticket.keepsPages,
+                    unaskedLoads::isUnasked()});
         pending_.push_back(load);
         if (busy) busy->set(true);
         request(ticket.page, [this, load](Outcome outcome) {
@@ -321,6 +327,7 @@ private:
             if (!loaded.isFromPaging) {
                 shownRequest_ = std::move(load->request);
                 if (load->boxes) shownBoxes_ = std::move(load->boxes);
+                freshness_.landed();
             }
             const int firstRow = loaded.isFromPaging ? rows.rowCount() : 0;
             if (loaded.isFromPaging) {
@@ -347,7 +354,12 @@ private:
             if (!loaded.isFromPaging && load->boxes && shownBoxes_ && !outcome.silent)
                 filterBoxes.show(*shownBoxes_, *load->boxes);
             pageFailed(loaded);
-            if (!outcome.silent) listLoads::sayFailed(outcome.failure);
+            if (outcome.silent) {
+            } else if (load->unasked) {
+                freshness_.failedUnasked();
+            } else {
+                listLoads::sayFailed(outcome.failure);
+            }
         }
         end(*load, nullptr);
         update();
@@ -403,6 +415,7 @@ private:
     }
 
     std::vector<std::shared_ptr<Pending>> pending_;
+    unaskedLoads::ListFreshness freshness_;
     EventReloads eventReloads_{this, [this] { return !pending_.empty(); }, [this] { refreshShown(); }};
     // The request of the list on screen, which its next pages go through.
     PageRequest shownRequest_;

@@ -150,6 +150,7 @@ tradeEventTargets::PositionFilter PositionController::shownFilter() const {
 }
 
 void PositionController::load(Query query) {
+    query.unasked = unaskedLoads::isUnasked();
     if (isApiCallRunning) {
         queued_ = std::move(query);
         return;
@@ -185,6 +186,7 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         // The marks and the user acted for are those of the query that brought the rows.
         const Query& shown = shownList_.landed();
         shownMark_.landed();
+        freshness_.landed();
         if (shown.boxes) shownBoxes_ = shown.boxes;
         isFilterApplied = shown.filtered;
         isUserApplied = shown.userId.has_value();
@@ -209,7 +211,11 @@ void PositionController::positionListReplied(std::optional<positionModelClass::P
         sumTotals();
         // The boxes name the rows shown again (before any list came there is none to name).
         if (shownList_.asked().boxes && shownBoxes_) filterBoxes_.show(*shownBoxes_, *shownList_.asked().boxes);
-        listLoads::sayFailed(reply);
+        if (shownList_.asked().unasked) {
+            freshness_.failedUnasked();
+        } else {
+            listLoads::sayFailed(reply);
+        }
     }
     hasDataSource_ = true;
     followTicks();

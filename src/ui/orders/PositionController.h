@@ -14,6 +14,7 @@
 #include "core/OncePerTurn.h"
 #include "core/TimeSource.h"
 #include "core/TradeEventTargets.h"
+#include "core/UnaskedLoads.h"
 #include "model/Observable.h"
 #include "model/SymbolIds.h"
 #include "model/allSymbolListModelClass.h"
@@ -144,6 +145,8 @@ public:
     // EventReloads::spanMs, never over a load that is out, keeping the ticks by symbolId.
     void reloadForEvent() override { eventReloads_.ask(); }
     EventReloads& eventReloads() { return eventReloads_; }
+    // As for the other lists.
+    const unaskedLoads::ListFreshness& freshness() const { return freshness_; }
     bool hasPosition(const tradeEventTargets::RowKey& symbolId) const override;
     void removePosition(const tradeEventTargets::RowKey& symbolId) override;
     void insertPositionAtTop(Row&& position) override;
@@ -238,6 +241,8 @@ private:
         bool clientTypeApplied = false;
         // Asked for events: the rows it brings keep the ticks of the rows shown, and the grid its place.
         bool keepsTicks = false;
+        // Asked by the program itself, not by the trader.
+        bool unasked = false;
         // What the filter boxes held when it was taken from them; none for the query shown asked again.
         std::optional<FilterBoxes::Held> boxes;
     };
@@ -290,6 +295,7 @@ private:
     // The query of the load out, and of the list shown (none before one came).
     ShownList<Query> shownList_;
     priceLiveness::ShownMark shownMark_;
+    unaskedLoads::ListFreshness freshness_;
     bool totalsLive_ = true;
     // The figures drawn from the quotes, drawn again when which prices are live changed.
     void redrawLiveColumns();

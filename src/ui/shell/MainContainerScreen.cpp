@@ -11,6 +11,7 @@
 #include "core/AppColors.h"
 #include "core/AppCore.h"
 #include "core/TextStyles.h"
+#include "core/UnaskedLoads.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MyMenuBar.h"
 #include "ui/shell/WindowEntries.h"
@@ -139,6 +140,8 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     // the day's events for one that follows them.
     livePricesLabel_ = warning(QStringLiteral("Live prices disconnected"), QStringLiteral("livePricesDisconnected"));
     liveUpdatesLabel_ = warning(QStringLiteral("Live updates disconnected"), QStringLiteral("liveUpdatesDisconnected"));
+    // A list whose load the program started failed: it shows the rows of that time.
+    notUpdatedLabel_ = warning(QString(), QStringLiteral("listsNotUpdated"));
     writesLabel_ = new QLabel(info);
     writesLabel_->setObjectName(QStringLiteral("writesOnTheirWay"));
     writesLabel_->setTextFormat(Qt::PlainText);
@@ -171,6 +174,12 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     livePricesLabel_->setVisible(c->livePricesDisconnected());
     c->liveUpdatesDisconnected.listen(this, [this](bool down) { liveUpdatesLabel_->setVisible(down); });
     liveUpdatesLabel_->setVisible(c->liveUpdatesDisconnected());
+    const auto showNotUpdated = [this](const QString& line) {
+        notUpdatedLabel_->setText(line);
+        notUpdatedLabel_->setVisible(!line.isEmpty());
+    };
+    unaskedLoads::statusLine().listen(this, showNotUpdated);
+    showNotUpdated(unaskedLoads::statusLine()());
     connect(c, &MainContainerController::profileChanged, this, [this] {
         menuBar_->rebuild();
         refreshStatus();

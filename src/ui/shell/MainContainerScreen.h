@@ -40,6 +40,7 @@ private:
     QLabel* userLabel_ = nullptr;
     QLabel* livePricesLabel_ = nullptr;
     QLabel* liveUpdatesLabel_ = nullptr;
+    QLabel* notUpdatedLabel_ = nullptr;
     QLabel* writesLabel_ = nullptr;
     Marquee* banner_ = nullptr;
 };

@@ -219,7 +219,20 @@ void ToastHost::raiseVisible() {
 }
 
 void ToastHost::enqueue(ToastRequest request) {
-    queue_.push_back({std::move(request), nowUs()});
+    if (request.background) {
+        // Background words already on screen or waiting are not queued again.
+        const auto same = [&request](const ToastRequest& r) {
+            return r.background && r.kind == request.kind && r.message == request.message;
+        };
+        if (visible_ && same(visible_->request())) return;
+        if (std::any_of(queue_.begin(), queue_.end(), [&](const Queued& q) { return same(q.request); })) return;
+        queue_.push_back({std::move(request), nowUs()});
+    } else {
+        // Ahead of the background words waiting; the card on screen keeps its time.
+        const auto firstBackground =
+            std::find_if(queue_.begin(), queue_.end(), [](const Queued& q) { return q.request.background; });
+        queue_.insert(firstBackground, {std::move(request), nowUs()});
+    }
     dropStaleNews();
     if (!visible_) showNext();
 }

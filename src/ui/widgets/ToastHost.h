@@ -45,7 +45,9 @@ private:
 // of the event channel is news: whenever a toast is queued, each queued one of the event channel
 // whose display would start more than its display time after it was raised is dropped, so a busy
 // channel neither grows the queue without end nor shows old news. The user's own toasts and
-// failures always show.
+// failures always show. Background words (for loads the trader did not ask for) wait behind every
+// other toast, and a text already on screen or waiting is not queued again; the card on screen keeps
+// its time.
 class ToastHost : public QObject, public ToastSink {
     Q_OBJECT
     static constexpr const char* restProperty = "toastRest";
