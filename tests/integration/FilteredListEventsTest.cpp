@@ -430,14 +430,14 @@ TEST_F(FilteredListEventsTest, UnderAFailingServerEachListSaysOnceThatItIsNotUpd
     pending->eventReloads().setClock(clock);
     trades->eventReloads().setClock(clock);
     positions->eventReloads().setClock(clock);
-    // Filters no event's row can be told against: a master's down-line, a date range, a user's positions.
+    // Filters no event's row can be told against: a master's down-line, a search, a user's positions.
     const UserData master{.userId = Num::integer(fleClient + 100), .role = Num::integer(3)};
     const DateTime before = DateTime::now();
     pending->selectedUser.set(master);
     queueReply("trade/list", listReply(Js::array({order(990001)}), 1));
     pending->onView();
     ASSERT_TRUE(waitUntil([&] { return !pending->isViewLoading(); }));
-    trades->startDate.set(QStringLiteral("2026-12-01"));
+    trades->searchText = QStringLiteral("10.0.0.1");
     queueReply("trade/list", listReply(Js::array({order(990002, "executed")}), 1));
     trades->onView();
     ASSERT_TRUE(waitUntil([&] { return !trades->isViewLoading(); }));
