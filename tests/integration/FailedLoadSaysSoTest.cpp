@@ -13,6 +13,7 @@
 #include "support/FakeTimeSource.h"
 #include "support/ListsOnScreen.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/widgets/UserTypeAhead.h"
 
 namespace failed_load_says_so_test {
 
@@ -25,7 +26,9 @@ public:
     virtual ~UserBox() = default;
     virtual Observable<UserData>& chosenUser() = 0;
     // The view is built: it hands the type-ahead's text over.
-    virtual void handText() = 0;
+    void handText() { hand(typed); }
+    // A view hands `text` over as the type-ahead's.
+    virtual void hand(Observable<QString>& text) = 0;
     // A user picked in the type-ahead: the name in its text, the user chosen.
     void pick(const UserData& user) {
         chosenUser().set(user);
@@ -40,7 +43,7 @@ template <class L>
 class WithUserBox : public UserBox, public L {
 public:
     Observable<UserData>& chosenUser() override { return this->c->selectedUser; }
-    void handText() override { this->c->userSearchController = &typed; }
+    void hand(Observable<QString>& text) override { this->c->userSearchController = &text; }
 };
 
 // The user window's Brk tab, its controller at hand.
@@ -207,6 +210,86 @@ std::vector<ListKind> userBoxLists() {
         {"Profit & Loss", [] { return std::make_unique<WithUserBox<ProfitAndLoss>>(); }},
         {"User Wise Profit & Loss", [] { return std::make_unique<WithUserBox<UserWiseProfitAndLoss>>(); }},
     };
+}
+
+// The user type-ahead itself over each list: the query asks what the box reads. A pick asks for that
+// user; the box emptied asks for no user; a text no user was picked for (typed, or a picked name
+// edited) is said and asks nothing, the rows shown staying.
+TEST_F(FailedLoadSaysSoTest, TheUserBoxAndItsQueryAgree) {
+    signIn("admin1");
+    std::vector<ListKind> kinds = userBoxLists();
+    kinds.push_back({"Account Report", [] { return std::make_unique<WithUserBox<AccountReport>>(); }});
+    const auto lastUser = [&] {
+        const Js sent = server().requests(QString("/api/v1/") + list->path());
+        if (sent.empty()) return Js();
+        const Js body = Js::parse(sent.back()["body"].get<std::string>());
+        return body.contains("userId") ? body["userId"] : Js();
+    };
+    for (const ListKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        list = kind.make();
+        auto* box = dynamic_cast<UserBox*>(list.get());
+        ASSERT_NE(box, nullptr);
+        open({1, 2, 3}, 1, 3);
+        QWidget host;
+        auto* typeAhead = new UserTypeAhead(
+            box->chosenUser(), {.userController = [box](Observable<QString>* text) { box->hand(*text); }}, &host);
+        const auto pick = [&](const char* name) {
+            typeAhead->text().set(name);
+            EXPECT_TRUE(waitUntil([&] {
+                for (const UserData& u : typeAhead->options())
+                    if (u.userName == QString(name)) return true;
+                return false;
+            }));
+            for (std::size_t i = 0; i < typeAhead->options().size(); ++i)
+                if (typeAhead->options()[i].userName == QString(name)) typeAhead->pick(static_cast<int>(i));
+        };
+
+        pick("client1");
+        ASSERT_TRUE(box->chosenUser()().userId.has_value());
+        const std::int64_t picked = box->chosenUser()().userId->toInt();
+        queue(reply({11, 12}, 1, 2));
+        view();
+        EXPECT_EQ(list->ids(), (Ids{11, 12}));
+        EXPECT_TRUE(lastUser() == picked || lastUser() == std::to_string(picked)) << lastUser().dump();
+
+        typeAhead->text().set("");
+        EXPECT_EQ(box->chosenUser()().userId, std::nullopt) << "emptied text clears the pick";
+        queue(reply({1, 2, 3}, 1, 3));
+        view();
+        EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+        EXPECT_FALSE(lastUser() == picked || lastUser() == std::to_string(picked)) << lastUser().dump();
+
+        const struct {
+            const char* name;
+            std::function<void()> make;
+            const char* said;
+        } unpicked[] = {
+            {"a text typed", [&] { typeAhead->text().set("zzq"); },
+             "No user picked for \"zzq\": choose one from the list."},
+            {"a picked name edited",
+             [&] {
+                 pick("client2");
+                 typeAhead->text().set("client2x");
+             },
+             "No user picked for \"client2x\": choose one from the list."},
+        };
+        for (const auto& text : unpicked) {
+            SCOPED_TRACE(text.name);
+            text.make();
+            ASSERT_TRUE(waitForReplies());
+            const std::size_t asked = server().requests(QString("/api/v1/") + list->path()).size();
+            const std::size_t before = toasts.shown.size();
+            view();
+            EXPECT_EQ(server().requests(QString("/api/v1/") + list->path()).size(), asked) << "nothing is sent";
+            EXPECT_EQ(list->ids(), (Ids{1, 2, 3}));
+            ASSERT_EQ(toasts.shown.size(), before + 1);
+            EXPECT_EQ(toasts.shown.back().kind, ToastKind::Warning);
+            EXPECT_EQ(toasts.shown.back().message, text.said);
+        }
+        delete typeAhead;
+        list.reset();
+    }
 }
 
 // The trader's case: client1's rows shown, client2 picked in the user box and applied; the Apply

@@ -807,7 +807,7 @@ protected:
     ShiftMasterPopUpScreen* shown = nullptr;
 };
 
-TEST_F(ShiftMasterTabTest, SearchesFromTheThirdCharacterAndAPickStaysWhileTheTextChanges) {
+TEST_F(ShiftMasterTabTest, SearchesFromTheThirdCharacterAndAPickHoldsOnlyWhileItsNameIsShown) {
     type("ma");
     flushEvents();
     EXPECT_TRUE(server().requests(searchPath).empty());
@@ -829,7 +829,10 @@ TEST_F(ShiftMasterTabTest, SearchesFromTheThirdCharacterAndAPickStaysWhileTheTex
     type("master");
     type("xyz");
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    EXPECT_EQ(c->selectedMaster().userId, Num::integer(5)) << "only another pick replaces it";
+    EXPECT_EQ(c->selectedMaster().userId, std::nullopt) << "a name typed over is no pick";
+    tapShift();
+    EXPECT_EQ(toastTexts(ToastKind::Warning), std::vector<std::string>{"Please select new master"});
+    EXPECT_TRUE(server().requests(shiftPath).empty());
 }
 
 TEST_F(ShiftMasterTabTest, AReplyForAnOlderTextIsDropped) {

@@ -3,6 +3,7 @@
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
+#include "core/UserPick.h"
 #include "model/DateFormats.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -97,7 +98,10 @@ void AuditTradeListController::rejectLogList(bool isFromClear, bool isFromFilter
     update();
 }
 
-void AuditTradeListController::onView() { rejectLogList(false, true); }
+void AuditTradeListController::onView() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
+    rejectLogList(false, true);
+}
 
 void AuditTradeListController::onClear() {
     selectedExchange.set({});

@@ -131,10 +131,6 @@ void ManualOrderScreen::buildContent(manualOrderController* c) {
     rows->addLayout(sides);
     rows->addWidget(clearBtnView(), 0, Qt::AlignHCenter);
 
-    // The type-ahead shows the chosen user's name; an emptied choice (Clear) empties it too.
-    c->selectedUser.listen(this, [this](const myUserListModelClass::UserData& user) {
-        if (!user.userId && user_) user_->text().set(QString());
-    });
     followFocus();
     new windowShare::Follower(this, [this] { fitToWindow(); });
     fitToWindow();
@@ -158,6 +154,11 @@ QWidget* ManualOrderScreen::row(const QString& label, QWidget* control) {
 QWidget* ManualOrderScreen::userDetailsView(manualOrderController* c) {
     UserTypeAhead::Options options;
     options.hint = QStringLiteral("Search User");
+    // Clear empties the name with the choice.
+    QPointer<manualOrderController> owner(c);
+    options.userController = [owner](Observable<QString>* text) {
+        if (owner) owner->userSearchController = text;
+    };
     user_ = dropdownFunctions::userListDropDown(c->selectedUser, std::move(options));
     user_->setFixedHeight(manualOrderRowHeight);
     return user_;

@@ -8,6 +8,7 @@
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
+#include "core/UserPick.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -283,7 +284,10 @@ void PositionController::showTotals() {
 // ---- filter panel
 
 // The rows shown, their marks and the user the actions act for stay until the new list comes.
-void PositionController::onApply() { getPositionList(false, true); }
+void PositionController::onApply() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
+    getPositionList(false, true);
+}
 
 void PositionController::onClear() {
     selectedExchange.set({});

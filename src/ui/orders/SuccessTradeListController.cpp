@@ -12,6 +12,7 @@
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "core/Toasts.h"
+#include "core/UserPick.h"
 #include "core/WritesInFlight.h"
 #include "export/Exports.h"
 #include "model/DateFormats.h"
@@ -99,7 +100,10 @@ void SuccessTradeListController::getTradeList(bool isFromClear, bool isFromFilte
     update();
 }
 
-void SuccessTradeListController::onView() { getTradeList(false, true); }
+void SuccessTradeListController::onView() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
+    getTradeList(false, true);
+}
 
 void SuccessTradeListController::onClear() {
     selectedExchange.set({});

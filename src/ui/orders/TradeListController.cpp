@@ -5,6 +5,7 @@
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
+#include "core/UserPick.h"
 #include "export/Exports.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
@@ -56,6 +57,7 @@ void TradeListController::getTradeList(bool isFromClear, bool isFromPaging) {
 }
 
 void TradeListController::onView() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
     // The rows shown stay until the new list comes, and stay on a failure.
     reload(&isViewLoading);
     update();

@@ -284,6 +284,7 @@ void manualOrderController::onClear() {
     deviceController.set(QString());
     ipAddressController.set(QString());
     selectedUser.set(UserData{});
+    if (userSearchController) userSearchController->set(QString());
     selectedExchange.set(ExchangeData{});
     selectedSymbol.set(GlobalSymbolData{});
     update();

@@ -19,12 +19,6 @@
 // The filter rows of the address, alert, margin and position reports beyond the frame's own.
 namespace auditReportRows {
 
-// "Username:" whose text stays the field's own: Clear drops the chosen user and leaves the text.
-template <class Controller>
-void addUserKeepingText(ReportFilterPanel& filter, Controller& c) {
-    filter.addField(QStringLiteral("Username:"), dropdownFunctions::userListDropDown(c.selectedUser, {.width = 150}));
-}
-
 // The one-line search box; Enter sends nothing, only the first button does.
 inline CustomTextField* searchBox(Observable<QString>& text, const QString& objectName) {
     auto* box = new CustomTextField(&text, true, false, CustomTextField::KeyboardType::text,
@@ -92,7 +86,7 @@ protected:
                                                                                  QStringLiteral("User")));
         filter.addField(QStringLiteral("Search By:"),
                         auditReportRows::radioPair(c, c.isSearchByIP, QStringLiteral("IP"), QStringLiteral("Device")));
-        auditReportRows::addUserKeepingText(filter, c);
+        reportFilterRows::addUser(filter, c);
         filter.addField(searchLabel(c.isSearchByIP()), auditReportRows::searchBox(c.searchController,
                                                                                   QStringLiteral("sameIpSearch")));
         searchLabel_ = filter.labelAt(3);
@@ -108,7 +102,7 @@ public:
 
 protected:
     void filterContent(ReportFilterPanel& filter, BulkTradeController& c) override {
-        auditReportRows::addUserKeepingText(filter, c);
+        reportFilterRows::addUser(filter, c);
         reportFilterRows::addExchangeSymbol(filter, c);
     }
 };

@@ -4,10 +4,11 @@
 
 #include "core/AppCore.h"
 #include "core/Toasts.h"
+#include "core/UserPick.h"
 #include "model/DateFormats.h"
 #include "net/AllApiCallService.h"
-#include "net/DropdownFunctions.h"
 #include "net/Downloads.h"
+#include "net/DropdownFunctions.h"
 #include "ui/widgets/PeriodSelection.h"
 
 BillGenerateController::BillGenerateController(std::shared_ptr<TimeSource> clock)
@@ -35,6 +36,7 @@ bool BillGenerateController::fieldValidate() {
         utilities::showWarningToast(QStringLiteral("Please select time period."));
         return false;
     }
+    if (userPick::refused(userSearchController, selectedUser())) return false;
     if (!selectedUser().userId) {
         utilities::showWarningToast(QStringLiteral("Please select user."));
         return false;

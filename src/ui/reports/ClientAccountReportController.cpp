@@ -5,6 +5,7 @@
 
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
+#include "core/UserPick.h"
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -59,7 +60,10 @@ void ClientAccountReportController::getAccountSummaryNewList(bool isFromPaging, 
     update();
 }
 
-void ClientAccountReportController::onView() { getAccountSummaryNewList(false, true); }
+void ClientAccountReportController::onView() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
+    getAccountSummaryNewList(false, true);
+}
 
 void ClientAccountReportController::onClear() {
     selectedExchange.set({});

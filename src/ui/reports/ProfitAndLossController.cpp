@@ -4,6 +4,7 @@
 
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
+#include "core/UserPick.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "ui/reports/ProfitAndLossColumns.h"
@@ -63,10 +64,14 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
         });
 }
 
-void ProfitAndLossController::onApply() { getProfitLossList(false); }
+void ProfitAndLossController::onApply() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
+    getProfitLossList(false);
+}
 
 void ProfitAndLossController::onClear() {
     selectedUser.set(UserData{});
+    if (userSearchController) userSearchController->set(QString());
     getProfitLossList(true);
 }
 

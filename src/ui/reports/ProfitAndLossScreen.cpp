@@ -6,14 +6,13 @@
 #include "ui/reports/ReportFilterRows.h"
 #include "ui/reports/ReportFooter.h"
 #include "ui/widgets/CustomButton.h"
-#include "ui/widgets/UserTypeAhead.h"
 
 ProfitAndLossScreen::ProfitAndLossScreen(QWidget* parent) : BaseView<ProfitAndLossController>(parent) {}
 
 void ProfitAndLossScreen::make(ProfitAndLossController& c) {
     QPointer<ProfitAndLossController> owner(&c);
     auto* filter = reportFilterRows::panel(c);
-    filter->addField(QStringLiteral("Username:"), new UserTypeAhead(c.selectedUser, {.width = 150}));
+    reportFilterRows::addUser(*filter, c);
     const auto buttons = reportFilterRows::addApplyClear(*filter, c);
     apply_ = buttons.apply;
     clear_ = buttons.clear;

@@ -13,6 +13,7 @@
 
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
+#include "core/UserPick.h"
 #include "model/DateFormats.h"
 #include "model/DateTime.h"
 #include "model/Num.h"
@@ -195,7 +196,10 @@ public:
     }
 
     // The first button (View, Apply or Submit).
-    void onView() { load(); }
+    void onView() {
+        if (userPick::refused(this->userSearchController, selectedUser())) return;
+        load();
+    }
     void onClear() {
         clearFilters();
         if (differences_.clearLoads) {

@@ -83,6 +83,7 @@ void SameIPListController::useLayout(bool byIp) {
 
 void SameIPListController::clearFilters() {
     selectedUser.set({});
+    if (userSearchController) userSearchController->set(QString());
     isSearchByTrade.set(true);
     searchController.set(QString());
 }

@@ -6,6 +6,7 @@
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
 #include "core/Toasts.h"
+#include "core/UserPick.h"
 #include "model/DateFormats.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
@@ -83,8 +84,14 @@ void userWiseProfitAndLossController::onToDateSelected(const DateTime& date) {
     update();
 }
 
+void userWiseProfitAndLossController::onApply() {
+    if (userPick::refused(userSearchController, selectedUser())) return;
+    getProfitLossList(false);
+}
+
 void userWiseProfitAndLossController::onClear() {
     selectedUser.set(UserData{});
+    if (userSearchController) userSearchController->set(QString());
     fromDateText.set(startDate);
     toDateText.set(endDate);
     fromDateValue.set(clock_->now());

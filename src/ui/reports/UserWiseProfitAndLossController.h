@@ -49,7 +49,7 @@ public:
     void onFromDateSelected(const DateTime& date);
     void onToDateSelected(const DateTime& date);
 
-    void onApply() { getProfitLossList(false); }
+    void onApply();
     void onClear();
     // The title bar's exports of the rows as loaded (isFromPDF is accepted and ignored).
     void onClickPDF();

@@ -11,7 +11,6 @@
 #include "ui/widgets/Assets.h"
 #include "ui/widgets/CalendarPopUp.h"
 #include "ui/widgets/CustomButton.h"
-#include "ui/widgets/UserTypeAhead.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ userWiseProfitAndLossScreen::userWiseProfitAndLossScreen(QWidget* parent)
 void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
     QPointer<userWiseProfitAndLossController> owner(&c);
     auto* filter = reportFilterRows::panel(c);
-    filter->addField(QStringLiteral("Username:"), new UserTypeAhead(c.selectedUser, {.width = 150}));
+    reportFilterRows::addUser(*filter, c);
     from_ = uwDateField();
     to_ = uwDateField();
     connect(from_, &QPushButton::clicked, this, [owner] {

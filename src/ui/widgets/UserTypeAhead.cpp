@@ -54,7 +54,11 @@ void UserTypeAhead::textChanged(const QString& value) {
     if (picking_ || settings_.readOnly) return;
     // A text that names the user chosen (a list's boxes put back after its load failed) is no search.
     const std::optional<QString>& chosen = selection_().userName;
-    if (value.size() < minimumChars || (chosen && !chosen->isEmpty() && value == *chosen)) {
+    const bool namesChosen = chosen && !chosen->isEmpty() && value == *chosen;
+    // Any other text (emptied, or typed over the name) is no longer that pick: the query asks what the
+    // box reads.
+    if (!namesChosen && selection_().userId) selection_.set(UserData{});
+    if (value.size() < minimumChars || namesChosen) {
         options_.clear();
         closeOverlay();
         return;

@@ -17,7 +17,8 @@
 // of the text asks the server for up to 20 matching users and lists them under the field; a pick puts
 // the user's name into the field and the user into the caller's selection. Only the reply to the text
 // shown now is listed: a reply for text that has changed since (more typing, a deletion below three
-// characters, a pick) is dropped.
+// characters, a pick) is dropped. The user stays chosen only while the field reads the picked name:
+// emptied or typed over, the field has no user chosen (a list says so at View, userPick::refused).
 class UserTypeAhead : public QWidget {
     Q_OBJECT
 public:
