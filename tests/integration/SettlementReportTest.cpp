@@ -315,6 +315,50 @@ TEST_F(SettlementReportTest, ANameTapAfterSortingOpensThatRowsUser) {
     EXPECT_EQ(opened[1].userId, Num::integer(41));
 }
 
+// A load that failed (no reply, or a refusal) says so, keeps the lines and sums shown and puts the
+// period boxes back to the period of those lines: its dates never stand over another period's figures.
+TEST_F(SettlementReportTest, AFailedLoadSaysSoAndPutsThePeriodOfTheLinesShownBack) {
+    const struct {
+        const char* name;
+        int status;
+        Js body;
+        const char* said;
+    } failures[] = {
+        {"no reply", 500, "down", "Something Went Wrong."},
+        {"a refusal",
+         200,
+         {{"meta", {{"message", "Week not settled"}}}, {"data", nullptr}, {"statusCode", 400}},
+         "Week not settled"},
+        {"a refusal with lines",
+         200,
+         {{"meta", {{"message", "Week not settled"}}},
+          {"data", {{"profit", Js::array({srLine(60, "other", 1, 0, 1)})}, {"loss", Js::array()}}},
+          {"statusCode", 400}},
+         "Week not settled"},
+    };
+    open(srReply(Js::array({srLine(41, "client1 (Amit)", 10, -1, 9)}), Js::array(),
+                 {{"plStatus", 1}, {"myPLTotal", 9}}));
+    const QStringList before = totals(true);
+    const QString previous = CommonCustomDateSelection(clock->now()).arrDateSelection[1];
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        c->selectedPeriod.set(previous);
+        const std::size_t told = toasts.shown.size();
+        server().queue({{"method", "POST"}, {"path", srPath}, {"status", failure.status}, {"body", failure.body}});
+        c->onSubmit();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(lastDates(), std::make_pair(std::string("2026-12-07"), std::string("2026-12-13")));
+        EXPECT_EQ(c->selectedPeriod(), "") << "the period of the lines shown";
+        EXPECT_EQ(c->startDateText(), "2026-12-14");
+        EXPECT_EQ(c->endDateText(), "2026-12-20");
+        EXPECT_EQ(totals(true), before);
+        EXPECT_EQ(cell(true, 0, "U. NAME"), "client1 (Amit)");
+        ASSERT_EQ(toasts.shown.size(), told + 1);
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
+        EXPECT_EQ(toasts.shown.back().message, failure.said);
+    }
+}
+
 // A load without a reply ends its busy state and changes nothing, and so does a refused one, which
 // shows its message; a reply overtaken by a later load is dropped, and the later load took the busy
 // state from the one it overtook.
@@ -337,9 +381,10 @@ TEST_F(SettlementReportTest, AFailedOrOvertakenLoadChangesNothing) {
     EXPECT_EQ(totals(true), before);
     EXPECT_EQ(cell(true, 0, "U. NAME"), "client1 (Amit)");
     EXPECT_EQ(c->arrProfit.size(), 1u);
-    ASSERT_EQ(toasts.shown.size(), 1u);
-    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Error);
-    EXPECT_EQ(toasts.shown[0].message, "Week not settled");
+    ASSERT_EQ(toasts.shown.size(), 2u);
+    EXPECT_EQ(toasts.shown[0].message, "Something Went Wrong.");
+    EXPECT_EQ(toasts.shown[1].kind, ToastKind::Error);
+    EXPECT_EQ(toasts.shown[1].message, "Week not settled");
 
     queueReply(srReply(Js::array({srLine(50, "old", 1, 0, 1)}), Js::array()), "old");
     c->onSubmit();

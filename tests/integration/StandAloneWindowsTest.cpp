@@ -557,7 +557,7 @@ TEST_F(StandAloneWindowsTest, SettlementShowsTheLinesAndSumsOfTheLastReply) {
     const Js noUser = {{"displayName", "house"}, {"profitLoss", 10}, {"brokerageTotal", 5}, {"total", 5}};
     queueReply(
         "settlement/list",
-        {{"statusCode", 400},  // shown whatever its status
+        {{"statusCode", 200},
          {"data",
           {{"profit", Js::array({line, noUser})}, {"loss", Js::array()}, {"plStatus", 1}, {"myPLTotal", 1500.5}}}});
     popUpFunctions::setSettlementPeriodSource([] { return popUpFunctions::SettlementPeriod{}; });
@@ -598,14 +598,71 @@ TEST_F(StandAloneWindowsTest, SettlementShowsTheLinesAndSumsOfTheLastReply) {
     ASSERT_NE(nested, screen);
     EXPECT_EQ(stack->names().back(), "Settlement -  client1 (Amit)");
     EXPECT_EQ(state().settlementPopupCount, 2);
-    // No reply: the loading ends, nothing is reported, both lists show their not-found texts.
+    // No reply: the loading ends, the failure is said, no lines are shown.
     ASSERT_TRUE(waitUntil([&] { return !nested->state().isBusy(); }));
     flushEvents();
     EXPECT_FALSE(nested->isProfitGridShown());
-    EXPECT_EQ(nested->profitNotFound()->text(), "Profit history not found");
-    EXPECT_TRUE(toasts.shown.empty());
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "Something Went Wrong.");
     stack->closeTop();
     EXPECT_EQ(state().settlementPopupCount, 1);
+}
+
+// A settlement load that failed says so: a refusal is never read as the user's lines (nor as none),
+// the lines shown stay and the period boxes name their period again.
+TEST_F(StandAloneWindowsTest, SettlementSaysAFailedLoadAndPutsThePeriodShownBack) {
+    const Js shown = {
+        {"statusCode", 200},
+        {"data",
+         {{"profit", Js::array({{{"userId", 41}, {"displayName", "a"}, {"total", 1}}})}, {"loss", Js::array()}}}};
+    const Js otherLines = {{"profit", Js::array({{{"userId", 42}, {"displayName", "b"}, {"total", 2}}})},
+                           {"loss", Js::array()}};
+    const struct {
+        const char* name;
+        int status;
+        Js body;
+        const char* said;
+    } failures[] = {
+        {"no reply", 500, "down", "Something Went Wrong."},
+        {"a refusal with lines",
+         200,
+         {{"statusCode", 400}, {"meta", {{"message", "Not settled"}}}, {"data", otherLines}},
+         "Not settled"},
+        {"a refusal without lines",
+         200,
+         {{"statusCode", 403}, {"meta", {{"message", "Not yours"}}}, {"data", nullptr}},
+         "Not yours"},
+    };
+    queueReply("settlement/list", shown);
+    popUpFunctions::setSettlementPeriodSource([] { return popUpFunctions::SettlementPeriod{}; });
+    popUpFunctions::showSettlemetPopUp(Num::integer(31), "master1");
+    auto* screen = top<SettlementPopUpScreen>();
+    ASSERT_NE(screen, nullptr);
+    SettlementPopUpScreenState& s = screen->state();
+    ASSERT_TRUE(waitUntil([&] { return !s.isBusy(); }));
+    const QString start = s.startDate();
+    const QString end = s.endDate();
+    const QString previous = CommonCustomDateSelection(s.clock().now()).arrDateSelection[1];
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        s.periodText.set(previous);
+        const std::size_t told = toasts.shown.size();
+        queueReply("settlement/list", failure.body, failure.status);
+        s.onSubmit();
+        ASSERT_TRUE(waitUntil([&] { return !s.isBusy(); }));
+        ASSERT_TRUE(waitForReplies());
+        flushEvents();
+        EXPECT_NE(lastBody("/api/v1/settlement/list")["startDate"], start.toStdString()) << "the previous week asked";
+        EXPECT_EQ(s.periodText(), "") << "the period of the lines shown";
+        EXPECT_EQ(s.startDate(), start);
+        EXPECT_EQ(s.endDate(), end);
+        EXPECT_TRUE(screen->isProfitGridShown());
+        EXPECT_EQ(cell(s.profitDataSource, 0, "U. NAME"), "a");
+        EXPECT_EQ(s.profitDataSource.rowCount(), 1);
+        ASSERT_EQ(toasts.shown.size(), told + 1);
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
+        EXPECT_EQ(toasts.shown.back().message, failure.said);
+    }
 }
 
 TEST_F(StandAloneWindowsTest, SettlementFilterAndTheGridsColumnHandlers) {

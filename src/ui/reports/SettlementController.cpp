@@ -40,6 +40,7 @@ QString scExportText(const QString& title, const settelementListModelClass::Prof
 
 SettlementController::SettlementController(std::shared_ptr<TimeSource> clock)
     : clock_(clock ? std::move(clock) : TimeSource::system()) {
+    filterBoxes_.add(selectedPeriod, startDateText, endDateText);
     const DateTime now = clock_->now().toLocal();
     selectedFromDate.set(now);
     const QDate today = scLocalDay(now);
@@ -104,15 +105,17 @@ void SettlementController::getSettelementList(int isFrom) {
     };
     dropdownFunctions::service().settelementListCall(
         sent(startDateText(), startDatePlaceholder), sent(endDateText(), endDatePlaceholder), this,
-        [this, load, &flag](std::optional<AllApiCallService::SettlementListModel> reply) {
+        [this, load, &flag, boxes = filterBoxes_.take()](std::optional<AllApiCallService::SettlementListModel> reply) {
             if (load != generation_) return;
             flag.set(false);
             running_ = nullptr;
-            // Without a reply, or with a refusal, the lists, sums and grids stay as they were.
             if (reply && reply->isSuccess()) {
+                shownBoxes_ = boxes;
                 apply(std::move(reply->data));
-            } else if (reply) {
-                utilities::showErrorToast(reply->meta ? reply->meta->message.value_or(QString()) : QString());
+            } else {
+                // The lists, sums and grids stay as they were, and the boxes name their period again.
+                if (shownBoxes_) filterBoxes_.show(*shownBoxes_, boxes);
+                listLoads::sayFailed(reply);
             }
             update();
         });

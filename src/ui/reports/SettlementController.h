@@ -12,6 +12,7 @@
 #include "model/DateTime.h"
 #include "model/Observable.h"
 #include "model/settelementListModelClass.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/reports/ReportExports.h"
 #include "ui/reports/SettlementDatasource.h"
 
@@ -85,6 +86,9 @@ private:
 
     std::shared_ptr<TimeSource> clock_;
     std::uint64_t generation_ = 0;
+    // The period boxes, and what they held when the lines shown were asked for (none before any came).
+    FilterBoxes filterBoxes_;
+    std::optional<FilterBoxes::Held> shownBoxes_;
     // The flag of the load whose reply is awaited, if any.
     Observable<bool>* running_ = nullptr;
 };

@@ -92,6 +92,7 @@ SettlementPopUpScreenState::SettlementPopUpScreenState(std::optional<Num> userId
       handedOver_(std::move(period)),
       clock_(clock ? std::move(clock) : TimeSource::system()) {
     pickedFromDate = clock_->now();
+    filterBoxes_.add(periodText, startDate, endDate);
 }
 
 QDate SettlementPopUpScreenState::findFirstDateOfTheWeek(const QDate& day) {
@@ -143,10 +144,20 @@ void SettlementPopUpScreenState::getSettelementList(int isFrom) {
     };
     dropdownFunctions::service().settelementListCall(
         sent(startDate(), startPlaceholder), sent(endDate(), endPlaceholder), this,
-        [this, load, trigger](std::optional<AllApiCallService::SettlementListModel> reply) {
+        [this, load, trigger,
+         boxes = filterBoxes_.take()](std::optional<AllApiCallService::SettlementListModel> reply) {
             flagOf(trigger).set(false);
-            // A later load's reply is the one shown; without a reply the lines stay.
-            if (load == generation_ && reply) {
+            // A later load's reply is the one shown.
+            if (load != generation_) {
+                update();
+                return;
+            }
+            // Without a reply, or with a refusal, the lines stay and the boxes name their period again.
+            if (!reply || !reply->isSuccess()) {
+                if (shownBoxes_) filterBoxes_.show(*shownBoxes_, boxes);
+                listLoads::sayFailed(reply);
+            } else {
+                shownBoxes_ = boxes;
                 data = reply->data.value_or(SettelementData{});
                 for (const auto& line : data.profit) {
                     data.profitPLTotal += spValue(line.profitLoss);

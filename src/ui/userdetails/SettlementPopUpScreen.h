@@ -10,6 +10,7 @@
 #include "model/Num.h"
 #include "model/Observable.h"
 #include "model/settelementListModelClass.h"
+#include "ui/grid/FilterBoxes.h"
 #include "ui/reports/SettlementDatasource.h"
 #include "ui/userdetails/StandAloneWindow.h"
 #include "ui/userdetails/UserWindowOpeners.h"
@@ -84,6 +85,9 @@ private:
     const popUpFunctions::SettlementPeriod handedOver_;
     std::shared_ptr<TimeSource> clock_;
     std::uint64_t generation_ = 0;
+    // The period boxes, and what they held when the lines shown were asked for (none before any came).
+    FilterBoxes filterBoxes_;
+    std::optional<FilterBoxes::Held> shownBoxes_;
 };
 
 // The window's content: title bar (filter, PDF and spreadsheet buttons, close), the left strip, the
