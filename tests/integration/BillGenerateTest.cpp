@@ -302,6 +302,50 @@ TEST_F(BillGenerateTest, AFailedSubmitKeepsTheBillOnView) {
     EXPECT_TRUE(screen->isHtmlShown());
 }
 
+// A bill that failed (no reply, or a refusal in its meta's words or the reply's) is said, and the
+// bill on view stays under the boxes it was asked with: never under the new user, type and period.
+TEST_F(BillGenerateTest, AFailedSubmitPutsTheBoxesOfTheBillOnViewBack) {
+    const struct {
+        const char* name;
+        int status;
+        Js body;
+        const char* said;
+    } failures[] = {
+        {"no reply", 500, "down", "Something Went Wrong."},
+        {"a refusal in its meta's words",
+         200,
+         {{"meta", {{"message", "No trades that week"}}}, {"data", nullptr}, {"statusCode", 400}},
+         "No trades that week"},
+        {"a refusal in the reply's words",
+         200,
+         {{"meta", nullptr}, {"message", "Bill locked"}, {"data", nullptr}, {"statusCode", 422}},
+         "Bill locked"},
+    };
+    open("admin1");
+    submit(41, bgType("Web", 3), thisWeek());
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(screen->isHtmlShown());
+    const QString start = c->startDateText();
+    const QString end = c->endDateText();
+    const QString previousWeek = CommonCustomDateSelection(clock->now()).arrDateSelection[1];
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        const std::size_t told = toastsOf(ToastKind::Error).size();
+        server().queue({{"method", "POST"}, {"path", bgPath}, {"status", failure.status}, {"body", failure.body}});
+        submit(42, bgType("PDF", 1), previousWeek);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(Js::parse(bodies().back())["userId"], 42);
+        EXPECT_TRUE(screen->isHtmlShown());
+        EXPECT_EQ(c->selectedUser().userId, Num::integer(41));
+        EXPECT_EQ(c->selectedBillType().name, QString("Web"));
+        EXPECT_EQ(c->selectedPeriod(), thisWeek());
+        EXPECT_EQ(c->startDateText(), start);
+        EXPECT_EQ(c->endDateText(), end);
+        ASSERT_EQ(toastsOf(ToastKind::Error).size(), told + 1);
+        EXPECT_EQ(toastsOf(ToastKind::Error).back().message, failure.said);
+    }
+}
+
 // Clear sends nothing and empties the filters and the bill; a client keeps its own id.
 TEST_F(BillGenerateTest, ClearResetsAllButAClientsOwnId) {
     for (const char* user : {"admin1", "client1"}) {

@@ -246,19 +246,23 @@ TEST_F(DashboardTest, AnEmptyOrAbsentListShowsDataNotFoundAndTheOthersShow) {
     }
 }
 
-TEST_F(DashboardTest, AFailedReloadKeepsTheEarlierListsAndEndsLoading) {
-    const json failures[] = {
-        {{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}},
-        {{"status", 200}, {"body", {{"meta", {{"message", "no"}}}, {"data", nullptr}, {"statusCode", 400}}}},
-        {{"status", 200}, {"body", "<html/>"}, {"contentType", "text/html"}},
-        {{"noAnswer", true}},
+TEST_F(DashboardTest, AFailedReloadKeepsTheEarlierListsEndsLoadingAndSaysSo) {
+    const struct {
+        json failure;
+        const char* said;
+    } failures[] = {
+        {{{"status", 500}, {"body", "down"}, {"contentType", "text/plain"}}, "Something Went Wrong."},
+        {{{"status", 200}, {"body", {{"meta", {{"message", "no"}}}, {"data", nullptr}, {"statusCode", 400}}}}, "no"},
+        {{{"status", 200}, {"body", "<html/>"}, {"contentType", "text/html"}}, "Something Went Wrong."},
+        {{{"noAnswer", true}}, "Something Went Wrong."},
     };
     DashboardController* c = start();
     settle(c);
     const Shown before = shownList(screen.get(), "Top Users", "PROFIT");
     ASSERT_EQ(before.names.size(), 5);
-    for (const json& failure : failures) {
+    for (const auto& [failure, said] : failures) {
         SCOPED_TRACE(failure.dump());
+        const std::size_t told = toasts.shown.size();
         json queued = failure;
         queued["method"] = "GET";
         queued["path"] = listPath;
@@ -269,8 +273,10 @@ TEST_F(DashboardTest, AFailedReloadKeepsTheEarlierListsAndEndsLoading) {
         EXPECT_FALSE(showsLoading(screen.get()));
         EXPECT_EQ(shownList(screen.get(), "Top Users", "PROFIT").names, before.names);
         EXPECT_EQ(shownList(screen.get(), "Top Week Wise Masters", "LOSS").names.size(), 2);
+        ASSERT_EQ(toasts.shown.size(), told + 1);
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
+        EXPECT_EQ(toasts.shown.back().message, QString(said));
     }
-    EXPECT_TRUE(toasts.shown.empty()) << "nothing is reported";
 }
 
 TEST_F(DashboardTest, WithoutAnySuccessfulLoadEveryListIsEmpty) {

@@ -265,6 +265,43 @@ TEST_F(VolumeTimingWindowsTest, TotalVolumeShowsOnlyTheFiguresOfTheExchangeStill
     EXPECT_EQ(c->totalVolumeText(), "0.00");
 }
 
+// A pick whose figures failed (no reply, or a refusal) says so and puts the exchange whose figures are
+// shown back in the box: the figures never stand under another exchange's name.
+TEST_F(VolumeTimingWindowsTest, TotalVolumeAfterAFailedPickNamesTheExchangeShownAgain) {
+    auto* c = open<TotalVolumeController>("admin1");
+    ASSERT_TRUE(waitUntil([&] { return c->exchangeList.size() >= 2; }));
+    const struct {
+        const char* name;
+        int status;
+        Js body;
+        const char* said;
+    } failures[] = {
+        {"no reply", 500, "down", "Something Went Wrong."},
+        {"a refusal",
+         200,
+         {{"statusCode", 400}, {"meta", {{"message", "Exchange closed"}}}, {"data", {{"totalSum", 5}}}},
+         "Exchange closed"},
+    };
+    queueReply(vtVolume, {{"statusCode", 200}, {"data", {{"totalSum", 1500}, {"ourTotalSum", 25}}}});
+    c->onExchangePicked(c->exchangeList[0]);
+    ASSERT_TRUE(waitUntil([&] { return c->volumeData.has_value(); }));
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        const std::size_t told = toasts.shown.size();
+        const std::size_t asked = bodies(vtVolume).size();
+        queueReply(vtVolume, failure.body, failure.status);
+        c->onExchangePicked(c->exchangeList[1]);
+        ASSERT_TRUE(waitUntil([&] { return bodies(vtVolume).size() == asked + 1; }));
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(c->selectedExchange().exchangeId, c->exchangeList[0].exchangeId);
+        EXPECT_EQ(c->totalVolumeText(), "1500.00");
+        EXPECT_EQ(c->ourTotalVolumeText(), "25.00");
+        ASSERT_EQ(toasts.shown.size(), told + 1);
+        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
+        EXPECT_EQ(toasts.shown.back().message, failure.said);
+    }
+}
+
 // The list request per role: the route, the user sent and the group id as text.
 TEST_F(VolumeTimingWindowsTest, ScriptQuantityAsksByRoleWithTheGroupAsText) {
     struct Case {

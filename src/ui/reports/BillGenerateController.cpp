@@ -14,6 +14,8 @@
 BillGenerateController::BillGenerateController(std::shared_ptr<TimeSource> clock)
     : clock_(clock ? std::move(clock) : TimeSource::system()) {
     fromDate = clock_->now();
+    filterBoxes_.add(selectedPeriod, startDateText, endDateText, selectedUser, selectedBillType);
+    filterBoxes_.addText([this] { return userSearchController; });
     selectedPeriod.set(CommonCustomDateSelection(fromDate).arrDateSelection.value(0));
 }
 
@@ -62,22 +64,25 @@ void BillGenerateController::getBill() {
     QPointer<BillGenerateController> self(this);
     dropdownFunctions::service().billGenerateCall(
         startDate, endDate, *selectedUser().userId, type, this,
-        [self, type](std::optional<AllApiCallService::BillGenerateModel> reply) {
+        [self, type, boxes = filterBoxes_.take()](std::optional<AllApiCallService::BillGenerateModel> reply) {
             if (!self) return;
-            if (!reply) {
-                utilities::showErrorToast(downloads::failureMessage);
-                self->finishBill();
-                return;
-            }
-            if (!reply->isSuccess()) {
-                // The bill on view stays.
-                utilities::showErrorToast(reply->message.value_or(QString()));
+            if (!reply || !reply->isSuccess()) {
+                // The bill on view stays, under the boxes it was asked with.
+                if (self->shownBoxes_) self->filterBoxes_.show(*self->shownBoxes_, boxes);
+                listLoads::sayFailed(reply);
                 self->finishBill();
                 return;
             }
             self->billPdfUrl.clear();
             self->billHtml.clear();
             const auto& data = reply->data;
+            // A bill on view is named by the boxes it was asked with; a spreadsheet leaves none on view.
+            if (data && ((type == pdfBill && !data->pdfUrl.value_or(QString()).isEmpty()) ||
+                         (type == htmlBill && !data->html.value_or(QString()).isEmpty()))) {
+                self->shownBoxes_ = boxes;
+            } else {
+                self->shownBoxes_.reset();
+            }
             if (type == pdfBill && data) {
                 self->billPdfUrl = data->pdfUrl.value_or(QString());
                 ++self->billPdfFetch;
@@ -142,6 +147,7 @@ void BillGenerateController::downloadFile() {
 
 void BillGenerateController::onPdfFailed() {
     billPdfUrl.clear();
+    shownBoxes_.reset();
     utilities::showErrorToast(downloads::failureMessage);
     update();
 }
@@ -155,6 +161,7 @@ void BillGenerateController::onClear() {
     selectedBillType.set({});
     billPdfUrl.clear();
     billHtml.clear();
+    shownBoxes_.reset();
     update();
 }
 

@@ -10,6 +10,7 @@
 #include "model/Observable.h"
 #include "model/constantModelClass.h"
 #include "model/myUserListModelClass.h"
+#include "ui/grid/FilterBoxes.h"
 
 // Bill Generate: one client's bill for a week or two picked days, shown as the bill type asks (a PDF
 // in the window, a spreadsheet saved to disk, an HTML page in the window), and the zip of every bill.
@@ -66,6 +67,9 @@ private:
     void finishBill();
 
     std::shared_ptr<TimeSource> clock_;
+    // The filter boxes, and what they held when the bill on view was asked for (none while none is).
+    FilterBoxes filterBoxes_;
+    std::optional<FilterBoxes::Held> shownBoxes_;
     // The progress stays 0 for a file of no announced length, so it cannot tell a download runs.
     bool isPdfSaving_ = false;
 };

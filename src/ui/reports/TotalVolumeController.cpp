@@ -3,6 +3,7 @@
 #include "model/NumText.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "ui/grid/FilterBoxes.h"
 
 void TotalVolumeController::onInit() {
     BaseController::onInit();
@@ -25,11 +26,18 @@ void TotalVolumeController::onExchangePicked(const ExchangeData& exchange) {
 }
 
 void TotalVolumeController::getTotalVolume() {
-    const std::optional<Num> asked = selectedExchange().exchangeId;
-    dropdownFunctions::service().totalVolumeCall(asked, this, [this, asked](auto reply) {
-        if (!reply || !reply->isSuccess()) return;
+    const ExchangeData asked = selectedExchange();
+    const std::uint64_t load = ++generation_;
+    dropdownFunctions::service().totalVolumeCall(asked.exchangeId, this, [this, asked, load](auto reply) {
         // Two quick picks: the figures of an exchange no longer chosen are not shown under it.
-        if (selectedExchange().exchangeId != asked) return;
+        if (load != generation_) return;
+        if (!reply || !reply->isSuccess()) {
+            selectedExchange.set(shownExchange_);
+            update();
+            listLoads::sayFailed(reply);
+            return;
+        }
+        shownExchange_ = asked;
         volumeData = reply->data;
         update();
         if (!volumeData) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,8 @@ public:
 
     void onInit() override;
     void getExchangeList();
-    // A pick: its figures are asked for; the figures shown stay until they arrive.
+    // A pick: its figures are asked for; the figures shown stay until they arrive, and when they fail
+    // to, the exchange shown is picked again and the failure said.
     void onExchangePicked(const ExchangeData& exchange);
     void getTotalVolume();
 
@@ -33,4 +35,9 @@ public:
     Observable<QString> totalVolumeText{zeroText};
     Observable<QString> ourTotalVolumeText{zeroText};
     std::optional<VolumnData> volumeData;
+
+private:
+    // The exchange whose figures are shown (none before the first came), and the newest pick asked.
+    ExchangeData shownExchange_;
+    std::uint64_t generation_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "ui/grid/FilterBoxes.h"
 
 void DashboardController::onInit() {
     BaseController::onInit();
@@ -17,7 +18,12 @@ void DashboardController::getDashboardList() {
             // The newer load still runs and ends the busy state itself.
             if (generation != loadGeneration_) return;
             isLoading.set(false);
-            if (reply && reply->isSuccess()) dashboardData = std::move(reply->data);
+            if (reply && reply->isSuccess()) {
+                dashboardData = std::move(reply->data);
+            } else {
+                // The lists shown stay.
+                listLoads::sayFailed(reply);
+            }
             update();
         });
 }

@@ -22,7 +22,8 @@ public:
     void onInit() override;
 
     // Sets isLoading while the request runs and clears it on every outcome; only a statusCode 200
-    // reply replaces the lists, and a reply for a load that a newer one has overtaken is dropped.
+    // reply replaces the lists, any other outcome is said, and a reply for a load that a newer one has
+    // overtaken is dropped.
     void getDashboardList();
 
 private:
