@@ -214,6 +214,33 @@ TEST_F(AccountReportTest, AClientsOpeningLoadsItsOwnLinesAtOnceWithoutTheUserCol
     EXPECT_TRUE(c->isFilterOpen());
 }
 
+// "T.B. A PRICE" and "T.S. A PRICE" show the average price of the row's buys and of its sells, as the
+// stand-in's trades of the period make it (their units times price over their units), not their value.
+TEST_F(AccountReportTest, TheAveragePriceColumnsShowTheAverageOfTheTradesBehindTheRow) {
+    signIn("client1");
+    auto* c = open();
+    ASSERT_FALSE(c->arrAccountSummaryNewList().empty());
+    int checked = 0;
+    for (const Row& row : c->arrAccountSummaryNewList()) {
+        for (const bool buy : {true, false}) {
+            double units = 0;
+            double value = 0;
+            for (const auto& trade : row.tradeData) {
+                if ((trade.tradeType == QString("buy")) != buy || !trade.totalQuantity || !trade.price) continue;
+                units += trade.totalQuantity->toDouble();
+                value += trade.totalQuantity->toDouble() * *trade.price;
+            }
+            if (units <= 0) continue;
+            SCOPED_TRACE((row.symbolName.value_or("") + (buy ? " buys" : " sells")).toStdString());
+            const double average = std::round(value / units * 100) / 100;
+            EXPECT_EQ(ClientAccountReportDataSource::getDecimalText(buy ? "T.B. A PRICE" : "T.S. A PRICE", row),
+                      numText::fixed2(average));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "the demo client traded in the period";
+}
+
 TEST_F(AccountReportTest, OtherRolesWaitForViewWhoseBodyGoesByteForByte) {
     signIn("admin1");
     server().clearRequests();
