@@ -17,13 +17,14 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/Downloads.h"
+#include "support/FailedReplies.h"
 #include "support/FakeSaveChooser.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
 #include "support/SessionTest.h"
 #include "ui/grid/GridStrips.h"
-#include "ui/reports/ReportBody.h"
 #include "ui/reports/BillGenerateScreen.h"
+#include "ui/reports/ReportBody.h"
 #include "ui/tools/RulesPopUpScreen.h"
 #include "ui/widgets/CustomButton.h"
 #include "ui/widgets/DownloadProgressDialog.h"
@@ -305,17 +306,9 @@ TEST_F(BillGenerateTest, AFailedSubmitKeepsTheBillOnView) {
 // A bill that failed (no reply, or a refusal in its meta's words or the reply's) is said, and the
 // bill on view stays under the boxes it was asked with: never under the new user, type and period.
 TEST_F(BillGenerateTest, AFailedSubmitPutsTheBoxesOfTheBillOnViewBack) {
-    const struct {
-        const char* name;
-        int status;
-        Js body;
-        const char* said;
-    } failures[] = {
-        {"no reply", 500, "down", "Something Went Wrong."},
-        {"a refusal in its meta's words",
-         200,
-         {{"meta", {{"message", "No trades that week"}}}, {"data", nullptr}, {"statusCode", 400}},
-         "No trades that week"},
+    const FailedReply failures[] = {
+        noReply(),
+        refusalSaying("a refusal in its meta's words", "No trades that week"),
         {"a refusal in the reply's words",
          200,
          {{"meta", nullptr}, {"message", "Bill locked"}, {"data", nullptr}, {"statusCode", 422}},
@@ -330,8 +323,8 @@ TEST_F(BillGenerateTest, AFailedSubmitPutsTheBoxesOfTheBillOnViewBack) {
     const QString previousWeek = CommonCustomDateSelection(clock->now()).arrDateSelection[1];
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);
-        const std::size_t told = toastsOf(ToastKind::Error).size();
-        server().queue({{"method", "POST"}, {"path", bgPath}, {"status", failure.status}, {"body", failure.body}});
+        const std::size_t told = shown->shown.size();
+        failure.queue(server(), bgPath);
         submit(42, bgType("PDF", 1), previousWeek);
         ASSERT_TRUE(idle());
         EXPECT_EQ(Js::parse(bodies().back())["userId"], 42);
@@ -341,8 +334,7 @@ TEST_F(BillGenerateTest, AFailedSubmitPutsTheBoxesOfTheBillOnViewBack) {
         EXPECT_EQ(c->selectedPeriod(), thisWeek());
         EXPECT_EQ(c->startDateText(), start);
         EXPECT_EQ(c->endDateText(), end);
-        ASSERT_EQ(toastsOf(ToastKind::Error).size(), told + 1);
-        EXPECT_EQ(toastsOf(ToastKind::Error).back().message, failure.said);
+        EXPECT_TRUE(saidOnce(shown->shown, told, failure.said));
     }
 }
 

@@ -10,17 +10,18 @@
 #include "core/UserDatabase.h"
 #include "model/DateFormats.h"
 #include "net/ApiService.h"
+#include "support/FailedReplies.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/grid/GridFrame.h"
-#include "ui/grid/GridStrips.h"
-#include "ui/widgets/FilterDateBox.h"
 #include "ui/grid/GridSortModel.h"
+#include "ui/grid/GridStrips.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportExports.h"
 #include "ui/reports/SettlementScreen.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/widgets/CustomButton.h"
+#include "ui/widgets/FilterDateBox.h"
 #include "ui/widgets/PeriodSelection.h"
 
 namespace settlement_report_test {
@@ -318,23 +319,11 @@ TEST_F(SettlementReportTest, ANameTapAfterSortingOpensThatRowsUser) {
 // A load that failed (no reply, or a refusal) says so, keeps the lines and sums shown and puts the
 // period boxes back to the period of those lines: its dates never stand over another period's figures.
 TEST_F(SettlementReportTest, AFailedLoadSaysSoAndPutsThePeriodOfTheLinesShownBack) {
-    const struct {
-        const char* name;
-        int status;
-        Js body;
-        const char* said;
-    } failures[] = {
-        {"no reply", 500, "down", "Something Went Wrong."},
-        {"a refusal",
-         200,
-         {{"meta", {{"message", "Week not settled"}}}, {"data", nullptr}, {"statusCode", 400}},
-         "Week not settled"},
-        {"a refusal with lines",
-         200,
-         {{"meta", {{"message", "Week not settled"}}},
-          {"data", {{"profit", Js::array({srLine(60, "other", 1, 0, 1)})}, {"loss", Js::array()}}},
-          {"statusCode", 400}},
-         "Week not settled"},
+    const FailedReply failures[] = {
+        noReply(),
+        refusalSaying("a refusal", "Week not settled"),
+        refusalSaying("a refusal with lines", "Week not settled", 400,
+                      {{"profit", Js::array({srLine(60, "other", 1, 0, 1)})}, {"loss", Js::array()}}),
     };
     open(srReply(Js::array({srLine(41, "client1 (Amit)", 10, -1, 9)}), Js::array(),
                  {{"plStatus", 1}, {"myPLTotal", 9}}));
@@ -344,7 +333,7 @@ TEST_F(SettlementReportTest, AFailedLoadSaysSoAndPutsThePeriodOfTheLinesShownBac
         SCOPED_TRACE(failure.name);
         c->selectedPeriod.set(previous);
         const std::size_t told = toasts.shown.size();
-        server().queue({{"method", "POST"}, {"path", srPath}, {"status", failure.status}, {"body", failure.body}});
+        failure.queue(server(), srPath);
         c->onSubmit();
         ASSERT_TRUE(settled());
         EXPECT_EQ(lastDates(), std::make_pair(std::string("2026-12-07"), std::string("2026-12-13")));
@@ -353,9 +342,7 @@ TEST_F(SettlementReportTest, AFailedLoadSaysSoAndPutsThePeriodOfTheLinesShownBac
         EXPECT_EQ(c->endDateText(), "2026-12-20");
         EXPECT_EQ(totals(true), before);
         EXPECT_EQ(cell(true, 0, "U. NAME"), "client1 (Amit)");
-        ASSERT_EQ(toasts.shown.size(), told + 1);
-        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
-        EXPECT_EQ(toasts.shown.back().message, failure.said);
+        EXPECT_TRUE(saidOnce(toasts.shown, told, failure.said));
     }
 }
 

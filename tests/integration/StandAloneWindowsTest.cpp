@@ -1,12 +1,11 @@
+#include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLabel>
 #include <QSignalSpy>
-#include <QtTest/QTest>
-
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -14,26 +13,27 @@
 #include "core/UserDatabase.h"
 #include "model/NumText.h"
 #include "net/SocketService.h"
+#include "support/FailedReplies.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridHeaderView.h"
 #include "ui/grid/GridStrips.h"
+#include "ui/marketwatch/MarketWatchController.h"
 #include "ui/reports/ReportBody.h"
 #include "ui/reports/ReportFilterPanel.h"
 #include "ui/reports/ReportFooter.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
 #include "ui/shell/SignInScreen.h"
-#include "ui/marketwatch/MarketWatchController.h"
-#include "ui/widgets/CustomButton.h"
-#include "ui/widgets/CustomTextField.h"
 #include "ui/userdetails/OpenPositionPopUpScreen.h"
 #include "ui/userdetails/SettlementPopUpScreen.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 #include "ui/userdetails/UserWisePLSummaryPopUpScreen.h"
 #include "ui/widgets/Assets.h"
+#include "ui/widgets/CustomButton.h"
+#include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/PeriodSelection.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -617,21 +617,10 @@ TEST_F(StandAloneWindowsTest, SettlementSaysAFailedLoadAndPutsThePeriodShownBack
          {{"profit", Js::array({{{"userId", 41}, {"displayName", "a"}, {"total", 1}}})}, {"loss", Js::array()}}}};
     const Js otherLines = {{"profit", Js::array({{{"userId", 42}, {"displayName", "b"}, {"total", 2}}})},
                            {"loss", Js::array()}};
-    const struct {
-        const char* name;
-        int status;
-        Js body;
-        const char* said;
-    } failures[] = {
-        {"no reply", 500, "down", "Something Went Wrong."},
-        {"a refusal with lines",
-         200,
-         {{"statusCode", 400}, {"meta", {{"message", "Not settled"}}}, {"data", otherLines}},
-         "Not settled"},
-        {"a refusal without lines",
-         200,
-         {{"statusCode", 403}, {"meta", {{"message", "Not yours"}}}, {"data", nullptr}},
-         "Not yours"},
+    const FailedReply failures[] = {
+        noReply(),
+        refusalSaying("a refusal with lines", "Not settled", 400, otherLines),
+        refusalSaying("a refusal without lines", "Not yours", 403),
     };
     queueReply("settlement/list", shown);
     popUpFunctions::setSettlementPeriodSource([] { return popUpFunctions::SettlementPeriod{}; });
@@ -647,7 +636,7 @@ TEST_F(StandAloneWindowsTest, SettlementSaysAFailedLoadAndPutsThePeriodShownBack
         SCOPED_TRACE(failure.name);
         s.periodText.set(previous);
         const std::size_t told = toasts.shown.size();
-        queueReply("settlement/list", failure.body, failure.status);
+        failure.queue(server(), "/api/v1/settlement/list");
         s.onSubmit();
         ASSERT_TRUE(waitUntil([&] { return !s.isBusy(); }));
         ASSERT_TRUE(waitForReplies());
@@ -659,9 +648,7 @@ TEST_F(StandAloneWindowsTest, SettlementSaysAFailedLoadAndPutsThePeriodShownBack
         EXPECT_TRUE(screen->isProfitGridShown());
         EXPECT_EQ(cell(s.profitDataSource, 0, "U. NAME"), "a");
         EXPECT_EQ(s.profitDataSource.rowCount(), 1);
-        ASSERT_EQ(toasts.shown.size(), told + 1);
-        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
-        EXPECT_EQ(toasts.shown.back().message, failure.said);
+        EXPECT_TRUE(saidOnce(toasts.shown, told, failure.said));
     }
 }
 

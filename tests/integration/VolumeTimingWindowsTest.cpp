@@ -8,6 +8,7 @@
 
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "support/FailedReplies.h"
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/reports/IntradayHistoryController.h"
@@ -270,18 +271,7 @@ TEST_F(VolumeTimingWindowsTest, TotalVolumeShowsOnlyTheFiguresOfTheExchangeStill
 TEST_F(VolumeTimingWindowsTest, TotalVolumeAfterAFailedPickNamesTheExchangeShownAgain) {
     auto* c = open<TotalVolumeController>("admin1");
     ASSERT_TRUE(waitUntil([&] { return c->exchangeList.size() >= 2; }));
-    const struct {
-        const char* name;
-        int status;
-        Js body;
-        const char* said;
-    } failures[] = {
-        {"no reply", 500, "down", "Something Went Wrong."},
-        {"a refusal",
-         200,
-         {{"statusCode", 400}, {"meta", {{"message", "Exchange closed"}}}, {"data", {{"totalSum", 5}}}},
-         "Exchange closed"},
-    };
+    const FailedReply failures[] = {noReply(), refusalSaying("a refusal", "Exchange closed", 400, {{"totalSum", 5}})};
     queueReply(vtVolume, {{"statusCode", 200}, {"data", {{"totalSum", 1500}, {"ourTotalSum", 25}}}});
     c->onExchangePicked(c->exchangeList[0]);
     ASSERT_TRUE(waitUntil([&] { return c->volumeData.has_value(); }));
@@ -289,16 +279,14 @@ TEST_F(VolumeTimingWindowsTest, TotalVolumeAfterAFailedPickNamesTheExchangeShown
         SCOPED_TRACE(failure.name);
         const std::size_t told = toasts.shown.size();
         const std::size_t asked = bodies(vtVolume).size();
-        queueReply(vtVolume, failure.body, failure.status);
+        failure.queue(server(), vtVolume);
         c->onExchangePicked(c->exchangeList[1]);
         ASSERT_TRUE(waitUntil([&] { return bodies(vtVolume).size() == asked + 1; }));
         ASSERT_TRUE(waitForReplies());
         EXPECT_EQ(c->selectedExchange().exchangeId, c->exchangeList[0].exchangeId);
         EXPECT_EQ(c->totalVolumeText(), "1500.00");
         EXPECT_EQ(c->ourTotalVolumeText(), "25.00");
-        ASSERT_EQ(toasts.shown.size(), told + 1);
-        EXPECT_EQ(toasts.shown.back().kind, ToastKind::Error);
-        EXPECT_EQ(toasts.shown.back().message, failure.said);
+        EXPECT_TRUE(saidOnce(toasts.shown, told, failure.said));
     }
 }
 
