@@ -274,7 +274,8 @@ void editTradeRows(TradeRowsTarget& window, TradeData& trade, Edit edit) {
 
 // `joinSubscription` runs for a row that came in (none when the edit is made again: the symbol was
 // subscribed when the event came). An event's position is the signed-in user's down-line summed: it is
-// the row shown only when the list was not asked for a user; otherwise the list loads again.
+// the row shown only when the list was not asked for a user; otherwise the list loads again. A closed
+// position the list does not hold stays out.
 void editPositions(PositionRowsTarget& window, PositionPart&& change, const std::function<void()>& joinSubscription) {
     const PositionFilter filter = window.isFiltered() ? window.shownFilter() : PositionFilter{};
     if (filter.byUser) {
@@ -292,6 +293,7 @@ void editPositions(PositionRowsTarget& window, PositionPart&& change, const std:
     positionModelClass::positionListData& data = *change.data;
     const RowKey key(data.symbolId);
     if (!window.hasPosition(key)) {
+        if (change.isClosed) return;
         // Told as the trade lists tell a row, on the two fields this list may be filtered by.
         const Fit fit = fitOf({.exchangeId = filter.exchangeId, .symbolId = filter.symbolId},
                               {.symbolId = data.symbolId, .exchangeId = data.exchangeId});

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/ListsOnScreen.h"
+
+namespace day_during_loads_test {
+
+using namespace lists_on_screen;
+using myUserListModelClass::UserData;
+
+// The order and position lists as the trader's own writes and the event channel's events meet a load
+// of them that is out, against the stand-in: what the day removed stays removed, and what cannot be
+// told loads again.
+class DayDuringLoadsTest : public ListsOnScreen {
+protected:
+    static constexpr const char* gone = "Order not found";
+
+    // The reply of the write at `path`: done, or refused in the server's words.
+    void queueWrite(const char* path, bool done) {
+        const Js body = done ? Js{{"statusCode", 200}, {"meta", {{"message", "done"}}}}
+                             : Js{{"statusCode", 400}, {"message", gone}, {"meta", {{"message", gone}}}};
+        server().queue({{"method", "POST"}, {"path", std::string("/api/v1/") + path}, {"status", 200}, {"body", body}});
+    }
+    std::size_t loads() const { return server().requests(QString("/api/v1/") + list->path()).size(); }
+    std::size_t said(const QString& text) const {
+        return static_cast<std::size_t>(std::count_if(toasts.shown.begin(), toasts.shown.end(),
+                                                      [&](const ToastRequest& t) { return t.message == text; }));
+    }
+    // The orders of the list of pending orders under test.
+    PendingOrderListController& orders() const {
+        if (auto* window = dynamic_cast<PendingOrders*>(list.get())) return window->controller();
+        return dynamic_cast<UserPendingOrders&>(*list).controller();
+    }
+    // Cancels the order of that id and waits until the reply took its row out.
+    void cancelListed(std::int64_t id) {
+        queueWrite("trade/cancel", true);
+        orders().selectTrade(id);
+        orders().cancelTrade();
+        ASSERT_TRUE(waitUntil([&] { return !orders().rows.find(id); })) << "the cancel's reply";
+    }
+    bool pushTo(const char* room, const std::vector<Js>& events) {
+        return channel->push(server(), room, events, toasts);
+    }
+    // A "trade" event whose position part closes that symbol: the sum of the room's down-line is zero.
+    static Js closed(std::int64_t symbolId) {
+        Js data = losPosition(symbolId);
+        data["totalQuantity"] = 0;
+        return {{"trade", {{"tradeId", 1}, {"status", "executed"}}},
+                {"position", {{"data", data}, {"positionStatus", 1}}}};
+    }
+};
+
+// A client's Net Position and a "closed" position event: its own row leaves, and a closed position the
+// list does not hold stays out, also when the event meets a load whose list no longer holds it (the
+// reload after a Square Off, which the close's event follows).
+TEST_F(DayDuringLoadsTest, AClosedPositionTheListDoesNotHoldStaysOut) {
+    signIn(user);
+    ASSERT_TRUE(channel->start(server()));
+    struct Case {
+        const char* name;
+        bool squaredOff;  // the event meets the reload after a Square Off of the closed position
+        std::int64_t closes;
+        Ids after;
+        std::size_t loads;  // lists asked after the list opened
+    };
+    const std::vector<Case> cases = {
+        {"a row the list holds", false, 2, {1, 3}, 0},
+        {"a position the list does not hold", false, 9, {1, 2, 3}, 0},
+        {"the position squared off, its event meeting the reload", true, 2, {1, 3}, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        list = std::make_unique<NetPosition>();
+        open({1, 2, 3}, 1, 3);
+        const std::size_t before = loads();
+        if (k.squaredOff) {
+            queueWrite("trade/square-off-position", true);
+            queue(reply({1, 3}, 1, 2), held);
+            for (const List::Action& a : list->actions())
+                if (std::string(a.name) == "Square Off") a.run({k.closes});
+            ASSERT_TRUE(waitUntil([&] { return loads() == before + 1; })) << "the Square Off's reload";
+            ASSERT_TRUE(pushTo(user, {closed(k.closes)}));
+            ASSERT_FALSE(list->settled()) << "the event came while the list loaded";
+            server().release(QString::fromLatin1(held));
+        } else {
+            ASSERT_TRUE(pushTo(user, {closed(k.closes)}));
+        }
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(list->ids(), k.after);
+        EXPECT_EQ(loads(), before + k.loads);
+        list.reset();
+    }
+}
+
+}  // namespace day_during_loads_test
