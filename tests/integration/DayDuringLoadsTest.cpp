@@ -56,6 +56,71 @@ protected:
     }
 };
 
+// A cancel sends no event, so the row its success took out stays out of a list (or a next page) that
+// was asked before its reply and lands after it, whatever that list holds; so does an order an event
+// placed while the list loaded and the trader cancelled before it landed. A list asked after the reply
+// holds what the server holds.
+TEST_F(DayDuringLoadsTest, ACancelledOrderStaysOutOfALoadAskedBeforeTheCancelsReply) {
+    signIn(user);
+    ASSERT_TRUE(channel->start(server()));
+    enum class Load { View, NextPage, ViewAfterTheReply };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<List>()> make;
+        Load load;
+        std::int64_t placed;  // placed by an event while the load is out (0: none)
+        std::int64_t cancelled;
+        Ids loaded;  // the rows the load brings
+        Ids after;
+        std::int64_t count;
+    };
+    const auto pending = [] { return std::make_unique<PendingOrders>(); };
+    const auto tab = [] { return std::make_unique<UserPendingOrders>(); };
+    const std::vector<Case> cases = {
+        {"a View out", pending, Load::View, 0, 2, {1, 2, 3}, {1, 3}, 5},
+        {"page 2 out, bringing the order the server's offset moved",
+         pending,
+         Load::NextPage,
+         0,
+         2,
+         {2, 4, 5},
+         {1, 3, 4, 5},
+         5},
+        {"an order placed while a View is out", pending, Load::View, 9, 9, {1, 2, 3}, {1, 2, 3}, 6},
+        {"the user window's tab, a View out", tab, Load::View, 0, 2, {1, 2, 3}, {1, 3}, 5},
+        {"a View asked after the reply", pending, Load::ViewAfterTheReply, 0, 2, {1, 2, 3}, {1, 2, 3}, 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        list = k.make();
+        open({1, 2, 3}, 2, 6);
+        if (k.load == Load::ViewAfterTheReply) {
+            cancelListed(k.cancelled);
+            ASSERT_FALSE(HasFatalFailure());
+            queue(reply(k.loaded, 2, 6));
+            view();
+        } else {
+            const std::size_t before = loads();
+            queue(reply(k.loaded, 2, 6), held);
+            if (k.load == Load::View) {
+                list->view();
+            } else {
+                list->nextPage();
+            }
+            ASSERT_TRUE(waitUntil([&] { return loads() == before + 1; }));
+            if (k.placed) push(k.placed);
+            cancelListed(k.cancelled);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_FALSE(list->settled()) << "the cancel's reply came while the list loaded";
+            server().release(QString::fromLatin1(held));
+            ASSERT_TRUE(settled());
+        }
+        EXPECT_EQ(list->ids(), k.after);
+        EXPECT_EQ(list->recordCount(), k.count);
+        list.reset();
+    }
+}
+
 // A client's Net Position and a "closed" position event: its own row leaves, and a closed position the
 // list does not hold stays out, also when the event meets a load whose list no longer holds it (the
 // reload after a Square Off, which the close's event follows).

@@ -914,6 +914,75 @@ TEST_F(UserPopUpsTest, AnAcceptedFlipToActiveTakesTheUserOutOfTheInActiveList) {
     }
 }
 
+// An accepted flip sends no event: a list of users asked before its reply and landing after it was made
+// before the flip, and shows the user as the flip left it (in the User List, its new value; in the
+// In-Active User List, a user made active is gone).
+TEST_F(UserPopUpsTest, AnAcceptedFlipStaysInAUserListAskedBeforeItsReply) {
+    constexpr const char* listPath = "/api/v1/user/child-list";
+    constexpr const char* heldList = "users before the flip";
+    struct Case {
+        const char* name;
+        bool inactive;
+        const char* key;
+    };
+    const Case cases[] = {{"the User List, a bet flip", false, "bet"},
+                          {"the In-Active User List, a flip to active", true, "status"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        UserRowsController* list = nullptr;
+        if (k.inactive) {
+            auto* inactive = popUpFunctions::registerController<InActiveUserListController>();
+            ASSERT_TRUE(waitUntil([&] { return !inactive->userList().empty() && settled(); }, 8000));
+            list = inactive;
+        } else {
+            list = userList();
+        }
+        const UserData user =
+            k.inactive ? list->userList().front() : rowOfRole(static_cast<UserListController*>(list), 4);
+        const bool bet = user.bet.value_or(false);
+        // The list as the server made it before the flip.
+        const json row = {{"userId", user.userId->toInt()},
+                          {"userName", user.userName.value_or(QString()).toStdString()},
+                          {"role", 4},
+                          {"status", user.status.value_or(1)},
+                          {"bet", bet}};
+        server().clearRequests();
+        server().queue(
+            {{"method", "POST"},
+             {"path", listPath},
+             {"hold", heldList},
+             {"body",
+              {{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", 1}}}, {"data", json::array({row})}}}});
+        if (k.inactive) {
+            static_cast<InActiveUserListController*>(list)->getUserList();
+        } else {
+            static_cast<UserListController*>(list)->onView();
+        }
+        ASSERT_TRUE(waitUntil([&] { return server().requests(listPath).size() == 1; }));
+        popUpFunctions::showUserAccessUpdatePopUp(user);
+        auto* screen = topScreen<UserAccessUpdatePopUpScreen>();
+        ASSERT_NE(screen, nullptr);
+        toasts->shown.clear();
+        QTest::mouseClick(screen->switchOf(k.key), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !toasts->shown.empty(); })) << "the flip's reply";
+        EXPECT_EQ(toasts->shown.back().kind, ToastKind::Success);
+        server().release(QString::fromLatin1(heldList));
+        waitSettled();
+        const UserData* shown = nullptr;
+        for (const UserData& r : list->userList())
+            if (r.userId == user.userId) shown = &r;
+        if (k.inactive) {
+            EXPECT_EQ(shown, nullptr) << "made active";
+            EXPECT_EQ(list->totalRecord(), 0);
+        } else {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->bet, !bet);
+        }
+        clickClose(screen);
+        ASSERT_EQ(stack().count(), 0);
+    }
+}
+
 // One write on a user at a time, whichever window sends it: while a leverage save, an access flip, a
 // credit or the Edit's Save of a user is on its way, the Edit's Save or a leverage save of that user
 // sends nothing and says why.

@@ -156,6 +156,14 @@ public:
     // the screen carries over what it keeps by record id.
     void reloadForEvent() { eventReloads_.ask(); }
     EventReloads& eventReloads() { return eventReloads_; }
+    // The rows as the program's own write left them (a cancel's removal, a switch's new value): `edit` is
+    // made now and once more on the rows of each load out now, asked before the write's reply, when they
+    // land (after what the screen makes again of events). A load asked after the reply holds the
+    // server's truth.
+    void editByWrite(const std::function<void()>& edit) {
+        for (const std::shared_ptr<Pending>& load : pending_) load->writeEdits.push_back(edit);
+        edit();
+    }
     // Whether the rows shown are of the day: marked while a load the trader did not ask for failed.
     const unaskedLoads::ListFreshness& freshness() const { return freshness_; }
 
@@ -246,6 +254,8 @@ private:
         bool merges = false;
         // Started by the program itself, not by the trader.
         bool unasked = false;
+        // What writes replied while it was out did to the rows (editByWrite).
+        std::vector<std::function<void()>> writeEdits;
     };
 
     // The event's reload: page 1 of the query shown, merged over the rows shown.
@@ -348,6 +358,7 @@ private:
             totalRecord.set(paging.totalCount());
             pageLoaded(loaded, firstRow);
             digest_ = nullptr;
+            for (const std::function<void()>& edit : load->writeEdits) edit();
         } else {
             // The boxes the trader left as this list took them name the rows shown again (before any list
             // came there is none to name).

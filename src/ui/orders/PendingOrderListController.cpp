@@ -306,7 +306,12 @@ void PendingOrderListController::cancelTrade() {
         [this, key](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
             if (!reply || !reply->isSuccess()) return;
-            if (rows.removeRow(key)) totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
+            // A cancel brings no event: a list on its way, made before the cancel, would bring the order back.
+            editByWrite([this, key] {
+                if (!rows.removeRow(key)) return;
+                totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
+                refresh();
+            });
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
                                      writes::tradeCancel().doneText());
             selectTrade(std::nullopt);

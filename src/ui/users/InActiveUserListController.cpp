@@ -25,9 +25,12 @@ void InActiveUserListController::getUserList(bool isFromPaging) {
 }
 
 void InActiveUserListController::userActivated(const Num& userId) {
-    if (!rows.removeRow(userId.toInt())) return;
-    totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
-    update();
+    // A list on its way, made before the user was made active, would bring it back.
+    editByWrite([this, id = userId.toInt()] {
+        if (!rows.removeRow(id)) return;
+        totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
+        update();
+    });
 }
 
 InActiveUserListController::PageRequest InActiveUserListController::listRequest() {

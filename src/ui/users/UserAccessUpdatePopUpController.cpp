@@ -42,8 +42,8 @@ constexpr std::int64_t accessInActive = 2;
 // The value the server holds of a user's access key: the User List's row takes it, and a user now active
 // leaves the In-Active User List.
 void tellUserLists(const std::optional<Num>& userId, const QString& key, const ordered_json& value) {
-    userPopUps::patchUserListRow(userId,
-                                 [&](UserData& row) { UserAccessUpdatePopUpController::setField(row, key, value); });
+    userPopUps::patchUserListRow(
+        userId, [key, value](UserData& row) { UserAccessUpdatePopUpController::setField(row, key, value); });
     if (key == accessStatusKey && value.is_number_integer() && value.get<std::int64_t>() == accessActive)
         userPopUps::userActivated(userId);
 }

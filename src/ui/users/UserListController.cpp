@@ -90,9 +90,13 @@ UserListController::PageRequest UserListController::listRequest() {
 bool UserListController::patchUserRow(const std::optional<Num>& userId,
                                       const std::function<void(myUserListModelClass::UserData&)>& patch) {
     if (!userId || !patch) return false;
-    if (!rows.updateRow(userId->toInt(), patch)) return false;
-    update();
-    return true;
+    const qint64 id = userId->toInt();
+    const bool held = rows.find(id) != nullptr;
+    // A list on its way, made before the change, would bring the value before it.
+    editByWrite([this, id, patch] {
+        if (rows.updateRow(id, patch)) update();
+    });
+    return held;
 }
 
 void UserListController::onEdit(qint64 userId) {

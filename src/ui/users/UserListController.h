@@ -37,7 +37,8 @@ public:
     void updateUser();
 
     // Applies `patch` to the row of that user id when the list holds it and refreshes its cells; false
-    // when no row has that id.
+    // when no row has that id. A list on its way takes it again when it lands (editByWrite), so `patch`
+    // holds what it writes by value.
     bool patchUserRow(const std::optional<Num>& userId,
                       const std::function<void(myUserListModelClass::UserData&)>& patch);
 

@@ -1,5 +1,8 @@
 #include "ui/users/UserPopUpCommon.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/AppCore.h"
 #include "core/WritesInFlight.h"
 #include "ui/users/InActiveUserListController.h"
@@ -55,9 +58,10 @@ void AccessNotKnown::settle(const Num& userId, const myUserListModelClass::UserD
     for (const QString& key : *found)
         if (!UserAccessUpdatePopUpController::fieldOf(loaded, key).is_null()) known.insert(key);
     if (known.isEmpty()) return;
-    patchUserListRow(userId, [&](myUserListModelClass::UserData& row) {
-        for (const QString& key : known)
-            UserAccessUpdatePopUpController::setField(row, key, UserAccessUpdatePopUpController::fieldOf(loaded, key));
+    std::vector<std::pair<QString, nlohmann::ordered_json>> values;
+    for (const QString& key : known) values.emplace_back(key, UserAccessUpdatePopUpController::fieldOf(loaded, key));
+    patchUserListRow(userId, [values = std::move(values)](myUserListModelClass::UserData& row) {
+        for (const auto& [key, value] : values) UserAccessUpdatePopUpController::setField(row, key, value);
     });
     found->subtract(known);
     if (found->isEmpty()) marks_.erase(found);

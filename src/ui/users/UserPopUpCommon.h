@@ -18,7 +18,8 @@ class AppCore;
 namespace userPopUps {
 
 // Applies `patch` to the registered User List's row of that user id; false when no User List is
-// registered or it lacks the row. The In-Active list is never patched.
+// registered or it lacks the row. The In-Active list is never patched. A list on its way takes the
+// patch again when it lands, so `patch` holds what it writes by value.
 bool patchUserListRow(const std::optional<Num>& userId,
                       const std::function<void(myUserListModelClass::UserData&)>& patch);
 // The server now holds that user as active: it leaves the registered In-Active User List.
