@@ -125,6 +125,11 @@ public:
     // it was, when none holds it.
     virtual bool replaceTrade(myTradeListModelClass::TradeData&& trade) = 0;
     virtual bool hasTrade(const RowKey& tradeId) const = 0;
+    // The first row of that id, as the list holds it; none when no row holds it (or the window cannot say).
+    virtual const myTradeListModelClass::TradeData* heldTrade(const RowKey& tradeId) const {
+        (void)tradeId;
+        return nullptr;
+    }
     // Every row with that id.
     virtual void removeTrades(const RowKey& tradeId) = 0;
     // Rows are handed over as the event read them: moved once into place, never copied on the way.

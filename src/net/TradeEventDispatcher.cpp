@@ -196,6 +196,26 @@ Fit fitOf(const TradeFilter& filter, const TradeData& row) {
     return untold ? Fit::Untold : Fit::In;
 }
 
+// A row the list holds, changed: told as a new row would be, on the fields the change moved alone (the
+// others the server told against the filter when it listed the row). `held`: the row as the list holds
+// it, none when the list cannot say (then every field is told).
+Fit fitOfChange(TradeFilter filter, const TradeData* held, const TradeData& changed) {
+    if (held) {
+        if (sameId(held->userId, changed.userId)) filter.userId.reset();
+        if (sameId(held->exchangeId, changed.exchangeId)) filter.exchangeId.reset();
+        if (sameId(held->symbolId, changed.symbolId)) filter.symbolId.reset();
+        if (held->orderType == changed.orderType) filter.orderType.reset();
+        if (held->tradeType == changed.tradeType) filter.tradeType.reset();
+        if (held->status == changed.status) filter.status.reset();
+        if (held->status == changed.status && held->createdAt == changed.createdAt &&
+            held->executionDateTime == changed.executionDateTime) {
+            filter.from.reset();
+            filter.until.reset();
+        }
+    }
+    return fitOf(filter, changed);
+}
+
 // A row the list does not hold: in at the top when the list shown takes it; when that cannot be told,
 // the list loads again.
 void join(TradeRowsTarget& rows, TradeData&& trade, PendingRowsTarget* priced) {
@@ -220,8 +240,17 @@ void editPending(TradeRowsTarget& pending, PendingRowsTarget& window, const Trad
         pending.refresh();
         return;
     }
-    // Changed and still pending: where it stands.
-    if (change.replacesRowOrZero && pending.replaceTrade(std::move(trade))) {
+    // Changed and still pending: where it stands while the list shown takes it, out when the change took
+    // it out of the filter, and loaded again when that cannot be told.
+    if (change.replacesRowOrZero && !id.isAbsent() && pending.hasTrade(id)) {
+        const Fit fit =
+            pending.isFiltered() ? fitOfChange(pending.shownFilter(), pending.heldTrade(id), trade) : Fit::In;
+        if (fit == Fit::Out) {
+            pending.removeTrades(id);
+        } else {
+            pending.replaceTrade(std::move(trade));
+            if (fit == Fit::Untold) pending.reloadForEvent();
+        }
         pending.refresh();
         return;
     }

@@ -163,4 +163,72 @@ TEST_F(DayDuringLoadsTest, AClosedPositionTheListDoesNotHoldStaysOut) {
     }
 }
 
+// A change event on a row of a filtered Pending Orders is told as a new row would be, on what the change
+// moved: a row the change took out of the filter leaves, one still in it is replaced where it stands,
+// and one that cannot be told loads the list again with its own query.
+TEST_F(DayDuringLoadsTest, AChangedOrderUnderAFilterIsToldAgainstIt) {
+    signIn("master1");
+    ASSERT_TRUE(channel->start(server()));
+    constexpr std::int64_t client = 3001;
+    const auto row = [&](std::int64_t id) {
+        Js r = losOrder(id, "pending");
+        r["userId"] = client;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TradeListController&)> filter;
+        std::function<void(Js&)> change;  // made to row 2
+        Ids after;
+        std::size_t loads;
+    };
+    const auto limit = [](TradeListController& c) {
+        c.selectedOrderType.set(constantModelClass::Type{.name = QString("Limit"), .id = QString("limit")});
+    };
+    const std::vector<Case> cases = {
+        {"a Limit filter, the order turned into a stop-loss",
+         limit,
+         [](Js& r) { r["orderType"] = "stopLoss"; },
+         {1, 3},
+         0},
+        {"a Limit filter, the order's price changed", limit, [](Js& r) { r["price"] = 95; }, {1, 2, 3}, 0},
+        {"a master's filter, an order of its down-line changed",
+         [](TradeListController& c) {
+             c.selectedUser.set(UserData{.userId = Num::integer(client + 100), .role = Num::integer(3)});
+         },
+         [](Js& r) { r["price"] = 95; },
+         {1, 2, 3},
+         0},
+        {"a client's filter, a change that names no user",
+         [](TradeListController& c) {
+             c.selectedUser.set(UserData{.userId = Num::integer(client), .role = Num::integer(4)});
+         },
+         [](Js& r) { r.erase("userId"); },
+         {1, 2, 3},
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        list = std::make_unique<PendingOrders>();
+        open({1, 2, 3}, 1, 3);
+        TradeListController& c = dynamic_cast<PendingOrders&>(*list).controller();
+        k.filter(c);
+        const Js rows = Js::array({row(1), row(2), row(3)});
+        queue({{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", 3}}}, {"data", rows}});
+        view();
+        ASSERT_TRUE(c.isFilterApplied);
+        const std::size_t before = loads();
+        if (k.loads) queue({{"statusCode", 200}, {"meta", {{"totalPage", 1}, {"totalCount", 3}}}, {"data", rows}});
+        Js changed = row(2);
+        k.change(changed);
+        ASSERT_TRUE(pushTo("master1", {{{"trade", changed}, {"tradeStatus", 0}}}));
+        ASSERT_TRUE(waitUntil([&] { return loads() == before + k.loads; }));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(list->ids(), k.after);
+        EXPECT_EQ(list->recordCount(), static_cast<std::int64_t>(k.after.size()));
+        EXPECT_EQ(loads(), before + k.loads);
+        list.reset();
+    }
+}
+
 }  // namespace day_during_loads_test

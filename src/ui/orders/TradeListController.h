@@ -59,6 +59,9 @@ public:
     void reloadForEvent() override { PendingOrderListController::reloadForEvent(); }
     bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override;
+    const TradeData* heldTrade(const tradeEventTargets::RowKey& tradeId) const override {
+        return tradeRows::atSlotOrNone(rows, tradeRows::slotOfTrade(rows, tradeId));
+    }
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override;
     void refresh() override;

@@ -107,6 +107,10 @@ int slotOfTrade(const Rows& rows, const RowKey& tradeId) {
     return found;
 }
 
+const TradeData* atSlotOrNone(const Rows& rows, int slot) {
+    return slot == Rows::noSlot ? nullptr : &rows.atSlot(slot);
+}
+
 void replaceAt(Rows& rows, int slot, TradeData&& trade) {
     if (rows.atSlot(slot).symbolName == trade.symbolName) {
         // The row keeps following its symbol's quotes; every cell of it is announced.
@@ -186,6 +190,8 @@ int PageRows::slotOf(const RowKey& tradeId) const {
     });
     return found;
 }
+
+const TradeData* PageRows::heldTrade(const RowKey& tradeId) const { return atSlotOrNone(rows_, slotOf(tradeId)); }
 
 void PageRows::removeTrades(const RowKey& tradeId) {
     // A removal may number the slots anew: each is looked up again.

@@ -92,6 +92,8 @@ bool hasTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
 int removeTrades(Rows& rows, const tradeEventTargets::RowKey& tradeId);
 // The slot of the first row of that id; noSlot when none holds it or the id is absent.
 int slotOfTrade(const Rows& rows, const tradeEventTargets::RowKey& tradeId);
+// The row of that slot; none for noSlot.
+const TradeData* atSlotOrNone(const Rows& rows, int slot);
 // The record in place of the row at `slot`, where that row stands; one of another symbol goes in by a
 // removal and an insert at the same row, so the symbol index follows.
 void replaceAt(Rows& rows, int slot, TradeData&& trade);
@@ -129,6 +131,7 @@ public:
     void reloadForEvent() override { list_.reloadForEvent(); }
     bool replaceTrade(TradeData&& trade) override;
     bool hasTrade(const tradeEventTargets::RowKey& tradeId) const override { return slotOf(tradeId) != Rows::noSlot; }
+    const TradeData* heldTrade(const tradeEventTargets::RowKey& tradeId) const override;
     void removeTrades(const tradeEventTargets::RowKey& tradeId) override;
     void insertTradeAtTop(TradeData&& trade) override { (void)trade; }
     void refresh() override { list_.refresh(); }
