@@ -121,6 +121,60 @@ TEST_F(DayDuringLoadsTest, ACancelledOrderStaysOutOfALoadAskedBeforeTheCancelsRe
     }
 }
 
+// A write on a listed record that the server refuses (its record gone: filled, cancelled or squared off
+// elsewhere) is told once in the server's words, and the list shown loads again: the record leaves with
+// the server's list.
+TEST_F(DayDuringLoadsTest, AWriteRefusedOnAListedRecordLoadsTheListAgain) {
+    signIn("admin1");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<List>()> make;
+        const char* path;
+        std::function<void()> run;  // acts on record 2
+    };
+    const auto action = [this](const char* name) {
+        return [this, name] {
+            for (const List::Action& a : list->actions())
+                if (std::string(a.name) == name) a.run({2});
+        };
+    };
+    const auto pending = [] { return std::make_unique<PendingOrders>(); };
+    const auto tab = [] { return std::make_unique<UserPendingOrders>(); };
+    const auto positions = [] { return std::make_unique<NetPosition>(); };
+    const auto cancel = [this] {
+        orders().selectTrade(2);
+        orders().cancelTrade();
+    };
+    const std::vector<Case> cases = {
+        {"Pending Orders, Cancel", pending, "trade/cancel", cancel},
+        {"Pending Orders, Cancel All", pending, "trade/all-cancel", [this] { orders().cancelAllTrade(); }},
+        {"Pending Orders, Pending To Success", pending, "trade/update", action("Pending To Success")},
+        {"the user window's tab, Cancel", tab, "trade/cancel", cancel},
+        {"the user window's tab, Pending To Success", tab, "trade/update", action("Pending To Success")},
+        {"Net Position, Square Off", positions, "trade/square-off-position", action("Square Off")},
+        {"Net Position, Roll Over", positions, "trade/roll-over", action("Roll Over")},
+        {"Trades, Delete Trade", [] { return std::make_unique<Trades>(); }, "trade/delete", action("Delete Trade")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        list = k.make();
+        open({1, 2, 3}, 1, 3);
+        const std::size_t before = loads();
+        const std::size_t sent = server().requests(QString("/api/v1/") + k.path).size();
+        const std::size_t told = said(gone);
+        queueWrite(k.path, false);
+        queue(reply({1, 3}, 1, 2));
+        k.run();
+        ASSERT_TRUE(waitUntil([&] { return server().requests(QString("/api/v1/") + k.path).size() == sent + 1; }))
+            << "the write went";
+        ASSERT_TRUE(waitUntil([&] { return loads() == before + 1; })) << "the list loads again";
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(list->ids(), (Ids{1, 3}));
+        EXPECT_EQ(said(gone), told + 1) << "the refusal, once";
+        list.reset();
+    }
+}
+
 // A client's Net Position and a "closed" position event: its own row leaves, and a closed position the
 // list does not hold stays out, also when the event meets a load whose list no longer holds it (the
 // reload after a Square Off, which the close's event follows).

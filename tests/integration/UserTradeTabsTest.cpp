@@ -290,9 +290,14 @@ TEST_F(UserTradeTabsTest, CancelsActOnTheSelectedOrderAndEveryLoadedPage) {
     // A page appended keeps the selection; the cancel goes for the selected id wherever it stands.
     c->selectTrade(13);
     queueReply("trade/cancel", {{"statusCode", 400}, {"message", "No pending orders"}}, 400);
+    // A refusal may mean the order left: page 1 loads again, and the page below it stays.
+    queueReply("trade/list", uttPage(Js::array({uttRow(11, "A", "buy"), uttRow(12, "B", "sell")}), 2, 3));
+    const std::size_t lists = server().requests("/api/v1/trade/list").size();
     c->cancelTrade();
     ASSERT_TRUE(waitUntil([&] { return !errors().isEmpty(); }));
     EXPECT_EQ(errors().back(), "No pending orders");
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/list").size() == lists + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !c->paging.isPageLoading(); }));
     EXPECT_EQ(c->arrTradeList().size(), 3u);
     queueReply("trade/cancel", {{"statusCode", 200}, {"meta", {{"message", "Order cancelled"}}}});
     c->cancelTrade();

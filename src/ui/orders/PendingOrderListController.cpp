@@ -305,7 +305,7 @@ void PendingOrderListController::cancelTrade() {
         *row->tradeId, this,
         [this, key](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
-            if (!reply || !reply->isSuccess()) return;
+            if (!succeeded(reply)) return;
             // A cancel brings no event: a list on its way, made before the cancel, would bring the order back.
             editByWrite([this, key] {
                 if (!rows.removeRow(key)) return;
@@ -354,7 +354,7 @@ void PendingOrderListController::cancelAllTrade(const std::optional<QStringList>
     dropdownFunctions::service().cancelAllTradeCall(
         sent, this,
         [this, outcome](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!reply || !reply->isSuccess()) return;
+            if (!succeeded(reply)) return;
             utilities::showDoneToast(outcome ? outcome : (reply->meta ? reply->meta->message : std::nullopt),
                                      writes::tradeCancelAll().doneText());
             selectTrade(std::nullopt);
@@ -403,7 +403,7 @@ void PendingOrderListController::tellOrderReply(bool isBuy,
                                                 bool executed) {
     if (!reply) return;
     // A refusal the API layer told.
-    if (reply->isSuccess()) {
+    if (succeeded(reply)) {
         utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::tradeUpdate().doneText(),
                                  {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
         orderChanged(executed);

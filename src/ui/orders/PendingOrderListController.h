@@ -161,6 +161,14 @@ private:
     // A modify's or Pending To Success's reply: a success told in the order's colour, the list told.
     void tellOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
                         bool executed);
+    // Whether a write on a listed order succeeded. One the server refused (the API layer told it) may
+    // have found the order gone (filled, or cancelled elsewhere): the list shown loads again, within the
+    // bound of the loads the trader did not ask for.
+    template <class Reply>
+    bool succeeded(const std::optional<Reply>& reply) {
+        if (reply && !reply->isSuccess()) reloadForEvent();
+        return reply && reply->isSuccess();
+    }
     // The form is as the modify window `opening` left it: no modify window opened since, none open now.
     bool modifyFormLeftBy(std::uint64_t opening) const { return opening == modifyOpening_ && !modifyWindowOpen_; }
 

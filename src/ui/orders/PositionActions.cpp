@@ -190,12 +190,17 @@ void PositionController::rollOver(const Named& named) {
     rollOverPosition(items);
 }
 
+bool PositionController::succeeded(const std::optional<commonModelClass::CommonModel>& reply) {
+    if (reply && !reply->isSuccess()) reloadForEvent();
+    return reply && reply->isSuccess();
+}
+
 void PositionController::squareOffPosition(const std::vector<SymbolRequestData>& items) {
     dropdownFunctions::service().squareOffPositionCall(
         items, actingUserId(), this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
-            if (!reply || !reply->isSuccess()) return;
+            if (!succeeded(reply)) return;
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::squareOff().doneText());
             isApplyLoading.set(true);
             reloadShown();
@@ -218,7 +223,7 @@ void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& 
         ids, actingUserId(), this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
             // The API layer told every end but a success.
-            if (!reply || !reply->isSuccess()) return;
+            if (!succeeded(reply)) return;
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::rollOver().doneText());
             reloadShown();
             update();

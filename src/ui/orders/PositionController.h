@@ -18,6 +18,7 @@
 #include "model/Observable.h"
 #include "model/SymbolIds.h"
 #include "model/allSymbolListModelClass.h"
+#include "model/commonModelClass.h"
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/myTradeListModelClass.h"
@@ -263,6 +264,10 @@ private:
     std::vector<const Row*> stillListed(const Named& named, const QString& notDone) const;
     // Tells the stale-price refusal when any of the rows' prices is not live.
     bool refusesNotLive(const std::vector<const Row*>& rows) const;
+    // Whether a write on listed positions succeeded. One the server refused (the API layer told it) may
+    // have found a position gone: the list shown loads again, within the bound of the loads the trader did
+    // not ask for.
+    bool succeeded(const std::optional<commonModelClass::CommonModel>& reply);
     // The question naming the ticked positions; its "Yes" runs `act` on them.
     void askOnTicked(const QString& question, const QString& verb, void (PositionController::*act)(const Named&));
     // The select-all box shows whether every row is ticked.

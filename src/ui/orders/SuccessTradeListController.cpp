@@ -342,7 +342,9 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
     dropdownFunctions::service().tradeDeleteCall(
         ids, this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
-            // The API layer told every end but a success.
+            // The API layer told every end but a success. A refusal may have found a trade gone: the list
+            // shown loads again, within the bound of the loads the trader did not ask for.
+            if (reply && !reply->isSuccess()) reloadForEvent();
             if (!reply || !reply->isSuccess()) return;
             utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
                                      writes::tradeDelete().doneText());
