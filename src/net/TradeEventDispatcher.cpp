@@ -303,9 +303,11 @@ void editTradeRows(TradeRowsTarget& window, TradeData& trade, Edit edit) {
 
 // `joinSubscription` runs for a row that came in (none when the edit is made again: the symbol was
 // subscribed when the event came). An event's position is the signed-in user's down-line summed: it is
-// the row shown only when the list was not asked for a user; otherwise the list loads again. A closed
-// position the list does not hold stays out.
-void editPositions(PositionRowsTarget& window, PositionPart&& change, const std::function<void()>& joinSubscription) {
+// the row shown only when the list was not asked for a user; otherwise the list loads again. For a user
+// with a down-line (`sumsDownLine`) a sum closed at zero may still be open holders' positions, which the
+// list shows: it loads again rather than lose the row. A closed position the list does not hold stays out.
+void editPositions(PositionRowsTarget& window, PositionPart&& change, bool sumsDownLine,
+                   const std::function<void()>& joinSubscription) {
     const PositionFilter filter = window.isFiltered() ? window.shownFilter() : PositionFilter{};
     if (filter.byUser) {
         window.reloadForEvent();
@@ -334,6 +336,10 @@ void editPositions(PositionRowsTarget& window, PositionPart&& change, const std:
         window.insertPositionAtTop(std::move(data));
         if (joinSubscription) joinSubscription();
     } else if (change.isClosed) {
+        if (sumsDownLine) {
+            window.reloadForEvent();
+            return;
+        }
         window.removePosition(key);
     } else {
         window.replacePosition(std::move(data));
@@ -587,11 +593,14 @@ void TradeEventDispatcher::position(const Event& event) {
               change->data ? change->data->symbolName : std::nullopt);
     const Open<Kind::NetPositions> window = windows_.find<Kind::NetPositions>();
     if (!window) return;
+    // A profile of another role than a client's (without a profile the role is not known).
+    const bool sumsDownLine = core_.state().ownProfile && core_.state().ownRole() != 4;
     if (window->isLoadingList()) {
-        window->keepForNewList(
-            [kept = *change](PositionRowsTarget& rows) mutable { editPositions(rows, std::move(kept), {}); });
+        window->keepForNewList([kept = *change, sumsDownLine](PositionRowsTarget& rows) mutable {
+            editPositions(rows, std::move(kept), sumsDownLine, {});
+        });
     }
-    editPositions(*window.target, std::move(*change), [this, &window] {
+    editPositions(*window.target, std::move(*change), sumsDownLine, [this, &window] {
         SymbolNameList& subscribed = core_.state().arrSymbolNames;
         window->addMissingSymbolNames(subscribed);
         if (!subscribed.isEmpty() && subscribeAll_) subscribeAll_();

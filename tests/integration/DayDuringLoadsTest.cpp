@@ -217,6 +217,37 @@ TEST_F(DayDuringLoadsTest, AClosedPositionTheListDoesNotHoldStaysOut) {
     }
 }
 
+// A manager's Net Position sums its down-line: an event's zero may net holders still open, which the
+// server lists. A closed event for a row loads the list again and shows what the server lists; one for a
+// position the list does not hold changes nothing.
+TEST_F(DayDuringLoadsTest, AManagersClosedRowLoadsAgainInsteadOfLeaving) {
+    signIn("master1");
+    ASSERT_TRUE(channel->start(server()));
+    struct Case {
+        const char* name;
+        std::int64_t closes;
+        Ids after;
+        std::size_t loads;
+    };
+    const std::vector<Case> cases = {
+        {"a row the list holds", 2, {1, 2, 3}, 1},
+        {"a position the list does not hold", 9, {1, 2, 3}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        list = std::make_unique<NetPosition>();
+        open({1, 2, 3}, 1, 3);
+        const std::size_t before = loads();
+        if (k.loads) queue(reply({1, 2, 3}, 1, 3));
+        ASSERT_TRUE(pushTo("master1", {closed(k.closes)}));
+        ASSERT_TRUE(waitUntil([&] { return loads() == before + k.loads; }));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(list->ids(), k.after);
+        EXPECT_EQ(loads(), before + k.loads);
+        list.reset();
+    }
+}
+
 // A change event on a row of a filtered Pending Orders is told as a new row would be, on what the change
 // moved: a row the change took out of the filter leaves, one still in it is replaced where it stands,
 // and one that cannot be told loads the list again with its own query.

@@ -302,7 +302,8 @@ TEST_F(FilteredListEventsTest, TradesUnderAFilterFollowTheDay) {
 
 // Net Position: an event's position is the signed-in user's down-line summed. Under a user's filter its
 // figures go into no row and its "closed" removes nothing: the list loads again, with its own query. Under
-// an exchange filter the event's row is the row shown.
+// an exchange filter the event's row is the row shown, but a sum closed at zero, which may net holders
+// still open, loads the list again.
 TEST_F(FilteredListEventsTest, NetPositionTakesAnEventsFiguresOnlyWhenTheyAreTheRowsShown) {
     const auto row = [](int symbolId, double quantity, int exchangeId = fleExchange) {
         return Js{{"symbolId", symbolId},
@@ -356,10 +357,22 @@ TEST_F(FilteredListEventsTest, NetPositionTakesAnEventsFiguresOnlyWhenTheyAreThe
     queueReply("position/list", {{"statusCode", 200}, {"data", shownRows}});
     c->onApply();
     ASSERT_TRUE(waitUntil([&] { return !c->isApplyLoading() && !c->isApiCallRunning; }));
+    const Js byExchange = lastBody("position/list");
     loads = asked("position/list");
+    server().queue(
+        {{"method", "POST"},
+         {"path", "/api/v1/position/list"},
+         {"status", 200},
+         {"body", {{"statusCode", 200}, {"data", Js::array({row(99003, 4), row(99001, 30), row(99002, 0)})}}},
+         {"hold", "closed sum"}});
     ASSERT_TRUE(push(events));
-    EXPECT_EQ(quantities(*c), (std::vector<std::string>{"99003x4", "99001x30"}));
-    EXPECT_EQ(asked("position/list"), loads);
+    EXPECT_EQ(quantities(*c), (std::vector<std::string>{"99003x4", "99001x30", "99002x-20"}));
+    clock->advance(EventReloads::spanMs);
+    ASSERT_TRUE(waitUntil([&] { return asked("position/list") == loads + 1; }));
+    server().release("closed sum");
+    ASSERT_TRUE(waitUntil([&] { return !c->isApiCallRunning; }));
+    EXPECT_EQ(quantities(*c), (std::vector<std::string>{"99003x4", "99001x30", "99002x0"}));
+    EXPECT_EQ(lastBody("position/list"), byExchange) << "the query of the rows shown";
 }
 
 // 50 events a second for 10 s on filtered lists: each loads again at most once per span (3 loads), the

@@ -251,6 +251,8 @@ TEST_F(PositionsUnitTest, ABurstOfQuotesInOneTurnAnnouncesTheTotalsOnceAfterIt) 
 }
 
 TEST_F(PositionsUnitTest, TradeEventsSumTheTotalsAgainAtOnce) {
+    // A client's own positions: a closed one leaves its row (a manager's sum loads the list again).
+    signInAs(4);
     TradeEventDispatcher dispatcher(*core);
     dispatcher.setSubscribeAll([] {});
     tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
@@ -300,6 +302,8 @@ TEST_F(PositionsUnitTest, TradeEventsSumTheTotalsAgainAtOnce) {
 }
 
 TEST_F(PositionsUnitTest, AfterAnEventTheTotalsAreTheSumOfTheRowsValuedFromTheirOwnPrices) {
+    // A client's own positions: a closed one leaves its row (a manager's sum loads the list again).
+    signInAs(4);
     TradeEventDispatcher dispatcher(*core);
     dispatcher.setSubscribeAll([] {});
     tradeEventTargets::add<tradeEventTargets::Kind::NetPositions, PositionController>();
@@ -393,6 +397,8 @@ TEST_F(PositionsUnitTest, LotChangesUseTheRowsLotSizeBeforeTheFirstQuote) {
 }
 
 TEST_F(PositionsUnitTest, TradeEventPartsEditTheRowsAsATable) {
+    // A client's own positions: a closed one leaves its row (a manager's sum loads the list again).
+    signInAs(4);
     struct Case {
         const char* name;
         Js position;
