@@ -44,6 +44,12 @@ protected:
         orders().cancelTrade();
         ASSERT_TRUE(waitUntil([&] { return !orders().rows.find(id); })) << "the cancel's reply";
     }
+    // Once no load is out: the rows shown, and the lists asked since `before`.
+    void expectSettled(const Ids& after, std::size_t before, std::size_t asked) {
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(list->ids(), after);
+        EXPECT_EQ(loads(), before + asked);
+    }
     bool pushTo(const char* room, const std::vector<Js>& events) {
         return channel->push(server(), room, events, toasts);
     }
@@ -210,9 +216,7 @@ TEST_F(DayDuringLoadsTest, AClosedPositionTheListDoesNotHoldStaysOut) {
         } else {
             ASSERT_TRUE(pushTo(user, {closed(k.closes)}));
         }
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(list->ids(), k.after);
-        EXPECT_EQ(loads(), before + k.loads);
+        expectSettled(k.after, before, k.loads);
         list.reset();
     }
 }
@@ -241,9 +245,7 @@ TEST_F(DayDuringLoadsTest, AManagersClosedRowLoadsAgainInsteadOfLeaving) {
         if (k.loads) queue(reply({1, 2, 3}, 1, 3));
         ASSERT_TRUE(pushTo("master1", {closed(k.closes)}));
         ASSERT_TRUE(waitUntil([&] { return loads() == before + k.loads; }));
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(list->ids(), k.after);
-        EXPECT_EQ(loads(), before + k.loads);
+        expectSettled(k.after, before, k.loads);
         list.reset();
     }
 }
@@ -308,10 +310,8 @@ TEST_F(DayDuringLoadsTest, AChangedOrderUnderAFilterIsToldAgainstIt) {
         k.change(changed);
         ASSERT_TRUE(pushTo("master1", {{{"trade", changed}, {"tradeStatus", 0}}}));
         ASSERT_TRUE(waitUntil([&] { return loads() == before + k.loads; }));
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(list->ids(), k.after);
+        expectSettled(k.after, before, k.loads);
         EXPECT_EQ(list->recordCount(), static_cast<std::int64_t>(k.after.size()));
-        EXPECT_EQ(loads(), before + k.loads);
         list.reset();
     }
 }
