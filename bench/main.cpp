@@ -390,6 +390,10 @@ int main(int argc, char** argv) {
     std::FILE* verdicts = format == "console" ? stdout : stderr;
     bool within = reporter.judge(verdicts);
     for (const benchSupport::FinalTable table : benchSupport::finalTables()) within = table(stderr) && within;
-    if (!within) std::fprintf(stderr, "\nzoliq_bench: a budget was missed (OVER above)\n");
+    // Only a quiet machine judges times: on a loaded one they are information, and --counted judges.
+    if (!within)
+        std::fprintf(stderr,
+                     "\nzoliq_bench: a budget was missed (OVER above); times are judged on a quiet machine only: "
+                     "on a loaded one, judge with --counted\n");
     return within ? 0 : 2;
 }
