@@ -53,11 +53,13 @@ void BM_account_report_quote(benchmark::State& state) {
     if (flushes != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a quote changed no cell");
     benchSupport::countBytes(state, message);
 }
-BENCHMARK(BM_account_report_quote)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_account_report_quote)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_account_report_quote");
 
 // The baseline, under the same filter.
 void BM_account_report_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
-BENCHMARK(BM_account_report_bare_parse)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_account_report_bare_parse)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_account_report_bare_parse");
 
 }  // namespace
 

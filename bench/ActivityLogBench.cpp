@@ -100,14 +100,20 @@ const QByteArray& activityLogReply() {
 
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it.
 void BM_activity_log_parse_bare(benchmark::State& state) { benchSupport::bareParse(state, activityLogReply()); }
-BENCHMARK(BM_activity_log_parse_bare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_activity_log_parse_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_activity_log_parse_bare");
 
 // Parse and read the whole reply into its records, as the REST layer hands it to the report window,
 // and let them go again, as the next reply does.
 void BM_activity_log_parse_records(benchmark::State& state) {
     benchSupport::readReply<BackOfficeActivityReportListModel>(state, activityLogReply(), rowCount);
 }
-BENCHMARK(BM_activity_log_parse_records)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_activity_log_parse_records)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_activity_log_parse_records");
 
 // ---- The window's share of a large log
 
@@ -189,7 +195,10 @@ void BM_activity_log_window_first_screen(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_activity_log_window_first_screen)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_activity_log_window_first_screen)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_activity_log_window_first_screen");
 
 // A column resized with 20,000 rows loaded: the layout and the shown rows' cells, no row mapped again.
 void BM_activity_log_window_resize(benchmark::State& state) {
@@ -215,7 +224,10 @@ void BM_activity_log_window_resize(benchmark::State& state) {
         window.frame->view()->viewport()->repaint();
     }
 }
-BENCHMARK(BM_activity_log_window_resize)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_activity_log_window_resize)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_activity_log_window_resize");
 
 }  // namespace
 

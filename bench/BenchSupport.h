@@ -7,19 +7,28 @@
 #include <simdjson.h>
 
 #include <QByteArray>
-#include <QThreadPool>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/Settings.h"
 #include "model/Json.h"
+
+// The counted run (Counted.cpp) needs valgrind's client requests; without them the benchmarks build
+// and time as before, and the counted run says it cannot count.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZOLIQ_BENCH_COUNTS 1
+#endif
 
 namespace benchSupport {
 
@@ -43,6 +52,57 @@ inline bool addFinalTable(FinalTable table) {
     finalTables().push_back(table);
     return true;
 }
+
+// The counted run: this process runs one judged path under callgrind, which collects nothing but the
+// parts of its iterations (CountedPart), the first one left out as it fills what later ones reuse.
+struct Counting {
+    bool asked = false;
+    long long begun = 0;    // parts begun in the benchmark running
+    long long counted = 0;  // of them, those collected
+};
+inline Counting& counting() {
+    static Counting state;
+    return state;
+}
+
+// The part of one iteration the counted run collects: the project's own part of a judged path, or the
+// bare parse taken off it. Collection is toggled, not instrumentation, which would throw the translated
+// code away at every iteration.
+class CountedPart {
+public:
+    CountedPart() {
+        Counting& c = counting();
+        if (!c.asked || ++c.begun == 1) return;
+        toggle();
+        collecting_ = true;
+    }
+    ~CountedPart() { end(); }
+    void end() {
+        if (!collecting_) return;
+        toggle();
+        ++counting().counted;
+        collecting_ = false;
+    }
+    CountedPart(const CountedPart&) = delete;
+    CountedPart& operator=(const CountedPart&) = delete;
+
+private:
+    static void toggle() {
+#ifdef ZOLIQ_BENCH_COUNTS
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+    bool collecting_ = false;
+};
+
+// The benchmarks the counted run may run, by their registered names, so that it can fix their iterations:
+// `BENCHMARK(BM_x)->ZOLIQ_COUNTED("BM_x")`.
+inline std::map<std::string, benchmark::internal::Benchmark*>& countedBenchmarks() {
+    static std::map<std::string, benchmark::internal::Benchmark*> registered;
+    return registered;
+}
+#define ZOLIQ_COUNTED(name) \
+    Apply([](::benchmark::internal::Benchmark* b) { ::benchSupport::countedBenchmarks()[name] = b; })
 
 // A grid given a large list frees the one it replaces on a worker, while the program waits for its next
 // reply, seconds away. An iteration that hands a list over waits for that outside its time: freeing it
@@ -76,6 +136,7 @@ inline Settings offlineSettings(const QTemporaryDir& dir) {
 inline void bareParse(benchmark::State& state, const QByteArray& text) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
+        const CountedPart counted;
         simdjson::dom::element root;
         if (parser.parse(text.constData(), static_cast<std::size_t>(text.size())).get(root)) {
             state.SkipWithError("the text does not parse");
@@ -113,7 +174,7 @@ public:
         });
     }
 
-    // Held for the timed part of one iteration; spins when it ends.
+    // Held for the timed part of one iteration, which the counted run collects; spins when it ends.
     class Iteration {
     public:
         explicit Iteration(const SlowDown& slow) : slow_(slow) {
@@ -122,6 +183,7 @@ public:
         ~Iteration() { end(); }
         // Ends the timed part early, before an iteration's untimed tail (settleReplacedRows).
         void end() {
+            counted_.end();
             if (slow_.share_ > 0 && !ended_) slow_.spinAfter(start_);
             ended_ = true;
         }
@@ -130,6 +192,7 @@ public:
 
     private:
         const SlowDown& slow_;
+        CountedPart counted_;
         std::chrono::steady_clock::time_point start_;
         bool ended_ = false;
     };

@@ -85,11 +85,17 @@ void BM_brk_list_reply(benchmark::State& state) {
     }
     benchSupport::countBytes(state, text);
 }
-BENCHMARK(BM_brk_list_reply)->ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_brk_list_reply)
+    ->ComputeStatistics("min", fastest)
+    ->Unit(benchmark::kMillisecond)
+    ->ZOLIQ_COUNTED("BM_brk_list_reply");
 
 // The baseline, under the same filter.
 void BM_brk_list_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, blbText()); }
-BENCHMARK(BM_brk_list_bare_parse)->ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_brk_list_bare_parse)
+    ->ComputeStatistics("min", fastest)
+    ->Unit(benchmark::kMillisecond)
+    ->ZOLIQ_COUNTED("BM_brk_list_bare_parse");
 
 }  // namespace
 

@@ -81,13 +81,19 @@ const QByteArray& positionListReply() {
 
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it.
 void BM_PositionsParseBare(benchmark::State& state) { benchSupport::bareParse(state, positionListReply()); }
-BENCHMARK(BM_PositionsParseBare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PositionsParseBare)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_PositionsParseBare");
 
 // Parse and read the whole reply into its records, as the REST layer hands it to the screen.
 void BM_PositionsParseRecords(benchmark::State& state) {
     benchSupport::readReply<PositionModel>(state, positionListReply(), rowCount);
 }
-BENCHMARK(BM_PositionsParseRecords)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PositionsParseRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_PositionsParseRecords");
 
 }  // namespace
 

@@ -82,13 +82,19 @@ const QByteArray& profitLossReply() {
 
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it.
 void BM_profit_loss_parse_bare(benchmark::State& state) { benchSupport::bareParse(state, profitLossReply()); }
-BENCHMARK(BM_profit_loss_parse_bare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_profit_loss_parse_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_profit_loss_parse_bare");
 
 // Parse and read the whole reply into its records, as the REST layer hands it to the report window.
 void BM_profit_loss_parse_records(benchmark::State& state) {
     benchSupport::readReply<AllUserWiseProfitAndLossModel>(state, profitLossReply(), userCount);
 }
-BENCHMARK(BM_profit_loss_parse_records)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_profit_loss_parse_records)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_profit_loss_parse_records");
 
 }  // namespace
 

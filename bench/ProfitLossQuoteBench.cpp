@@ -64,7 +64,7 @@ void plqRunQuotes(benchmark::State& state, Controller& controller) {
 
 // The baseline of both, under the same filter.
 void BM_pl_quote_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
-BENCHMARK(BM_pl_quote_bare_parse)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_pl_quote_bare_parse)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_pl_quote_bare_parse");
 
 void BM_pl_quote_profit_and_loss(benchmark::State& state) {
     ProfitAndLossController controller;
@@ -73,7 +73,7 @@ void BM_pl_quote_profit_and_loss(benchmark::State& state) {
     if (controller.dataSource.columnOf(QStringLiteral("M2M")) < 0) state.SkipWithError("no M2M column");
     plqRunQuotes(state, controller);
 }
-BENCHMARK(BM_pl_quote_profit_and_loss)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_pl_quote_profit_and_loss)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_pl_quote_profit_and_loss");
 
 void BM_pl_quote_user_wise(benchmark::State& state) {
     userWiseProfitAndLossController controller;
@@ -82,7 +82,7 @@ void BM_pl_quote_user_wise(benchmark::State& state) {
     if (controller.dataSource.columnOf(QStringLiteral("MTM")) < 0) state.SkipWithError("no MTM column");
     plqRunQuotes(state, controller);
 }
-BENCHMARK(BM_pl_quote_user_wise)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_pl_quote_user_wise)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_pl_quote_user_wise");
 
 }  // namespace
 

@@ -58,20 +58,8 @@ void checkChanges(benchmark::State& state, std::size_t before, std::size_t after
 }
 
 // The baseline: simdjson's DOM parse alone, called as the reading kit calls it (unpadded input).
-void BM_parse_simdjson_dom(benchmark::State& state) {
-    const QByteArray message = bench::quoteMessage();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(message.constData(), static_cast<std::size_t>(message.size())).get(root)) {
-            state.SkipWithError("the quote does not parse");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    countBytes(state, message);
-}
-BENCHMARK(BM_parse_simdjson_dom)->ComputeStatistics("min", fastest);
+void BM_parse_simdjson_dom(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
+BENCHMARK(BM_parse_simdjson_dom)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_parse_simdjson_dom");
 
 // The same parse from an already padded buffer, which skips the copy into the parser's own.
 void BM_parse_simdjson_dom_padded(benchmark::State& state) {
@@ -208,7 +196,7 @@ void BM_watch_quote(benchmark::State& state) {
     checkChanges(state, before, *changes);
     countBytes(state, message);
 }
-BENCHMARK(BM_watch_quote)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_watch_quote)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_watch_quote");
 
 // A quote screen: a controller that takes every quote into its own book. Only the pop-up slots hold
 // one: the app's pop-ups take their quotes through callbacks, so no screen of it fills these slots.
@@ -415,7 +403,7 @@ void BM_dispatch_every_receiver(benchmark::State& state) {
     run.attachAll(std::make_index_sequence<quoteReceiverCount>());
     runDispatch(state, run, message, message);
 }
-BENCHMARK(BM_dispatch_every_receiver)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_dispatch_every_receiver)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_dispatch_every_receiver");
 
 void BM_dispatch_watch_only(benchmark::State& state) {
     const QByteArray message = bench::quoteMessage();

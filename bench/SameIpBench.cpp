@@ -84,7 +84,10 @@ const QByteArray& sameIpReply() {
 }
 
 void BM_same_ip_parse_bare(benchmark::State& state) { benchSupport::bareParse(state, sameIpReply()); }
-BENCHMARK(BM_same_ip_parse_bare)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_same_ip_parse_bare)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_same_ip_parse_bare");
 
 // The reply read into its records, handed to the window's rows and the first screenful of cells made,
 // as the window does when the reply lands.
@@ -115,7 +118,10 @@ void BM_same_ip_records_and_cells(benchmark::State& state) {
     }
     benchSupport::countBytes(state, sameIpReply());
 }
-BENCHMARK(BM_same_ip_records_and_cells)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_same_ip_records_and_cells)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_same_ip_records_and_cells");
 
 }  // namespace
 

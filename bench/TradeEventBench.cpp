@@ -227,20 +227,8 @@ private:
 using benchSupport::countBytes;
 
 // The baseline: simdjson's DOM parse of the event alone.
-void BM_trade_event_parse_bare(benchmark::State& state) {
-    const QByteArray& text = tradeEvent();
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(text.constData(), static_cast<std::size_t>(text.size())).get(root)) {
-            state.SkipWithError("the event does not parse");
-            break;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    countBytes(state, text);
-}
-BENCHMARK(BM_trade_event_parse_bare)->ComputeStatistics("min", fastest);
+void BM_trade_event_parse_bare(benchmark::State& state) { benchSupport::bareParse(state, tradeEvent()); }
+BENCHMARK(BM_trade_event_parse_bare)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_trade_event_parse_bare");
 
 // The handler: parse, read both parts, replace the pending row where it stands, subscribe its symbol (known
 // already, so nothing is sent) and replace the net position.
@@ -263,7 +251,9 @@ void BM_trade_event_parse_and_apply(benchmark::State& state) {
     countBytes(state, text);
     state.counters["event_bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_trade_event_parse_and_apply)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_trade_event_parse_and_apply)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_trade_event_parse_and_apply");
 
 // ---- the real windows
 
@@ -604,7 +594,10 @@ void BM_trade_event_real_list(benchmark::State& state, List list) {
         double seconds = 0;
         for (std::size_t e = 0; e < perIteration; ++e) {
             const QByteArray& text = texts[next++];
-            seconds += times.time([&] { windows.dispatcher().handle(text); });
+            seconds += times.time([&] {
+                const benchSupport::CountedPart counted;
+                windows.dispatcher().handle(text);
+            });
         }
         state.SetIterationTime(seconds);
     }
@@ -622,21 +615,24 @@ BENCHMARK_CAPTURE(BM_trade_event_real_list, pending_orders, List::PendingOrders)
     ->Arg(100000)
     ->Iterations(4000)
     ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ZOLIQ_COUNTED("BM_trade_event_real_list/pending_orders");
 BENCHMARK_CAPTURE(BM_trade_event_real_list, trades, List::Trades)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(4000)
     ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ZOLIQ_COUNTED("BM_trade_event_real_list/trades");
 BENCHMARK_CAPTURE(BM_trade_event_real_list, net_position, List::NetPosition)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(3000)
     ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ZOLIQ_COUNTED("BM_trade_event_real_list/net_position");
 
 // The three windows open with their views shown (offscreen, unsorted) and 100,000 rows each: one
 // executed trade per iteration (its pending row goes, the trade comes in at the top of Trades, its
@@ -764,6 +760,7 @@ void BM_trades_busy_check_all_ticked(benchmark::State& state) {
     bool busy = false;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const benchSupport::CountedPart counted;
         busy = windows.trades->isTickedBusy();
         benchmark::DoNotOptimize(busy);
     }
@@ -775,7 +772,10 @@ void BM_trades_busy_check_all_ticked(benchmark::State& state) {
     for (const TradeData& row : windows.trades->rows.rows()) ticked += row.isSelected ? 1 : 0;
     if (ticked != static_cast<std::size_t>(rows)) state.SkipWithError("the select-all box did not tick every row");
 }
-BENCHMARK(BM_trades_busy_check_all_ticked)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_trades_busy_check_all_ticked)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ZOLIQ_COUNTED("BM_trades_busy_check_all_ticked");
 
 }  // namespace
 

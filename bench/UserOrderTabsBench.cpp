@@ -108,10 +108,10 @@ void BM_popup_orders_quote(benchmark::State& state) {
     if (announced != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a quote left the selection");
     if (!controller.arrLtpUpdate().find(bench::quoteSymbol())) state.SkipWithError("no last price logged");
 }
-BENCHMARK(BM_popup_orders_quote)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_popup_orders_quote)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_popup_orders_quote");
 
 void BM_popup_orders_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
-BENCHMARK(BM_popup_orders_bare_parse)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_popup_orders_bare_parse)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_popup_orders_bare_parse");
 
 }  // namespace
 

@@ -96,11 +96,13 @@ void BM_popup_position_quote(benchmark::State& state) {
     if (totals != static_cast<std::size_t>(state.iterations())) state.SkipWithError("a quote left the total");
     benchSupport::countBytes(state, messages[0]);
 }
-BENCHMARK(BM_popup_position_quote)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_popup_position_quote)->ComputeStatistics("min", fastest)->ZOLIQ_COUNTED("BM_popup_position_quote");
 
 // The baseline, under the same filter.
 void BM_popup_position_bare_parse(benchmark::State& state) { benchSupport::bareParse(state, bench::quoteMessage()); }
-BENCHMARK(BM_popup_position_bare_parse)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_popup_position_bare_parse)
+    ->ComputeStatistics("min", fastest)
+    ->ZOLIQ_COUNTED("BM_popup_position_bare_parse");
 
 }  // namespace
 

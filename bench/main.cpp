@@ -5,6 +5,8 @@
 // repetition, never shortens it), and the busy shares are judged on the median; then the benchmark
 // files' own tables (benchSupport::addFinalTable). A budget missed, or a benchmark stopped by an error,
 // makes the run exit 2. `--slow-down=PERCENT` slows the project's part of every judged path by that much.
+// `--counted` judges the same paths in instructions counted by callgrind instead (Counted.h), which a
+// loaded machine does not move.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -22,6 +24,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Budgets.h"
+#include "Counted.h"
 #include "QuoteBook.h"
 
 namespace {
@@ -30,7 +34,7 @@ namespace {
 constexpr qsizetype smallestQuote = 800;
 constexpr qsizetype largestQuote = 1000;
 
-constexpr const char* baseline = "BM_parse_simdjson_dom";
+constexpr const char* baseline = budgets::quoteParse;
 
 // Paths shown as a multiple of the bare parse of their input, not judged.
 struct Shown {
@@ -44,54 +48,11 @@ const std::vector<Shown> shownOnly = {
     {"BM_dispatch_watch_only"},       {"BM_dispatch_every_receiver_from_text"},
 };
 
+// The ratio budgets are set in Budgets.h.
+using budgets::RatioBudget;
+using budgets::ratioBudgets;
+
 // ---------------------------------------------------------------------------------------------------
-// The ratio budgets: set them again here.
-//
-// Each judges the project's own part of a path: its fastest repetition less the fastest of the bare
-// parse of the same input, in times that bare parse. The parse is simdjson's, so it stays out: a budget
-// on the whole path let a 70 % slowdown of the project's part pass where the parse was most of the
-// path. A path that parses nothing is all its own and is taken in times the quote's parse, the
-// machine's steadiest yardstick (the activity log window's reply parsed in 82 to 850 ms from run to run).
-// `figure` is the median of the own part over runs, `margin` the largest run less it (the spread of the
-// fastest repetitions), but at least a tenth of the figure, so the noise of a quiet run passes; the
-// budget is their sum, so while the margin stays under a quarter of the figure a 25 % slowdown of the
-// project's part fails (`--slow-down=25` shows it).
-//
-// Four whole runs of the README's command (10 interleaved repetitions of every benchmark: a filtered run
-// of the judged paths alone reads their own parts lower), pinned to two cores (taskset -c 6,7) of a quiet
-// machine (load 0.8 to 2.5 on 8 cores, nothing else running); the runs' own parts are beside each.
-struct RatioBudget {
-    const char* name;
-    const char* base;
-    bool parses;    // the path parses its input; that parse is not the project's part
-    double figure;  // own part, times the bare parse
-    double margin;  // spread of the fastest repetitions over runs
-    double most() const { return figure + margin; }
-};
-// clang-format off
-constexpr RatioBudget ratioBudgets[] = {
-    // path                                   bare parse of its input               parses  figure  margin   runs
-    {"BM_watch_quote",                        baseline,                             true,   0.909,  0.091},  // 0.991, 0.871, 0.925, 0.893
-    {"BM_dispatch_every_receiver",            baseline,                             true,   4.82,   0.482},  // 4.84, 4.73, 4.80, 4.85
-    {"BM_PositionsParseRecords",              "BM_PositionsParseBare",              true,   1.54,   0.24},   // 1.77, 1.55, 1.52, 1.45
-    {"BM_activity_log_parse_records",         "BM_activity_log_parse_bare",         true,   2.3,    0.23},   // 2.31, 2.33, 2.24, 2.29
-    {"BM_activity_log_window_first_screen",   baseline,                             false,  8504,   850},    // 8362, 6122, 8647, 9036
-    {"BM_activity_log_window_resize",         baseline,                             false,  1879,   188},    // 1931, 1677, 1827, 1977
-    {"BM_profit_loss_parse_records",          "BM_profit_loss_parse_bare",          true,   2.46,   0.246},  // 2.52, 2.18, 2.40, 2.57
-    {"BM_trade_event_parse_and_apply",        "BM_trade_event_parse_bare",          true,   1.72,   0.172},  // 1.74, 0.96, 1.70, 1.74
-    {"BM_pl_quote_profit_and_loss",           "BM_pl_quote_bare_parse",             true,   2.27,   0.227},  // 2.29, 2.30, 2.14, 2.26
-    {"BM_pl_quote_user_wise",                 "BM_pl_quote_bare_parse",             true,   2.09,   0.209},  // 2.12, 2.13, 2.03, 2.07
-    {"BM_account_report_quote",               "BM_account_report_bare_parse",       true,   2.3,    0.23},   // 2.33, 2.38, 2.27, 2.28
-    // The user window's tabs: each quote ends in its own announcement of the changed cells, which the
-    // program makes once a frame for all of that frame's quotes.
-    {"BM_popup_position_quote",               "BM_popup_position_bare_parse",       true,   1.42,   0.142},  // 1.41, 0.727, 1.42, 1.47
-    {"BM_brk_list_reply",                     "BM_brk_list_bare_parse",             true,   3.1,    0.31},   // 3.31, 2.58, 3.20, 3.00
-    {"BM_popup_orders_quote",                 "BM_popup_orders_bare_parse",         true,   1.56,   0.156},  // 1.56, 1.36, 1.57, 1.56
-    // 20,000 rows and 60,000 users of 17 fields (25 MB) read into records and handed to the grid, which
-    // makes the first screenful; the list replaced is freed on a worker, outside the time.
-    {"BM_same_ip_records_and_cells",          "BM_same_ip_parse_bare",              true,   3.79,   0.98},   // 4.76, 3.45, 3.19, 4.14
-};
-// clang-format on
 // A repetition of a bare parse slower than this many times the median of its repetitions is set aside.
 constexpr double bareOutOfLine = 1.5;
 // An own part under this share of its figure is not judged: the bare parse ran out of line with the
@@ -376,6 +337,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zoliq_bench: --slow-down takes a percentage from 0 to 1000\n");
         return 1;
     }
+    if (takeFlag(argc, argv, "--counted")) {
+        if (benchSupport::slowDownPct() > 0 || argc > 1) {
+            std::fprintf(stderr, "zoliq_bench: --counted takes no other argument; it counts every judged path\n");
+            return 1;
+        }
+        return counted::run(QCoreApplication::applicationFilePath().toStdString());
+    }
+    // One path of the counted run, in a process of its own under callgrind.
+    const std::optional<std::string> countedPath = takeFlag(argc, argv, "--counted-path");
     // The library would hand the reporter the aggregates alone, where the judge needs every repetition
     // of a bare parse: the reporter passes on the aggregates alone instead.
     const bool reportAggregates = truthy(takeFlag(argc, argv, "--benchmark_report_aggregates_only"));
@@ -394,6 +364,13 @@ int main(int argc, char** argv) {
     if (benchSupport::slowDownPct() > 0)
         benchmark::AddCustomContext("slow_down_pct", std::to_string(benchSupport::slowDownPct()));
 
+    if (countedPath) {
+        if (!counted::prepare(*countedPath)) return 1;
+        benchmark::RunSpecifiedBenchmarks(counted::reporter(std::make_unique<benchmark::ConsoleReporter>()).get());
+        benchmark::Shutdown();
+        return counted::failed() ? 1 : 0;
+    }
+
     std::unique_ptr<benchmark::BenchmarkReporter> shown;
     if (format == "console") {
         shown = std::make_unique<benchmark::ConsoleReporter>(
@@ -401,7 +378,8 @@ int main(int argc, char** argv) {
     } else if (format == "json") {
         shown = std::make_unique<benchmark::JSONReporter>();
     } else {
-        std::fprintf(stderr, "zoliq_bench: --benchmark_format=%s is not offered; console or json, whose budgets are judged\n",
+        std::fprintf(stderr,
+                     "zoliq_bench: --benchmark_format=%s is not offered; console or json, whose budgets are judged\n",
                      format.c_str());
         return 1;
     }
@@ -412,6 +390,10 @@ int main(int argc, char** argv) {
     std::FILE* verdicts = format == "console" ? stdout : stderr;
     bool within = reporter.judge(verdicts);
     for (const benchSupport::FinalTable table : benchSupport::finalTables()) within = table(stderr) && within;
-    if (!within) std::fprintf(stderr, "\nzoliq_bench: a budget was missed (OVER above)\n");
+    // Only a quiet machine judges times: on a loaded one they are information, and --counted judges.
+    if (!within)
+        std::fprintf(stderr,
+                     "\nzoliq_bench: a budget was missed (OVER above); times are judged on a quiet machine only: "
+                     "on a loaded one, judge with --counted\n");
     return within ? 0 : 2;
 }

@@ -9,7 +9,7 @@ apt_packages=(
     cmake ninja-build ccache g++ lld pkg-config git
     qt6-base-dev qt6-websockets-dev qt6-pdf-dev qt6-webengine-dev libqt6sql6-sqlite qtkeychain-qt6-dev
     libsimdjson-dev libxlsxwriter-dev nlohmann-json3-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
     fonts-liberation2 libgl-dev xvfb xauth unzip openssl
 )
 

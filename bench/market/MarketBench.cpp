@@ -138,16 +138,25 @@ struct Options {
 // before the day's rows are blamed.
 constexpr double mergedSlackPoints = 1.6;
 
+// A long day's run may take this much more of the UI thread's CPU time a quote: the 5 points of a core
+// the pair once allowed its CPU share, at 20,000 quotes a second.
+constexpr double cpuSlackUsPerQuote = 2.5;
+
 // The figures under load that a long day's run is judged on against a run without one.
 struct LoadFigures {
     double busyPct = 0;
     double cpuPct = 0;
     double p99Ms = 0;
     double mergedPct = 0;
+    double cpuUsPerQuote = 0;
 };
 
 Json toJson(const LoadFigures& f) {
-    return Json{{"busyPct", f.busyPct}, {"cpuPct", f.cpuPct}, {"p99Ms", f.p99Ms}, {"mergedPct", f.mergedPct}};
+    return Json{{"busyPct", f.busyPct},
+                {"cpuPct", f.cpuPct},
+                {"p99Ms", f.p99Ms},
+                {"mergedPct", f.mergedPct},
+                {"cpuUsPerQuote", f.cpuUsPerQuote}};
 }
 
 std::optional<LoadFigures> readFigures(const QString& path) {
@@ -156,7 +165,7 @@ std::optional<LoadFigures> readFigures(const QString& path) {
     const Json j = Json::parse(file.readAll().toStdString(), nullptr, false);
     if (!j.is_object()) return std::nullopt;
     return LoadFigures{j.value("busyPct", 0.0), j.value("cpuPct", 0.0), j.value("p99Ms", 0.0),
-                       j.value("mergedPct", 0.0)};
+                       j.value("mergedPct", 0.0), j.value("cpuUsPerQuote", 0.0)};
 }
 
 // The load average over 1, 5 and 15 minutes, as the kernel gives it.
@@ -599,7 +608,10 @@ int main(int argc, char* argv[]) {
         .mergedPct = underLoad.quotesReceived > 0
                          ? 100.0 * static_cast<double>(backlogDelta(&QuoteBacklog::Counts::merged)) /
                                static_cast<double>(underLoad.quotesReceived)
-                         : 0.0};
+                         : 0.0,
+        .cpuUsPerQuote = underLoad.quotesReceived > 0
+                             ? cpuAfter.minus(cpuBefore) / 1e3 / static_cast<double>(underLoad.quotesReceived)
+                             : 0.0};
     if (!options.figuresOut.isEmpty()) {
         QFile out(options.figuresOut);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -618,10 +630,17 @@ int main(int argc, char* argv[]) {
             compared.judge(what, QStringLiteral("%1 %2 (%3 then)").arg(now, 0, 'f', 2).arg(unit).arg(then, 0, 'f', 2),
                            QStringLiteral("<= %1 %2 more").arg(most).arg(unit), now <= then + most);
         };
-        within("UI thread busy", figures.busyPct, base->busyPct, 5, "%");
-        within("UI thread CPU time", figures.cpuPct, base->cpuPct, 5, "%");
-        within("quote sent -> watch row change, 99th percentile", figures.p99Ms, base->p99Ms, 5, "ms");
+        // Judged: what the machine's other work cannot move. A core taken away lengthens the busy share and
+        // the delays, not the CPU time the thread spends on a quote; the merged share varies by its slack.
+        within("UI thread CPU time a quote", figures.cpuUsPerQuote, base->cpuUsPerQuote, cpuSlackUsPerQuote, "us");
         within("quotes merged away, of those received", figures.mergedPct, base->mergedPct, mergedSlackPoints, "%");
+        const auto shown = [&](const char* what, double now, double then, const char* unit) {
+            compared.row(what, QStringLiteral("%1 %2 (%3 then)").arg(now, 0, 'f', 2).arg(unit).arg(then, 0, 'f', 2),
+                         QStringLiteral("information"));
+        };
+        shown("UI thread busy", figures.busyPct, base->busyPct, "%");
+        shown("UI thread CPU time / wall", figures.cpuPct, base->cpuPct, "%");
+        shown("quote sent -> watch row change, 99th percentile", figures.p99Ms, base->p99Ms, "ms");
     }
     table.section(
         "Paints by window under load: screen updates in which it painted (a second), the shortest gap "
