@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AppColors.h"
 #include "model/Json.h"
 #include "net/SocketService.h"
 #include "support/FakeTimeSource.h"
@@ -359,6 +360,48 @@ TEST_F(MarketPictureTest, TheWindowDrawsItsCardsAndFollowsTheShownQuote) {
     QStringList captions;
     for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("caption"))) captions << l->text();
     EXPECT_EQ(captions, QStringList({"EXCHANGE", "SYMBOL"})) << "an ordinary exchange has no option pickers";
+}
+
+// While the quote stream is lost the picture's depth and prices are greyed, as the watch row is, until
+// a quote of its contract comes after the stream is back.
+TEST_F(MarketPictureTest, DepthAndPricesAreGreyedWhileTheirPriceIsNotLive) {
+    MarketWatchController& w = start();
+    selectGold();
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.bouncer().setTimeSource(clock);
+    ASSERT_TRUE(w.openScriptDetail());
+    ASSERT_TRUE(picture());
+    const QString grey = QColor::fromRgba(notLiveGrey::onLight).name(QColor::HexRgb);
+    // Every price the picture draws: its depth cards and the values of its price box.
+    const auto greyed = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* view = picture();
+        if (!view) return std::vector<bool>{};
+        std::vector<bool> out;
+        for (const char* card : {"bidCard", "offerCard"})
+            if (QWidget* c = view->findChild<QWidget*>(QString::fromLatin1(card)))
+                for (QLabel* l : c->findChildren<QLabel*>(QStringLiteral("price")))
+                    out.push_back(l->styleSheet().contains(grey));
+        for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("value")))
+            out.push_back(l->styleSheet().contains(grey));
+        return out;
+    };
+    const auto all = [](const std::vector<bool>& marks, bool value) {
+        return !marks.empty() && std::all_of(marks.begin(), marks.end(), [value](bool m) { return m == value; });
+    };
+    EXPECT_TRUE(all(greyed(), false));
+
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    EXPECT_TRUE(all(greyed(), true)) << "a price from before the loss";
+    clock->advance(stream.bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.dispatch(QByteArray(
+        R"({"status": true, "data": {"symbol": "GOLD26DECFUT", "bid": 62000, "ask": 62010, "ltp": 62005}})"));
+    ASSERT_TRUE(waitUntil([&] { return w.selectedScriptForF5()->ltp.toDouble() == 62005; }));
+    EXPECT_TRUE(all(greyed(), false)) << "its quote came";
 }
 
 // An option's picture: whatever the quote shown holds of its depth, opening its SYMBOL drop-down, picking

@@ -14,13 +14,14 @@ namespace {
 
 using Text = std::function<QString(const TradeData&)>;
 
-// The side's price as the quote gave it; 0.0 before any quote.
-Num tlcQuoted(const TradeData& row) {
+// The side's price as the quote gave it; none before the symbol's first quote (a price the program
+// does not have is shown empty, never as 0).
+std::optional<Num> tlcQuoted(const TradeData& row) {
     const auto& quote = row.scriptData.value();
-    if (quote.symbol.isEmpty()) return Num::real(row.currentPrice());
+    if (quote.symbol.isEmpty()) return std::nullopt;
     return row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid;
 }
-QString tlcCmp(const TradeData& row) { return numText::asReceived(tlcQuoted(row)); }
+QString tlcCmp(const TradeData& row) { return receivedAmount(tlcQuoted(row)); }
 
 const QHash<QString, Text>& tlcGridTexts() {
     static const QHash<QString, Text> texts{
@@ -64,7 +65,7 @@ const QHash<QString, Text>& tlcPopUpTexts() {
     static const QHash<QString, Text> texts = [] {
         QHash<QString, Text> t = tlcGridTexts();
         t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return priceAmount(r.price); });
-        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::price(tlcQuoted(r)); });
+        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return priceAmount(tlcQuoted(r)); });
         return t;
     }();
     return texts;
