@@ -13,6 +13,7 @@
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "support/Wait.h"
+#include "ui/orders/PositionController.h"
 #include "ui/reports/ClientAccountReportController.h"
 #include "ui/reports/ProfitAndLossController.h"
 #include "ui/reports/SymbolWisePLController.h"
@@ -308,6 +309,20 @@ TEST_F(ReportPricesLiveTest, AUserWisePeriodIsNeitherGreyedNorLoadedAgain) {
     for (const char* title : {"MTM", "NET P/L", "EQTY"}) EXPECT_FALSE(cellGreyed(c->dataSource, title)) << title;
     EXPECT_TRUE(c->areTotalsLive());
     EXPECT_EQ(sent("all-user-wise-profit-loss/list"), 0u);
+}
+
+// A contract of a 0.0025 tick is valued on its prices as received in every window, as Net Position
+// values it, and only what is shown is rounded: one position reads one M2M everywhere. (Rounded first,
+// 240.0075 - 240.0025 would read 0.01 or 0.0075 a unit.)
+TEST_F(ReportPricesLiveTest, AQuarterTickPositionReadsOneM2mInEveryWindow) {
+    const RlPrices tick{.quantity = 1000, .price = 240.0025, .bid = 240.0075, .ask = 240.01};
+    const std::vector<Probe> probes = openEveryWindow(tick);
+    ASSERT_EQ(probes.size(), 7u);
+    queueReply("position/list", {{"statusCode", 200}, {"data", rlTreeRows(tick)}});
+    auto* net = core->registry().put(std::make_unique<PositionController>(clock));
+    ASSERT_TRUE(waitUntil([&] { return !net->isApiCallRunning && net->dataSource.rowCount() == 1; }));
+    EXPECT_EQ(cellText(net->dataSource, "M2M AMT"), "5.00") << "Net Position";
+    for (const Probe& p : probes) EXPECT_EQ(p.m2m(), "5.00") << p.window;
 }
 
 }  // namespace report_prices_live_test
