@@ -279,7 +279,7 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
         std::vector<PriceLine> right;
     };
     const std::vector<PriceLine> plainRight = {
-        {"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "2600"}};
+        {"Open", "2440.00"}, {"High", "2460.50"}, {"Low", "2430.00"}, {"Close", "2445.00"}, {"U. CRKT", "2600.00"}};
     const std::string prices =
         R"("symbol": "GOLD26DECFUT", "ltp": 2450.25, "open": 2440, "high": 2460.5, "low": 2430.0, "close": 2445, )";
     const Case cases[] = {
@@ -289,11 +289,11 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
                       "sell": [{"price": 2451, "orders": 1, "quantity": 55.0}]})",
          "Market Picture (GOLD26DECFUT)",
          true,
-         std::vector<DepthLine>{{"2450", "3", "20"}, {"2449.5", "0", "20"}},
-         std::vector<DepthLine>{{"2451", "1", "55.0"}},
+         std::vector<DepthLine>{{"2450.00", "3", "20"}, {"2449.50", "0", "20"}},
+         std::vector<DepthLine>{{"2451.00", "1", "55.0"}},
          "40",
          "55.0",
-         {{"Lot Size", "100"}, {"LTP", "2450.25"}, {"Volume", "5200"}, {"Avg. Price", "--"}, {"L. CRKT", "2300"}},
+         {{"Lot Size", "100"}, {"LTP", "2450.25"}, {"Volume", "5200"}, {"Avg. Price", "--"}, {"L. CRKT", "2300.00"}},
          plainRight},
         {"no buy levels and no sell levels, no totals, no lot size or circuits",
          prices + R"("ch": 0, "depth": {"buy": [], "sell": []})",
@@ -304,7 +304,7 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
          "0",
          "0",
          {{"Lot Size", "--"}, {"LTP", "2450.25"}, {"Volume", "--"}, {"Avg. Price", "--"}, {"L. CRKT", "--"}},
-         {{"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "--"}}},
+         {{"Open", "2440.00"}, {"High", "2460.50"}, {"Low", "2430.00"}, {"Close", "2445.00"}, {"U. CRKT", "--"}}},
         {"no depth",
          prices + R"("ch": 2, "ls": 1, "volume": 0, "lc": 1.5, "uc": 2600)",
          "Market Picture (GOLD26DECFUT)",
@@ -313,7 +313,7 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
          {},
          "0",
          "0",
-         {{"Lot Size", "1"}, {"LTP", "2450.25"}, {"Volume", "0"}, {"Avg. Price", "--"}, {"L. CRKT", "1.5"}},
+         {{"Lot Size", "1"}, {"LTP", "2450.25"}, {"Volume", "0"}, {"Avg. Price", "--"}, {"L. CRKT", "1.50"}},
          plainRight},
     };
     for (const Case& c : cases) {
@@ -355,7 +355,7 @@ TEST_F(MarketPictureTest, TheWindowDrawsItsCardsAndFollowsTheShownQuote) {
         return out;
     };
     EXPECT_EQ(prices(bid), QStringList({"Bid", "Total"}));
-    EXPECT_EQ(prices(offer), QStringList({"Offer", "7", "Total"}));
+    EXPECT_EQ(prices(offer), QStringList({"Offer", "7.00", "Total"}));
     EXPECT_EQ(bid->findChildren<QWidget*>(QStringLiteral("blankLevel")).size(), 1);
     QStringList captions;
     for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("caption"))) captions << l->text();

@@ -366,7 +366,7 @@ TEST_F(PendingOrdersTest, ACmpBeforeTheSymbolsFirstQuoteIsEmpty) {
     const TradeData row = c->arrTradeList()[0];
     EXPECT_EQ(c->rows.cellAt(0, cmp).text, "");
     c->listenTradeScriptFromSocket(poiQuote(*row.symbolName, 100, 101, 100.5));
-    EXPECT_EQ(c->rows.cellAt(0, cmp).text, row.tradeType == QLatin1String("buy") ? "101.0" : "100.0");
+    EXPECT_EQ(c->rows.cellAt(0, cmp).text, row.tradeType == QLatin1String("buy") ? "101.00" : "100.00");
 }
 
 TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {

@@ -105,7 +105,7 @@ TEST_F(PendingOrdersUnitTest, CellsFollowTheColumnRules) {
     } cases[] = {
         {0, "U. NAME", "client1", black}, {0, "SYMBOL", "GOLD-T", black}, {0, "B/S", "Buy", blue},
         {1, "B/S", "Sell", red},          {0, "QTY", "150.00", black},    {0, "LOT QTY", "150.00", black},
-        {1, "LOT QTY", "1.50", black},    {0, "PRICE", "12.5", blue},     {1, "PRICE", "2450", red},
+        {1, "LOT QTY", "1.50", black},    {0, "PRICE", "12.50", blue},    {1, "PRICE", "2450.00", red},
         {0, "M. PRICE", "0.125", blue},   {0, "CMP", "", red},         {0, "DEVICE ID", "", black},
         {0, "OTHER", "", black},          {2, "SYMBOL", "", black},       {2, "PRICE", "", red},
         {2, "LOT QTY", "", black},
@@ -139,7 +139,7 @@ TEST_F(PendingOrdersUnitTest, QuotesPriceEveryRowOfTheirSymbolBySide) {
     list->listenTradeScriptFromSocket(poQuote("GOLD", {{"bid", 100}, {"ask", 101.25}, {"close", 100.5}, {"ltp", 100}}));
     EXPECT_EQ(cell(0, "CMP"), "101.25");
     EXPECT_EQ(colour(0, "CMP"), QColor(0xFF2173FD));  // close below the price
-    EXPECT_EQ(cell(1, "CMP"), "100");
+    EXPECT_EQ(cell(1, "CMP"), "100.00");
     EXPECT_EQ(colour(1, "CMP"), QColor(0xFFFF0000));
     EXPECT_EQ(cell(2, "CMP"), "") << "no quote of its symbol yet";
     EXPECT_DOUBLE_EQ(list->arrTradeList()[1].currentPrice(), 100.0);
@@ -190,9 +190,9 @@ TEST_F(PendingOrdersUnitTest, EveryReaderTakesTheLatestQuoteOfTheRowsSymbol) {
         double price;
         QString popUp;
     } cases[] = {
-        {0, "99.5", blue, 99.5, "99.50"},
-        {1, "99.5", blue, 99.5, "99.50"},
-        {2, "99", red, 99, "99.00"},
+        {0, "99.50", blue, 99.5, "99.50"},
+        {1, "99.50", blue, 99.5, "99.50"},
+        {2, "99.00", red, 99, "99.00"},
         {3, "", red, 0, ""},
     };
     const int cmp = list->rows.columnOf("CMP");

@@ -21,7 +21,7 @@ std::optional<Num> tlcQuoted(const TradeData& row) {
     if (quote.symbol.isEmpty()) return std::nullopt;
     return row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid;
 }
-QString tlcCmp(const TradeData& row) { return receivedAmount(tlcQuoted(row)); }
+QString tlcCmp(const TradeData& row) { return priceAmount(tlcQuoted(row)); }
 
 const QHash<QString, Text>& tlcGridTexts() {
     static const QHash<QString, Text> texts{
@@ -36,7 +36,7 @@ const QHash<QString, Text>& tlcGridTexts() {
              if (!r.exchangeName) return QString();
              return fixedAmount(countsInLots(r) ? r.quantity : r.totalQuantity);
          }},
-        {QStringLiteral("PRICE"), [](const TradeData& r) { return receivedAmount(r.price); }},
+        {QStringLiteral("PRICE"), [](const TradeData& r) { return priceAmount(r.price); }},
         {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
         {QStringLiteral("L. M. ORDER D/T"), [](const TradeData& r) { return localDateTime(r.updatedAt); }},
         {QStringLiteral("TYPE"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
