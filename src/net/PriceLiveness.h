@@ -21,15 +21,20 @@ inline bool isLive(const QString& symbol, std::optional<SocketService::Mark> sho
     return !stream || stream->isPriceLive(symbol, shown);
 }
 
+// No stream was lost yet (or there is none): every price is live, none need be asked after.
+inline bool noneLost() {
+    if (!AppCore::exists()) return true;
+    const std::shared_ptr<SocketService>& stream = AppCore::current().state().socket;
+    return !stream || stream->neverLost();
+}
+
 // Every row's price, each row with a `symbolName`: what the totals made of them may be shown as.
 template <class Rows>
 bool allLive(const Rows& rows, std::optional<SocketService::Mark> shown) {
-    if (!AppCore::exists()) return true;
+    if (noneLost()) return true;
     const std::shared_ptr<SocketService>& stream = AppCore::current().state().socket;
-    if (!stream || stream->neverLost()) return true;
-    return std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
-        return stream->isPriceLive(row.symbolName.value_or(QString()), shown);
-    });
+    return std::all_of(rows.begin(), rows.end(),
+                       [&](const auto& row) { return stream->isPriceLive(row.symbolName.value_or(QString()), shown); });
 }
 
 // The prices of a list that loads them with its rows: live from the stream's state when the list shown
@@ -44,6 +49,12 @@ public:
     void landed() { shown_ = asked_; }
 
     bool isLive(const QString& symbol) const { return priceLiveness::isLive(symbol, shown_); }
+    // The prices that came with the rows are live, whatever quotes came since (a figure no quote values
+    // again is live only so).
+    bool isSnapshotLive() const {
+        if (noneLost()) return true;
+        return shown_ && SocketService::shared().isLiveMark(*shown_);
+    }
     template <class Rows>
     bool allLive(const Rows& rows) const {
         return priceLiveness::allLive(rows, shown_);

@@ -96,22 +96,22 @@ TEST(AccountReportFigures, RowFiguresAndCellsAsATable) {
         const char* mtmWithBrk;
     };
     const Case cases[] = {
-        // (round2(101.2) - round2(100.456)) x 10 = 7.4; TOTAL 50.5 + 7.4 - 5.25; OUR % -(57.9 x 20%) + 1.5.
+        // (101.2 - 100.456) x 10 = 7.44, every price as received; TOTAL 50.5 + 7.44 - 5.25; OUR %
+        // -(57.94 x 20%) + 1.5.
         {"long",
          arRow(1, "A", 10, 100.456, 101.2, 102,
                {{"profitLoss", 50.5},
                 {"brokerageTotal", 5.25},
                 {"profitAndLossSharing", 20},
                 {"adminBrokerageTotal", 1.5}}),
-         7.4, "7.40", "52.65", -10.08, "101.20", "2.15"},
-        // (round2(199.996) - 200.004) x -5 = 0.02: the ask is rounded, the average is not. TOTAL adds the
-        // rounded parts (-10.00 + 0.02 - 2.00), OUR % the unrounded ones (-(0.02 - 10.004) x 50%). CMP shows
-        // the ask as it came.
+         7.44, "7.44", "52.69", -10.088, "101.20", "2.19"},
+        // (199.996 - 200.004) x -5 = 0.04; TOTAL -10.004 + 0.04 - 2.004 and OUR % -(0.04 - 10.004) x 50%,
+        // rounded only as shown. CMP shows the ask as it came.
         {"short",
          arRow(2, "B", -5, 200.004, 150, 199.996,
                {{"profitLoss", -10.004}, {"brokerageTotal", 2.004}, {"profitAndLossSharing", 50}}),
-         0.02, "0.02", "-11.98", 4.992, "199.996", "-1.98"},
-        // A flat row: MTM 0 and TOTAL = round2(profitLoss) - round2(brokerage).
+         0.04, "0.04", "-11.97", 4.982, "199.996", "-1.96"},
+        // A flat row: MTM 0 and TOTAL = profitLoss - brokerage.
         {"flat", arRow(3, "C", 0, 0, 50, 51, {{"profitLoss", 12.346}, {"brokerageTotal", 1.001}}), 0.0, "0.00", "11.35",
          -0.0, "50.00", "-1.00"},
     };

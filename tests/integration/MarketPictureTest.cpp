@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AppColors.h"
 #include "model/Json.h"
 #include "net/SocketService.h"
 #include "support/FakeTimeSource.h"
@@ -278,7 +279,7 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
         std::vector<PriceLine> right;
     };
     const std::vector<PriceLine> plainRight = {
-        {"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "2600"}};
+        {"Open", "2440.00"}, {"High", "2460.50"}, {"Low", "2430.00"}, {"Close", "2445.00"}, {"U. CRKT", "2600.00"}};
     const std::string prices =
         R"("symbol": "GOLD26DECFUT", "ltp": 2450.25, "open": 2440, "high": 2460.5, "low": 2430.0, "close": 2445, )";
     const Case cases[] = {
@@ -288,11 +289,11 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
                       "sell": [{"price": 2451, "orders": 1, "quantity": 55.0}]})",
          "Market Picture (GOLD26DECFUT)",
          true,
-         std::vector<DepthLine>{{"2450", "3", "20"}, {"2449.5", "0", "20"}},
-         std::vector<DepthLine>{{"2451", "1", "55.0"}},
+         std::vector<DepthLine>{{"2450.00", "3", "20"}, {"2449.50", "0", "20"}},
+         std::vector<DepthLine>{{"2451.00", "1", "55.0"}},
          "40",
          "55.0",
-         {{"Lot Size", "100"}, {"LTP", "2450.25"}, {"Volume", "5200"}, {"Avg. Price", "--"}, {"L. CRKT", "2300"}},
+         {{"Lot Size", "100"}, {"LTP", "2450.25"}, {"Volume", "5200"}, {"Avg. Price", "--"}, {"L. CRKT", "2300.00"}},
          plainRight},
         {"no buy levels and no sell levels, no totals, no lot size or circuits",
          prices + R"("ch": 0, "depth": {"buy": [], "sell": []})",
@@ -303,7 +304,7 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
          "0",
          "0",
          {{"Lot Size", "--"}, {"LTP", "2450.25"}, {"Volume", "--"}, {"Avg. Price", "--"}, {"L. CRKT", "--"}},
-         {{"Open", "2440"}, {"High", "2460.5"}, {"Low", "2430.0"}, {"Close", "2445"}, {"U. CRKT", "--"}}},
+         {{"Open", "2440.00"}, {"High", "2460.50"}, {"Low", "2430.00"}, {"Close", "2445.00"}, {"U. CRKT", "--"}}},
         {"no depth",
          prices + R"("ch": 2, "ls": 1, "volume": 0, "lc": 1.5, "uc": 2600)",
          "Market Picture (GOLD26DECFUT)",
@@ -312,7 +313,7 @@ TEST_F(MarketPictureTest, TheWindowShowsItsQuotesTextsAndCards) {
          {},
          "0",
          "0",
-         {{"Lot Size", "1"}, {"LTP", "2450.25"}, {"Volume", "0"}, {"Avg. Price", "--"}, {"L. CRKT", "1.5"}},
+         {{"Lot Size", "1"}, {"LTP", "2450.25"}, {"Volume", "0"}, {"Avg. Price", "--"}, {"L. CRKT", "1.50"}},
          plainRight},
     };
     for (const Case& c : cases) {
@@ -354,11 +355,53 @@ TEST_F(MarketPictureTest, TheWindowDrawsItsCardsAndFollowsTheShownQuote) {
         return out;
     };
     EXPECT_EQ(prices(bid), QStringList({"Bid", "Total"}));
-    EXPECT_EQ(prices(offer), QStringList({"Offer", "7", "Total"}));
+    EXPECT_EQ(prices(offer), QStringList({"Offer", "7.00", "Total"}));
     EXPECT_EQ(bid->findChildren<QWidget*>(QStringLiteral("blankLevel")).size(), 1);
     QStringList captions;
     for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("caption"))) captions << l->text();
     EXPECT_EQ(captions, QStringList({"EXCHANGE", "SYMBOL"})) << "an ordinary exchange has no option pickers";
+}
+
+// While the quote stream is lost the picture's depth and prices are greyed, as the watch row is, until
+// a quote of its contract comes after the stream is back.
+TEST_F(MarketPictureTest, DepthAndPricesAreGreyedWhileTheirPriceIsNotLive) {
+    MarketWatchController& w = start();
+    selectGold();
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.bouncer().setTimeSource(clock);
+    ASSERT_TRUE(w.openScriptDetail());
+    ASSERT_TRUE(picture());
+    const QString grey = QColor::fromRgba(notLiveGrey::onLight).name(QColor::HexRgb);
+    // Every price the picture draws: its depth cards and the values of its price box.
+    const auto greyed = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* view = picture();
+        if (!view) return std::vector<bool>{};
+        std::vector<bool> out;
+        for (const char* card : {"bidCard", "offerCard"})
+            if (QWidget* c = view->findChild<QWidget*>(QString::fromLatin1(card)))
+                for (QLabel* l : c->findChildren<QLabel*>(QStringLiteral("price")))
+                    out.push_back(l->styleSheet().contains(grey));
+        for (QLabel* l : view->findChildren<QLabel*>(QStringLiteral("value")))
+            out.push_back(l->styleSheet().contains(grey));
+        return out;
+    };
+    const auto all = [](const std::vector<bool>& marks, bool value) {
+        return !marks.empty() && std::all_of(marks.begin(), marks.end(), [value](bool m) { return m == value; });
+    };
+    EXPECT_TRUE(all(greyed(), false));
+
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    EXPECT_TRUE(all(greyed(), true)) << "a price from before the loss";
+    clock->advance(stream.bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.dispatch(QByteArray(
+        R"({"status": true, "data": {"symbol": "GOLD26DECFUT", "bid": 62000, "ask": 62010, "ltp": 62005}})"));
+    ASSERT_TRUE(waitUntil([&] { return w.selectedScriptForF5()->ltp.toDouble() == 62005; }));
+    EXPECT_TRUE(all(greyed(), false)) << "its quote came";
 }
 
 // An option's picture: whatever the quote shown holds of its depth, opening its SYMBOL drop-down, picking

@@ -356,6 +356,19 @@ TEST_F(PendingOrdersTest, AfterAReconnectACmpIsNotLiveUntilItsNextQuote) {
     EXPECT_FALSE(greyed());
 }
 
+// A price the program does not have is shown empty: an order's CMP before its symbol's first quote
+// reads nothing, never "0.0".
+TEST_F(PendingOrdersTest, ACmpBeforeTheSymbolsFirstQuoteIsEmpty) {
+    TradeListController* c = open("client1");
+    ASSERT_FALSE(c->arrTradeList().empty());
+    const int cmp = static_cast<int>(c->rows.columnTitles().indexOf("CMP"));
+    ASSERT_GE(cmp, 0);
+    const TradeData row = c->arrTradeList()[0];
+    EXPECT_EQ(c->rows.cellAt(0, cmp).text, "");
+    c->listenTradeScriptFromSocket(poiQuote(*row.symbolName, 100, 101, 100.5));
+    EXPECT_EQ(c->rows.cellAt(0, cmp).text, row.tradeType == QLatin1String("buy") ? "101.00" : "100.00");
+}
+
 TEST_F(PendingOrdersTest, ModifySendsTheFifteenKeys) {
     TradeListController* c = open("client1");
     ASSERT_FALSE(c->arrTradeList().empty());

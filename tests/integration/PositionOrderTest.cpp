@@ -253,6 +253,50 @@ TEST_F(PositionOrderTest, ValidateFormAppliesTheStaleRuleToEveryTypeButLimitThen
     }
 }
 
+// A row whose price is from before the quote stream was lost (greyed) takes no order at the market, as
+// the watch refuses one; a limit and a stop-loss carry their own price and still go. Its next quote
+// makes it live again.
+TEST_F(PositionOrderTest, AMarketOrderOnARowNotLiveSinceTheStreamCameBackIsRefused) {
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    stream.bouncer().setTimeSource(clock);
+    // The list's own load for the stream's return stays out: the rows are the ones set here.
+    server().queue({{"method", "POST"},
+                    {"path", "/api/v1/position/list"},
+                    {"status", 200},
+                    {"body", {{"statusCode", 200}, {"data", Js::array()}}},
+                    {"hold", "positions after the stream"}});
+    server().dropQuotes("terminate");
+    ASSERT_TRUE(waitUntil([&] { return !core->state().isMarketSocketConnected(); }));
+    clock->advance(stream.bouncer().delayMs());
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return c->isApiCallRunning; }));
+    c->selectPosition(poWheat);
+    c->qtyController.set("100");
+    c->lotController.set("2");
+    c->isValidQty.set(true);
+    c->priceController.set("2400");
+    const auto check = [&](const char* typeId) {
+        c->selectedOrderType.set(poType("x", typeId));
+        return c->validateForm();
+    };
+    EXPECT_EQ(check("market"), PositionController::staleOrderText);
+    EXPECT_EQ(check("limit"), "");
+    EXPECT_EQ(check("stopLoss"), "");
+    server().clearRequests();
+    c->selectedOrderType.set(poType("Market", "market"));
+    c->initiateTrade(true);
+    finishTurn();
+    EXPECT_TRUE(server().requests("/api/v1/trade/create").empty());
+
+    stream.dispatch(QByteArray::fromStdString(
+        Js{{"status", true}, {"data", {{"symbol", "WHEAT"}, {"bid", 2400}, {"ask", 2401}, {"ltp", 2400.5}}}}.dump()));
+    EXPECT_EQ(check("market"), "");
+    server().release(QStringLiteral("positions after the stream"));
+    ASSERT_TRUE(waitUntil([&] { return !c->isApiCallRunning; }));
+}
+
 TEST_F(PositionOrderTest, TheOrderBodyCarriesTheRowsPricesByTypeAndSide) {
     struct Case {
         const char* what;

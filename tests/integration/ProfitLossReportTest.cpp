@@ -142,10 +142,11 @@ TEST_F(ProfitLossReportTest, TotalsAfterTheLoadAndAfterQuotes) {
     auto* c = openProfitLoss();
     ASSERT_EQ(c->arrProfitLoss().size(), 3u);
     // BRK is the sum of the BRK cells (0 + 30 + 25), not the NET P/L brokerage (50 + 30 + 20).
-    EXPECT_EQ(totals(*c), (QStringList{"55.00", "5.40", "1605.40", "15.00", "-436.08"}));
-    EXPECT_EQ(cellText(*c, "client1", "M2M"), "5.40");
-    EXPECT_EQ(cellText(*c, "client1", "NET P/L"), "955.40");
-    EXPECT_EQ(cellText(*c, "client1", "OUR"), "-191.08");
+    // M2M on the prices as received: (101 - 100.456) x 10.
+    EXPECT_EQ(totals(*c), (QStringList{"55.00", "5.44", "1605.44", "15.00", "-436.09"}));
+    EXPECT_EQ(cellText(*c, "client1", "M2M"), "5.44");
+    EXPECT_EQ(cellText(*c, "client1", "NET P/L"), "955.44");
+    EXPECT_EQ(cellText(*c, "client1", "OUR"), "-191.09");
     EXPECT_EQ(cellText(*c, "master1", "BRK"), "30.00");
     EXPECT_EQ(cellText(*c, "admin1", "NET P/L"), "180.00");
     EXPECT_EQ(c->dataSource.cellAt(0, c->dataSource.columnOf("OUR")).textColor.rgba(), 0xFFFF0000);
@@ -158,12 +159,12 @@ TEST_F(ProfitLossReportTest, TotalsAfterTheLoadAndAfterQuotes) {
     SocketService::shared().dispatch(plQuote("GOLD", 102, 103));
     finishTurn();
     const QStringList afterQuote = totals(*c);
-    EXPECT_EQ(cellText(*c, "client1", "M2M"), "15.40");
-    EXPECT_EQ(afterQuote[1], "15.40");
+    EXPECT_EQ(cellText(*c, "client1", "M2M"), "15.44");
+    EXPECT_EQ(afterQuote[1], "15.44");
     SocketService::shared().dispatch(plQuote("GOLD", 102, 103));
     finishTurn();
     EXPECT_EQ(totals(*c), afterQuote);
-    EXPECT_EQ(cellText(*c, "client1", "M2M"), "15.40");
+    EXPECT_EQ(cellText(*c, "client1", "M2M"), "15.44");
 
     // A message without data changes nothing, whatever its status.
     SocketService::shared().dispatch(QByteArray(R"({"status":true})"));
@@ -193,7 +194,7 @@ TEST_F(ProfitLossReportTest, ABurstOfQuotesInOneTurnAnnouncesTheTotalsOnceInBoth
     QSignalSpy plAnnounced(pl, &ProfitAndLossController::totalsChanged);
     QSignalSpy uwAnnounced(uw, &userWiseProfitAndLossController::totalsChanged);
 
-    // Only the last GOLD quote counts: client1's M2M (102 - 100.46) x 10, its NET P/L and OUR follow.
+    // Only the last GOLD quote counts: client1's M2M (102 - 100.456) x 10, its NET P/L and OUR follow.
     SocketService::shared().dispatch(plQuote("GOLD", 150, 151));
     SocketService::shared().dispatch(plQuote("SILVER", 5, 6));
     SocketService::shared().dispatch(plQuote("GOLD", 102, 103));
@@ -201,7 +202,7 @@ TEST_F(ProfitLossReportTest, ABurstOfQuotesInOneTurnAnnouncesTheTotalsOnceInBoth
     EXPECT_EQ(uwAnnounced.count(), 0);
     finishTurn();
     EXPECT_EQ(plAnnounced.count(), 1);
-    EXPECT_EQ(totals(*pl), (QStringList{"55.00", "15.40", "1615.40", "15.00", "-438.08"}));
+    EXPECT_EQ(totals(*pl), (QStringList{"55.00", "15.44", "1615.44", "15.00", "-438.09"}));
     EXPECT_EQ(uwAnnounced.count(), 1);
     EXPECT_DOUBLE_EQ(uw->totals().mtm, 20);  // (102 - 100) x 10
     EXPECT_DOUBLE_EQ(uw->totals().netPL, 100 + 20 - 30);
@@ -222,7 +223,7 @@ TEST_F(ProfitLossReportTest, LiveCellsShowZeroWhileQuotesAreOff) {
     EXPECT_EQ(cellText(*c, "client1", "NET P/L"), "0.00");
     EXPECT_EQ(cellText(*c, "client1", "OUR"), "0.00");
     EXPECT_EQ(c->dataSource.cellAt(0, c->dataSource.columnOf("OUR")).textColor.rgba(), 0xFFFF0000);
-    EXPECT_EQ(totals(*c)[2], "1605.40");  // the totals stay the real sums
+    EXPECT_EQ(totals(*c)[2], "1605.44");  // the totals stay the real sums
 }
 
 // A reply without rows shows an empty list; a refused or unreadable one leaves the rows and totals

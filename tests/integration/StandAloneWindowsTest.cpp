@@ -97,9 +97,9 @@ Js summaryRows() {
          {"parentBrokerageTotal", 50},
          {"profitAndLossSharing", 90},
          {"profitAndLossSharingDownLine", 20},
-         {"childUserDataPosition", Js::array({plPosition(7, "GOLD", "sell", 10, 100.004),
-                                              plPosition(7, "GOLD", "buy", -10, 100.004),
-                                              plPosition(8, "SILVER", "buy", 10, 100.006)})},
+         {"childUserDataPosition",
+          Js::array({plPosition(7, "GOLD", "sell", 10, 100.004), plPosition(7, "GOLD", "buy", -10, 100.004),
+                     plPosition(8, "SILVER", "buy", 10, 100.006)})},
          {"symbolData", Js::array({{{"id", 7}, {"bid", 101}, {"ask", 99.5}}})}},
         {{"userId", 31},
          {"userName", "master1"},
@@ -361,13 +361,13 @@ TEST_F(StandAloneWindowsTest, SummaryValuesItsRowsLikeTheReportAndFollowsOnlyThe
     EXPECT_TRUE(state().arrSymbolNames.contains("SILVER"));
 
     const auto& m = s.dataSource;
-    // The sell at the rounded price 100.00 against the ask: 5.00; the short at the price as it is:
-    // 5.04; the buy without a snapshot entry: 0 until its quote.
-    EXPECT_EQ(cell(m, 0, "M2M"), "10.04");
+    // The sell and the short against the ask, at the price as received: 5.04 each; the buy without a
+    // snapshot entry: 0 until its quote.
+    EXPECT_EQ(cell(m, 0, "M2M"), "10.08");
     EXPECT_EQ(cell(m, 0, "%"), "20.00") << "a client's down-line share";
     EXPECT_EQ(cell(m, 0, "RELEASE P/L"), "1000.00");
-    EXPECT_EQ(cell(m, 0, "NET P/L"), "980.04") << "a client's own brokerage";
-    EXPECT_EQ(cell(m, 0, "OUR"), "-152.01");
+    EXPECT_EQ(cell(m, 0, "NET P/L"), "980.08") << "a client's own brokerage";
+    EXPECT_EQ(cell(m, 0, "OUR"), "-152.02");
     EXPECT_EQ(m.cellAt(0, m.columnOf("OUR")).textColor, QColor(0xFFFF0000));
     EXPECT_EQ(cell(m, 1, "%"), "10.00");
     EXPECT_EQ(cell(m, 1, "RELEASE P/L"), "-500.00");
@@ -379,19 +379,19 @@ TEST_F(StandAloneWindowsTest, SummaryValuesItsRowsLikeTheReportAndFollowsOnlyThe
                            numText::fixed2(s.totalNetPL()), numText::fixed2(s.totalOurBrk()),
                            numText::fixed2(s.totalOurPL())};
     };
-    EXPECT_EQ(totals(), QStringList({"70.00", "10.04", "440.04", "54.00", "-98.01"}));
+    EXPECT_EQ(totals(), QStringList({"70.00", "10.08", "440.08", "54.00", "-98.02"}));
 
-    // A quote of SILVER values only its position: (101 - 100.01) x 10 = 9.90.
+    // A quote of SILVER values only its position: (101 - 100.006) x 10 = 9.94.
     QSignalSpy changed(&s.dataSource, &GridTableModel::changesFlushed);
     SocketService::shared().dispatch(quoteText("SILVER", 101, 102));
     s.dataSource.flushChanges();
-    EXPECT_EQ(cell(m, 0, "M2M"), "19.94");
+    EXPECT_EQ(cell(m, 0, "M2M"), "20.02");
     EXPECT_EQ(s.dataSource.lastFlushedRows(), std::vector<int>{0}) << "the master's row is not repainted";
-    // A quote of GOLD moves both positions of the row on it: (100.00 - 98) x 10 + (98 - 100.004) x -10.
+    // A quote of GOLD moves both positions of the row on it: (100.004 - 98) x 10 + (98 - 100.004) x -10.
     SocketService::shared().dispatch(quoteText("GOLD", 97, 98));
-    EXPECT_EQ(cell(m, 0, "M2M"), "49.94");
-    ASSERT_TRUE(waitUntil([&] { return numText::fixed2(s.totalM2M()) == "49.94"; }));
-    EXPECT_EQ(numText::fixed2(s.totalNetPL()), numText::fixed2(49.94 + 1000 - 30 - 540));
+    EXPECT_EQ(cell(m, 0, "M2M"), "50.02");
+    ASSERT_TRUE(waitUntil([&] { return numText::fixed2(s.totalM2M()) == "50.02"; }));
+    EXPECT_EQ(numText::fixed2(s.totalNetPL()), numText::fixed2(50.02 + 1000 - 30 - 540));
 
     // Without quotes the live cells read 0 while the totals keep the sums.
     state().isSocketConnect = false;
@@ -420,7 +420,7 @@ TEST_F(StandAloneWindowsTest, SummaryCellsFooterAndDrillDown) {
     ASSERT_NE(footer("USERNAME"), nullptr);
     EXPECT_EQ(footer("USERNAME")->text(), "Total");
     EXPECT_EQ(footer("RELEASE P/L")->text(), "") << "no release total";
-    EXPECT_EQ(footer("OUR")->text(), "-98.01");
+    EXPECT_EQ(footer("OUR")->text(), "-98.02");
     EXPECT_EQ(footer("OUR BRK")->text(), "54.00");
 
     const auto& m = s.dataSource;
@@ -552,7 +552,7 @@ TEST_F(StandAloneWindowsTest, SettlementTakesItsPeriodFromTheReportOrTheCurrentW
 }
 
 TEST_F(StandAloneWindowsTest, SettlementShowsTheLinesAndSumsOfTheLastReply) {
-    const Js line = {{"userId", 41},    {"userName", "client1"}, {"displayName", "client1 (Amit)"},
+    const Js line = {{"userId", 41},      {"userName", "client1"}, {"displayName", "client1 (Amit)"},
                      {"profitLoss", 100}, {"brokerageTotal", -25}, {"total", 75}};
     const Js noUser = {{"displayName", "house"}, {"profitLoss", 10}, {"brokerageTotal", 5}, {"total", 5}};
     queueReply(

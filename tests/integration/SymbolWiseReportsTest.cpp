@@ -76,22 +76,22 @@ TEST(SymbolWiseFigures, PositionCellsAsTables) {
         const char* text;
     };
     const Case cases[] = {
-        // Long: (round2(bid) - round2(avg)) x qty = (101.00 - 100.46) x 10.
+        // Long: (bid - avg) x qty, every price as received = (101.004 - 100.456) x 10.
         {"long P/L",
          {.totalQuantity = Num::integer(10),
           .avgPrice = Num::real(100.456),
           .ask = Num::real(102),
           .bid = Num::real(101.004)},
          "P/L",
-         "5.40"},
-        // Short: (round2(ask) - avg) x qty with the average unrounded = (101.00 - 100.456) x -10.
+         "5.48"},
+        // Short: (ask - avg) x qty = (101.004 - 100.456) x -10.
         {"short P/L",
          {.totalQuantity = Num::integer(-10),
           .avgPrice = Num::real(100.456),
           .ask = Num::real(101.004),
           .bid = Num::real(99)},
          "P/L",
-         "-5.44"},
+         "-5.48"},
         {"short CMP is the ask",
          {.totalQuantity = Num::integer(-1), .ask = Num::real(7.5), .bid = Num::real(7)},
          "CMP",

@@ -204,7 +204,7 @@ TEST_F(UserTradeTabsTest, OnlyThePendingTabTakesLivePricesAndTheyFollowTheSideRu
     EXPECT_EQ(tradeListCells::popUpText("CMP", orders->arrTradeList()[0]), "11.00");
     EXPECT_EQ(tradeListCells::color("CMP", orders->arrTradeList()[0]), tradeListCells::buyColor);  // close below
     EXPECT_EQ(tradeListCells::color("CMP", orders->arrTradeList()[1]), tradeListCells::sellColor);
-    EXPECT_EQ(tradeListCells::popUpText("CMP", orders->arrTradeList()[2]), "0.00");
+    EXPECT_EQ(tradeListCells::popUpText("CMP", orders->arrTradeList()[2]), "") << "no quote of it yet";
     EXPECT_EQ(tradeListCells::color("CMP", orders->arrTradeList()[2]), tradeListCells::sellColor);
 
     // A quote whose status is not true changes no row.
@@ -269,7 +269,7 @@ TEST_F(UserTradeTabsTest, ExportTextsFollowEachTabsTable) {
     EXPECT_EQ(tradeListCells::popUpExportText("QTY", order), "50");
     EXPECT_EQ(tradeListCells::popUpExportText("LOT QTY", order), "2.00");
     EXPECT_EQ(tradeListCells::popUpExportText("PRICE", order), "100.00");
-    EXPECT_EQ(tradeListCells::popUpExportText("CMP", order), "0.00");
+    EXPECT_EQ(tradeListCells::popUpExportText("CMP", order), "") << "no quote of it yet";
 }
 
 TEST_F(UserTradeTabsTest, CancelsActOnTheSelectedOrderAndEveryLoadedPage) {

@@ -394,14 +394,14 @@ TEST_F(PendingOrdersViewTest, AQuoteAnnouncesOnlyTheRowsOnScreenAndEveryReaderTa
     EXPECT_EQ(lowest, 0);
     EXPECT_LE(highest, lastShown);
     const int cmp = list->rows.columnOf("CMP");
-    EXPECT_EQ(view->model()->index(0, cmp).data().toString(), "2451");
-    EXPECT_EQ(view->model()->index(1, cmp).data().toString(), "2450");
+    EXPECT_EQ(view->model()->index(0, cmp).data().toString(), "2451.00");
+    EXPECT_EQ(view->model()->index(1, cmp).data().toString(), "2450.00");
     // Rows off screen read the same quote once scrolled to.
-    EXPECT_EQ(list->rows.cellAt(998, cmp).text, "2451");
-    EXPECT_EQ(list->rows.cellAt(999, cmp).text, "2450");
+    EXPECT_EQ(list->rows.cellAt(998, cmp).text, "2451.00");
+    EXPECT_EQ(list->rows.cellAt(999, cmp).text, "2450.00");
     EXPECT_EQ(tradeInfo::rows(list->selectedTrade())[7].second, "2450.00");
     view->scrollToBottom();
-    EXPECT_EQ(view->model()->index(999, cmp).data().toString(), "2450");
+    EXPECT_EQ(view->model()->index(999, cmp).data().toString(), "2450.00");
 }
 
 }  // namespace pending_orders_view_test

@@ -11,6 +11,8 @@
 #include "model/myTradeListModelClass.h"
 #include "model/positionModelClass.h"
 #include "model/rejectLogLisTModelClass.h"
+#include "ui/marketwatch/ScriptDetailContent.h"
+#include "ui/marketwatch/WatchCells.h"
 #include "ui/orders/AuditTradeListCells.h"
 #include "ui/orders/PositionCells.h"
 #include "ui/orders/SuccessTradeListCells.h"
@@ -238,6 +240,76 @@ TEST(ReceivedPricesTest, APriceOfTwoDecimalsOrFewerShowsTwo) {
         EXPECT_EQ(tradeListCells::popUpText("PRICE", order), two);
         EXPECT_EQ(tradeListCells::exportText("PRICE", order), two);
         EXPECT_EQ(rpInfoValue("Rate", order), two);
+    }
+}
+
+// One rule for a price in every view: at least two decimals, and every further decimal it came with.
+// An order at 229.6 reads "229.60" alike in Pending Orders, the user window's tab, the watch and the
+// market picture.
+TEST(ReceivedPricesTest, APriceReadsAlikeInEveryView) {
+    struct Place {
+        const char* where;
+        std::function<QString(const Num& price)> text;
+    };
+    const auto order = [](const Num& price, const char* side) {
+        TradeData row = rpOrder(side);
+        row.price = price;
+        auto quote = std::make_shared<getScriptFromSocket::ScriptData>(*rpQuote());
+        quote->bid = quote->ask = price;
+        row.scriptData = LiveQuote(quote);
+        return row;
+    };
+    const auto quoteOf = [](const Num& price) {
+        getScriptFromSocket::ScriptData q = *rpQuote();
+        q.bid = q.ask = q.ltp = q.open = q.high = q.low = q.close = price;
+        q.lc = q.uc = price;
+        auto depth = std::make_shared<getScriptFromSocket::Depth>();
+        getScriptFromSocket::Buy level;
+        level.price = price;
+        depth->buy.push_back(level);
+        depth->sell.push_back(level);
+        q.depth = depth;
+        return q;
+    };
+    std::vector<Place> places;
+    for (const char* side : {"buy", "sell"}) {
+        for (const char* title : {"PRICE", "CMP"}) {
+            places.push_back({"Pending Orders", [order, side, title](const Num& p) {
+                                  return tradeListCells::text(title, order(p, side));
+                              }});
+            places.push_back({"user window Pending Orders", [order, side, title](const Num& p) {
+                                  return tradeListCells::popUpText(title, order(p, side));
+                              }});
+        }
+    }
+    places.push_back({"Trades T. PRICE",
+                      [order](const Num& p) { return successTradeListCells::text("T. PRICE", order(p, "buy")); }});
+    places.push_back({"Net Position CMP", [](const Num& p) {
+                          positionListData row = rpPosition(2);
+                          row.bid = p;
+                          return positionCells::text("CMP", row);
+                      }});
+    for (const char* title :
+         {"BUY PRICE", "SELL PRICE", "LTP", "OPEN", "HIGH", "LOW", "CLOSE", "LOWER CKT", "UPPER CKT"})
+        places.push_back({"watch", [quoteOf, title](const Num& p) {
+                              const getScriptFromSocket::ScriptData q = quoteOf(p);
+                              return watchCells::cell(QString::fromLatin1(title), q, q, {true}).text;
+                          }});
+    places.push_back({"market picture", [quoteOf](const Num& p) {
+                          const scriptDetailContent::Content c = scriptDetailContent::of(quoteOf(p));
+                          static const QStringList prices{"LTP", "L. CRKT", "Open", "High", "Low", "Close", "U. CRKT"};
+                          QStringList texts;
+                          for (const auto* lines : {&c.left, &c.right})
+                              for (const scriptDetailContent::PriceLine& line : *lines)
+                                  if (prices.contains(line.label)) texts << line.value;
+                          texts << c.bid.lines.at(0).price << c.offer.lines.at(0).price;
+                          texts.removeDuplicates();
+                          return texts.join(QLatin1Char('|'));
+                      }});
+    for (const Num& price : {Num::real(229.6), Num::integer(990), Num::real(990.0), tickPrice}) {
+        const QString expected = numText::price(price);
+        for (const Place& place : places)
+            EXPECT_EQ(place.text(price), expected) << place.where << " at " << expected.toStdString();
     }
 }
 

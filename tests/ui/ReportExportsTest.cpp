@@ -235,10 +235,10 @@ TEST(ReportExportTables, AccountReportTexts) {
     const auto table = reportExports::accountReport(rxColumns(arTitles), {mcxShort, lacking});
     ASSERT_EQ(table.rows.size(), 2);
     // Quantities as units for every exchange; CMP the ask of a short row, the bid of a long one; MTM WITH
-    // BRK round2(100.006) - round2(50.004).
+    // BRK 100.006 - 50.004, rounded only as shown.
     EXPECT_EQ(table.rows[0],
               QStringList({"client1", "master1", "MCX", "GOLD DEC", "300", "30000.50", "100", "10000.00", "-200.0",
-                           "100.00", "100.50", "50.00", "-70.00", "-70.00", "100.01", "50.01", "30.00", "-6.00"}));
+                           "100.00", "100.50", "50.00", "-70.00", "-70.00", "100.01", "50.00", "30.00", "-6.00"}));
     EXPECT_EQ(table.rows[1],
               QStringList({"", "master1", "NSE", "GOLD DEC", "300", "30000.50", "100", "10000.00", "10.0", "100.00",
                            "99.50", "", "-70.00", "-70.00", "100.01", "", "30.00", "-6.00"}));

@@ -105,8 +105,8 @@ TEST_F(PendingOrdersUnitTest, CellsFollowTheColumnRules) {
     } cases[] = {
         {0, "U. NAME", "client1", black}, {0, "SYMBOL", "GOLD-T", black}, {0, "B/S", "Buy", blue},
         {1, "B/S", "Sell", red},          {0, "QTY", "150.00", black},    {0, "LOT QTY", "150.00", black},
-        {1, "LOT QTY", "1.50", black},    {0, "PRICE", "12.5", blue},     {1, "PRICE", "2450", red},
-        {0, "M. PRICE", "0.125", blue},   {0, "CMP", "0.0", red},         {0, "DEVICE ID", "", black},
+        {1, "LOT QTY", "1.50", black},    {0, "PRICE", "12.50", blue},    {1, "PRICE", "2450.00", red},
+        {0, "M. PRICE", "0.125", blue},   {0, "CMP", "", red},         {0, "DEVICE ID", "", black},
         {0, "OTHER", "", black},          {2, "SYMBOL", "", black},       {2, "PRICE", "", red},
         {2, "LOT QTY", "", black},
     };
@@ -128,8 +128,9 @@ TEST_F(PendingOrdersUnitTest, ExportLinesUseTheExportTexts) {
     const auto lines = tradeListCells::exportLines(headers, {poOrder(1, "GOLD", "buy", 12), mcx});
     ASSERT_EQ(lines.size(), 2);
     // The lot count for every exchange, prices with 2 decimals or every one they came with, quantities plain.
-    EXPECT_EQ(lines[0], (QStringList{"BUY", "150", "1.5", "12.00", "0.0", "0.125", "client1", ""}));
-    EXPECT_EQ(lines[1], (QStringList{"SELL", "150", "1.5", "2450.00", "0.0", "0.125", "client1", ""}));
+    // No CMP before a quote.
+    EXPECT_EQ(lines[0], (QStringList{"BUY", "150", "1.5", "12.00", "", "0.125", "client1", ""}));
+    EXPECT_EQ(lines[1], (QStringList{"SELL", "150", "1.5", "2450.00", "", "0.125", "client1", ""}));
 }
 
 TEST_F(PendingOrdersUnitTest, QuotesPriceEveryRowOfTheirSymbolBySide) {
@@ -138,9 +139,9 @@ TEST_F(PendingOrdersUnitTest, QuotesPriceEveryRowOfTheirSymbolBySide) {
     list->listenTradeScriptFromSocket(poQuote("GOLD", {{"bid", 100}, {"ask", 101.25}, {"close", 100.5}, {"ltp", 100}}));
     EXPECT_EQ(cell(0, "CMP"), "101.25");
     EXPECT_EQ(colour(0, "CMP"), QColor(0xFF2173FD));  // close below the price
-    EXPECT_EQ(cell(1, "CMP"), "100");
+    EXPECT_EQ(cell(1, "CMP"), "100.00");
     EXPECT_EQ(colour(1, "CMP"), QColor(0xFFFF0000));
-    EXPECT_EQ(cell(2, "CMP"), "0.0");
+    EXPECT_EQ(cell(2, "CMP"), "") << "no quote of its symbol yet";
     EXPECT_DOUBLE_EQ(list->arrTradeList()[1].currentPrice(), 100.0);
     // Only the CMP cells of the two rows are announced.
     list->rows.flushChanges();
@@ -164,10 +165,10 @@ TEST_F(PendingOrdersUnitTest, EveryReaderTakesTheLatestQuoteOfTheRowsSymbol) {
     EXPECT_EQ(infoChanges.size(), 1);
     const QColor blue(0xFF2173FD), red(0xFFFF0000);
 
-    // A row that joins after its symbol's last quote has none: 0.0 in red, and it is not sent to the market.
+    // A row that joins after its symbol's last quote has none: empty, and it is not sent to the market.
     list->rows.insertRow(0, poOrder(4, "GOLD", "buy"));
     list->refresh();
-    EXPECT_EQ(cell(0, "CMP"), "0.0");
+    EXPECT_EQ(cell(0, "CMP"), "");
     EXPECT_EQ(colour(0, "CMP"), red);
     EXPECT_EQ(cell(1, "CMP"), "101.25");
     EXPECT_EQ(colour(1, "CMP"), blue);
@@ -189,10 +190,10 @@ TEST_F(PendingOrdersUnitTest, EveryReaderTakesTheLatestQuoteOfTheRowsSymbol) {
         double price;
         QString popUp;
     } cases[] = {
-        {0, "99.5", blue, 99.5, "99.50"},
-        {1, "99.5", blue, 99.5, "99.50"},
-        {2, "99", red, 99, "99.00"},
-        {3, "0.0", red, 0, "0.00"},
+        {0, "99.50", blue, 99.5, "99.50"},
+        {1, "99.50", blue, 99.5, "99.50"},
+        {2, "99.00", red, 99, "99.00"},
+        {3, "", red, 0, ""},
     };
     const int cmp = list->rows.columnOf("CMP");
     const auto lines = tradeListCells::exportLines({"CMP"}, list->rows.rows());
@@ -210,7 +211,7 @@ TEST_F(PendingOrdersUnitTest, EveryReaderTakesTheLatestQuoteOfTheRowsSymbol) {
     // A reload is a new list: no row of it has a quote yet.
     list->rows.setRows({poOrder(1, "GOLD", "buy")});
     list->refresh();
-    EXPECT_EQ(cell(0, "CMP"), "0.0");
+    EXPECT_EQ(cell(0, "CMP"), "");
 }
 
 TEST_F(PendingOrdersUnitTest, QuotesReachExactlyTheirRowsThroughEveryChangeOfTheList) {

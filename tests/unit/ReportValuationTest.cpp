@@ -69,14 +69,14 @@ TEST(ReportValuationTest, PositionValueTakesTheFirstMatchingCase) {
         double quantity, price, bid, ask, expected;
     };
     const Case cases[] = {
-        {"sell of positive quantity: rounded price less ask", "sell", 20, 200, 180, 190.5, 190.0},
-        {"sell in any letter case", "SeLL", 20, 200.004, 180, 190.5, 190.0},
-        {"negative quantity: ask less the unrounded price", "buy", -20, 200.004, 180, 190.5, (190.5 - 200.004) * -20},
+        {"sell of positive quantity: price less ask", "sell", 20, 200, 180, 190.5, 190.0},
+        {"sell in any letter case, the price as received", "SeLL", 20, 200.004, 180, 190.5, (200.004 - 190.5) * 20},
+        {"negative quantity: ask less the price", "buy", -20, 200.004, 180, 190.5, (190.5 - 200.004) * -20},
         {"short sell as well", "sell", -20, 200, 180, 190.5, 190.0},
-        {"buy: bid less rounded price", "buy", 10, 100.456, 101, 0, (101 - 100.46) * 10},
+        {"buy: bid less the price as received", "buy", 10, 100.456, 101, 0, (101 - 100.456) * 10},
         {"zero quantity sell falls to the last case", "sell", 0, 200, 180, 190.5, 0.0},
-        {"no trade type counts as a buy", std::nullopt, 5, 10.001, 11, 12, 5.0},
-        {"bid of 0 is used as it is", "buy", 10, 100.456, 0, 0, -100.46 * 10},
+        {"no trade type counts as a buy", std::nullopt, 5, 10.001, 11, 12, (11 - 10.001) * 5},
+        {"bid of 0 is used as it is", "buy", 10, 100.456, 0, 0, -100.456 * 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,8 +272,8 @@ TEST(ReportValuationTest, ProfitLossRowFiguresByRole) {
     noSnapshot.record.symbolData.clear();
 
     const Case cases[] = {
-        {"client", client, 1000, 0, (101 - 100.46) * 10, 1000 + (101 - 100.46) * 10 - 50,
-         -((1000 + (101 - 100.46) * 10) * 20 / 100) + 10},
+        {"client", client, 1000, 0, (101 - 100.456) * 10, 1000 + (101 - 100.456) * 10 - 50,
+         -((1000 + (101 - 100.456) * 10) * 20 / 100) + 10},
         {"master", master, 500, 30, 0, 470, -245},
         {"admin", admin, 200, 25, 0, 180, 0},
         {"row without snapshot keeps M2M 0", noSnapshot, 1000, 0, 0, 950, -190},
@@ -292,9 +292,9 @@ TEST(ReportValuationTest, ProfitLossRowFiguresByRole) {
     ProfitLossRow shown = client;
     profitLossFigures::valueFromSnapshot(shown);
     profitLossFigures::computeRow(shown);
-    EXPECT_EQ(numText::fixed2(shown.m2m), "5.40");
-    EXPECT_EQ(numText::fixed2(shown.netPL), "955.40");
-    EXPECT_EQ(numText::fixed2(shown.ourPL), "-191.08");
+    EXPECT_EQ(numText::fixed2(shown.m2m), "5.44");
+    EXPECT_EQ(numText::fixed2(shown.netPL), "955.44");
+    EXPECT_EQ(numText::fixed2(shown.ourPL), "-191.09");
 }
 
 TEST(ReportValuationTest, UserWiseMarginsAndPeriodRows) {

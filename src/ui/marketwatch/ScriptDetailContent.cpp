@@ -8,12 +8,17 @@ namespace {
 
 const QString zeroText = QStringLiteral("0");
 
+// A price as every view shows one.
+QString scriptDetailPrice(const std::optional<Num>& n, const QString& absent) {
+    return n ? numText::price(*n) : absent;
+}
+
 DepthCard scriptDetailCard(const QString& head, const getScriptFromSocket::Depth::Levels& levels,
                            const std::optional<Num>& total) {
     DepthCard card{head, {}, plain(total, zeroText)};
     for (const getScriptFromSocket::Buy& level : levels)
         card.lines.push_back(
-            {plain(level.price, zeroText), plain(level.orders, zeroText), plain(level.quantity, zeroText)});
+            {scriptDetailPrice(level.price, zeroText), plain(level.orders, zeroText), plain(level.quantity, zeroText)});
     return card;
 }
 
@@ -30,18 +35,18 @@ Content of(const Quote& quote) {
     c.offer = scriptDetailCard(QStringLiteral("Offer"), quote.depth ? quote.depth->sell : noLevels, quote.tsq);
     c.left = {
         {QStringLiteral("Lot Size"), plain(quote.ls, absentValue)},
-        {QStringLiteral("LTP"), numText::asReceived(quote.ltp)},
+        {QStringLiteral("LTP"), numText::price(quote.ltp)},
         {QStringLiteral("Volume"), plain(quote.volume, absentValue)},
         // No average price reaches the terminal.
         {QStringLiteral("Avg. Price"), absentValue},
-        {QStringLiteral("L. CRKT"), plain(quote.lc, absentValue)},
+        {QStringLiteral("L. CRKT"), scriptDetailPrice(quote.lc, absentValue)},
     };
     c.right = {
-        {QStringLiteral("Open"), numText::asReceived(quote.open)},
-        {QStringLiteral("High"), numText::asReceived(quote.high)},
-        {QStringLiteral("Low"), numText::asReceived(quote.low)},
-        {QStringLiteral("Close"), numText::asReceived(quote.close)},
-        {QStringLiteral("U. CRKT"), plain(quote.uc, absentValue)},
+        {QStringLiteral("Open"), numText::price(quote.open)},
+        {QStringLiteral("High"), numText::price(quote.high)},
+        {QStringLiteral("Low"), numText::price(quote.low)},
+        {QStringLiteral("Close"), numText::price(quote.close)},
+        {QStringLiteral("U. CRKT"), scriptDetailPrice(quote.uc, absentValue)},
     };
     return c;
 }

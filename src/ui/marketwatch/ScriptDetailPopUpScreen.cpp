@@ -13,6 +13,7 @@
 
 #include "core/AppColors.h"
 #include "core/TextStyles.h"
+#include "net/PriceLiveness.h"
 #include "ui/marketwatch/ScriptDetailContent.h"
 #include "ui/marketwatch/WatchWindows.h"
 #include "ui/widgets/Assets.h"
@@ -110,7 +111,8 @@ QWidget* ScriptDetailPopUpScreen::headerViewContentForScriptDetail() {
     return bar;
 }
 
-QWidget* ScriptDetailPopUpScreen::sheetList(const QString& label, const QString& value, int labelWidth) {
+QWidget* ScriptDetailPopUpScreen::sheetList(const QString& label, const QString& value, int labelWidth,
+                                            const QColor& valueColour) {
     const AppColors colours;
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("sheetList"));
@@ -122,7 +124,8 @@ QWidget* ScriptDetailPopUpScreen::sheetList(const QString& label, const QString&
     name->setFixedWidth(labelWidth);
     row->addWidget(name);
     row->addWidget(scriptDetailText(QStringLiteral(":"), line, Qt::AlignLeft | Qt::AlignVCenter, colours.black));
-    QLabel* shown = scriptDetailText(value, line, Qt::AlignLeft | Qt::AlignVCenter, colours.primaryBlue);
+    QLabel* shown = scriptDetailText(value, line, Qt::AlignLeft | Qt::AlignVCenter,
+                                     valueColour.isValid() ? valueColour : colours.primaryBlue);
     shown->setObjectName(QStringLiteral("value"));
     row->addWidget(shown, 1);
     return line;
@@ -157,6 +160,10 @@ void ScriptDetailPopUpScreen::vBuilder() {
     if (!listening_) {
         listening_ = true;
         watch->selectedScriptForF5.listen(this, [this](const MarketWatchController::QuotePtr&) {
+            if (MarketWatchController* w = controller()) buildBody(*w);
+        });
+        // Prices stop being live with the stream, and come back one by one with their quotes.
+        priceLiveness::follow(this, [this] {
             if (MarketWatchController* w = controller()) buildBody(*w);
         });
     }
@@ -228,7 +235,11 @@ void ScriptDetailPopUpScreen::buildPickers(MarketWatchController& watch) {
 }
 
 void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
-    const scriptDetailContent::Content content = scriptDetailContent::of(*watch.selectedScriptForF5());
+    const scriptDetailContent::Quote& quote = *watch.selectedScriptForF5();
+    const scriptDetailContent::Content content = scriptDetailContent::of(quote);
+    // A picture of a price not live is drawn grey, as its watch row is.
+    const bool live = quote.symbol.isEmpty() || watch.isPriceLive(quote.symbol);
+    const QColor grey = QColor::fromRgba(notLiveGrey::onLight);
     if (title_) title_->setText(content.title);
     if (direction_) {
         direction_->setPixmap(
@@ -246,9 +257,11 @@ void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const std::size_t levels = std::max(content.bid.lines.size(), content.offer.lines.size());
-    row->addWidget(scriptDetailCard(content.bid, levels, colours.primaryBlue, QStringLiteral("bidCard"), body), 1);
+    row->addWidget(
+        scriptDetailCard(content.bid, levels, live ? colours.primaryBlue : grey, QStringLiteral("bidCard"), body), 1);
     row->addSpacing(scriptDetailCardGap);
-    row->addWidget(scriptDetailCard(content.offer, levels, colours.red, QStringLiteral("offerCard"), body), 1);
+    row->addWidget(
+        scriptDetailCard(content.offer, levels, live ? colours.red : grey, QStringLiteral("offerCard"), body), 1);
     row->addSpacing(scriptDetailCardGap);
     auto* box = new QFrame(body);
     box->setObjectName(QStringLiteral("priceBox"));
@@ -256,10 +269,12 @@ void ScriptDetailPopUpScreen::buildBody(MarketWatchController& watch) {
     auto* columns = new QHBoxLayout(box);
     columns->setContentsMargins(8, 8, 8, 8);
     auto* left = new QVBoxLayout;
-    for (const scriptDetailContent::PriceLine& line : content.left) left->addWidget(sheetList(line.label, line.value));
+    const QColor valueColour = live ? QColor() : grey;
+    for (const scriptDetailContent::PriceLine& line : content.left)
+        left->addWidget(sheetList(line.label, line.value, 80, valueColour));
     auto* right = new QVBoxLayout;
     for (const scriptDetailContent::PriceLine& line : content.right)
-        right->addWidget(sheetList(line.label, line.value, scriptDetailRightLabelWidth));
+        right->addWidget(sheetList(line.label, line.value, scriptDetailRightLabelWidth, valueColour));
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     row->addWidget(box, 2);

@@ -20,8 +20,9 @@ public:
 
     // The title bar: logo, title, direction image, close button.
     QWidget* headerViewContentForScriptDetail();
-    // One line of the price box: label, ":", value.
-    static QWidget* sheetList(const QString& label, const QString& value, int labelWidth = 80);
+    // One line of the price box: label, ":", value (in `valueColour`, else the primary blue).
+    static QWidget* sheetList(const QString& label, const QString& value, int labelWidth = 80,
+                              const QColor& valueColour = QColor());
     // One depth line.
     static QWidget* bottomSheetList(const QString& price, const QString& orders, const QString& quantity,
                                     const QColor& colour);

@@ -16,6 +16,9 @@ QString watchCellsNumber(const std::optional<Num>& n, const QString& absent) {
     return n ? numText::asReceived(*n) : absent;
 }
 
+// A price as every view shows one.
+QString watchCellsPrice(const std::optional<Num>& n, const QString& absent) { return n ? numText::price(*n) : absent; }
+
 std::optional<QColor> watchCellsOptionalRule(const std::optional<Num>& q, const std::optional<Num>& p) {
     // Without both values there is nothing to compare: the cell stays plain.
     if (!q || !p) return std::nullopt;
@@ -107,15 +110,15 @@ Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags) {
         case Kind::Tbq:
             return watchCellsText(watchCellsNumber(q.tbq, QString()), watchCellsOptionalRule(q.tbq, p.tbq));
         case Kind::BuyPrice:
-            return watchCellsText(numText::asReceived(q.bid), colourRule(q.bid, p.bid));
+            return watchCellsText(numText::price(q.bid), colourRule(q.bid, p.bid));
         case Kind::SellPrice:
-            return watchCellsText(numText::asReceived(q.ask), colourRule(q.ask, p.ask));
+            return watchCellsText(numText::price(q.ask), colourRule(q.ask, p.ask));
         case Kind::SellQty:
             return watchCellsText(watchCellsDepthQuantity(q, false), watchCellsOptionalRule(q.tsq, p.tsq));
         case Kind::Tsq:
             return watchCellsText(watchCellsNumber(q.tsq, QString()), watchCellsOptionalRule(q.tsq, p.tsq));
         case Kind::Ltp:
-            return watchCellsText(numText::asReceived(q.ltp), colourRule(q.ltp, p.ltp));
+            return watchCellsText(numText::price(q.ltp), colourRule(q.ltp, p.ltp));
         case Kind::NetChange:
             return watchCellsText(flags.isSocketConnect ? numText::asReceived(q.ch) : QStringLiteral("0.00"),
                                   colourRule(q.ch, p.ch));
@@ -123,13 +126,13 @@ Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags) {
             return watchCellsText(flags.isSocketConnect ? numText::asReceived(q.chp) : QStringLiteral("0.00"),
                                   colourRule(q.chp, p.chp));
         case Kind::Open:
-            return watchCellsText(numText::asReceived(q.open));
+            return watchCellsText(numText::price(q.open));
         case Kind::High:
-            return watchCellsText(numText::asReceived(q.high));
+            return watchCellsText(numText::price(q.high));
         case Kind::Low:
-            return watchCellsText(numText::asReceived(q.low));
+            return watchCellsText(numText::price(q.low));
         case Kind::Close:
-            return watchCellsText(numText::asReceived(q.close));
+            return watchCellsText(numText::price(q.close));
         case Kind::StrikePrice:
             // A contract without a strike (a future) has none to show.
             if (!q.strikePrice || q.strikePrice->toDouble() == 0) return watchCellsText(QStringLiteral("--"));
@@ -137,9 +140,9 @@ Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags) {
         case Kind::Lut:
             return watchCellsLeftText(q.ltt ? utilities::shortFullDateTime(*q.ltt) : QString());
         case Kind::LowerCircuit:
-            return watchCellsText(watchCellsNumber(q.lc, QStringLiteral("--")));
+            return watchCellsText(watchCellsPrice(q.lc, QStringLiteral("--")));
         case Kind::UpperCircuit:
-            return watchCellsText(watchCellsNumber(q.uc, QStringLiteral("--")));
+            return watchCellsText(watchCellsPrice(q.uc, QStringLiteral("--")));
         case Kind::Other:
             break;
     }

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <algorithm>
 
-#include "core/AppColors.h"
 #include "core/AppCore.h"
 #include "core/MissingIds.h"
 #include "core/Toasts.h"
@@ -16,6 +15,7 @@
 #include "net/DropdownFunctions.h"
 #include "net/PriceLiveness.h"
 #include "net/calls/Writes.h"
+#include "ui/grid/NotLiveCells.h"
 #include "ui/orders/ModifyOrderWindow.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/TradeInfoPopUpScreen.h"
@@ -65,15 +65,8 @@ QStringList freeOrderIds(const QStringList& ids) {
 }  // namespace
 
 GridColumnSet<TradeData> PendingOrderListController::greyingNotLive(GridColumnSet<TradeData> columns) {
-    for (GridColumnDef<TradeData>& def : columns) {
-        if (def.title != QLatin1String("CMP")) continue;
-        def.cell = [this, cell = std::move(def.cell)](const TradeData& row) {
-            GridCell shown = cell(row);
-            if (!isPriceLive(row)) shown.textColor = QColor::fromRgba(notLiveGrey::onLight);
-            return shown;
-        };
-    }
-    return columns;
+    return notLiveCells::greyed<TradeData>(std::move(columns), {QStringLiteral("CMP")},
+                                           [this](const TradeData& row) { return isPriceLive(row); });
 }
 
 bool PendingOrderListController::isPriceLive(const TradeData& row) const {

@@ -118,9 +118,12 @@ QString PositionController::validateForm() const {
     const positionListData* row = orderRow();
     // The bound row left the list (a trade event, a reload): there is nothing to trade.
     if (!row) return pleaseSelectPosition;
-    if (selectedOrderType().id.value_or(QString()) != orderTerms::limit &&
+    const QString typeId = selectedOrderType().id.value_or(QString());
+    if (typeId != orderTerms::limit &&
         ltpLog_.refusesOrder(row->symbolName.value_or(QString()), row->tradeSecond, clock_->now()))
         return staleOrderText;
+    // A greyed row's price is from before the stream was lost: an order at the market would go at it.
+    if (typeId != orderTerms::limit && typeId != orderTerms::stopLoss && !isPriceLive(*row)) return staleOrderText;
     const bool hasLots =
         orderForm::lotCount(qtyController(), lotController(), row->lotSize, positionOrderOddLots(*row)).has_value();
     return orderForm::inputError(qtyController(), isValidQty(), hasLots, priceController()).value_or(QString());

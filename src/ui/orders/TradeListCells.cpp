@@ -14,13 +14,14 @@ namespace {
 
 using Text = std::function<QString(const TradeData&)>;
 
-// The side's price as the quote gave it; 0.0 before any quote.
-Num tlcQuoted(const TradeData& row) {
+// The side's price as the quote gave it; none before the symbol's first quote (a price the program
+// does not have is shown empty, never as 0).
+std::optional<Num> tlcQuoted(const TradeData& row) {
     const auto& quote = row.scriptData.value();
-    if (quote.symbol.isEmpty()) return Num::real(row.currentPrice());
+    if (quote.symbol.isEmpty()) return std::nullopt;
     return row.tradeType == QLatin1String("buy") ? quote.ask : quote.bid;
 }
-QString tlcCmp(const TradeData& row) { return numText::asReceived(tlcQuoted(row)); }
+QString tlcCmp(const TradeData& row) { return priceAmount(tlcQuoted(row)); }
 
 const QHash<QString, Text>& tlcGridTexts() {
     static const QHash<QString, Text> texts{
@@ -35,7 +36,7 @@ const QHash<QString, Text>& tlcGridTexts() {
              if (!r.exchangeName) return QString();
              return fixedAmount(countsInLots(r) ? r.quantity : r.totalQuantity);
          }},
-        {QStringLiteral("PRICE"), [](const TradeData& r) { return receivedAmount(r.price); }},
+        {QStringLiteral("PRICE"), [](const TradeData& r) { return priceAmount(r.price); }},
         {QStringLiteral("ORDER D/T"), [](const TradeData& r) { return localDateTime(r.createdAt); }},
         {QStringLiteral("L. M. ORDER D/T"), [](const TradeData& r) { return localDateTime(r.updatedAt); }},
         {QStringLiteral("TYPE"), [](const TradeData& r) { return orEmpty(r.productTypeValue); }},
@@ -64,7 +65,7 @@ const QHash<QString, Text>& tlcPopUpTexts() {
     static const QHash<QString, Text> texts = [] {
         QHash<QString, Text> t = tlcGridTexts();
         t.insert(QStringLiteral("PRICE"), [](const TradeData& r) { return priceAmount(r.price); });
-        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return numText::price(tlcQuoted(r)); });
+        t.insert(QStringLiteral("CMP"), [](const TradeData& r) { return priceAmount(tlcQuoted(r)); });
         return t;
     }();
     return texts;

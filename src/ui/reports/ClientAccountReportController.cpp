@@ -1,6 +1,7 @@
 #include "ui/reports/ClientAccountReportController.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 #include "core/AppCore.h"
@@ -10,12 +11,15 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "ui/grid/NotLiveCells.h"
 #include "ui/reports/ClientAccountReportDataSource.h"
 #include "ui/reports/ReportExports.h"
 #include "ui/userdetails/UserWindowOpeners.h"
 
 ClientAccountReportController::ClientAccountReportController()
-    : GridListController(ClientAccountReportDataSource::columns(), &ClientAccountReportController::rowKey) {
+    : GridListController(notLiveCells::greyed<Row>(ClientAccountReportDataSource::columns(), pricedTitles(),
+                                                   [this](const Row& row) { return isRowLive(row); }),
+                         &ClientAccountReportController::rowKey) {
     filterBoxes.add(selectedUser, selectedExchange, selectedSymbol, selectedProductType, startDate, endDate);
 }
 
@@ -24,6 +28,18 @@ ClientAccountReportController::~ClientAccountReportController() = default;
 std::optional<QString> ClientAccountReportController::rowKey(const Row& row) {
     const auto part = [](const std::optional<Num>& n) { return n ? numText::asReceived(*n) : QString(); };
     return part(row.userId) + QLatin1Char('/') + part(row.symbolId);
+}
+
+const QStringList& ClientAccountReportController::pricedTitles() {
+    static const QStringList titles{QStringLiteral("CMP"), QStringLiteral("MTM"), QStringLiteral("MTM WITH BRK"),
+                                    QStringLiteral("TOTAL"), QStringLiteral("OUR %")};
+    return titles;
+}
+
+bool ClientAccountReportController::areTotalsLive() const {
+    if (priceLiveness::noneLost()) return true;
+    const auto held = rows.rows();
+    return std::all_of(held.begin(), held.end(), [this](const Row& row) { return isRowLive(row); });
 }
 
 bool ClientAccountReportController::isClientViewer() {
@@ -39,6 +55,10 @@ void ClientAccountReportController::onInit() {
     QStringList titles;
     for (const ColumnItem& column : columnList) titles.push_back(column.toString());
     rows.setColumnTitles(titles);
+    priceLiveness::follow(this, [this] {
+        for (int i = 0; i < rows.rowCount(); ++i) rows.markChanged(i);
+        emit totalsChanged();
+    });
     update();
     dropdownFunctions::getScriptList(
         this,
@@ -97,6 +117,7 @@ ClientAccountReportController::PageRequest ClientAccountReportController::listRe
             symbol = idOrAll(selectedSymbol().symbolId), product = selectedProductType().id.value_or(QString()),
             user = selectedUser().userId](std::int64_t page, PageDone done) {
         const std::uint64_t epoch = clearEpoch_;
+        if (page == 1) shownMark_.asked();
         dropdownFunctions::service().accountSummaryNewListCall(
             page, start, end, exchange, symbol, product, user, this,
             [this, epoch, done](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
@@ -114,6 +135,7 @@ ClientAccountReportController::PageRequest ClientAccountReportController::listRe
 
 void ClientAccountReportController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
+    if (firstRow == 0) shownMark_.landed();
     computeAll(firstRow);
     QStringList names;
     for (int i = firstRow; i < rows.rowCount(); ++i)

@@ -11,6 +11,7 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/myUserListModelClass.h"
+#include "net/PriceLiveness.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/reports/ClientAccountReportFigures.h"
@@ -65,6 +66,12 @@ public:
     void takeRows(std::vector<Row> rows);
 
     static std::optional<QString> rowKey(const Row& row);
+
+    // Whether a row's price is live, and every row's (the totals made from prices).
+    bool isRowLive(const Row& row) const { return shownMark_.isLive(row.symbolName.value_or(QString())); }
+    bool areTotalsLive() const;
+    // The cells and totals made from a price: greyed while it is not live.
+    static const QStringList& pricedTitles();
     GridRows<const Row> arrAccountSummaryNewList() const { return rows.rows(); }
 
     Observable<myUserListModelClass::UserData> selectedUser;
@@ -118,4 +125,6 @@ private:
     OncePerTurn totalsSoon_;
     // Raised by Clear: a reply to a request sent before it adds no rows.
     std::uint64_t clearEpoch_ = 0;
+    // The prices of the pages came with page 1's, as the stream was when it was asked.
+    priceLiveness::ShownMark shownMark_;
 };

@@ -1,10 +1,6 @@
 #include "ui/reports/ClientAccountReportFigures.h"
 
-#include "ui/reports/ReportValuation.h"
-
 namespace clientAccountFigures {
-
-using reportValuation::round2;
 
 double value(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
 
@@ -17,11 +13,9 @@ bool isLotExchange(const std::optional<QString>& exchangeName) {
 void computeRow(Row& row) {
     const double quantity = value(row.totalQuantity);
     const double average = value(row.avgPrice);
-    // The average is rounded only on the long side, as the server's own figures are.
-    row.m2m = quantity < 0 ? (round2(value(row.ask)) - average) * quantity
-                           : (round2(value(row.bid)) - round2(average)) * quantity;
+    row.m2m = ((quantity < 0 ? value(row.ask) : value(row.bid)) - average) * quantity;
     const double profitLoss = value(row.profitLoss);
-    row.netTotal = round2(profitLoss) + round2(row.m2m) - round2(value(row.brokerageTotal));
+    row.netTotal = profitLoss + row.m2m - value(row.brokerageTotal);
     row.ourShare = -((row.m2m + profitLoss) * value(row.profitAndLossSharing) / 100) + value(row.adminBrokerageTotal);
 }
 
@@ -29,7 +23,7 @@ std::optional<Num> cmpValue(const Row& row) { return value(row.totalQuantity) < 
 
 std::optional<double> mtmWithBrk(const Row& row) {
     if (!row.brokerageTotal) return std::nullopt;
-    return round2(row.m2m) - round2(row.brokerageTotal->toDouble());
+    return row.m2m - row.brokerageTotal->toDouble();
 }
 
 LiveSums liveSumsOf(const Row& row) {

@@ -19,12 +19,12 @@ double value(const std::optional<Num>& n);
 // "mcx" and "ce/pe" in any letter case count lots instead of quantities.
 bool isLotExchange(const std::optional<QString>& exchangeName);
 
-// MTM, TOTAL and OUR % from the row's current bid and ask. A short row's MTM is
-// (round2(ask) - avgPrice) x quantity, any other (round2(bid) - round2(avgPrice)) x quantity.
+// MTM, TOTAL and OUR % from the row's current bid and ask, every operand as received (only what is shown
+// is rounded): a short row's MTM is (ask - avgPrice) x quantity, any other (bid - avgPrice) x quantity.
 void computeRow(Row& row);
 // The price CMP shows: the ask for a short row, else the bid.
 std::optional<Num> cmpValue(const Row& row);
-// round2(MTM) - round2(brokerage); none without a brokerage.
+// MTM - brokerage; none without a brokerage.
 std::optional<double> mtmWithBrk(const Row& row);
 
 // What one row adds to the footer's sums (absent brokerage and profit count 0). The four a quote can

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/AppColors.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
@@ -43,7 +44,10 @@ void ClientAccountReportScreen::make(ClientAccountReportController& c) {
                                               : title == QLatin1String("MTM WITH BRK") ? &owner->totalMTMWithBrk
                                                                                        : nullptr;
             if (!total) return {};
-            return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
+            const bool greyed =
+                ClientAccountReportController::pricedTitles().contains(title) && !owner->areTotalsLive();
+            return {reportAmounts::text((*total)()),
+                    greyed ? QColor::fromRgba(notLiveGrey::onLight) : reportAmounts::totalColour((*total)())};
         },
         QString());
     footer->follow(follower_);

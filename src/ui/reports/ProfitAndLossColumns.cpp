@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/AppColors.h"
 #include "ui/reports/ProfitAndLossController.h"
 #include "ui/reports/ReportAmounts.h"
 
@@ -27,6 +28,10 @@ GridColumnSet<ProfitLossRow> columns(Hooks hooks, bool liveOurBrk) {
         return liveOurBrk ? live(brk) : brk;
     };
     using R = const ProfitLossRow&;
+    // A figure made from a price not live is greyed.
+    auto priced = [isLive = hooks.isLive](R row, QColor colour) {
+        return !isLive || isLive(row) ? colour : QColor::fromRgba(notLiveGrey::onLight);
+    };
     GridColumnSet<ProfitLossRow> set;
     set.push_back({QStringLiteral("VIEW"), [open = hooks.openSummary](R row) {
                        if (profitLossFigures::role(row) == 4) return GridCell{};
@@ -59,14 +64,18 @@ GridColumnSet<ProfitLossRow> columns(Hooks hooks, bool liveOurBrk) {
                    [](R row) { return QVariant(profitLossFigures::realised(row)); }});
     set.push_back({QStringLiteral("BRK"), [](R row) { return plMoneyCell(profitLossFigures::brkCell(row)); },
                    [](R row) { return QVariant(profitLossFigures::brkCell(row)); }});
-    set.push_back({QStringLiteral("M2M"), [live](R row) { return plMoneyCell(live(row.m2m)); },
+    set.push_back({QStringLiteral("M2M"),
+                   [live, priced](R row) { return plMoneyCell(live(row.m2m), priced(row, QColor(0xFF000000))); },
                    [live](R row) { return QVariant(live(row.m2m)); }});
-    set.push_back({QStringLiteral("NET P/L"), [live](R row) { return plMoneyCell(live(row.netPL)); },
+    set.push_back({QStringLiteral("NET P/L"),
+                   [live, priced](R row) { return plMoneyCell(live(row.netPL), priced(row, QColor(0xFF000000))); },
                    [live](R row) { return QVariant(live(row.netPL)); }});
     set.push_back({QStringLiteral("OUR BRK"), [ourBrk](R row) { return plMoneyCell(ourBrk(row)); },
                    [ourBrk](R row) { return QVariant(ourBrk(row)); }});
     set.push_back({QStringLiteral("OUR"),
-                   [live](R row) { return plMoneyCell(live(row.ourPL), reportAmounts::cellColour(row.ourPL)); },
+                   [live, priced](R row) {
+                       return plMoneyCell(live(row.ourPL), priced(row, reportAmounts::cellColour(row.ourPL)));
+                   },
                    [live](R row) { return QVariant(live(row.ourPL)); }});
     return set;
 }
@@ -76,8 +85,15 @@ GridColumnSet<ProfitLossRow> columns(Hooks hooks, bool liveOurBrk) {
 GridColumnSet<ProfitLossRow> make(ProfitAndLossController* controller) {
     QPointer<ProfitAndLossController> owner(controller);
     return columns({.isSocketConnect = [owner] { return owner && owner->isSocketConnect(); },
-                    .openUser = [owner](qint64 id) { if (owner) owner->openUser(id); },
-                    .openSummary = [owner](qint64 id) { if (owner) owner->openSummary(id); }},
+                    .isLive = [owner](const ProfitLossRow& row) { return !owner || owner->isRowLive(row); },
+                    .openUser =
+                        [owner](qint64 id) {
+                            if (owner) owner->openUser(id);
+                        },
+                    .openSummary =
+                        [owner](qint64 id) {
+                            if (owner) owner->openSummary(id);
+                        }},
                    false);
 }
 

@@ -16,6 +16,8 @@ inline const QString viewIcon = assets::viewIcon;
 // What the cells read of the window that shows them, and what their taps do (by the row's user id).
 struct Hooks {
     std::function<bool()> isSocketConnect;
+    // Whether the prices the row's figures are made of are live (else they are greyed).
+    std::function<bool(const ProfitLossRow&)> isLive;
     std::function<void(qint64 userId)> openUser;
     std::function<void(qint64 userId)> openSummary;
 };

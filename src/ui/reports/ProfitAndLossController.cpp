@@ -23,6 +23,7 @@ void ProfitAndLossController::onInit() {
     BaseController::onInit();
     SocketService::shared().attachReceiver(QuoteReceiver::ProfitAndLoss,
                                            &ProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
+    followLiveness(this);
     setIsFilterOpen(false);
     update();
     screenColumnData::getColumnListFromDB(gridScreen, columnList);
@@ -41,6 +42,7 @@ void ProfitAndLossController::getProfitLossList(bool isFromClear) {
     const std::uint64_t load = ++generation_;
     (isFromClear ? isClearLoading : isApplyLoading).set(true);
     update();
+    loadAsked();
     dropdownFunctions::service().userWiseProfitLossListCall(
         selectedUser().userId, this,
         [this, load,

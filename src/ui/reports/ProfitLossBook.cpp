@@ -1,7 +1,9 @@
 #include "ui/reports/ProfitLossBook.h"
 
 #include <QStringList>
+#include <algorithm>
 
+#include "core/AppColors.h"
 #include "net/SymbolSubscription.h"
 #include "ui/reports/ReportAmounts.h"
 
@@ -25,6 +27,7 @@ std::vector<ProfitLossRow> ProfitLossBook::valuedRows(Records records) {
 }
 
 void ProfitLossBook::takeRows(std::vector<ProfitLossRow> rows) {
+    shownMark_.landed();
     dataSource.setRows(std::move(rows));
     const auto& held = dataSource.rows();
     index_.rebuild(
@@ -108,5 +111,21 @@ ReportFooter::Cell ProfitLossBook::totalCell(const QString& title) const {
                                       : title == QLatin1String("OUR")     ? &totalOurPL
                                                                           : nullptr;
     if (!total) return {};
-    return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
+    // The brokerage totals take no price.
+    const bool fromPrices = total != &totalBrk && total != &totalOurBrk;
+    return {reportAmounts::text((*total)()), fromPrices && !areTotalsLive() ? QColor::fromRgba(notLiveGrey::onLight)
+                                                                            : reportAmounts::totalColour((*total)())};
+}
+
+bool ProfitLossBook::areTotalsLive() const {
+    if (priceLiveness::noneLost()) return true;
+    const auto rows = dataSource.rows();
+    return std::all_of(rows.begin(), rows.end(), [this](const ProfitLossRow& row) { return isRowLive(row); });
+}
+
+void ProfitLossBook::followLiveness(QObject* context) {
+    priceLiveness::follow(context, [this] {
+        dataSource.allChanged();
+        totalsMoved();
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "core/OncePerTurn.h"
 #include "model/Observable.h"
+#include "net/PriceLiveness.h"
 #include "net/SocketService.h"
 #include "ui/reports/ProfitLossRow.h"
 #include "ui/reports/ReportFooter.h"
@@ -28,7 +29,10 @@ public:
     // The reply's records as rows valued from their quote snapshots.
     static std::vector<ProfitLossRow> valuedRows(Records records);
 
-    // Valued rows in place of the held ones: the grid source, the symbol index and the totals follow.
+    // A load of the rows goes out: their snapshot prices are live as the stream is now.
+    void loadAsked() { shownMark_.asked(); }
+    // Valued rows in place of the held ones (those of the last load asked): the grid source, the symbol
+    // index and the totals follow.
     void takeRows(std::vector<ProfitLossRow> rows);
     // A quote: the positions of its symbol, their rows and the totals (once per turn) follow it.
     void listenUserWiseProfitLossScriptFromSocket(const Message& message);
@@ -37,6 +41,10 @@ public:
 
     // The totals row's cell under `title` (USERNAME's "Total" is the caller's).
     ReportFooter::Cell totalCell(const QString& title) const;
+
+    // Whether every price a row's figures are made of is live, and every row's (the totals').
+    bool isRowLive(const ProfitLossRow& row) const { return shownMark_.allLive(row.record.childUserDataPosition); }
+    bool areTotalsLive() const;
 
     Observable<double> totalBrk{0.0};
     Observable<double> totalM2M{0.0};
@@ -51,6 +59,8 @@ public:
 protected:
     // A total changed (after a load or a quote).
     virtual void totalsMoved() {}
+    // The cells and totals made from prices are drawn again as prices stop or start being live.
+    void followLiveness(QObject* context);
 
 private:
     // The compact figures the totals are summed from, one per row.
@@ -72,4 +82,5 @@ private:
     // The cells a quote changes.
     LiveColumns liveColumns_{dataSource, {QStringLiteral("M2M"), QStringLiteral("NET P/L"), QStringLiteral("OUR")}};
     OncePerTurn totalsSoon_;
+    priceLiveness::ShownMark shownMark_;
 };

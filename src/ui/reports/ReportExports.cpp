@@ -5,7 +5,7 @@
 #include "core/AppCore.h"
 #include "export/Exports.h"
 #include "model/NumText.h"
-#include "ui/reports/ReportValuation.h"
+#include "ui/reports/ClientAccountReportFigures.h"
 
 namespace reportExports {
 
@@ -135,10 +135,10 @@ QString rxAccount(const QString& t, const AccountRow& r) {
     if (t == QLatin1String("BRK")) return rxFixed(r.brokerageTotal);
     if (t == QLatin1String("P/L") || t == QLatin1String("REL. P/L")) return rxFixed(r.profitLoss);
     if (t == QLatin1String("MTM")) return rxFixed(r.m2m);
-    if (t == QLatin1String("MTM WITH BRK"))
-        return r.brokerageTotal
-                   ? rxFixed(reportValuation::round2(r.m2m) - reportValuation::round2(r.brokerageTotal->toDouble()))
-                   : QString();
+    if (t == QLatin1String("MTM WITH BRK")) {
+        const std::optional<double> withBrk = clientAccountFigures::mtmWithBrk(r);
+        return withBrk ? rxFixed(*withBrk) : QString();
+    }
     if (t == QLatin1String("TOTAL")) return rxFixed(r.netTotal);
     if (t == QLatin1String("OUR %")) return rxFixed(r.ourShare);
     return {};

@@ -24,9 +24,9 @@ double round2(double value) {
 double positionM2m(const std::optional<QString>& tradeType, double totalQuantity, double price, double bid,
                    double ask) {
     const bool isSell = tradeType && tradeType->compare(QStringLiteral("sell"), Qt::CaseInsensitive) == 0;
-    if (isSell && totalQuantity > 0) return (round2(price) - ask) * totalQuantity;
+    if (isSell && totalQuantity > 0) return (price - ask) * totalQuantity;
     if (totalQuantity < 0) return (ask - price) * totalQuantity;
-    return (bid - round2(price)) * totalQuantity;
+    return (bid - price) * totalQuantity;
 }
 
 }  // namespace reportValuation

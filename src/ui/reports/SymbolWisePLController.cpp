@@ -26,7 +26,8 @@ SymbolWisePLController::SymbolWisePLController(QObject* parent)
     : SymbolWisePLController(std::make_shared<QPointer<SymbolWisePLController>>(), parent) {}
 
 SymbolWisePLController::SymbolWisePLController(std::shared_ptr<QPointer<SymbolWisePLController>> self, QObject* parent)
-    : SymbolWiseReportController(SymbolWisePLDataSource::make(self), gridScreen, false, parent) {
+    : SymbolWiseReportController(SymbolWisePLDataSource::make(self), gridScreen, false,
+                                 {QStringLiteral("M2M"), QStringLiteral("NET PL")}, parent) {
     *self = this;
 }
 

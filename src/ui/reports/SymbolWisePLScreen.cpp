@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/AppColors.h"
 #include "ui/reports/ReportAmounts.h"
 
 SymbolWisePLScreen::SymbolWisePLScreen(QWidget* parent) : BaseView<SymbolWisePLController>(parent) {}
@@ -28,7 +29,10 @@ void SymbolWisePLScreen::vBuilder() {
                 if (title == QLatin1String("BRK")) total = owner->totalBrokerage();
                 if (title == QLatin1String("NET PL")) total = owner->totalNetPL();
                 if (!total) return {};
-                return {reportAmounts::text(*total), reportAmounts::totalColour(*total)};
+                const bool priced = title == QLatin1String("M2M") || title == QLatin1String("NET PL");
+                return {reportAmounts::text(*total), priced && !owner->areTotalsLive()
+                                                         ? QColor::fromRgba(notLiveGrey::onLight)
+                                                         : reportAmounts::totalColour(*total)};
             },
             QString(), SymbolWisePLController::notFoundText);
     }

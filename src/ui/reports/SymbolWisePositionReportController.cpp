@@ -43,7 +43,8 @@ bool swpIsText(const QString& title) { return title == QLatin1String("EXCH") || 
 }  // namespace
 
 SymbolWisePositionReportController::SymbolWisePositionReportController(QObject* parent)
-    : SymbolWiseReportController(symbolWisePositionReportDataSource::make(), gridScreen, true, parent) {}
+    : SymbolWiseReportController(symbolWisePositionReportDataSource::make(), gridScreen, true,
+                                 {QStringLiteral("CMP"), QStringLiteral("P/L"), QStringLiteral("P/L (%)")}, parent) {}
 
 void SymbolWisePositionReportController::onInit() {
     SymbolWiseReportController::onInit();

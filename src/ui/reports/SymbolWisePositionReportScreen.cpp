@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/AppColors.h"
 #include "ui/reports/ReportAmounts.h"
 
 SymbolWisePositionReportScreen::SymbolWisePositionReportScreen(QWidget* parent)
@@ -26,7 +27,10 @@ void SymbolWisePositionReportScreen::vBuilder() {
                                                   : title == QLatin1String("BRK %")   ? &owner->totalAdminBrokerage
                                                                                       : nullptr;
                 if (!total) return {};
-                return {reportAmounts::text((*total)()), reportAmounts::totalColour((*total)())};
+                const bool priced = title == QLatin1String("P/L") || title == QLatin1String("P/L (%)");
+                return {reportAmounts::text((*total)()), priced && !owner->areTotalsLive()
+                                                             ? QColor::fromRgba(notLiveGrey::onLight)
+                                                             : reportAmounts::totalColour((*total)())};
             },
             QStringLiteral("EXCH"), SymbolWisePositionReportController::notFoundText);
     }

@@ -9,6 +9,7 @@
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
+#include "ui/grid/NotLiveCells.h"
 
 namespace {
 
@@ -18,9 +19,11 @@ Num swIdOrAll(const std::optional<Num>& id) { return id ? *id : Num::integer(-1)
 }  // namespace
 
 SymbolWiseReportController::SymbolWiseReportController(GridColumnSet<SymbolWiseRow> columns, int gridScreen,
-                                                       bool withShare, QObject* parent)
+                                                       bool withShare, const QStringList& pricedTitles, QObject* parent)
     : GridListController<SymbolWiseRow, qint64>(
-          std::move(columns), [](const SymbolWiseRow& row) -> std::optional<qint64> { return row.place; }, parent),
+          notLiveCells::greyed<SymbolWiseRow>(std::move(columns), pricedTitles,
+                                              [this](const SymbolWiseRow& row) { return isRowLive(row); }),
+          [](const SymbolWiseRow& row) -> std::optional<qint64> { return row.place; }, parent),
       gridScreen_(gridScreen),
       withShare_(withShare) {
     filterBoxes.add(startDate, endDate, selectedUser, selectedExchange, selectedSymbol, selectedProductType);
@@ -33,7 +36,21 @@ void SymbolWiseReportController::onInit() {
     QStringList titles;
     for (const GridColumn& column : updatetitles()) titles.push_back(column.name);
     rows.setColumnTitles(titles);
+    priceLiveness::follow(this, [this] {
+        for (int i = 0; i < rows.rowCount(); ++i) rows.markChanged(i);
+        emit totalsChanged();
+    });
     update();
+}
+
+bool SymbolWiseReportController::isRowLive(const SymbolWiseRow& row) const {
+    return shownMark_.isLive(row.record.symbolName.value_or(QString()));
+}
+
+bool SymbolWiseReportController::areTotalsLive() const {
+    if (priceLiveness::noneLost()) return true;
+    const auto held = rows.rows();
+    return std::all_of(held.begin(), held.end(), [this](const SymbolWiseRow& row) { return isRowLive(row); });
 }
 
 void SymbolWiseReportController::getAccountSummaryNewList(bool isFromPaging, bool isFromfilter) {
@@ -84,6 +101,7 @@ SymbolWiseReportController::PageRequest SymbolWiseReportController::listRequest(
             symbol = swIdOrAll(selectedSymbol().symbolId), product = selectedProductType().id.value_or(QString()),
             user = selectedUser().userId](std::int64_t page, PageDone done) {
         const std::uint64_t clears = clears_;
+        if (page == 1) shownMark_.asked();
         dropdownFunctions::service().symbolWisePositionListCall(
             page, start, end, exchange, symbol, product, user, this,
             [this, clears, done = std::move(done)](std::optional<AllApiCallService::AccountSummaryNewListModel> reply) {
@@ -114,6 +132,7 @@ void SymbolWiseReportController::takeRows(std::vector<SymbolWiseRow> held) {
 }
 
 void SymbolWiseReportController::pageLoaded(const GridPaging::Ticket&, int firstRow) {
+    if (firstRow == 0) shownMark_.landed();
     valueRows(firstRow);
     QStringList names;
     for (std::size_t i = static_cast<std::size_t>(firstRow); i < rows.rows().size(); ++i)

@@ -15,6 +15,7 @@
 #include "model/constantModelClass.h"
 #include "model/exchangeListModelClass.h"
 #include "model/myUserListModelClass.h"
+#include "net/PriceLiveness.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/reports/ReportExports.h"
@@ -30,9 +31,10 @@ public:
     using Data = accountSummaryNewListModelClass::AccountSummaryNewListData;
     using Message = SocketService::Message;
 
-    // `gridScreen`: the column layout's screen; `withShare`: the rows keep shareM2m as well.
+    // `gridScreen`: the column layout's screen; `withShare`: the rows keep shareM2m as well; `pricedTitles`:
+    // the cells made from the row's price, greyed while it is not live.
     SymbolWiseReportController(GridColumnSet<SymbolWiseRow> columns, int gridScreen, bool withShare,
-                               QObject* parent = nullptr);
+                               const QStringList& pricedTitles, QObject* parent = nullptr);
 
     void onInit() override;
 
@@ -61,6 +63,10 @@ public:
     std::int64_t totalPage() const { return paging.totalPage(); }
     bool isApiCalling() const { return paging.isPageLoading(); }
     GridRows<const SymbolWiseRow> arrAccountSummaryNewList() const { return rows.rows(); }
+
+    // Whether a row's price is live, and every row's (the totals made from prices).
+    bool isRowLive(const SymbolWiseRow& row) const;
+    bool areTotalsLive() const;
 
     // The exports of every loaded row, in load order, under every column of the layout.
     void onClickPDF();
@@ -108,4 +114,6 @@ private:
     qint64 nextPlace_ = 0;
     // Raised by Clear, so a reply already on its way adds no rows to the cleared list.
     std::uint64_t clears_ = 0;
+    // The prices of the pages came with page 1's, as the stream was when it was asked.
+    priceLiveness::ShownMark shownMark_;
 };

@@ -1,10 +1,6 @@
 #include "ui/reports/SymbolWiseRow.h"
 
-#include "ui/reports/ReportValuation.h"
-
 namespace symbolWiseFigures {
-
-using reportValuation::round2;
 
 double value(const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; }
 
@@ -15,8 +11,7 @@ bool isLotCounted(const std::optional<QString>& exchangeName) {
 }
 
 double m2m(double quantity, double avgPrice, double bid, double ask) {
-    if (quantity < 0) return (round2(ask) - avgPrice) * quantity;
-    return (round2(bid) - round2(avgPrice)) * quantity;
+    return ((quantity < 0 ? ask : bid) - avgPrice) * quantity;
 }
 
 namespace {

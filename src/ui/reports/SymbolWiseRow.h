@@ -25,8 +25,8 @@ double value(const std::optional<Num>& n);  // 0 when absent
 // MCX and CE/PE count lots, in any letter case.
 bool isLotCounted(const std::optional<QString>& exchangeName);
 
-// The live value of `quantity` held at `avgPrice`: a short quantity is bought back at the rounded ask
-// against the average as it is; anything else sells at the rounded bid against the rounded average.
+// The live value of `quantity` held at `avgPrice`, every price as received: a short quantity is bought
+// back at the ask, anything else sells at the bid.
 double m2m(double quantity, double avgPrice, double bid, double ask);
 // After a load: CMP is the ask of a short row and the bid of any other; m2m (and with `withShare`
 // shareM2m, its sign choosing the side) from the prices the row holds now.

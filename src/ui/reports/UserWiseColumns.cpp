@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/AppColors.h"
 #include "ui/reports/ProfitLossRow.h"
 #include "ui/reports/ReportAmounts.h"
 #include "ui/reports/UserWiseProfitAndLossController.h"
@@ -33,12 +34,17 @@ GridColumnSet<UserWiseRow> make(userWiseProfitAndLossController* controller) {
         return commonWidgets::gridBodyItemContainer(text, std::nullopt, colour, align, options);
     };
     GridColumnSet<UserWiseRow> set;
-    auto money = [&set, cell](const QString& title, std::function<double(R)> of, int tab = -1,
-                              std::function<QColor(R)> colour = {}) {
+    // `live`: for a figure made from prices, whether they are live (else it is greyed).
+    using Live = bool (userWiseProfitAndLossController::*)(R) const;
+    auto money = [&set, cell, owner](const QString& title, std::function<double(R)> of, int tab = -1,
+                                     std::function<QColor(R)> colour = {}, Live live = nullptr) {
         set.push_back({title,
-                       [cell, of, tab, colour](R row) {
+                       [cell, of, tab, colour, live, owner](R row) {
+                           const bool greyed = live && owner && !(owner->*live)(row);
                            return cell(row, reportAmounts::text(of(row)), uwRight, tab,
-                                       colour ? colour(row) : QColor(0xFF000000));
+                                       greyed   ? QColor::fromRgba(notLiveGrey::onLight)
+                                       : colour ? colour(row)
+                                                : QColor(0xFF000000));
                        },
                        [of](R row) { return QVariant(of(row)); }});
     };
@@ -50,16 +56,18 @@ GridColumnSet<UserWiseRow> make(userWiseProfitAndLossController* controller) {
         QStringLiteral("USERNAME"), [](R row) { return row.record.userName.value_or(QString()); }, 0);
     text(QStringLiteral("P.USER"), [](R row) { return row.record.parentUserName.value_or(QString()); });
     money(
-        QStringLiteral("MTM"), [](R row) { return row.mtm; }, 0);
+        QStringLiteral("MTM"), [](R row) { return row.mtm; }, 0, {}, &userWiseProfitAndLossController::isRowLive);
     money(
         QStringLiteral("REL.PL"), [](R row) { return value(row.record.profitLoss); }, 1);
     money(QStringLiteral("BRK"), [](R row) { return value(row.record.brokerageTotal); });
     money(
         QStringLiteral("NET P/L"), [](R row) { return row.netPL; }, 0,
-        [](R row) { return reportAmounts::cellColour(row.netPL); });
+        [](R row) { return reportAmounts::cellColour(row.netPL); }, &userWiseProfitAndLossController::isRowLive);
     money(
         QStringLiteral("CRD"), [](R row) { return value(row.record.credit); }, 5);
-    money(QStringLiteral("EQTY"), [](R row) { return value(row.record.equity); });
+    money(
+        QStringLiteral("EQTY"), [](R row) { return value(row.record.equity); }, -1, {},
+        &userWiseProfitAndLossController::isEquityLive);
     money(QStringLiteral("MARGIN"), [](R row) { return value(row.record.marginBalance); });
     money(QStringLiteral("USED MARGIN"), [](R row) { return value(row.record.usedMargin); });
     money(QStringLiteral("FREE MARGIN"), [](R row) { return value(row.record.freeMargin); });

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/AppCore.h"
 #include "core/ScreenColumnData.h"
@@ -10,6 +11,7 @@
 #include "model/DateFormats.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/StreamBackReloads.h"
 #include "net/SymbolSubscription.h"
 #include "ui/reports/ProfitLossRow.h"
 #include "ui/reports/ReportExports.h"
@@ -39,6 +41,13 @@ void userWiseProfitAndLossController::onInit() {
     BaseController::onInit();
     SocketService::shared().attachReceiver(QuoteReceiver::UserWiseProfitAndLoss,
                                            &userWiseProfitAndLossController::listenUserWiseProfitLossScriptFromSocket);
+    priceLiveness::follow(
+        this,
+        [this] {
+            dataSource.allChanged();
+            emit totalsChanged();
+        },
+        [this] { streamBack(); });
     fromDateText.set(startDate);
     toDateText.set(endDate);
     fromDateValue.set(clock_->now());
@@ -103,49 +112,108 @@ void userWiseProfitAndLossController::getProfitLossList(bool isFromClear) {
         utilities::showWarningToast(message);
         return;
     }
-    const std::uint64_t load = ++generation_;
     (isFromClear ? isClearLoading : isApplyLoading).set(true);
     update();
-    const QString from = fromDateText() == startDate ? QString() : fromDateText();
-    const QString to = toDateText() == endDate ? QString() : toDateText();
-    const bool isPeriod = !from.isEmpty() && !to.isEmpty();
-    auto done = [this, load, isPeriod,
-                 boxes = filterBoxes_.take()](std::optional<AllApiCallService::AllUserWiseProfitAndLossModel> reply) {
+    load({.userId = selectedUser().userId,
+          .from = fromDateText() == startDate ? QString() : fromDateText(),
+          .to = toDateText() == endDate ? QString() : toDateText()},
+         filterBoxes_.take());
+}
+
+void userWiseProfitAndLossController::reloadShown() {
+    if (!shownQuery_) return;
+    load(*shownQuery_, std::nullopt);
+}
+
+void userWiseProfitAndLossController::load(Query query, std::optional<FilterBoxes::Held> boxes) {
+    const std::uint64_t load = ++generation_;
+    query.unasked = unaskedLoads::isUnasked();
+    reloading_ = !boxes;
+    shownMark_.asked();
+    auto done = [this, load, query,
+                 boxes = std::move(boxes)](std::optional<AllApiCallService::AllUserWiseProfitAndLossModel> reply) {
         if (load != generation_) return;
+        const bool again = reloading_;
+        reloading_ = false;
+        // A reload the stream's return let go is over: the next window's may go.
+        const auto ended = [this, waited = eventReloads_.isWaiting()] {
+            eventReloads_.loadEnded();
+            if (!waited) streamBackReloads::ended(this);
+        };
         // No reply, or one that says it failed: the rows and totals shown stay. A reply that says
         // nothing of its status is read for its rows.
         if (!reply || (reply->statusCode && !reply->isSuccess())) {
-            if (shownBoxes_) filterBoxes_.show(*shownBoxes_, boxes);
+            if (shownBoxes_ && boxes) filterBoxes_.show(*shownBoxes_, *boxes);
             isApplyLoading.set(false);
             isClearLoading.set(false);
             update();
-            listLoads::sayFailed(reply);
+            if (query.unasked) {
+                freshness_.failedUnasked();
+            } else {
+                listLoads::sayFailed(reply);
+            }
+            ended();
             return;
         }
-        shownBoxes_ = boxes;
+        if (boxes) shownBoxes_ = boxes;
+        shownQuery_ = query;
+        shownMark_.landed();
+        freshness_.landed();
         std::vector<UserWiseRow> rows;
         rows.reserve(reply->data.size());
-        for (auto& record : reply->data) rows.push_back({std::move(record), 0.0, 0.0, isPeriod});
+        for (auto& record : reply->data) rows.push_back({std::move(record), 0.0, 0.0, query.isPeriod()});
         for (UserWiseRow& row : rows) {
             userWiseFigures::valueFromSnapshot(row);
             userWiseFigures::computeOnLoad(row);
         }
-        takeRows(std::move(rows));
+        takeRows(std::move(rows), again);
         isApplyLoading.set(false);
         isClearLoading.set(false);
         update();
         subscribeSymbols();
+        ended();
     };
     AllApiCallService& service = dropdownFunctions::service();
-    if (!from.isEmpty() || !to.isEmpty()) {
-        service.userWiseProfitLossListCallNewWithDates(selectedUser().userId, from, to, this, std::move(done));
+    if (!query.from.isEmpty() || !query.to.isEmpty()) {
+        service.userWiseProfitLossListCallNewWithDates(query.userId, query.from, query.to, this, std::move(done));
     } else {
-        service.userWiseProfitLossListCallNew(selectedUser().userId, this, std::move(done));
+        service.userWiseProfitLossListCallNew(query.userId, this, std::move(done));
     }
 }
 
-void userWiseProfitAndLossController::takeRows(std::vector<UserWiseRow> rows) {
-    dataSource.setRows(std::move(rows));
+bool userWiseProfitAndLossController::isRowLive(const UserWiseRow& row) const {
+    return row.isPeriod || shownMark_.allLive(row.record.childUserDataPosition);
+}
+
+bool userWiseProfitAndLossController::areTotalsLive() const {
+    if (priceLiveness::noneLost()) return true;
+    const auto rows = dataSource.rows();
+    return std::all_of(rows.begin(), rows.end(), [this](const UserWiseRow& row) { return isRowLive(row); });
+}
+
+bool userWiseProfitAndLossController::isEquityLive(const UserWiseRow& row) const {
+    return row.isPeriod || row.record.childUserDataPosition.empty() || shownMark_.isSnapshotLive();
+}
+
+bool userWiseProfitAndLossController::isEquityTotalLive() const {
+    if (priceLiveness::noneLost()) return true;
+    const auto rows = dataSource.rows();
+    return std::all_of(rows.begin(), rows.end(), [this](const UserWiseRow& row) { return isEquityLive(row); });
+}
+
+void userWiseProfitAndLossController::streamBack() {
+    // Quotes value MTM and NET P/L again, never the equity: only a load does. A past period is made of no
+    // live price, a list of no positions neither.
+    if (!shownQuery_ || shownQuery_->isPeriod() || isEquityTotalLive()) return;
+    streamBackReloads::ask(this, [this] { eventReloads_.ask(); });
+}
+
+void userWiseProfitAndLossController::takeRows(std::vector<UserWiseRow> rows, bool keepView) {
+    if (keepView) {
+        dataSource.refreshRows(std::move(rows));
+    } else {
+        dataSource.setRows(std::move(rows));
+    }
     index_.rebuild(
         dataSource.rows(), [](const UserWiseRow& row) -> const auto& { return row.record.childUserDataPosition; },
         [](const auto& position) { return position.symbolName.value_or(QString()); });

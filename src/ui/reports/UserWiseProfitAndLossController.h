@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/EventReloads.h"
 #include "core/OncePerTurn.h"
 #include "core/TimeSource.h"
+#include "core/UnaskedLoads.h"
 #include "model/DateTime.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
+#include "net/PriceLiveness.h"
 #include "net/SocketService.h"
 #include "ui/grid/FilterBoxes.h"
 #include "ui/reports/ReportRowsModel.h"
@@ -72,7 +75,18 @@ public:
     const Totals& totals() const { return totals_; }
 
     // Valued rows in place of the held ones: the grid source, the symbol index and the totals follow.
-    void takeRows(std::vector<UserWiseRow> rows);
+    // `keepView`: the list shown again, its grid keeping its place.
+    void takeRows(std::vector<UserWiseRow> rows, bool keepView = false);
+
+    // Whether the prices a row's MTM and NET P/L are made of are live (a period's rows take none), and
+    // every row's (the totals'). Its EQTY, taken at the load, is live only when the load's prices are.
+    bool isRowLive(const UserWiseRow& row) const;
+    bool areTotalsLive() const;
+    bool isEquityLive(const UserWiseRow& row) const;
+    bool isEquityTotalLive() const;
+    // The list shown again with its own query, within its bound.
+    EventReloads& eventReloads() { return eventReloads_; }
+    const unaskedLoads::ListFreshness& freshness() const { return freshness_; }
 
     ReportRowsModel<UserWiseRow> dataSource;
     GridRows<const UserWiseRow> arrUserWiseProfitLoss() const { return dataSource.rows(); }
@@ -83,6 +97,21 @@ signals:
     void totalsChanged();
 
 private:
+    // What a list was asked with.
+    struct Query {
+        std::optional<Num> userId;
+        QString from;
+        QString to;
+        bool unasked = false;
+        bool isPeriod() const { return !from.isEmpty() && !to.isEmpty(); }
+    };
+    // `boxes`: what the filter boxes held when the trader asked for it (none for a reload of the list
+    // shown).
+    void load(Query query, std::optional<FilterBoxes::Held> boxes);
+    void reloadShown();
+    bool isLoadOut() const { return isApplyLoading() || isClearLoading() || reloading_; }
+    // The stream is back: the equity taken at the load is made of prices no quote values again.
+    void streamBack();
     void sumTotals();
     // After a quote: MTM and NET P/L summed again from 0; no quote changes what the other nine sum.
     // Quotes ask for it once per turn.
@@ -103,4 +132,10 @@ private:
     // back.
     FilterBoxes filterBoxes_;
     std::optional<FilterBoxes::Held> shownBoxes_;
+    std::optional<Query> shownQuery_;
+    // The load out is the list shown again, which shows no busy state.
+    bool reloading_ = false;
+    priceLiveness::ShownMark shownMark_;
+    unaskedLoads::ListFreshness freshness_;
+    EventReloads eventReloads_{this, [this] { return isLoadOut(); }, [this] { reloadShown(); }};
 };

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "core/AppColors.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/reports/ReportAmounts.h"
 #include "ui/reports/ReportBody.h"
@@ -71,9 +72,14 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
             // Only the profit-and-loss totals take the totals colours; the account totals stay black.
             const std::pair<const char*, double> coloured[] = {
                 {"MTM", t.mtm}, {"REL.PL", t.releasePL}, {"BRK", t.brk}, {"NET P/L", t.netPL}};
+            // The totals made from prices are greyed while one of them is not live.
+            const bool greyed =
+                ((title == QLatin1String("MTM") || title == QLatin1String("NET P/L")) && !owner->areTotalsLive()) ||
+                (title == QLatin1String("EQTY") && !owner->isEquityTotalLive());
+            const QColor grey = QColor::fromRgba(notLiveGrey::onLight);
             for (const auto& [name, total] : coloured)
                 if (title == QLatin1String(name))
-                    return {reportAmounts::text(total), reportAmounts::totalColour(total)};
+                    return {reportAmounts::text(total), greyed ? grey : reportAmounts::totalColour(total)};
             const std::pair<const char*, double> plain[] = {{"CRD", t.credit},
                                                             {"EQTY", t.equity},
                                                             {"MARGIN", t.margin},
@@ -82,7 +88,8 @@ void userWiseProfitAndLossScreen::make(userWiseProfitAndLossController& c) {
                                                             {"STANDING VOL", t.standingVol},
                                                             {"MARGIN LEVEL%", t.marginLevel}};
             for (const auto& [name, total] : plain)
-                if (title == QLatin1String(name)) return {reportAmounts::text(total), Qt::black};
+                if (title == QLatin1String(name))
+                    return {reportAmounts::text(total), greyed ? grey : QColor(Qt::black)};
             return {};
         },
         QStringLiteral("USERNAME"));

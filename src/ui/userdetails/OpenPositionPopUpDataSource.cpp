@@ -2,6 +2,7 @@
 
 #include "core/AppColors.h"
 #include "model/NumText.h"
+#include "ui/grid/NotLiveCells.h"
 #include "ui/orders/PositionCells.h"
 
 namespace {
@@ -16,16 +17,22 @@ QString opWhole(const std::optional<Num>& n) {
 }  // namespace
 
 OpenPositionPopUpDataSource::OpenPositionPopUpDataSource(Hooks hooks, QObject* parent)
-    : GridRowModel(columns(hooks),
-                   [](const Row& row) -> std::optional<qint64> {
-                       return row.userId ? std::optional<qint64>(row.userId->toInt()) : std::nullopt;
-                   },
-                   parent) {}
+    : GridRowModel(
+          hooks.isLive ? notLiveCells::greyed(columns(hooks), pricedTitles(), hooks.isLive) : columns(hooks),
+          [](const Row& row) -> std::optional<qint64> {
+              return row.userId ? std::optional<qint64>(row.userId->toInt()) : std::nullopt;
+          },
+          parent) {}
 
 const QStringList& OpenPositionPopUpDataSource::titles() {
     static const QStringList all{"U. NAME",       "EXCH", "SYMBOL",  "BUY QTY", "SELL QTY", "NET QTY",
                                  "NET AVG PRICE", "CMP",  "M2M AMT", "OUR %",   "USERS",    "DAYS"};
     return all;
+}
+
+const QStringList& OpenPositionPopUpDataSource::pricedTitles() {
+    static const QStringList priced{"CMP", "M2M AMT", "OUR %"};
+    return priced;
 }
 
 double OpenPositionPopUpDataSource::averagePrice(const Row& row) {
@@ -76,8 +83,8 @@ Qt::Alignment OpenPositionPopUpDataSource::alignment(const QString& title) {
 GridColumnSet<OpenPositionPopUpDataSource::Row> OpenPositionPopUpDataSource::columns(const Hooks& hooks) {
     GridColumnSet<Row> set;
     for (const QString& title : titles()) {
-        const bool numeric = title != QLatin1String("U. NAME") && title != QLatin1String("EXCH") &&
-                             title != QLatin1String("SYMBOL");
+        const bool numeric =
+            title != QLatin1String("U. NAME") && title != QLatin1String("EXCH") && title != QLatin1String("SYMBOL");
         set.push_back({title,
                        [hooks, title](const Row& row) {
                            if (hooks.isHiddenTitle && hooks.isHiddenTitle(title)) return GridCell{};

@@ -19,6 +19,8 @@ public:
         std::function<bool(const QString& title)> isHiddenTitle;
         // A tap on an underlined cell of the row of that user.
         std::function<void(const QString& title, qint64 userId)> handleClickEvent;
+        // Whether the row's price is live; its CMP, M2M AMT and OUR % are greyed while it is not.
+        std::function<bool(const Row& row)> isLive;
     };
 
     explicit OpenPositionPopUpDataSource(Hooks hooks, QObject* parent = nullptr);
@@ -27,6 +29,8 @@ public:
     Row& mutableAt(int row) { return mutableAtSlot(slotAt(row)); }
 
     static const QStringList& titles();
+    // The cells made from the row's price.
+    static const QStringList& pricedTitles();
     // The price M2M is taken against: the price shared by the row's clients (a missing or zero count
     // takes the price itself).
     static double averagePrice(const Row& row);

@@ -31,17 +31,20 @@ void oppShare(positionModelClass::positionListData& row) {
 
 }  // namespace
 
-OpenPositionPopUpScreenState::OpenPositionPopUpScreenState(std::optional<Num> symbolId_, std::optional<Num> openedUserId_,
+OpenPositionPopUpScreenState::OpenPositionPopUpScreenState(std::optional<Num> symbolId_,
+                                                           std::optional<Num> openedUserId_,
                                                            std::optional<Num> exchangeId_, QObject* parent)
     : StandAloneState(parent),
       symbolId(std::move(symbolId_)),
       exchangeId(std::move(exchangeId_)),
       openedUserId(std::move(openedUserId_)),
       dataSource({.isHiddenTitle = [this](const QString& t) { return isHiddenTitle(t); },
-                  .handleClickEvent = [this](const QString& t, qint64 user) { handleClickEvent(t, user); }}) {}
+                  .handleClickEvent = [this](const QString& t, qint64 user) { handleClickEvent(t, user); },
+                  .isLive = [this](const Row& row) { return isRowLive(row); }}) {}
 
 void OpenPositionPopUpScreenState::initState() {
     addQuoteCallback([this](const Message& m) { listenPositionScriptFromSocket(m); });
+    priceLiveness::follow(this, [this] { liveColumns_.markEveryRow(); });
     userId = openedUserId;
     getPositionList();
     screenColumnData::getColumnListFromDB(ScreenIds::openPosition, columnController.columnList);
@@ -57,6 +60,7 @@ void OpenPositionPopUpScreenState::valueAtLoad(Row& row) {
 void OpenPositionPopUpScreenState::getPositionList() {
     isLoading.set(true);
     update();
+    shownMark_.asked();
     dropdownFunctions::service().netPositionTreeListCall(
         exchangeId, symbolId, userId, this, [this](std::optional<AllApiCallService::PositionModel> reply) {
             std::vector<Row> rows = reply ? std::move(reply->data) : std::vector<Row>{};
@@ -66,6 +70,7 @@ void OpenPositionPopUpScreenState::getPositionList() {
                 valueAtLoad(row);
                 if (row.symbolName) names.push_back(*row.symbolName);
             }
+            shownMark_.landed();
             dataSource.setRows(std::move(rows));
             // The window prices its rows live, and its opener (a report, say) need not have subscribed them.
             if (!names.isEmpty()) symbolSubscription::subscribe(names);
@@ -103,11 +108,15 @@ void OpenPositionPopUpScreenState::listenPositionScriptFromSocket(const Message&
         const double side = OpenPositionPopUpDataSource::isShort(row) ? quote->ask.toDouble() : quote->bid.toDouble();
         row.m2m = Num::real((side - OpenPositionPopUpDataSource::averagePrice(row)) * oppValue(row.totalQuantity));
         oppShare(row);
+        // Since prices were first lost, a quote may make a greyed cell live without moving it.
+        const bool relive = !priceLiveness::noneLost();
         const auto mark = [&](std::size_t k, bool changed) {
-            if (changed && liveColumns_[k] >= 0) dataSource.markChanged(i, liveColumns_[k], liveColumns_[k]);
+            if ((changed || relive) && liveColumns_[k] >= 0)
+                dataSource.markChanged(i, liveColumns_[k], liveColumns_[k]);
         };
         const double cmpAfter = cmpOf(row);
-        mark(0, !(cmpBefore == cmpAfter || (std::isnan(cmpBefore) && std::isnan(cmpAfter))) || blueBefore != isBlue(row));
+        mark(0,
+             !(cmpBefore == cmpAfter || (std::isnan(cmpBefore) && std::isnan(cmpAfter))) || blueBefore != isBlue(row));
         mark(1, m2mBefore != row.m2m.toDouble());
         mark(2, ourBefore != row.ourShare.toDouble());
     }
@@ -154,11 +163,10 @@ OpenPositionPopUpScreen::OpenPositionPopUpScreen(OpenPositionPopUpScreenState* s
             },
             Qt::QueuedConnection);
     };
-    grid_ = commonWidgets::customGridTable(
-        state_->columnController, state_->dataSource,
-        {.isSortingAvailable = true,
-         .onColumnRearrange = [restore](int, int) { restore(); },
-         .onColumnResize = [restore](const GridColumn&, double) { restore(); }});
+    grid_ = commonWidgets::customGridTable(state_->columnController, state_->dataSource,
+                                           {.isSortingAvailable = true,
+                                            .onColumnRearrange = [restore](int, int) { restore(); },
+                                            .onColumnResize = [restore](const GridColumn&, double) { restore(); }});
     stack_->addWidget(spinner_);
     stack_->addWidget(notFound_);
     stack_->addWidget(grid_);

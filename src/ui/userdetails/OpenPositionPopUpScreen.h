@@ -5,6 +5,7 @@
 
 #include "model/Num.h"
 #include "model/Observable.h"
+#include "net/PriceLiveness.h"
 #include "ui/userdetails/OpenPositionPopUpDataSource.h"
 #include "ui/userdetails/StandAloneWindow.h"
 
@@ -35,6 +36,7 @@ public:
 
     // Values a row as the load does: its M2M on the prices as received.
     static void valueAtLoad(Row& row);
+    bool isRowLive(const Row& row) const { return shownMark_.isLive(row.symbolName.value_or(QString())); }
 
     const std::optional<Num> symbolId;
     const std::optional<Num> exchangeId;
@@ -47,6 +49,7 @@ public:
 private:
     // The cells a quote changes.
     LiveColumns liveColumns_{dataSource, {QStringLiteral("CMP"), QStringLiteral("M2M AMT"), QStringLiteral("OUR %")}};
+    priceLiveness::ShownMark shownMark_;
 };
 
 // The window's content: the title bar, the left strip and the list (loading view, not-found text or

@@ -18,9 +18,11 @@ UserWisePLSummaryPopUpScreenState::UserWisePLSummaryPopUpScreenState(std::option
                                                                      std::optional<Num> openedUserId_,
                                                                      QString userName_, QObject* parent)
     : StandAloneState(parent),
-      ProfitLossBook(profitAndLossColumns::summary({.isSocketConnect = [this] { return isSocketConnect(); },
-                                                    .openUser = [this](qint64 id) { openUser(id); },
-                                                    .openSummary = [this](qint64 id) { openSummary(id); }})),
+      ProfitLossBook(
+          profitAndLossColumns::summary({.isSocketConnect = [this] { return isSocketConnect(); },
+                                         .isLive = [this](const ProfitLossRow& row) { return isRowLive(row); },
+                                         .openUser = [this](qint64 id) { openUser(id); },
+                                         .openSummary = [this](qint64 id) { openSummary(id); }})),
       role(std::move(role_)),
       openedUserId(std::move(openedUserId_)),
       userName(std::move(userName_)) {}
@@ -28,6 +30,7 @@ UserWisePLSummaryPopUpScreenState::UserWisePLSummaryPopUpScreenState(std::option
 void UserWisePLSummaryPopUpScreenState::initState() {
     userId = openedUserId;
     addQuoteCallback([this](const Message& m) { listenUserWiseProfitLossScriptFromSocket(m); });
+    followLiveness(this);
     screenColumnData::getColumnListFromDB(ScreenIds::profitLossSummary, columnController.columnList);
     // The cells are found by title before a grid shows them (the totals and taps read them too).
     QStringList titles;
@@ -43,6 +46,7 @@ bool UserWisePLSummaryPopUpScreenState::isSocketConnect() const {
 void UserWisePLSummaryPopUpScreenState::getProfitLossList() {
     isLoading.set(true);
     update();
+    loadAsked();
     dropdownFunctions::service().userWiseProfitLossListCall(
         userId, this, [this](std::optional<AllApiCallService::UserWiseProfitLossSummaryModel> reply) {
             // Without a reply the rows stay as they were.
@@ -115,8 +119,8 @@ QWidget* UserWisePLSummaryPopUpScreen::open(const std::optional<Num>& role, cons
     auto* state = new UserWisePLSummaryPopUpScreenState(role, userId, userName);
     auto* screen = new UserWisePLSummaryPopUpScreen(state);
     const auto kind = isFromGridRow ? MainState::WindowKind::PLSummaryRow : MainState::WindowKind::PLSummary;
-    QWidget* frame = standAloneWindow::show(screen, state, {.title = UserWisePLSummaryPopUpScreenState::title,
-                                                            .kind = kind});
+    QWidget* frame =
+        standAloneWindow::show(screen, state, {.title = UserWisePLSummaryPopUpScreenState::title, .kind = kind});
     if (!frame) return nullptr;
     state->initState();
     screen->build();
