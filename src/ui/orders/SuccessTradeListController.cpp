@@ -342,15 +342,14 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
     dropdownFunctions::service().tradeDeleteCall(
         ids, this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
-            // The API layer told every end but a success.
+            // The API layer tells every end, a success too.
             if (!reply || !reply->isSuccess()) return;
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                     writes::tradeDelete().doneText());
             // From page 1 of the list shown: a reload of the current page alone would leave the pages
             // above it with holes.
             getTradeList();
         },
-        QStringLiteral("Delete ") + writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades")));
+        {.description = QStringLiteral("Delete ") +
+                        writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades"))});
 }
 
 // ---- exports
