@@ -58,11 +58,6 @@ void showSuccessToast(const QString& message, SuccessToastOptions options) {
     enqueue({ToastKind::Success, message, options.isFromTop, nullptr, options.bgColor, options.fromEventChannel});
 }
 
-void showDoneToast(const std::optional<QString>& message, const QString& fallback, SuccessToastOptions options) {
-    const bool hasText = message && !message->trimmed().isEmpty();
-    showSuccessToast(hasText ? *message : fallback, std::move(options));
-}
-
 RetoldCheck checkRetold(RetoldCheck check) { return std::exchange(retoldCheck(), std::move(check)); }
 
 WriteEndTold::WriteEndTold() { ++writeEndsTold; }

@@ -57,9 +57,6 @@ void showWarningToast(const QString& message, WarningToastOptions options = {});
 void showErrorToast(const QString& message, ErrorToastOptions options = {});
 void showSuccessToast(const QString& message, SuccessToastOptions options = {});
 
-// A success: the server's text, or `fallback` when it has none, so a done action never looks like silence.
-void showDoneToast(const std::optional<QString>& message, const QString& fallback, SuccessToastOptions options = {});
-
 // While one lives, the completion of a write whose end the API layer has told runs: an error toast
 // raised then tells that end again, a caller's mistake. The toast shows all the same, and the check
 // hears of it.

@@ -227,7 +227,9 @@ public:
     void getUserTabListCall(QObject* context, Done<TabListModel> done);
     void getAllSymbolTabWiseListCall(const Num& tabId, QObject* context, Done<TabWiseSymbolListModel> done);
     void addSymbolToTabCall(const Num& tabId, const Num& symbolId, QObject* context, Done<AddSymbolListModel> done);
-    void deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context, Done<AddSymbolListModel> done);
+    // `words` name the removal while it is on its way.
+    void deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context, Done<AddSymbolListModel> done,
+                                 const WriteWords& words = {});
     // Needs the own profile and its user id; without them nothing is sent, no reply comes and the trader
     // is told that nothing was done.
     void setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType, QObject* context,
@@ -268,25 +270,25 @@ public:
     void holidayListCall(const Num& exchangeId, QObject* context, Done<HolidayListModel> done);
     void getMarketTimingCall(const Num& exchangeId, QObject* context, Done<MarketTimingModel> done);
 
-    // Orders and trades (src/net/calls/TradeCalls.cpp). Prices, lots and quantities go as reals; a
-    // `description` names the write while it is on its way (ApiCallOptions::description).
+    // Orders and trades (src/net/calls/TradeCalls.cpp). Prices, lots and quantities go as reals; `words`
+    // name the write while it is on its way and add to its success (ApiCallOptions::words).
     // The quote price is the live ask for a buy, the bid for a sell; "price" is the entered price only
     // for a "limit" order, "stopLoss" the entered price only with `isStopLoss`.
     void tradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize, const QString& orderType,
                    const QString& productType, double quotePrice, double enteredPrice, double lots,
                    double referencePrice, double totalQuantity, const Num& symbolId, const QString& tradeType,
-                   QObject* context, Done<TradeExecuteModel> done, const QString& description = {});
+                   QObject* context, Done<TradeExecuteModel> done, const WriteWords& words = {});
     // Changes a pending order, or executes it at market; the lot size goes as a real here.
     void modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
                          const Num& symbolId, const Num& tradeId, double lotSize, double price, double lots,
                          double referencePrice, double totalQuantity, const QString& tradeType, QObject* context,
-                         Done<TradeExecuteModel> done, const QString& description = {});
+                         Done<TradeExecuteModel> done, const WriteWords& words = {});
     // An order placed for a client; `executionDateTime` in the server date-time form.
     void manualTradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize, const QString& orderType,
                          const QString& productType, double quotePrice, double enteredPrice, double lots,
                          double referencePrice, double totalQuantity, const Num& symbolId, const QString& tradeType,
                          const Num& userId, const QString& executionDateTime, QObject* context,
-                         Done<TradeExecuteModel> done, const QString& description = {});
+                         Done<TradeExecuteModel> done, const WriteWords& words = {});
     // A market trade booked for a user with the origin data typed in the window. No display target
     // leaves its key out of the body.
     void manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId, double lots,
@@ -294,14 +296,14 @@ public:
                                const QString& executionDateTime, std::int64_t brokerageChoice,
                                const std::optional<QString>& displayTarget, double referencePrice,
                                const QString& deviceId, const QString& orderMethod, const QString& ipAddress,
-                               QObject* context, Done<TradeExecuteModel> done, const QString& description = {});
-    void cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done, const QString& description = {});
+                               QObject* context, Done<TradeExecuteModel> done, const WriteWords& words = {});
+    void cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done, const WriteWords& words = {});
     // For the own profile's user; without an own profile nothing is sent, no reply comes and the trader
     // is told that nothing was done.
     void cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
-                            const QString& description = {});
+                            const WriteWords& words = {});
     void tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
-                         const QString& description = {});
+                         const WriteWords& words = {});
     // `status`: "pending" for the order list, "executed" for the trade list. A trade-status filter
     // of "all" means none.
     void getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId, std::int64_t page,
@@ -337,10 +339,10 @@ public:
                                  const std::optional<Num>& userId, QObject* context, Done<PositionModel> done);
     // `symbolIds` as texts.
     void rollOverTradeCall(const QStringList& symbolIds, const std::optional<Num>& userId, QObject* context,
-                           Done<CommonModel> done, const QString& description = {});
+                           Done<CommonModel> done, const WriteWords& words = {});
     // An empty list is still sent.
     void squareOffPositionCall(const std::vector<SymbolRequestData>& positions, const std::optional<Num>& userId,
-                               QObject* context, Done<CommonModel> done, const QString& description = {});
+                               QObject* context, Done<CommonModel> done, const WriteWords& words = {});
 
     // File downloads (src/net/calls/DownloadCalls.cpp, net/Downloads.h).
     using TradeExcelDownloadModel = tradeExcelDownloadModelClass::TradeExcelDownloadModel;

@@ -176,7 +176,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
     std::uint64_t writeId = 0;
     if (write) {
         writeId = ++lastWrite_;
-        emit writeStarted(writeId, options.description.isEmpty() ? write->name() : options.description);
+        emit writeStarted(writeId, options.words.description.isEmpty() ? write->name() : options.words.description);
     }
     // Whether any of the request reached the connection, from Qt's own account of it: only a write none
     // of which went, ended by an error that shows no connection carried it, is told as not sent.

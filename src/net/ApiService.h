@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -27,6 +28,16 @@ class QThreadPool;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// What the trader reads of a write beyond its declaration, passed by the caller with the call.
+struct WriteWords {
+    // What it is called while it is on its way ("Buy 100 GOLD DEC"); empty: its declared name.
+    QString description;
+    // The program's own sentence after the server's text when it is done ("Sent for 9 of 10 orders.").
+    QString doneNote;
+    // The colour of its success (an order's side); none: the usual.
+    std::optional<QColor> doneColor;
+};
+
 // What a few calls do beyond the common contract.
 struct ApiCallOptions {
     // Runs as soon as a reply of this session arrives, before it is read.
@@ -39,8 +50,8 @@ struct ApiCallOptions {
     // The records a write changes (writeRecords): busy in the registry of writes in flight from its send
     // until its call ends, whatever the outcome. A write on a record already busy is not sent.
     QStringList records;
-    // What a write is called while it is on its way ("Buy 1 NIFTY DEC 24500 CE"); empty: its declared name.
-    QString description;
+    // What a write is called on its way and what its success adds.
+    WriteWords words;
 };
 
 // The one REST client of a run: base address, headers rebuilt before every call, time-outs, and
@@ -63,12 +74,20 @@ public:
     // What the trader reads of each end the API layer tells; a write is named as it is declared.
     static inline const QString unknownOutcomeMessage =
         QStringLiteral("no reply from the server. It may have been carried out: check before sending it again.");
+    static inline const QString emptyReplyMessage =
+        QStringLiteral("an empty reply from the server. It may have been carried out: check before sending it again.");
     static inline const QString notSentMessage =
         QStringLiteral("not sent: the server could not be reached. Nothing was done.");
     static QString unknownOutcomeText(const callKinds::Call& write);
+    // A 200 (or any status) without a byte of body: an answer came, but not the server's word.
+    static QString emptyReplyText(const callKinds::Call& write);
     static QString notSentText(const callKinds::Call& write);
     // A refusal without a text of the server's own.
     static QString refusedText(std::int64_t statusCode);
+    // What a done write says, one rule for every write and caller: the server's text (else the declared
+    // success text), then the caller's note as a sentence of its own.
+    static QString doneText(const callKinds::Call& write, const std::optional<QString>& serverText,
+                            const QString& note);
     // A write refused because one on the same record is on its way.
     static QString busyText(const QString& record);
     // How long a record's busy refusal stays quiet after it was told.
@@ -157,6 +176,10 @@ public:
 
     // While the completion of a write runs: how it ended. Nothing for a read, or outside a completion.
     std::optional<WriteOutcome> writeOutcome() const { return writeOutcome_; }
+    // While the completion of a done write runs: its success says nothing more, because the change shows
+    // itself on screen (a watch row that appears or leaves, a chat message that comes back) or the reply
+    // says it was not done after all. Otherwise the API layer tells it once the completion returns.
+    void leaveDoneUntold();
 
     // True when the address is the REST server's own scheme, host and port: the only place the
     // session headers go.
@@ -304,16 +327,18 @@ private:
     bool refuseBusy(const callKinds::Call& call, QObject* context, const Completion& completion,
                     const CallOptions& options);
     // The caller's completion as a write ended: `outcome` readable meanwhile, and an error toast of the
-    // caller's reported (utilities::WriteEndTold) when this layer told the end. A done write whose record
-    // does not read, or whose caller is gone, is told here.
+    // caller's reported (utilities::WriteEndTold) when this layer told the end. A done write is told here
+    // after the completion, whether its caller is there or gone, unless the completion left it untold.
     void completeWrite(const callKinds::Call& write, WriteOutcome outcome, const QPointer<QObject>& context,
-                       const Completion& completion, const json::Object* root);
+                       const Completion& completion, const CallOptions& options, const json::Object* root);
 
     AppCore& core_;
     QUrl base_;
     json::Parser parser_;
     int inFlight_ = 0;
     std::optional<WriteOutcome> writeOutcome_;
+    // The completion running left its done write untold.
+    bool doneUntold_ = false;
     std::uint64_t lastWrite_ = 0;
     // When each record's busy refusal was last told, in ms of the run's monotonic clock.
     QHash<QString, qint64> busyToldAt_;

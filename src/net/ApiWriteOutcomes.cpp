@@ -84,10 +84,10 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
     };
     // Ended without the server's word: what it changed may or may not be on the server, which the trader
     // is told and the screens that show it hear of.
-    const auto unknown = [&](const auto& why) {
+    const auto unknown = [&](const auto& why, bool emptyReply = false) {
         failed(why);
-        utilities::showErrorToast(unknownOutcomeText(write));
-        completeWrite(write, WriteOutcome::Unknown, context, completion, nullptr);
+        utilities::showErrorToast(emptyReply ? emptyReplyText(write) : unknownOutcomeText(write));
+        completeWrite(write, WriteOutcome::Unknown, context, completion, options, nullptr);
         emit writeOutcomeUnknown(write.path(), write.touches());
     };
 
@@ -104,7 +104,7 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
         if (!sent && neverConnected(*reply)) {
             failed(reply->errorString());
             utilities::showErrorToast(notSentText(write));
-            completeWrite(write, WriteOutcome::NotSent, context, completion, nullptr);
+            completeWrite(write, WriteOutcome::NotSent, context, completion, options, nullptr);
         } else {
             unknown(reply->errorString());
         }
@@ -120,7 +120,7 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
         failed(status);
         // The forced logout tells the trader; the screen that asked is gone with its session.
         if (generation == core_.state().sessionGeneration)
-            completeWrite(write, WriteOutcome::Refused, context, completion, nullptr);
+            completeWrite(write, WriteOutcome::Refused, context, completion, options, nullptr);
         return;
     }
     if (reply->error() > QNetworkReply::NoError && reply->error() <= QNetworkReply::UnknownNetworkError) {
@@ -152,16 +152,17 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
     std::optional<json::Object> root = parser_.parseObject(bytes);
     const std::optional<std::int64_t> code = root ? envelopeStatus(*root) : std::nullopt;
     if (!code) {
-        unknown("the reply is not in the server's envelope");
+        // An empty answer is one all the same: saying none came would read as a dropped connection.
+        unknown("the reply is not in the server's envelope", bytes.empty());
         return;
     }
     if (*code != 200) {
         failed(*code);
         utilities::showErrorToast(replyText(*root).value_or(refusedText(*code)));
-        completeWrite(write, WriteOutcome::Refused, context, completion, &*root);
+        completeWrite(write, WriteOutcome::Refused, context, completion, options, &*root);
         return;
     }
-    completeWrite(write, WriteOutcome::Done, context, completion, &*root);
+    completeWrite(write, WriteOutcome::Done, context, completion, options, &*root);
 }
 
 bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const Completion& completion,
@@ -188,39 +189,58 @@ bool ApiService::refuseBusy(const callKinds::Call& call, QObject* context, const
     const std::uint64_t generation = core_.state().sessionGeneration;
     QMetaObject::invokeMethod(
         this,
-        [this, call, generation, guard = QPointer<QObject>(context), completion] {
+        [this, call, generation, guard = QPointer<QObject>(context), completion, options] {
             --inFlight_;
             if (generation != core_.state().sessionGeneration) return;
-            completeWrite(call, WriteOutcome::Busy, guard, completion, nullptr);
+            completeWrite(call, WriteOutcome::Busy, guard, completion, options, nullptr);
         },
         Qt::QueuedConnection);
     return true;
 }
 
 void ApiService::completeWrite(const callKinds::Call& write, WriteOutcome outcome, const QPointer<QObject>& context,
-                               const Completion& completion, const json::Object* root) {
+                               const Completion& completion, const CallOptions& options, const json::Object* root) {
     const std::optional<WriteOutcome> previous = std::exchange(writeOutcome_, outcome);
+    const bool untoldBefore = std::exchange(doneUntold_, false);
     std::optional<utilities::WriteEndTold> told;
     if (outcome != WriteOutcome::Done) told.emplace();
-    // A success nobody else can tell: its window is gone, or its reply does not read into its record.
-    const auto tellDone = [&] {
-        utilities::showDoneToast(root ? replyText(*root) : std::nullopt, write.doneText());
-        if (!told) told.emplace();
-    };
-    if (!context) {
-        if (outcome == WriteOutcome::Done) tellDone();
-    } else if (completion.handler) {
-        completion.handler(root);
-    } else {
-        std::shared_ptr<void> value = completion.read(root);
-        if (!value && outcome == WriteOutcome::Done) tellDone();
-        completion.deliver(std::move(value));
+    if (context) {
+        if (completion.handler) {
+            completion.handler(root);
+        } else {
+            std::shared_ptr<void> value = completion.read(root);
+            // Done, but the caller gets no record: it has nothing to tell, this layer tells the success.
+            if (!value && !told) told.emplace();
+            completion.deliver(std::move(value));
+        }
     }
+    // Told here for every caller alike, open or gone, after what the caller did with the reply.
+    if (outcome == WriteOutcome::Done && !doneUntold_)
+        utilities::showSuccessToast(doneText(write, root ? replyText(*root) : std::nullopt, options.words.doneNote),
+                                    {.bgColor = options.words.doneColor});
+    doneUntold_ = untoldBefore;
     writeOutcome_ = previous;
+}
+
+void ApiService::leaveDoneUntold() {
+    if (writeOutcome_ == WriteOutcome::Done) doneUntold_ = true;
+}
+
+QString ApiService::doneText(const callKinds::Call& write, const std::optional<QString>& serverText,
+                             const QString& note) {
+    QString text = serverText && !serverText->trimmed().isEmpty() ? serverText->trimmed() : write.doneText();
+    if (note.isEmpty()) return text;
+    // Two sentences: the server's ends with a stop unless it has one.
+    if (!text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?')) text += u'.';
+    return text + u' ' + note;
 }
 
 QString ApiService::unknownOutcomeText(const callKinds::Call& write) {
     return write.name() + QStringLiteral(": ") + unknownOutcomeMessage;
+}
+
+QString ApiService::emptyReplyText(const callKinds::Call& write) {
+    return write.name() + QStringLiteral(": ") + emptyReplyMessage;
 }
 
 QString ApiService::notSentText(const callKinds::Call& write) {

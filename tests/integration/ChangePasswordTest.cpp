@@ -311,7 +311,8 @@ TEST_F(ChangePasswordTest, ARefusalWithoutATopLevelMessageSaysTheMetasOrItsCode)
     }
 }
 
-TEST_F(ChangePasswordTest, SuccessClosesTheWindowWithTheMetaMessage) {
+// Told by the one rule of every write: the server's top-level text before its meta's.
+TEST_F(ChangePasswordTest, SuccessClosesTheWindowWithTheServersText) {
     server().queue({{"method", "POST"},
                     {"path", ownPath},
                     {"body",
@@ -328,7 +329,7 @@ TEST_F(ChangePasswordTest, SuccessClosesTheWindowWithTheMetaMessage) {
     save(screen);
     ASSERT_NE(lastToast(), nullptr);
     EXPECT_EQ(lastToast()->kind, ToastKind::Success);
-    EXPECT_EQ(lastToast()->message, QString("Meta says done"));
+    EXPECT_EQ(lastToast()->message, QString("Top says done"));
     EXPECT_FALSE(windowOpen());
     EXPECT_FALSE(controllerRegistered());
     EXPECT_FALSE(core->state().isChangePasswordPopupOpen);

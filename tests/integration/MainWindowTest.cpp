@@ -716,9 +716,9 @@ TEST_F(MainWindowTest, AWriteOnItsWayIsNamedOnTheStatusBarUntilItsOutcomeIsTold)
                     {"body", {{"meta", {{"message", "Order cancelled."}}}, {"data", nullptr}, {"statusCode", 200}}}});
     QObject caller;
     bool told = false;
-    dropdownFunctions::service().cancelTradeCall(
-        Num::integer(42), &caller, [&](std::optional<AllApiCallService::CommonModel>) { told = true; },
-        QStringLiteral("Cancel order 42"));
+    dropdownFunctions::service().cancelTradeCall(Num::integer(42), &caller,
+                                                 [&](std::optional<AllApiCallService::CommonModel>) { told = true; },
+                                                 {.description = QStringLiteral("Cancel order 42")});
     ASSERT_TRUE(waitUntil([&] { return server().requests(cancel).size() == 1; }));
 
     keys->advance(WritesOnTheirWay::showAfterMs - 1);

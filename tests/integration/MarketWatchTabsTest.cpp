@@ -208,6 +208,8 @@ TEST_F(MarketWatchTabsTest, AnAddedSymbolLandsBesideTheSelectedRowAndIsStored) {
         const QuotePtr selection = w.selectedScript();
         w.gridFocusNode.set(false);
 
+        // The test's own calls that put the tab back are told as any caller's are.
+        toasts.shown.clear();
         andWaitFor(addPath, [&] { w.addSymbolToTab(crudeOil); });
         EXPECT_EQ(symbols(w.arrScript()), c.rows);
         EXPECT_EQ(symbols(w.arrPreviousScript()), c.rows);

@@ -493,8 +493,8 @@ TEST_F(OrderWindowTest, TheReplyDecidesWhatTheWindowsFieldsKeep) {
     }
 }
 
-// The status line names the order on its way as the window showed it: side, lots, contract, and the client
-// an order is placed for.
+// The status line names the order on its way as the window showed it: side, the quantity typed, contract,
+// and the client an order is placed for.
 TEST_F(OrderWindowTest, AnOrderOnItsWayIsNamedAsTheWindowShowedIt) {
     struct Case {
         const char* user;
@@ -504,8 +504,8 @@ TEST_F(OrderWindowTest, AnOrderOnItsWayIsNamedAsTheWindowShowedIt) {
         QString named;
     };
     const Case cases[] = {
-        {"client1", true, "1", "75", QStringLiteral("Buy 1 NIFTY26DEC24500CE")},
-        {"master1", false, "2", "150", QStringLiteral("Sell 2 NIFTY26DEC24500CE for client1")},
+        {"client1", true, "1", "75", QStringLiteral("Buy 75 NIFTY26DEC24500CE")},
+        {"master1", false, "2", "150", QStringLiteral("Sell 150 NIFTY26DEC24500CE for client1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);

@@ -166,7 +166,7 @@ TEST_F(WritesInFlightTest, AWriteOnABusyRecordIsNotSentAndSaysWhatWaitsOnce) {
     QObject second;
     QSignalSpy started(&ApiService::shared(), &ApiService::writeStarted);
     // A second window's Cancel, a double click's second press, and a Cancel All that holds the order.
-    calls.cancelTradeCall(Num::integer(1234567), &second, careless, QStringLiteral("Cancel GOLD DEC"));
+    calls.cancelTradeCall(Num::integer(1234567), &second, careless, {.description = QStringLiteral("Cancel GOLD DEC")});
     calls.cancelTradeCall(Num::integer(1234567), &second, careless);
     calls.cancelAllTradeCall({QStringLiteral("1234568"), QStringLiteral("1234567")}, &second, careless);
     // Another order is free.

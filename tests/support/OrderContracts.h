@@ -12,7 +12,8 @@
 // same lot size and prices cannot drift apart.
 namespace orderContracts {
 
-// GOLD26DECFUT (1101 on MCX, 100 a lot) at 134249 / 134251, bound to the watch's order window.
+// GOLD26DECFUT ("GOLD DEC" in the watch; 1101 on MCX, 100 a lot) at 134249 / 134251, bound to the watch's
+// order window.
 inline void bindGold(MarketWatchController& watch) {
     tabWiseSymbolListModelClass::SymbolData gold;
     gold.symbolId = Num::integer(1101);
@@ -22,6 +23,7 @@ inline void bindGold(MarketWatchController& watch) {
     watch.orderSymbolData = gold;
     auto quote = std::make_shared<MarketWatchController::Quote>();
     quote->symbol = QStringLiteral("GOLD26DECFUT");
+    quote->name = QStringLiteral("GOLD DEC");
     quote->ask = Num::real(134251.0);
     quote->bid = Num::real(134249.0);
     quote->ls = Num::integer(100);

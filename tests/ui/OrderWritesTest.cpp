@@ -19,6 +19,7 @@
 #include "ui/orders/TradeInfoPopUpScreen.h"
 #include "ui/orders/TradeListCells.h"
 #include "ui/orders/TradeListController.h"
+#include "ui/orders/WriteNames.h"
 #include "ui/orders/manualOrderController.h"
 
 namespace order_writes_test {
@@ -84,7 +85,8 @@ TEST_F(OrderWritesTest, EachWriteIsNamedOnItsWayAndItsSuccessNeverLooksLikeSilen
              auto* watch = find<MarketWatchController>();
              return Presses{[watch] { watch->submitOrder(true); }, {}};
          },
-         [] { return QStringLiteral("Buy 1 GOLD26DECFUT"); }},
+         // The quantity typed and the contract as the watch shows it, not lots and the contract's code.
+         [] { return QStringLiteral("Buy 100 GOLD DEC"); }},
         {"Net Position order", "/api/v1/trade/create", writes::tradeCreate(), blue,
          [this] {
              positionOrderWindow();
@@ -92,8 +94,9 @@ TEST_F(OrderWritesTest, EachWriteIsNamedOnItsWayAndItsSuccessNeverLooksLikeSilen
              return Presses{[c] { c->initiateTrade(true); }, {}};
          },
          [this] {
-             const auto rows = find<PositionController>()->arrPosition();
-             return QStringLiteral("Buy 1 ") + rows[0].symbolName.value_or(QString());
+             auto* c = find<PositionController>();
+             const auto rows = c->arrPosition();
+             return QStringLiteral("Buy %1 %2").arg(c->qtyController(), rows[0].symbolTitle.value_or(QString()));
          }},
         {"modify", "/api/v1/trade/update", writes::tradeUpdate(), tradeListCells::buyColor,
          [this] {
@@ -112,7 +115,8 @@ TEST_F(OrderWritesTest, EachWriteIsNamedOnItsWayAndItsSuccessNeverLooksLikeSilen
                             {}};
          },
          [pendingList] {
-             return QStringLiteral("Modify Buy 2 %1 at 99.5").arg(contractOf(*pendingList()->modifyRow()));
+             PendingOrderListController* c = pendingList();
+             return QStringLiteral("Modify Buy %1 %2 at 99.5").arg(c->qtyController(), contractOf(*c->modifyRow()));
          }},
         {"Pending To Success", "/api/v1/trade/update", writes::tradeUpdate(), tradeListCells::buyColor,
          [this] {
@@ -125,7 +129,7 @@ TEST_F(OrderWritesTest, EachWriteIsNamedOnItsWayAndItsSuccessNeverLooksLikeSilen
          [pendingList] {
              const TradeData& row = *pendingList()->selectedTrade();
              return QStringLiteral("Execute Buy %1 %2 at market")
-                 .arg(QString::number(row.quantity->toDouble(), 'g', 12), contractOf(row));
+                 .arg(numText::asReceived(*row.totalQuantity), contractOf(row));
          }},
         {"cancel", "/api/v1/trade/cancel", writes::tradeCancel(), std::nullopt,
          [this] { return rowMenuEntry(pendingOrders(), QStringLiteral("Cancel Order")); },
@@ -142,7 +146,7 @@ TEST_F(OrderWritesTest, EachWriteIsNamedOnItsWayAndItsSuccessNeverLooksLikeSilen
         {"trade delete", "/api/v1/trade/delete", writes::tradeDelete(), std::nullopt, [this] { return deleteTrade(); },
          [] { return QStringLiteral("Delete 1 trade"); }},
         {"manual trade", "/api/v1/manually-trade-super-admin/create", writes::manualTradeSuperAdminCreate(), blue,
-         [this] { return manualOrderBuy(); }, [] { return QStringLiteral("Buy 1 SYM1101 for client1"); }},
+         [this] { return manualOrderBuy(); }, [] { return QStringLiteral("Buy 100 SYM1101 for client1"); }},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.name);
@@ -285,6 +289,128 @@ TEST_F(OrderWritesTest, AReplyLeavesTheOrderWindowOpenedSinceAsTyped) {
         w.expectKept();
         window->windowStack().closeAll();
     }
+}
+
+// What a write's end says beyond the server's word, through the windows that send it: Cancel All says for how
+// many of the orders it counted it was sent when some were held back as busy, after the server's text; an
+// empty answer reads as one, not as none; the status line names the watch row a delete takes away.
+TEST_F(OrderWritesTest, TheProgramsOwnWordsFollowTheServersText) {
+    const std::string unknownTail = ". It may have been carried out: check before sending it again.";
+    struct Case {
+        const char* name;
+        const char* path;
+        Js body;  // null: an empty body
+        // Readies the window and presses the write; returns what the status line names it.
+        std::function<QString()> press;
+        std::string told;
+        ToastKind kind;
+    };
+    const Js done = {{"statusCode", 200}, {"message", "Top says done."}, {"meta", {{"message", "Meta says done."}}}};
+    std::size_t listed = 0;
+    const Case cases[] = {
+        {"Cancel All with an order held back", "/api/v1/trade/all-cancel", done,
+         [&] {
+             PendingOrderListController* c = pendingOrders();
+             listed = c->arrTradeList().size();
+             // A cancel on the first order is on its way.
+             server().queue({{"method", "POST"}, {"path", "/api/v1/trade/cancel"}, {"body", done}, {"hold", "cancel"}});
+             act(rowMenuEntry(c, QStringLiteral("Cancel Order")));
+             EXPECT_TRUE(waitUntil([&] { return sent("/api/v1/trade/cancel") == 1; }));
+             act(rowMenuEntry(c, QStringLiteral("Cancel All Order")));
+             return QStringLiteral("Cancel ") + writeNames::count(static_cast<qsizetype>(listed - 1),
+                                                                  QStringLiteral("order"), QStringLiteral("orders"));
+         },
+         "", ToastKind::Success},
+        {"an empty answer to a cancel", "/api/v1/trade/cancel", nullptr,
+         [&] {
+             PendingOrderListController* c = pendingOrders();
+             act(rowMenuEntry(c, QStringLiteral("Cancel Order")));
+             return QStringLiteral("Cancel ") + contractOf(*c->selectedTrade());
+         },
+         "Cancel: an empty reply from the server" + unknownTail, ToastKind::Error},
+        {"a watch row deleted", "/api/v1/user/delete-user-tab-symbol", done,
+         [&] {
+             MarketWatchController* watch = loadedWatch();
+             int row = 0;
+             while (row < watch->rows.size() && watch->rows.isBlank(row)) ++row;
+             const QString contract = watch->rows.at(row)->name;
+             EXPECT_FALSE(contract.isEmpty());
+             watch->deleteScriptRow(row);
+             return QStringLiteral("Delete %1 from the watch").arg(contract);
+         },
+         // The row leaves the watch shown: nothing more is said.
+         "", ToastKind::Success},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menus.remove();
+        screen.reset();
+        core->registry().clear();
+        Js reply = {{"method", "POST"}, {"path", c.path}};
+        if (!c.body.is_null()) reply["body"] = c.body;
+        server().queue(reply);
+        std::vector<QString> named;
+        QObject listener;
+        QObject::connect(&ApiService::shared(), &ApiService::writeStarted, &listener,
+                         [&](std::uint64_t, const QString& description) { named.push_back(description); });
+        toasts.shown.clear();
+        const std::size_t before = sent(c.path);
+        const QString expectedName = c.press();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return sent(c.path) == before + 1; }));
+        server().release("cancel");
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        flushEvents();
+        EXPECT_EQ(named.back(), expectedName);
+        std::vector<QString> told;
+        for (const ToastRequest& t : toasts.shown)
+            if (t.kind == c.kind) told.push_back(t.message);
+        std::string expected = c.told;
+        if (std::string(c.name) == "Cancel All with an order held back")
+            expected =
+                QStringLiteral("Top says done. Sent for %1 of %2 orders.").arg(listed - 1).arg(listed).toStdString();
+        if (c.kind == ToastKind::Success) {
+            // The held cancel's own success is told too, on its own.
+            std::erase(told, QStringLiteral("Top says done."));
+        }
+        EXPECT_EQ(told,
+                  expected.empty() ? std::vector<QString>{} : std::vector<QString>{QString::fromStdString(expected)});
+    }
+}
+
+// One reply reads the same whether the window that sent it is still open or was closed before it came.
+TEST_F(OrderWritesTest, AReplyReadsTheSameWithItsWindowOpenOrClosed) {
+    const Presses presses = leverage();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<QString> told;
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        server().queue({{"method", "POST"},
+                        {"path", "/api/v1/user/change-leverage"},
+                        {"body",
+                         {{"statusCode", 200},
+                          {"message", "Top says done."},
+                          {"meta", {{"message", "Meta says done."}}},
+                          {"data", nullptr}}},
+                        {"hold", "leverage"}});
+        toasts.shown.clear();
+        act(presses);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return sent("/api/v1/user/change-leverage") == (closed ? 2u : 1u); }));
+        if (closed) {
+            window->windowStack().closeAll();
+            ASSERT_TRUE(waitUntil([&] { return !core->registry().isRegistered<LeverageUpdateController>(); }));
+        }
+        server().release("leverage");
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        flushEvents();
+        std::vector<QString> success;
+        for (const ToastRequest& t : toasts.shown)
+            if (t.kind == ToastKind::Success) success.push_back(t.message);
+        ASSERT_EQ(success.size(), 1u);
+        told.push_back(success[0]);
+    }
+    EXPECT_EQ(told, (std::vector<QString>{QStringLiteral("Top says done."), QStringLiteral("Top says done.")}));
 }
 
 }  // namespace order_writes_test

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/SecondPress.h"
 #include "ui/orders/PositionScreen.h"
@@ -84,6 +85,50 @@ TEST_P(SecondPressTest, ActsOnceWhileItsCallIsOut) {
     act(presses);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(waitUntil([&] { return sent(row.path) == before + 1 && settled(); }));
+}
+
+// A success reads by one rule whichever window sent it: the server's own text (its top-level message before
+// its meta's), once, and nothing where the change shows itself on screen (a chat message that comes back, a
+// watch row that appears or leaves).
+TEST_P(SecondPressTest, ItsSuccessIsToldOnceByTheOneRule) {
+    const Action& row = GetParam();
+    const std::string name = row.name;
+    const bool showsItself = name == "SupportChatSend" || name == "AdminSupportChatSend" || name == "WatchRowDelete" ||
+                             name == "WatchSymbolAdd";
+    const Presses presses = row.ready(*this);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    // A chat message is answered by the stand-in as it is, so it comes back; the others with texts of their own.
+    if (name != "SupportChatSend" && name != "AdminSupportChatSend") {
+        Js data = Js::object();
+        if (name == "UserWindowShiftMaster") data = {{"shiftingStatus", true}};
+        // The contract added, as the tab's record of it reads, under a row id of its own.
+        if (name == "WatchSymbolAdd")
+            for (const auto& symbol : core->registry().find<MarketWatchController>()->arrTabSymbol())
+                if (symbol.symbolId && symbol.symbolId->toInt() == 1102) {
+                    data = Js::parse(symbol.toJson().dump());
+                    data["userTabSymbolId"] = 99001;
+                }
+        server().queue({{"method", "POST"},
+                        {"path", row.path},
+                        {"body",
+                         {{"statusCode", 200},
+                          {"message", "Top says done."},
+                          {"meta", {{"message", "Meta says done."}}},
+                          {"data", data}}}});
+    }
+    toasts.shown.clear();
+    const std::size_t before = sent(row.path);
+    act(presses);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return sent(row.path) == before + 1 && settled(); }));
+    flushEvents();
+    std::vector<QString> told;
+    for (const ToastRequest& t : toasts.shown) {
+        EXPECT_NE(t.kind, ToastKind::Error) << t.message.toStdString();
+        if (t.kind == ToastKind::Success) told.push_back(t.message);
+    }
+    EXPECT_EQ(told, showsItself ? std::vector<QString>{} : std::vector<QString>{QStringLiteral("Top says done.")});
 }
 
 const Action actions[] = {

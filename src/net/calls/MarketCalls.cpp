@@ -91,10 +91,10 @@ void AllApiCallService::addSymbolToTabCall(const Num& tabId, const Num& symbolId
                              {.records = {writeRecords::tabContract(tabId, symbolId)}});
 }
 
-void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context,
-                                                Done<AddSymbolListModel> done) {
+void AllApiCallService::deleteSymbolFromTabCall(const Num& tabSymbolId, QObject* context, Done<AddSymbolListModel> done,
+                                                const WriteWords& words) {
     post<AddSymbolListModel>(writes::watchDelete(), {{"userTabSymbolId", json::toJson(tabSymbolId)}}, context,
-                             std::move(done), {.records = {writeRecords::tabRow(tabSymbolId)}});
+                             std::move(done), {.records = {writeRecords::tabRow(tabSymbolId)}, .words = words});
 }
 
 void AllApiCallService::setPriceAlertCall(const Num& symbolId, const QString& targetPrice, const QString& notifyType,

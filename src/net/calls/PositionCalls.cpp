@@ -47,7 +47,7 @@ void AllApiCallService::netPositionTreeListCall(const std::optional<Num>& exchan
 }
 
 void AllApiCallService::rollOverTradeCall(const QStringList& symbolIds, const std::optional<Num>& userId,
-                                          QObject* context, Done<CommonModel> done, const QString& description) {
+                                          QObject* context, Done<CommonModel> done, const WriteWords& words) {
     const MainState& state = core().state();
     ordered_json body = {
         {"symbolId", idRules::idTexts(symbolIds)}, {"userId", json::orNull(userId)},
@@ -55,12 +55,12 @@ void AllApiCallService::rollOverTradeCall(const QStringList& symbolIds, const st
         {"orderMethod", utf8(state.computerName)},
     };
     post<CommonModel>(writes::rollOver(), std::move(body), context, std::move(done),
-                      {.records = writeRecords::positions(userId, symbolIds), .description = description});
+                      {.records = writeRecords::positions(userId, symbolIds), .words = words});
 }
 
 void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestData>& positions,
                                               const std::optional<Num>& userId, QObject* context,
-                                              Done<CommonModel> done, const QString& description) {
+                                              Done<CommonModel> done, const WriteWords& words) {
     const MainState& state = core().state();
     ordered_json body = {
         {"userId", json::orNull(userId)},
@@ -74,5 +74,5 @@ void AllApiCallService::squareOffPositionCall(const std::vector<SymbolRequestDat
     for (const SymbolRequestData& p : positions)
         if (p.symbolId) symbolIds.push_back(*p.symbolId);
     post<CommonModel>(writes::squareOff(), std::move(body), context, std::move(done),
-                      {.records = writeRecords::positions(userId, symbolIds), .description = description});
+                      {.records = writeRecords::positions(userId, symbolIds), .words = words});
 }

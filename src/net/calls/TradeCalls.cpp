@@ -48,7 +48,7 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
                                   const QString& orderType, const QString& productType, double quotePrice,
                                   double enteredPrice, double lots, double referencePrice, double totalQuantity,
                                   const Num& symbolId, const QString& tradeType, QObject* context,
-                                  Done<TradeExecuteModel> done, const QString& description) {
+                                  Done<TradeExecuteModel> done, const WriteWords& words) {
     const MainState& state = core().state();
     ordered_json body = {
         {"symbolId", json::toJson(symbolId)},
@@ -66,15 +66,14 @@ void AllApiCallService::tradeCall(const Num& exchangeId, bool isStopLoss, std::i
         {"orderMethod", utf8(state.computerName)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(writes::tradeCreate(), std::move(body), context, std::move(done),
-                            {.description = description});
+    post<TradeExecuteModel>(writes::tradeCreate(), std::move(body), context, std::move(done), {.words = words});
 }
 
 void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& orderType, const QString& productType,
                                         const Num& symbolId, const Num& tradeId, double lotSize, double price,
                                         double lots, double referencePrice, double totalQuantity,
                                         const QString& tradeType, QObject* context, Done<TradeExecuteModel> done,
-                                        const QString& description) {
+                                        const WriteWords& words) {
     const MainState& state = core().state();
     ordered_json body = {
         {"tradeId", json::toJson(tradeId)},
@@ -95,7 +94,7 @@ void AllApiCallService::modifyTradeCall(const Num& exchangeId, const QString& or
         {"referencePrice", referencePrice},
     };
     post<TradeExecuteModel>(writes::tradeUpdate(), std::move(body), context, std::move(done),
-                            {.records = {writeRecords::order(tradeId)}, .description = description});
+                            {.records = {writeRecords::order(tradeId)}, .words = words});
 }
 
 void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, std::int64_t lotSize,
@@ -103,7 +102,7 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
                                         double enteredPrice, double lots, double referencePrice, double totalQuantity,
                                         const Num& symbolId, const QString& tradeType, const Num& userId,
                                         const QString& executionDateTime, QObject* context,
-                                        Done<TradeExecuteModel> done, const QString& description) {
+                                        Done<TradeExecuteModel> done, const WriteWords& words) {
     const MainState& state = core().state();
     ordered_json body = {
         {"userId", json::toJson(userId)},
@@ -124,8 +123,7 @@ void AllApiCallService::manualTradeCall(const Num& exchangeId, bool isStopLoss, 
         {"executionDateTime", utf8(executionDateTime)},
         {"referencePrice", referencePrice},
     };
-    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context, std::move(done),
-                            {.description = description});
+    post<TradeExecuteModel>(writes::manualTradeCreate(), std::move(body), context, std::move(done), {.words = words});
 }
 
 void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symbolId, const Num& exchangeId,
@@ -134,7 +132,7 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
                                               std::int64_t brokerageChoice, const std::optional<QString>& displayTarget,
                                               double referencePrice, const QString& deviceId,
                                               const QString& orderMethod, const QString& ipAddress, QObject* context,
-                                              Done<TradeExecuteModel> done, const QString& description) {
+                                              Done<TradeExecuteModel> done, const WriteWords& words) {
     // The origin data are the ones typed in the window, not this machine's.
     ordered_json body = {
         {"userId", json::toJson(userId)},
@@ -157,17 +155,17 @@ void AllApiCallService::manualTradeFromSACall(const Num& userId, const Num& symb
     if (displayTarget) body["manuallyTradeAddedFor"] = utf8(*displayTarget);
     body["referencePrice"] = referencePrice;
     post<TradeExecuteModel>(writes::manualTradeSuperAdminCreate(), std::move(body), context, std::move(done),
-                            {.logRequestBody = true, .description = description});
+                            {.logRequestBody = true, .words = words});
 }
 
 void AllApiCallService::cancelTradeCall(const Num& tradeId, QObject* context, Done<CommonModel> done,
-                                        const QString& description) {
+                                        const WriteWords& words) {
     post<CommonModel>(writes::tradeCancel(), {{"tradeId", json::toJson(tradeId)}}, context, std::move(done),
-                      {.records = {writeRecords::order(tradeId)}, .description = description});
+                      {.records = {writeRecords::order(tradeId)}, .words = words});
 }
 
 void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
-                                           const QString& description) {
+                                           const WriteWords& words) {
     const auto& profile = core().state().ownProfile;
     if (!profile) {
         notSentWithoutProfile(writes::tradeCancelAll(), context, std::move(done));
@@ -175,13 +173,13 @@ void AllApiCallService::cancelAllTradeCall(const QStringList& tradeIds, QObject*
     }
     ordered_json body = {{"userId", json::orNull(profile->userId)}, {"tradeId", idTexts(tradeIds)}};
     post<CommonModel>(writes::tradeCancelAll(), std::move(body), context, std::move(done),
-                      {.records = writeRecords::orders(tradeIds), .description = description});
+                      {.records = writeRecords::orders(tradeIds), .words = words});
 }
 
 void AllApiCallService::tradeDeleteCall(const QStringList& tradeIds, QObject* context, Done<CommonModel> done,
-                                        const QString& description) {
+                                        const WriteWords& words) {
     post<CommonModel>(writes::tradeDelete(), {{"tradeId", idTexts(tradeIds)}}, context, std::move(done),
-                      {.records = writeRecords::orders(tradeIds), .description = description});
+                      {.records = writeRecords::orders(tradeIds), .words = words});
 }
 
 void AllApiCallService::getMyTradeListCall(const QString& endDate, const std::optional<Num>& exchangeId,

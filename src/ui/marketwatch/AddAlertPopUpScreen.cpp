@@ -38,8 +38,6 @@ void MarketWatchController::setPriceAlertCall(std::function<void()> onAdded) {
             alertPriceController.set(QString());
             isAlertNotify = true;
             update();
-            utilities::showDoneToast(QStringLiteral("Price alert added successfully."),
-                                     writes::priceAlert().doneText());
         });
 }
 

@@ -34,13 +34,6 @@ const QString watchOrderNoClientText = QStringLiteral("Please select User Name."
 const QString watchOrderWentAsMarket =
     QStringLiteral("Its limit price was through the market, so it went as a market order.");
 
-// `first` and `second` as two sentences: a stop ends the first unless it has one.
-QString watchOrderSentences(const QString& first, const QString& second) {
-    QString out = first.trimmed();
-    if (!out.endsWith(u'.') && !out.endsWith(u'!') && !out.endsWith(u'?')) out += u'.';
-    return out + u' ' + second;
-}
-
 bool watchOrderOddLots(const std::optional<tabWiseSymbolListModelClass::SymbolData>& symbol) {
     return symbol && symbol->oddLotTrade && symbol->oddLotTrade->toInt() == 1;
 }
@@ -231,6 +224,7 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     // Validation found the lot count.
     const double lots = orderForm::lotCount(qtyController(), lotController(), script.ls, oddLots).value_or(0);
     const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);
+    const QString quantityTyped = qtyController().trimmed();
     const orderTerms::Terms terms = orderTermsFor(isBuy);
     // The trader chose a limit: the success says it did not stay one.
     const bool wentAsMarket =
@@ -249,8 +243,7 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
     closeOrderWindow();
 
     QPointer<MarketWatchController> self(this);
-    const QString doneText = (manual ? writes::manualTradeCreate() : writes::tradeCreate()).doneText();
-    auto reply = [self, isBuy, manual, doneText, wentAsMarket,
+    auto reply = [self, manual,
                   opening = orderWindowOpening_](std::optional<AllApiCallService::TradeExecuteModel> answer) {
         if (!self) return;
         self->update();
@@ -262,28 +255,29 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
             if (const auto market = watchOrderTypes::marketType(self->arrOrderType))
                 self->selectedOrderType.set(*market);
         }
-        // No reply, or a refusal: the API layer told it.
+        // The API layer told how it ended.
         if (!answer) return;
-        if (answer->isSuccess()) {
-            const AppColors colors;
-            std::optional<QString> told = answer->meta ? answer->meta->message : std::nullopt;
-            if (!told || told->trimmed().isEmpty()) told = doneText;
-            if (wentAsMarket) told = watchOrderSentences(*told, watchOrderWentAsMarket);
-            utilities::showDoneToast(told, doneText, {.bgColor = isBuy ? colors.primaryBlue : colors.red});
-        }
         if (formLeft) {
             self->qtyController.set(QString());
             self->priceController.set(QString());
         }
     };
 
+    // Named as the trader typed the quantity and sees the contract in the watch; a limit that went as a market
+    // order says so after the server's text.
+    const QString contract = script.name.isEmpty() ? script.symbol : script.name;
+    const QColor sideColour = isBuy ? AppColors().primaryBlue : AppColors().red;
+    const QString asMarket = wentAsMarket ? watchOrderWentAsMarket : QString();
     AllApiCallService& service = dropdownFunctions::service();
     if (!manual) {
         const double sentLots = oddLots ? lots : std::round(lots);
         const std::int64_t lotSize = symbol.lotSize ? symbol.lotSize->toInt() : 0;
         service.tradeCall(exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType, terms.workingPrice,
                           terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
-                          this, std::move(reply), writeNames::order(isBuy, sentLots, script.symbol));
+                          this, std::move(reply),
+                          {.description = writeNames::order(isBuy, quantityTyped, contract),
+                           .doneNote = asMarket,
+                           .doneColor = sideColour});
         return;
     }
     const double sentLots = orderForm::numberIn(lotController()).value_or(0);
@@ -292,7 +286,9 @@ void MarketWatchController::sendOrder(bool isBuy, bool manual) {
         exchangeId, terms.isStopLoss, lotSize, terms.orderType, terms.productType, terms.workingPrice,
         terms.enteredPrice, sentLots, terms.referencePrice, totalQuantity, symbolId, terms.tradeType,
         *selectedUser().userId, utilities::serverFormatDateTime(clock_->now()), this, std::move(reply),
-        writeNames::order(isBuy, sentLots, script.symbol, selectedUser().userName.value_or(QString())));
+        {.description = writeNames::order(isBuy, quantityTyped, contract, selectedUser().userName.value_or(QString())),
+         .doneNote = asMarket,
+         .doneColor = sideColour});
 }
 
 void MarketWatchController::onQuantityEdited(const QString& quantity) {

@@ -10,6 +10,7 @@
 #include "core/Toasts.h"
 #include "core/UserDatabase.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/SymbolSubscription.h"
 #include "net/calls/Writes.h"
@@ -157,18 +158,11 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });
-            // Every other end the API layer has told.
+            // The API layer tells every end.
             if (!reply || !reply->isSuccess()) return;
-            // The symbol is on the server; rows of another tab, or on their way, show it at its load. Until
-            // then the trader reads it.
-            const auto tellDone = [&reply] {
-                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                         writes::watchAdd().doneText());
-            };
-            if (!reply->data || !isCurrent(ticket) || loadInFlight_) {
-                tellDone();
-                return;
-            }
+            // The symbol is on the server; rows of another tab, or on their way, show it at its load, and the
+            // API layer tells it meanwhile. A row that appears here says it itself.
+            if (!reply->data || !isCurrent(ticket) || loadInFlight_) return;
             const SymbolData added = *reply->data;
             std::vector<SymbolData> symbols = arrTabSymbol_;
             symbols.insert(symbols.begin(), added);
@@ -178,7 +172,6 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
             try {
                 row = tabMerge::rowFromSymbol(added);
             } catch (const json::ReadError&) {
-                tellDone();
                 return;
             }
             const QuotePtr before = rowAtSelection();
@@ -196,6 +189,7 @@ void MarketWatchController::addSymbolToTab(const Num& symbolId, std::function<vo
                     break;
             }
             retakeIfMoved(before);
+            ApiService::shared().leaveDoneUntold();
             storeScripsInDB();
             requestGridFocus();
             // Put first and sent whole, even when the list already has it.
@@ -208,6 +202,11 @@ void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std:
     // A Delete pressed again on a row whose removal is on its way sends nothing: the API layer says why,
     // and the row looks busy meanwhile.
     const RowsTicket ticket = currentRows();
+    // Named on its way as the watch shows the contract.
+    QString contract;
+    for (const SymbolData& s : arrTabSymbol_)
+        if (s.userTabSymbolId && s.userTabSymbolId->toDouble() == userTabSymbolId.toDouble())
+            contract = s.name.isEmpty() ? s.symbol : s.name;
     dropdownFunctions::service().deleteSymbolFromTabCall(
         userTabSymbolId, this,
         [this, ticket, userTabSymbolId,
@@ -215,18 +214,11 @@ void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std:
             const auto finished = qScopeGuard([&done] {
                 if (done) done();
             });
-            // Every other end the API layer has told.
+            // The API layer tells every end.
             if (!reply || !reply->isSuccess()) return;
-            // Off the server; rows of another tab, or on their way, show it at their load. Until then the
-            // trader reads it.
-            const auto tellDone = [&reply] {
-                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                         writes::watchDelete().doneText());
-            };
-            if (!isCurrent(ticket) || loadInFlight_) {
-                tellDone();
-                return;
-            }
+            // Off the server; rows of another tab, or on their way, show it at their load, and the API layer
+            // tells it meanwhile. A row that leaves here says it itself.
+            if (!isCurrent(ticket) || loadInFlight_) return;
 
             QString name;
             std::vector<SymbolData> symbols = arrTabSymbol_;
@@ -246,10 +238,10 @@ void MarketWatchController::deleteSymbolFromTab(const Num& userTabSymbolId, std:
                 rows.remove(removed);
                 selectedScriptIndex = watchSelection::afterRemoval(selectedScriptIndex, removed, count);
                 retakeIfMoved(before);
-            } else {
-                tellDone();
+                ApiService::shared().leaveDoneUntold();
             }
             storeScripsInDB();
             update();
-        });
+        },
+        {.description = contract.isEmpty() ? QString() : QStringLiteral("Delete %1 from the watch").arg(contract)});
 }

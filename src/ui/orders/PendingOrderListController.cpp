@@ -297,7 +297,7 @@ void PendingOrderListController::cancelTrade() {
     dropdownFunctions::service().cancelTradeCall(
         *row->tradeId, this,
         [this, key](std::optional<AllApiCallService::CommonModel> reply) {
-            // The API layer told every end but a success.
+            // The API layer tells every end, a success too.
             if (!succeeded(reply)) return;
             // A cancel brings no event: a list on its way, made before the cancel, would bring the order back.
             editByWrite([this, key] {
@@ -305,16 +305,22 @@ void PendingOrderListController::cancelTrade() {
                 totalRecord.set(std::max<std::int64_t>(0, totalRecord() - 1));
                 refresh();
             });
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                     writes::tradeCancel().doneText());
             selectTrade(std::nullopt);
             refresh();
         },
-        QStringLiteral("Cancel ") + tradeRows::contractOf(*row));
+        {.description = QStringLiteral("Cancel ") + tradeRows::contractOf(*row)});
 }
 
 QString PendingOrderListController::leftListText(qsizetype cancelled, qsizetype counted, qsizetype left) {
     return QStringLiteral("%1 of %2 cancelled; %3 had already left the list").arg(cancelled).arg(counted).arg(left);
+}
+
+QString PendingOrderListController::sentForText(qsizetype sent, qsizetype counted, qsizetype left) {
+    QString text = QStringLiteral("Sent for %1 of %2")
+                       .arg(sent)
+                       .arg(writeNames::count(counted, QStringLiteral("order"), QStringLiteral("orders")));
+    if (left > 0) text += QStringLiteral("; %1 had already left the list").arg(left);
+    return text + u'.';
 }
 
 void PendingOrderListController::cancelAllTrade() { cancelAllTrade(loadedOrderIds(rows.rows())); }
@@ -342,20 +348,21 @@ void PendingOrderListController::cancelAllTrade(const std::optional<QStringList>
     const qsizetype waiting = ids.size() - free.size();
     const QStringList sent = free.isEmpty() ? ids : free;
     if (!free.isEmpty() && waiting > 0) utilities::showWarningToast(notCancelledText(waiting));
-    std::optional<QString> outcome;
-    if (left > 0) outcome = leftListText(sent.size(), counted->size(), left);
+    // The server says nothing of an order it skipped (one filled meanwhile): the program says how many went,
+    // after the server's own text, and the reload shows what is left.
+    const QString note = sent.size() < counted->size() ? sentForText(sent.size(), counted->size(), left) : QString();
     dropdownFunctions::service().cancelAllTradeCall(
         sent, this,
-        [this, outcome](std::optional<AllApiCallService::CommonModel> reply) {
+        [this](std::optional<AllApiCallService::CommonModel> reply) {
             if (!succeeded(reply)) return;
-            utilities::showDoneToast(outcome ? outcome : (reply->meta ? reply->meta->message : std::nullopt),
-                                     writes::tradeCancelAll().doneText());
             selectTrade(std::nullopt);
             // Orders on pages never loaded are still pending: the list shows what the server holds now.
             reloadShown();
             refresh();
         },
-        QStringLiteral("Cancel ") + writeNames::count(sent.size(), QStringLiteral("order"), QStringLiteral("orders")));
+        {.description = QStringLiteral("Cancel ") +
+                        writeNames::count(sent.size(), QStringLiteral("order"), QStringLiteral("orders")),
+         .doneNote = note});
 }
 
 // ---- pending to success
@@ -382,26 +389,25 @@ void PendingOrderListController::pendingToSuccessTrade(bool isBuy) {
         *row->exchangeId, QStringLiteral("market"), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), row->currentPrice(), tlaValue(row->quantity), tlaReferencePrice(*row),
         tlaValue(row->totalQuantity), tlaSide(*row), this,
-        [this, isBuy](std::optional<AllApiCallService::TradeExecuteModel> reply) {
-            tellOrderReply(isBuy, reply, true);
-        },
-        QStringLiteral("Execute ") +
-            writeNames::order(row->tradeType == QLatin1String("buy"), tlaValue(row->quantity),
-                              tradeRows::contractOf(*row)) +
-            QStringLiteral(" at market"));
+        [this](std::optional<AllApiCallService::TradeExecuteModel> reply) { tellOrderReply(reply, true); },
+        orderWords(isBuy,
+                   QStringLiteral("Execute ") +
+                       writeNames::order(row->tradeType == QLatin1String("buy"),
+                                         row->totalQuantity ? numText::asReceived(*row->totalQuantity) : QString(),
+                                         tradeRows::contractOf(*row)) +
+                       QStringLiteral(" at market")));
 }
 
-void PendingOrderListController::tellOrderReply(bool isBuy,
-                                                const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
+void PendingOrderListController::tellOrderReply(const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
                                                 bool executed) {
     if (!reply) return;
-    // A refusal the API layer told.
-    if (succeeded(reply)) {
-        utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::tradeUpdate().doneText(),
-                                 {.bgColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor});
-        orderChanged(executed);
-    }
+    // A refusal the API layer told, a success too.
+    if (succeeded(reply)) orderChanged(executed);
     update();
+}
+
+WriteWords PendingOrderListController::orderWords(bool isBuy, const QString& description) {
+    return {.description = description, .doneColor = isBuy ? tradeListCells::buyColor : tradeListCells::sellColor};
 }
 
 // ---- modify
@@ -500,15 +506,16 @@ bool PendingOrderListController::initiateTrade(bool isBuy) {
         *row->exchangeId, row->orderType.value_or(QString()), row->productTypeMain.value_or(QString()), *row->symbolId,
         *row->tradeId, tlaValue(row->lotSize), price, lots, tlaReferencePrice(*row),
         *orderForm::numberIn(qtyController()), tlaSide(*row), this,
-        [this, isBuy, opening = modifyOpening_](std::optional<AllApiCallService::TradeExecuteModel> reply) {
-            tellOrderReply(isBuy, reply, false);
+        [this, opening = modifyOpening_](std::optional<AllApiCallService::TradeExecuteModel> reply) {
+            tellOrderReply(reply, false);
             // The boxes are emptied for the window that sent it alone, not for one opened since.
             if (reply && modifyFormLeftBy(opening)) {
                 qtyController.set(QString());
                 priceController.set(QString());
             }
         },
-        QStringLiteral("Modify %1 at %2")
-            .arg(writeNames::order(isBuy, lots, tradeRows::contractOf(*row)), QString::number(price, 'g', 12)));
+        orderWords(isBuy, QStringLiteral("Modify %1 at %2")
+                              .arg(writeNames::order(isBuy, qtyController().trimmed(), tradeRows::contractOf(*row)),
+                                   QString::number(price, 'g', 12))));
     return true;
 }

@@ -11,6 +11,7 @@
 #include "model/myTradeListModelClass.h"
 #include "model/myUserListModelClass.h"
 #include "model/tradeExecuteModelClass.h"
+#include "net/ApiService.h"
 #include "net/SocketService.h"
 #include "ui/grid/GridListController.h"
 #include "ui/orders/TradeRows.h"
@@ -36,9 +37,12 @@ public:
     static inline const QString cancelAllQuestion = QStringLiteral("Are you sure you want to cancel all order?");
     // Cancel All leaves out the orders with a write on their way, and names how many.
     static QString notCancelledText(qsizetype count);
-    // Cancel All's outcome when orders it counted had left the list by "Yes": "38 of 40 cancelled; 2 had
+    // Cancel All's word when every order it counted had left the list by "Yes": "0 of 40 cancelled; 40 had
     // already left the list".
     static QString leftListText(qsizetype cancelled, qsizetype counted, qsizetype left);
+    // What Cancel All adds to the server's text when it sent fewer orders than it counted (some busy, some
+    // gone from the list): "Sent for 38 of 40 orders; 1 had already left the list."
+    static QString sentForText(qsizetype sent, qsizetype counted, qsizetype left);
     // A pending order goes to the market only on a price that moved within this many seconds.
     static constexpr std::int64_t pendingToSuccessSeconds = 40;
 
@@ -158,9 +162,10 @@ private:
     // view tells which it shows).
     void markQuotedRows();
 
-    // A modify's or Pending To Success's reply: a success told in the order's colour, the list told.
-    void tellOrderReply(bool isBuy, const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply,
-                        bool executed);
+    // A modify's or Pending To Success's reply: the list told of a success.
+    void tellOrderReply(const std::optional<tradeExecuteModelClass::TradeExecuteModel>& reply, bool executed);
+    // An order write's name on its way, its success told in the order's colour.
+    static WriteWords orderWords(bool isBuy, const QString& description);
     // Whether a write on a listed order succeeded. One the server refused (the API layer told it) may
     // have found the order gone (filled, or cancelled elsewhere): the list shown loads again, within the
     // bound of the loads the trader did not ask for.

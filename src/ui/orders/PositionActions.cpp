@@ -199,15 +199,15 @@ void PositionController::squareOffPosition(const std::vector<SymbolRequestData>&
     dropdownFunctions::service().squareOffPositionCall(
         items, actingUserId(), this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
-            // The API layer told every end but a success.
+            // The API layer tells every end, a success too.
             if (!succeeded(reply)) return;
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::squareOff().doneText());
             isApplyLoading.set(true);
             reloadShown();
             update();
         },
-        QStringLiteral("Square off ") + writeNames::count(static_cast<qsizetype>(items.size()),
-                                                          QStringLiteral("position"), QStringLiteral("positions")));
+        {.description = QStringLiteral("Square off ") + writeNames::count(static_cast<qsizetype>(items.size()),
+                                                                          QStringLiteral("position"),
+                                                                          QStringLiteral("positions"))});
 }
 
 void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& items) {
@@ -222,14 +222,13 @@ void PositionController::rollOverPosition(const std::vector<SymbolRequestData>& 
     dropdownFunctions::service().rollOverTradeCall(
         ids, actingUserId(), this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
-            // The API layer told every end but a success.
+            // The API layer tells every end, a success too.
             if (!succeeded(reply)) return;
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt, writes::rollOver().doneText());
             reloadShown();
             update();
         },
-        QStringLiteral("Roll over ") +
-            writeNames::count(ids.size(), QStringLiteral("position"), QStringLiteral("positions")));
+        {.description = QStringLiteral("Roll over ") +
+                        writeNames::count(ids.size(), QStringLiteral("position"), QStringLiteral("positions"))});
 }
 
 // ---- exports

@@ -145,6 +145,7 @@ void PositionController::initiateTrade(bool isBuy) {
     const double lots = orderForm::lotCount(qtyController(), lotController(), row.lotSize, oddLots).value_or(0);
     const double totalQuantity = orderForm::numberIn(qtyController()).value_or(0);
     const double typed = orderForm::numberIn(priceController()).value_or(0);
+    const QString quantityTyped = qtyController().trimmed();
     const QString typeId = selectedOrderType().id.value_or(QString());
     const bool isStopLoss = typeId == orderTerms::stopLoss;
     // The row's own prices: the reply's until its first quote, then each quote's.
@@ -157,9 +158,6 @@ void PositionController::initiateTrade(bool isBuy) {
     auto reply = [self, opening = orderWindowOpening_](std::optional<AllApiCallService::TradeExecuteModel> answer) {
         // No reply, or a refusal: the API layer told it (also when Net Position closed meanwhile).
         if (!self || !answer) return;
-        if (answer->isSuccess())
-            utilities::showDoneToast(answer->meta ? answer->meta->message : std::nullopt,
-                                     writes::tradeCreate().doneText(), {.bgColor = AppColors().primaryBlue});
         self->update();
         // Emptied for the window that sent it alone, not for one opened since.
         if (opening == self->orderWindowOpening_ && self->orderWindowType == -1 && self->orderWindow_.isNull()) {
@@ -172,5 +170,7 @@ void PositionController::initiateTrade(bool isBuy) {
         *row.exchangeId, isStopLoss, row.lotSize ? row.lotSize->toInt() : 0, typeId, QStringLiteral("longTerm"),
         workingPrice, typed, sentLots, sidePrice, totalQuantity, *row.symbolId,
         isBuy ? QStringLiteral("buy") : QStringLiteral("sell"), this, std::move(reply),
-        writeNames::order(isBuy, sentLots, row.symbolName.value_or(QString())));
+        {.description =
+             writeNames::order(isBuy, quantityTyped, row.symbolTitle.value_or(row.symbolName.value_or(QString()))),
+         .doneColor = AppColors().primaryBlue});
 }

@@ -342,17 +342,16 @@ void SuccessTradeListController::deleteTrade(const std::vector<TradeData>& trade
     dropdownFunctions::service().tradeDeleteCall(
         ids, this,
         [this](std::optional<AllApiCallService::CommonModel> reply) {
-            // The API layer told every end but a success. A refusal may have found a trade gone: the list
+            // The API layer tells every end, a success too. A refusal may have found a trade gone: the list
             // shown loads again, within the bound of the loads the trader did not ask for.
             if (reply && !reply->isSuccess()) reloadForEvent();
             if (!reply || !reply->isSuccess()) return;
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                     writes::tradeDelete().doneText());
             // From page 1 of the list shown: a reload of the current page alone would leave the pages
             // above it with holes.
             getTradeList();
         },
-        QStringLiteral("Delete ") + writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades")));
+        {.description = QStringLiteral("Delete ") +
+                        writeNames::count(ids.size(), QStringLiteral("trade"), QStringLiteral("trades"))});
 }
 
 // ---- exports

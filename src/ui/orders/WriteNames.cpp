@@ -2,11 +2,9 @@
 
 namespace writeNames {
 
-QString order(bool isBuy, double lots, const QString& contract, const QString& forUser) {
-    // Lots as a trader writes them: 1, 2.5, never 1.00.
+QString order(bool isBuy, const QString& quantity, const QString& contract, const QString& forUser) {
     QString name =
-        QStringLiteral("%1 %2 %3")
-            .arg(isBuy ? QStringLiteral("Buy") : QStringLiteral("Sell"), QString::number(lots, 'g', 12), contract);
+        QStringLiteral("%1 %2 %3").arg(isBuy ? QStringLiteral("Buy") : QStringLiteral("Sell"), quantity, contract);
     if (!forUser.isEmpty()) name += QStringLiteral(" for ") + forUser;
     return name;
 }

@@ -259,10 +259,6 @@ void manualOrderController::sendTrade(const Trade& trade) {
             (buy ? self->isBuyLoading : self->isSellLoading).set(false);
             // No reply, or a refusal: the API layer told it, and the form keeps what was typed.
             if (reply && reply->isSuccess()) {
-                const AppColors colors;
-                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                         writes::manualTradeSuperAdminCreate().doneText(),
-                                         {.bgColor = buy ? colors.primaryBlue : colors.red});
                 // What the trader typed since the send is the next trade: it stays.
                 if (entry == self->entry_) {
                     self->selectedSymbol.set(GlobalSymbolData{});
@@ -273,8 +269,9 @@ void manualOrderController::sendTrade(const Trade& trade) {
             }
             self->update();
         },
-        writeNames::order(buy, trade.quantity / trade.lotSize, trade.symbol.symbolTitle.value_or(QString()),
-                          trade.userName));
+        {.description = writeNames::order(buy, QString::number(trade.quantity, 'g', 12),
+                                          trade.symbol.symbolTitle.value_or(QString()), trade.userName),
+         .doneColor = buy ? AppColors().primaryBlue : AppColors().red});
 }
 
 void manualOrderController::onClear() {

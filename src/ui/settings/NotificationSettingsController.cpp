@@ -99,8 +99,6 @@ void NotificationSettingsController::updateNotificationSettings(bool isFromReset
                     settingList = std::move(*rows);
                 }
             }
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                     writes::notificationSettings().doneText());
             update();
         });
 }

@@ -50,7 +50,6 @@ void ChangePasswordController::callForChangePassword() {
             MainState& state = core().state();
             // The server has dropped its first-login demand; the close button must not keep asking.
             if (isOwnPassword() && state.ownProfile) state.ownProfile->changePasswordOnFirstLogin = false;
-            const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
             currentPasswordController.set(QString());
             newPasswordController.set(QString());
@@ -58,8 +57,6 @@ void ChangePasswordController::callForChangePassword() {
             // Without a window to close, the controller still goes.
             ControllerRegistry& registry = core().registry();
             if (registry.find<ChangePasswordController>() == this) registry.remove<ChangePasswordController>();
-            utilities::showDoneToast(
-                message, (isOwnPassword() ? writes::changeOwnPassword() : writes::changeUserPassword()).doneText());
             update();
         });
 }

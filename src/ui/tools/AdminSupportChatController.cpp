@@ -6,6 +6,7 @@
 
 #include "core/AppCore.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 
 namespace {
@@ -118,9 +119,10 @@ void AdminSupportChatController::sendMessage() {
         text, SupportChatMessages::idText(selectedChat->senderId), this,
         [this, typed, conversation](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
             isSending = false;
-            // The message itself comes back over the event channel. A failed send keeps the text in its
-            // conversation's box; the API layer said it was not sent.
+            // The message itself comes back over the event channel, which says it was sent. A failed send
+            // keeps the text in its conversation's box; the API layer said it was not sent.
             if (reply && reply->isSuccess()) {
+                ApiService::shared().leaveDoneUntold();
                 sentIn(conversation, typed);
             } else {
                 update();

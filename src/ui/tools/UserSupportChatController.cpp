@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 
 void UserSupportChatController::onInit() {
@@ -43,9 +44,10 @@ void UserSupportChatController::sendMessage() {
     dropdownFunctions::service().sendChatMessageCall(
         text, partnerId(), this, [this, typed](std::optional<AllApiCallService::ChatMessageSendModel> reply) {
             isSending = false;
-            // A failed send keeps the text, so the user can press send again; the API layer said it was
-            // not sent.
+            // The message shows in the conversation, which says it was sent. A failed send keeps the text,
+            // so the user can press send again; the API layer said it was not sent.
             if (reply && reply->isSuccess()) {
+                ApiService::shared().leaveDoneUntold();
                 messageSent(typed);
             } else {
                 update();

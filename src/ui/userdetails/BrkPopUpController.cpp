@@ -249,13 +249,12 @@ void BrkPopUpController::updateExchangeBrk() {
     isUpdateLoading.set(true);
     update();
     QPointer<BrkPopUpController> self(this);
-    dropdownFunctions::service().updateExchangeWiseBrkCall(
-        ids, secondPriceController().trimmed(), firstPriceController().trimmed(), userId, this,
-        [self](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!self) return;
-            const bool done = reply && reply->isSuccess();
-            self->updateEnded(done, done && reply->meta ? reply->meta->message : std::nullopt, true);
-        });
+    dropdownFunctions::service().updateExchangeWiseBrkCall(ids, secondPriceController().trimmed(),
+                                                           firstPriceController().trimmed(), userId, this,
+                                                           [self](std::optional<AllApiCallService::CommonModel> reply) {
+                                                               if (!self) return;
+                                                               self->updateEnded(reply && reply->isSuccess(), true);
+                                                           });
 }
 
 void BrkPopUpController::updateSymbolBrk() {
@@ -268,24 +267,21 @@ void BrkPopUpController::updateSymbolBrk() {
     isUpdateLoading.set(true);
     update();
     QPointer<BrkPopUpController> self(this);
-    dropdownFunctions::service().updateSymbolWiseBrkCall(
-        ids, firstPriceController().trimmed(), QStringLiteral("symbolwise"), userId, this,
-        [self](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!self) return;
-            const bool done = reply && reply->isSuccess();
-            self->updateEnded(done, done && reply->meta ? reply->meta->message : std::nullopt, false);
-        });
+    dropdownFunctions::service().updateSymbolWiseBrkCall(ids, firstPriceController().trimmed(),
+                                                         QStringLiteral("symbolwise"), userId, this,
+                                                         [self](std::optional<AllApiCallService::CommonModel> reply) {
+                                                             if (!self) return;
+                                                             self->updateEnded(reply && reply->isSuccess(), false);
+                                                         });
 }
 
-void BrkPopUpController::updateEnded(bool done, const std::optional<QString>& message, bool bothPrices) {
+void BrkPopUpController::updateEnded(bool done, bool bothPrices) {
     isUpdateLoading.set(false);
     update();
     ids.clear();
     setIsAllSelected(false);
-    // Any other end the API layer has told; the prices stay for another try.
+    // The API layer tells every end; the prices stay for another try.
     if (!done) return;
-    utilities::showDoneToast(message,
-                             (bothPrices ? writes::exchangeBrokerage() : writes::symbolBrokerage()).doneText());
     firstPriceController.set(QString());
     if (bothPrices) secondPriceController.set(QString());
     if (mode == 1) {

@@ -100,9 +100,9 @@ private:
     void runLoadDone();
     // The ids of the ticked rows that carry the mode's id, in row order.
     std::vector<Num> tickedIds() const;
-    // After an update ended: busy ended, ids emptied, select-all cleared; a done one is told, empties the
-    // prices and reloads.
-    void updateEnded(bool done, const std::optional<QString>& message, bool bothPrices);
+    // After an update ended: busy ended, ids emptied, select-all cleared; a done one empties the prices and
+    // reloads.
+    void updateEnded(bool done, bool bothPrices);
 
     bool isAllSelected_ = false;
     // A list load that shows no busy state.

@@ -139,17 +139,16 @@ void CreditPopUpController::callForAddAmount() {
                                                    // Any other end the API layer has told; the inputs stay for another
                                                    // try.
                                                    if (!self || !reply || !reply->isSuccess()) return;
-                                                   self->afterCredit(reply->meta ? reply->meta->message : std::nullopt);
+                                                   self->afterCredit();
                                                });
 }
 
-void CreditPopUpController::afterCredit(const std::optional<QString>& message) {
+void CreditPopUpController::afterCredit() {
     amountController.set(QString());
     commentController.set(QString());
     // Everything that shows what a credit touches loads again, this list with them; none is waited for.
     dayFollowers::reloadTouched(core().registry(), writes::addCredit().touches(), this);
     getCreditList();
-    utilities::showDoneToast(message, writes::addCredit().doneText());
 }
 
 // ---- exports

@@ -78,7 +78,7 @@ protected:
     void pageFailed(const GridPaging::Ticket& ticket) override;
 
 private:
-    void afterCredit(const std::optional<QString>& message);
+    void afterCredit();
     void loadEnded();
 
     std::vector<std::function<void()>> loadDone_;

@@ -172,24 +172,23 @@ void QuantitySettingPopUpController::updateQuantity() {
     isUpdating.set(true);
     update();
     QPointer<QuantitySettingPopUpController> self(this);
-    dropdownFunctions::service().updateQuantityCall(
-        selectedIds, breakupQty().trimmed(), breakupLot().trimmed(), lotMax().trimmed(), qtyMax().trimmed(), userId,
-        this, [self](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!self) return;
-            self->isUpdating.set(false);
-            self->update();
-            // Any other end the API layer has told; the inputs stay for another try.
-            if (!reply || !reply->isSuccess()) return;
-            utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                     writes::quantitySettings().doneText());
-            self->qtyMax.set(QString());
-            self->lotMax.set(QString());
-            self->breakupLot.set(QString());
-            self->breakupQty.set(QString());
-            self->setIsAllSelected(false);
-            self->selectedIds.clear();
-            self->quantitySettingList(false);
-        });
+    dropdownFunctions::service().updateQuantityCall(selectedIds, breakupQty().trimmed(), breakupLot().trimmed(),
+                                                    lotMax().trimmed(), qtyMax().trimmed(), userId, this,
+                                                    [self](std::optional<AllApiCallService::CommonModel> reply) {
+                                                        if (!self) return;
+                                                        self->isUpdating.set(false);
+                                                        self->update();
+                                                        // The API layer tells every end; the inputs stay for another
+                                                        // try.
+                                                        if (!reply || !reply->isSuccess()) return;
+                                                        self->qtyMax.set(QString());
+                                                        self->lotMax.set(QString());
+                                                        self->breakupLot.set(QString());
+                                                        self->breakupQty.set(QString());
+                                                        self->setIsAllSelected(false);
+                                                        self->selectedIds.clear();
+                                                        self->quantitySettingList(false);
+                                                    });
 }
 
 // ---- exports

@@ -7,6 +7,7 @@
 #include "core/Toasts.h"
 #include "model/shiftMasterModelClass.h"
 #include "net/AllApiCallService.h"
+#include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
 #include "net/calls/Writes.h"
 #include "ui/shell/MainContainerController.h"
@@ -95,7 +96,7 @@ void ShiftMasterPopUpController::shiftMaster() {
                 c.isShiftLoading.set(false);
                 c.update();
             };
-            // Any other end the API layer has told.
+            // The API layer tells every end.
             if (!reply || !reply->isSuccess()) {
                 release();
                 return;
@@ -104,11 +105,11 @@ void ShiftMasterPopUpController::shiftMaster() {
             if (!reply->data || reply->data->shiftingStatus != true) {
                 // The server answered but did not move the user: not a success to report, nor silence.
                 release();
+                ApiService::shared().leaveDoneUntold();
                 const bool said = metaMessage && !metaMessage->trimmed().isEmpty();
                 utilities::showWarningToast(said ? *metaMessage : notShiftedText);
                 return;
             }
-            utilities::showDoneToast(metaMessage, writes::userShift().doneText());
             c.getUSerInfo();
         });
 }

@@ -172,23 +172,22 @@ void TradeMarginPopUpController::updateTradeMarginList() {
     isSaving.set(true);
     update();
     QPointer<TradeMarginPopUpController> self(this);
-    dropdownFunctions::service().updateTaradeMargin(
-        marginType().id, ids, numberOf(marginPercent()), numberOf(marginAmount()), userId(), this,
-        [self](std::optional<AllApiCallService::CommonModel> reply) {
-            if (!self) return;
-            // Any other end the API layer has told; the inputs stay for another try.
-            if (reply && reply->isSuccess()) {
-                // Not waited for: saving ends now.
-                self->tradeMarginList();
-                self->setIsAllSelected(false);
-                utilities::showDoneToast(reply->meta ? reply->meta->message : std::nullopt,
-                                         writes::tradeMargin().doneText());
-                self->marginPercent.set(QString());
-                self->marginAmount.set(QString());
-            }
-            self->isSaving.set(false);
-            self->update();
-        });
+    dropdownFunctions::service().updateTaradeMargin(marginType().id, ids, numberOf(marginPercent()),
+                                                    numberOf(marginAmount()), userId(), this,
+                                                    [self](std::optional<AllApiCallService::CommonModel> reply) {
+                                                        if (!self) return;
+                                                        // The API layer tells every end; the inputs stay for another
+                                                        // try.
+                                                        if (reply && reply->isSuccess()) {
+                                                            // Not waited for: saving ends now.
+                                                            self->tradeMarginList();
+                                                            self->setIsAllSelected(false);
+                                                            self->marginPercent.set(QString());
+                                                            self->marginAmount.set(QString());
+                                                        }
+                                                        self->isSaving.set(false);
+                                                        self->update();
+                                                    });
 }
 
 // ---- exports

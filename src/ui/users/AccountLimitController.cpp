@@ -52,7 +52,7 @@ void AccountLimitController::callForUpdateAccountLimit() {
         clients, masters, *userId, this,
         [this, clients, masters, userId](std::optional<AllApiCallService::CommonModel> reply) {
             isLoading.set(false);
-            // Any other end the API layer has told; the pop-up stays for another try.
+            // The API layer tells every end; the pop-up stays for another try.
             if (!reply || !reply->isSuccess()) {
                 update();
                 return;
@@ -63,11 +63,9 @@ void AccountLimitController::callForUpdateAccountLimit() {
                 row.maximumAllowedClients = limitOf(clients);
                 row.maximumAllowedMasters = limitOf(masters);
             });
-            const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
             // Without a window to close, the controller still goes.
             ControllerRegistry& registry = core().registry();
             if (registry.find<AccountLimitController>() == this) registry.remove<AccountLimitController>();
-            utilities::showDoneToast(message, writes::userLimit().doneText());
         });
 }

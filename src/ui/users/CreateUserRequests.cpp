@@ -71,11 +71,7 @@ void CreateUserController::showReplyUser(const Reply& reply, bool afterEdit) {
 
 void CreateUserController::succeed(Operation operation, const Reply& reply) {
     hooks.navigateBack();
-    const bool edit =
-        operation == Operation::EditAdmin || operation == Operation::EditMaster || operation == Operation::EditClient;
     if (operation == Operation::EditAdmin) hooks.reloadUserList();
-    utilities::showDoneToast(reply.meta ? reply.meta->message : std::nullopt,
-                             (edit ? writes::userEdit() : writes::userCreate()).doneText());
     switch (operation) {
         case Operation::CreateAdmin:
             resetAfterSuccess(false);

@@ -49,7 +49,7 @@ void LeverageUpdateController::callForUpdateLeverage() {
     dropdownFunctions::service().updateLeverageCall(
         *chosen.id, *userId, this, [this, chosen, userId](std::optional<AllApiCallService::CommonModel> reply) {
             isLoading.set(false);
-            // Any other end the API layer has told; the pop-up stays for another try.
+            // The API layer tells every end; the pop-up stays for another try.
             if (!reply || !reply->isSuccess()) {
                 update();
                 return;
@@ -60,9 +60,7 @@ void LeverageUpdateController::callForUpdateLeverage() {
             ControllerRegistry& registry = core().registry();
             if (registry.isRegistered<CreateUserController>())
                 if (auto* form = registry.find<CreateUserController>()) form->takeSavedLeverage(*userId, chosen);
-            const std::optional<QString> message = reply->meta ? reply->meta->message : std::nullopt;
             emit closeRequested();
             if (registry.find<LeverageUpdateController>() == this) registry.remove<LeverageUpdateController>();
-            utilities::showDoneToast(message, writes::userLeverage().doneText());
         });
 }

@@ -187,9 +187,6 @@ void UserAccessUpdatePopUpController::updateUserStatus(const QString& key, bool 
             // A 200 whose record does not read was carried out all the same. Every other end the API
             // layer has told.
             const bool accepted = reply ? reply->isSuccess() : outcome == ApiService::WriteOutcome::Done;
-            if (accepted)
-                utilities::showDoneToast(reply && reply->meta ? reply->meta->message : std::nullopt,
-                                         writes::userChangeStatus().doneText());
             if (outcome == ApiService::WriteOutcome::Unknown) {
                 // The server may hold either value: not known, until the user loads.
                 userPopUps::AccessNotKnown::of(AppCore::current()).mark(userId, key);
