@@ -192,8 +192,11 @@ public:
 class UserListTarget {
 public:
     virtual ~UserListTarget() = default;
-    // The user the window shows.
-    virtual RowKey viewedUser() const = 0;
+    // Whether a trade of `user` is of the list's scope: the viewed user's own or, for a viewed user who is
+    // not a client, one of its down-line's. Untold when the program cannot tell (no user named, or one of
+    // no hierarchy it holds).
+    enum class Scope { In, Out, Untold };
+    virtual Scope scopeOf(const RowKey& user) const = 0;
     // A row of the list is of that symbol (by id; by name when the event names no id).
     virtual bool showsSymbol(const RowKey& symbolId, const QString& symbolName) const = 0;
     // Loads the list again within the bound: now while its tab is shown, else once it is next shown.

@@ -385,6 +385,7 @@ void TradeEventDispatcher::handle(const QByteArray& eventJson) {
         return;
     }
     const Event event(*parsed);
+    userListsAsked_.clear();
     applyPart("announcement", [&] { announcement(event); });
     applyPart("conversation change", [&] { conversationChange(event); });
     applyPart("chat message", [&] { chatMessage(event); });
@@ -398,14 +399,16 @@ void TradeEventDispatcher::handle(const QByteArray& eventJson) {
     // An event without a "trade" member applies nothing to trades or positions; a trade part that
     // does not read leaves the position part to apply.
     bool hasTrade = true;
+    bool tradeRead = false;
     applyPart("trade", [&] {
         std::optional<myTradeListModelClass::TradeData> read =
             event.fields.record<myTradeListModelClass::TradeData>(eventKeys("trade"));
         hasTrade = read.has_value();
+        tradeRead = hasTrade;
         if (read) trade(event, std::move(*read));
     });
     if (!hasTrade) return;
-    applyPart("position", [&] { position(event); });
+    applyPart("position", [&] { position(event, tradeRead); });
 }
 
 void TradeEventDispatcher::announcement(const Event& event) {
@@ -558,7 +561,7 @@ void TradeEventDispatcher::notification(const Event& event) {
 }
 
 void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::TradeData&& trade) {
-    userLists(trade.userId, trade.symbolId, trade.symbolName);
+    userLists(RowKey(trade.userId), trade.symbolId, trade.symbolName);
     TradeChange change;
     change.replacesRow = event.statusIs(eventKeys("tradeStatus"), 1);
     change.replacesRowOrZero = change.replacesRow || event.statusIs(eventKeys("tradeStatus"), 0);
@@ -583,13 +586,15 @@ void TradeEventDispatcher::trade(const Event& event, myTradeListModelClass::Trad
     }
 }
 
-void TradeEventDispatcher::position(const Event& event) {
+void TradeEventDispatcher::position(const Event& event, bool tradeRead) {
     std::optional<PositionPart> change = event.fields.record<PositionPart>(eventKeys("position"));
     if (!change) return;
     if (!change->data && !change->symbolId)
         throw PartFailure("a position without \"data\" names no numeric \"symbolId\"");
-    // Its figures are summed over the signed-in user's down-line: they name no one user.
-    userLists(std::nullopt, change->data ? change->data->symbolId : change->symbolId,
+    // Its figures are summed over the signed-in user's down-line: they name no one user. Its trade judged
+    // the lists by its user; without a trade read, whose position it is cannot be told.
+    userLists(tradeRead ? std::nullopt : std::optional<RowKey>(RowKey()),
+              change->data ? change->data->symbolId : change->symbolId,
               change->data ? change->data->symbolName : std::nullopt);
     const Open<Kind::NetPositions> window = windows_.find<Kind::NetPositions>();
     if (!window) return;
@@ -607,15 +612,19 @@ void TradeEventDispatcher::position(const Event& event) {
     });
 }
 
-void TradeEventDispatcher::userLists(const std::optional<Num>& userId, const std::optional<Num>& symbolId,
+void TradeEventDispatcher::userLists(const std::optional<RowKey>& user, const std::optional<Num>& symbolId,
                                      const std::optional<QString>& symbolName) {
-    const RowKey user(userId);
     const RowKey symbol(symbolId);
     const QString name = symbolName.value_or(QString());
     const auto follow = [&](UserListTarget* list) {
-        if (!list || list->loadIsDue()) return;
-        const bool ofUser = !user.isAbsent() && list->viewedUser() == user;
-        if (ofUser || list->showsSymbol(symbol, name)) list->loadAgainForEvent();
+        // A list loads once for an event, though its trade and its position both touch it.
+        if (!list || std::find(userListsAsked_.begin(), userListsAsked_.end(), list) != userListsAsked_.end()) return;
+        // A user the list cannot tell in or out of its scope may be of it: the list loads. A list whose load
+        // is due already needs no walk of its rows, but the window still follows an event of its scope.
+        const bool ofScope = user && list->scopeOf(*user) != UserListTarget::Scope::Out;
+        if (!ofScope && (list->loadIsDue() || !list->showsSymbol(symbol, name))) return;
+        userListsAsked_.push_back(list);
+        list->loadAgainForEvent();
     };
     follow(windows_.find<Kind::UserPendingOrders>().target);
     follow(windows_.find<Kind::UserTrades>().target);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/TradeEventTargets.h"
 #include "model/Json.h"
@@ -50,9 +51,11 @@ private:
     void bulkTradeAlert(const Event& event);
     void notification(const Event& event);
     void trade(const Event& event, myTradeListModelClass::TradeData&& trade);
-    void position(const Event& event);
-    // The user window's lists follow a trade or position of their user or of a symbol they show.
-    void userLists(const std::optional<Num>& userId, const std::optional<Num>& symbolId,
+    // `tradeRead`: the event's trade part was read, and judged the user window's lists by its user.
+    void position(const Event& event, bool tradeRead);
+    // The user window's lists follow a trade or position of their scope (the viewed user, or its down-line)
+    // or of a symbol they show. `user`: the trade's user to judge by; none, the part is not judged by a user.
+    void userLists(const std::optional<tradeEventTargets::RowKey>& user, const std::optional<Num>& symbolId,
                    const std::optional<QString>& symbolName);
 
     AppCore& core_;
@@ -60,4 +63,6 @@ private:
     tradeEventTargets::Finder windows_;
     json::Parser parser_;
     std::function<void()> subscribeAll_;
+    // The user window's lists the event being handled has asked to load.
+    std::vector<tradeEventTargets::UserListTarget*> userListsAsked_;
 };

@@ -16,6 +16,7 @@
 #include "support/FakeTimeSource.h"
 #include "support/SessionTest.h"
 #include "ui/marketwatch/MarketWatchController.h"
+#include "ui/marketwatch/WatchCells.h"
 
 namespace market_watch_tabs_test {
 
@@ -497,6 +498,42 @@ TEST_F(MarketWatchTabsTest, TabSymbolsJoinTheQuoteStreamAndItsQuotesReachTheRows
     EXPECT_EQ(w.arrScript()[std::size_t(row)]->ltp.toDouble(), 24600);
     EXPECT_EQ(w.arrPreviousScript()[std::size_t(row)], before);
     EXPECT_TRUE(w.arrLtpUpdate.find("NIFTY26DECFUT"));
+}
+
+// Before a contract's first quote its row reads the name the quote will give it, taken from the
+// contract record its tab brought: a call and a put of one strike read apart, loaded or added.
+TEST_F(MarketWatchTabsTest, BeforeItsFirstQuoteARowNamesItsContractAsItsQuoteWill) {
+    SocketService& stream = SocketService::shared();
+    stream.connectSocket();
+    ASSERT_TRUE(waitUntil([&] { return core->state().isMarketSocketConnected(); }));
+    // The stand-in sends a quote only when asked to.
+    MarketWatchController& w = start();
+    const auto shown = [&](const QString& symbol) {
+        const int row = w.rows.firstRowOf(symbol);
+        return row < 0 ? QStringLiteral("(no row)")
+                       : watchCells::cell(watchCells::Kind::Symbol, *w.rows.at(row), *w.rows.previousAt(row), {}).text;
+    };
+    const Num put24500 = Num::integer(3106);  // NIFTY26DEC24500PE, in no tab of Bullion
+    andWaitFor(addPath, [&] { w.addSymbolToTab(put24500); });
+    ASSERT_TRUE(waitUntil([&] { return w.rows.firstRowOf("NIFTY26DEC24500PE") >= 0; }));
+    struct Case {
+        const char* symbol;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"NIFTY26DEC24500CE", "NIFTY DEC 24500 CE"},  // loaded with the tab
+        {"NIFTY26DEC24500PE", "NIFTY DEC 24500 PE"},  // added
+        {"GOLD26DECFUT", "GOLD DEC"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(c.symbol), QString(c.name)) << c.symbol << ", before any quote";
+
+    for (const Case& c : cases) {
+        const int row = w.rows.firstRowOf(c.symbol);
+        const QuotePtr before = w.arrScript()[std::size_t(row)];
+        server().quotePrice(c.symbol, 300);
+        ASSERT_TRUE(waitUntil([&] { return w.arrScript()[std::size_t(row)] != before; })) << c.symbol;
+        EXPECT_EQ(shown(c.symbol), QString(c.name)) << c.symbol << ", after its first quote";
+    }
 }
 
 TEST_F(MarketWatchTabsTest, WithoutATabNothingIsOpenedAndAFailedTabListChangesNothing) {

@@ -40,21 +40,30 @@ Js uweTrade(int user, int symbolId, const char* status = "executed") {
             {"symbolName", uweName(symbolId)}, {"status", status}, {"price", 100}};
 }
 
-// The user window open on client1 for its master, every tab loaded, the Position tab shown; events go
-// through the real dispatcher.
+// Who signs in and whose window opens.
+struct Viewing {
+    const char* signedIn;
+    int user;
+    const char* userName;
+    int role;
+};
+
+// The user window open on a user, every tab loaded, the Position tab shown; events go through the real
+// dispatcher. By default client1, for its master.
 class UserWindowEventsTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        signIn("master1");
+        const Viewing v = viewing();
+        signIn(v.signedIn);
         if (HasFatalFailure()) return;
         tradeEventTargets::clear();
         registerUserDetailWindows();
         auto made = std::make_unique<UserDetailsPopUpController>(std::make_shared<FakeTimeSource>());
-        made->userId = Num::integer(viewedUser);
+        made->userId = Num::integer(v.user);
         window = core->registry().put(std::move(made));
         bool loaded = false;
-        window->loader(Num::integer(viewedUser), QStringLiteral("client1"), 4, [&] { loaded = true; });
+        window->loader(Num::integer(v.user), QString::fromLatin1(v.userName), v.role, [&] { loaded = true; });
         ASSERT_TRUE(waitUntil([&] { return loaded; }, 15000));
         ASSERT_TRUE(waitForReplies());
         positions = core->registry().find<PositionPopUpController>();
@@ -64,7 +73,9 @@ protected:
         positions->eventReloads().setClock(clock);
         trades->eventReloads().setClock(clock);
         orders->eventReloads().setClock(clock);
+        window->profileReloads().setClock(clock);
     }
+    virtual Viewing viewing() const { return {"master1", viewedUser, "client1", 4}; }
     void TearDown() override {
         if (window) window->deleteAllController();
         SessionTest::TearDown();
@@ -99,8 +110,17 @@ protected:
         orders->rows.setRows(std::vector<TradeData>{trade(2, orderSymbol)});
     }
 
+    // Past the bound of the loads of a case before: a load gathered at its end, then the span after it.
+    void passSpans() {
+        for (int span = 0; span < 2; ++span) {
+            clock->advance(EventReloads::spanMs + 1000);
+            ASSERT_TRUE(waitForReplies());
+        }
+    }
+
     // The loads of each tab since the requests were cleared.
     int positionLoads() const { return int(server().requests("/api/v1/position/list").size()); }
+    int profileLoads() const { return int(server().requests("/api/v1/user/view-profile").size()); }
     int tradeLoads(const char* status) const {
         int n = 0;
         for (const Js& r : server().requests("/api/v1/trade/list"))
@@ -224,6 +244,104 @@ TEST_F(UserWindowEventsTest, AFloodOfEventsLoadsTheShownTabAtMostOncePerSpanAndT
     EXPECT_EQ(tradeLoads("executed"), 1);
 }
 
+// The footer's balances come with the profile and its M2M with the Position tab: an event that loads a
+// tab loads the profile again, once for all the lists it reached, and the footer is grey from the event
+// until the profile and the Position tab's load for it (when the event asked one) have both landed.
+TEST_F(UserWindowEventsTest, AnEventThatLoadsATabLoadsTheProfileTooAndTheFooterIsGreyUntilBothLanded) {
+    struct Case {
+        const char* name;
+        Js event;
+        bool positions;     // the Position tab, shown, loads for the event
+        bool profileFirst;  // the profile's reply comes before the Position tab's
+    };
+    const Js closed = {
+        {"data",
+         {{"symbolId", positionSymbol}, {"symbolName", uweName(positionSymbol)}, {"totalQuantity", 0}, {"price", 100}}},
+        {"positionStatus", 1}};
+    const Js squaredOff = {{"trade", uweTrade(viewedUser, positionSymbol)}, {"position", closed}};
+    const std::vector<Case> cases{
+        {"client1 squares off elsewhere, the profile lands first", squaredOff, true, true},
+        {"client1 squares off elsewhere, the Position tab lands first", squaredOff, true, false},
+        {"another user trades a symbol only the hidden Trades tab shows",
+         {{"trade", uweTrade(otherUser, tradeSymbol)}},
+         false,
+         true},
+    };
+    const auto greyed = [&] {
+        const std::optional<UserDetailsPopUpController::Footer> footer = window->footer();
+        if (!footer) return false;
+        const QColor grey = QColor::fromRgba(notLiveGrey::onLight);
+        for (const auto* half : {&footer->first, &footer->second})
+            for (const UserDetailsPopUpController::FooterPiece& piece : *half)
+                if (piece.colour != grey) return false;
+        return true;
+    };
+    Js profile = {{"statusCode", 200},
+                  {"meta", {{"message", "ok"}}},
+                  {"data",
+                   {{"userId", viewedUser},
+                    {"userName", "client1"},
+                    {"role", 4},
+                    {"parentId", 4},
+                    {"profitLoss", 1234.5},
+                    {"brokerageTotal", 10},
+                    {"balance", 1000},
+                    {"credit", 500},
+                    {"children", Js::array()}}}};
+    const Js positionList = {{"statusCode", 200},
+                             {"meta", {{"message", "ok"}}},
+                             {"data", Js::array({{{"symbolId", positionSymbol + 1},
+                                                  {"symbolName", uweName(positionSymbol + 1)},
+                                                  {"totalQuantity", 10},
+                                                  {"price", 100},
+                                                  {"bid", 101},
+                                                  {"ask", 102}}})}};
+    double realised = 1234.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The Trades tab loads what an event of the case before left due.
+        select(TradeListPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        select(PositionPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        passSpans();
+        showOwnRows();
+        ASSERT_FALSE(greyed());
+        realised += 1;
+        profile["data"]["profitLoss"] = realised;
+        server().clearRequests();
+        server().queue(
+            {{"method", "POST"}, {"path", "/api/v1/user/view-profile"}, {"body", profile}, {"hold", "profile"}});
+        if (c.positions)
+            server().queue(
+                {{"method", "POST"}, {"path", "/api/v1/position/list"}, {"body", positionList}, {"hold", "positions"}});
+
+        event(c.event);
+        EXPECT_TRUE(greyed()) << "from the event";
+        ASSERT_TRUE(waitOnEvents([&] { return profileLoads() == 1; }));
+        ASSERT_EQ(positionLoads(), c.positions ? 1 : 0);
+
+        const bool profileNewer = c.profileFirst || !c.positions;
+        server().release(profileNewer ? "profile" : "positions");
+        if (c.positions) {
+            ASSERT_TRUE(waitOnEvents([&] {
+                return c.profileFirst ? window->profile->profitLoss == Num::real(realised)
+                                      : !positions->isRequestRunning;
+            }));
+            EXPECT_TRUE(greyed()) << "one of the two has landed";
+            server().release(profileNewer ? "positions" : "profile");
+        }
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_FALSE(greyed());
+        ASSERT_TRUE(window->footer());
+        EXPECT_EQ(window->footer()->first[1].text, QString::number(realised, 'f', 2)) << "the new Release PL";
+
+        // One profile load for the event, however many lists it reached.
+        passSpans();
+        EXPECT_EQ(profileLoads(), 1);
+    }
+}
+
 TEST_F(UserWindowEventsTest, AnEventsLoadKeepsTheSelectedOrderWhileTheListStillHoldsIt) {
     select(OrderListPopUpController::tabLabel);
     ASSERT_FALSE(orders->arrTradeList().empty()) << "client1 has pending orders";
@@ -239,6 +357,51 @@ TEST_F(UserWindowEventsTest, AnEventsLoadKeepsTheSelectedOrderWhileTheListStillH
     orders->onView();
     ASSERT_TRUE(waitForReplies());
     EXPECT_FALSE(orders->selectedTradeId());
+}
+
+// master1's window, for admin1: its tabs list master1's whole down-line.
+class ManagerWindowEventsTest : public UserWindowEventsTest {
+protected:
+    static constexpr int master1 = 4;
+    Viewing viewing() const override { return {"admin1", master1, "master1", 3}; }
+};
+
+// An event of a user of the viewed user's down-line loads the tab shown (a hidden tab once shown), as one
+// of the viewed user does; one of a user the program places elsewhere does not; one of a user it cannot
+// place (of no tree it holds, or not named) does.
+TEST_F(ManagerWindowEventsTest, AnEventOfTheDownLineOrOfAUserNotPlacedLoadsTheTabsOfAManagersWindow) {
+    struct Case {
+        const char* name;
+        Js event;
+        bool loads;
+    };
+    Js unnamed = uweTrade(0, noTabsSymbol);
+    unnamed.erase("userId");
+    const std::vector<Case> cases{
+        {"client1, of master1, trades a contract no tab shows", {{"trade", uweTrade(viewedUser, noTabsSymbol)}}, true},
+        {"master1 itself", {{"trade", uweTrade(master1, noTabsSymbol, "pending")}}, true},
+        {"client4, of master2", {{"trade", uweTrade(11, noTabsSymbol)}}, false},
+        {"admin1, above master1", {{"trade", uweTrade(2, noTabsSymbol)}}, false},
+        {"a user of no tree the program holds", {{"trade", uweTrade(424242, noTabsSymbol)}}, true},
+        {"a trade that names no user", {{"trade", unnamed}}, true},
+        {"a position whose trade does not read", {{"trade", 5}, {"position", {{"symbolId", noTabsSymbol}}}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(PositionPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        passSpans();
+        showOwnRows();
+        server().clearRequests();
+
+        event(c.event);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(positionLoads(), c.loads ? 1 : 0);
+        EXPECT_EQ(tradeLoads("executed"), 0) << "a hidden tab asks nothing yet";
+        select(TradeListPopUpController::tabLabel);
+        ASSERT_TRUE(waitForReplies());
+        EXPECT_EQ(tradeLoads("executed"), c.loads ? 1 : 0);
+    }
 }
 
 // A quote stream lost and back: the Position tab greys CMP and M2M of every row until its symbol's next

@@ -86,9 +86,12 @@ std::optional<QColor> colourRule(const Num& q, const Num& p) {
 
 QString symbolText(const Quote& q) {
     // A comex contract's code carries its month after a hyphen; the name before it is shown.
-    return q.exchange.compare(QLatin1String("comex"), Qt::CaseInsensitive) == 0
-               ? q.symbol.section(QLatin1Char('-'), 0, 0)
-               : q.masterName;
+    if (q.exchange.compare(QLatin1String("comex"), Qt::CaseInsensitive) == 0)
+        return q.symbol.section(QLatin1Char('-'), 0, 0);
+    // The contract's name, which each quote also makes the row's master name: before the first quote the
+    // row holds its tab record's, where the master name is the underlying alone (a call and a put of one
+    // strike would read alike).
+    return q.name.isEmpty() ? q.masterName : q.name;
 }
 
 Cell cell(Kind kind, const Quote& q, const Quote& p, const Flags& flags) {
@@ -157,7 +160,7 @@ quoteFields::Set fieldsOf(Kind kind) {
         case Kind::Exchange:
             return Exchange;
         case Kind::Symbol:
-            return Exchange | Symbol | MasterName | Ch;
+            return Exchange | Symbol | Name | MasterName | Ch;
         case Kind::Expiry:
             return Expiry;
         case Kind::BuyQty:

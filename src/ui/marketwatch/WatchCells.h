@@ -73,7 +73,7 @@ inline constexpr QRgb riseColour = 0xFF2173FD;
 bool showsQuote(Kind kind);
 QString notLiveTip(const std::optional<DateTime>& priceTime);
 
-// The name a SYMBOL cell shows for the quote.
+// The name a SYMBOL cell shows for the quote: the contract's, from the first frame.
 QString symbolText(const Quote& q);
 
 // The cell of column `title` for the row's quote `q` against its previous quote `p`.

@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "core/AppCore.h"
-#include "net/PriceLiveness.h"
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "export/Exports.h"
 #include "net/AllApiCallService.h"
 #include "net/DropdownFunctions.h"
+#include "net/PriceLiveness.h"
 #include "net/SymbolSubscription.h"
 #include "ui/userdetails/PositionPopUpCells.h"
 #include "ui/userdetails/UserDetailsPopUpController.h"
@@ -33,9 +33,9 @@ void PositionPopUpController::onInit() {
     BaseController::onInit();
     SocketService& stream = SocketService::shared();
     stream.attachReceiver(QuoteReceiver::PositionPopUp, &PositionPopUpController::listenPositionPopUpScriptFromSocket);
-    // The load after a loss comes once the tab is shown.
+    // The load after a loss comes once the tab is shown; the prices alone moved no balance.
     priceLiveness::follow(
-        this, [this] { redrawLiveColumns(); }, [this] { loadAgainForEvent(); });
+        this, [this] { redrawLiveColumns(); }, [this] { loadAgain(); });
     screenColumnData::getColumnListFromDB(ScreenIds::userPosition, columnList);
     QStringList titles;
     for (const ColumnItem& column : columnList) titles.push_back(column.title.value_or(QString()));
@@ -100,9 +100,17 @@ PositionPopUpController::PageRequest PositionPopUpController::listRequest() {
     };
 }
 
+void PositionPopUpController::loadAgainForEvent() {
+    FollowsEvents::loadAgainForEvent();
+    eventLoadOwed_ = true;
+    showTotal(running_.value());
+}
+
 void PositionPopUpController::pageLoaded(const GridPaging::Ticket& ticket, int firstRow) {
     (void)ticket;
     (void)firstRow;
+    // A load out when the event came is followed by the event's own.
+    if (!loadIsDue() && !eventReloads().isWaiting()) eventLoadOwed_ = false;
     shownMark_.landed();
     valueLoadedRows();
     // Only a reply with rows joins the quote stream.
@@ -162,6 +170,7 @@ void PositionPopUpController::showTotal(double total) {
     if (auto* window = core().registry().find<UserDetailsPopUpController>()) {
         window->m2mValue.set(total);
         window->m2mLive.set(arePricesLive());
+        window->setPositionsOwed(eventLoadOwed_);
     }
 }
 

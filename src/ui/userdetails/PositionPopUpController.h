@@ -78,6 +78,9 @@ public:
     // Whether the row's price is live: quoted since the stream was last back, or loaded since.
     bool isPriceLive(const Row& row) const;
     bool arePricesLive() const;
+    // An event touched the list: the window's footer, which shows its M2M, waits for this load too.
+    void loadAgainForEvent() override;
+
     // The Days column belongs to a viewed client only.
     bool isViewedClient() const;
     bool isHiddenTitle(const QString& title) override;
@@ -105,4 +108,6 @@ private:
     LiveColumns liveColumns_{rows, {QStringLiteral("CMP"), QStringLiteral("M2M AMT")}};
     std::vector<std::function<void()>> loadDone_;
     priceLiveness::ShownMark shownMark_;
+    // A load an event asked for has not landed.
+    bool eventLoadOwed_ = false;
 };

@@ -32,7 +32,7 @@ const Tab* byLabel(const QString& label) {
     return at == tabs.end() ? nullptr : &*at;
 }
 
-std::vector<const Tab*> inOrder(int Tab::* order) {
+std::vector<const Tab*> inOrder(int Tab::*order) {
     std::vector<const Tab*> placed;
     for (const Tab& tab : udtTable())
         if (tab.*order > 0) placed.push_back(&tab);
@@ -50,12 +50,32 @@ bool managesViewedUser() {
     return profile && profile->userId && profile->userId->toInt() == state.selectedUserForUserDetailPopupParentID;
 }
 
-bool isShown(const QString& label) {
-    if (!AppCore::exists()) return false;
+namespace {
+// The user window while it is up and not tearing down.
+UserDetailsPopUpController* udtWindow() {
+    if (!AppCore::exists()) return nullptr;
     ControllerRegistry& registry = AppCore::current().registry();
-    if (!registry.isRegistered<UserDetailsPopUpController>()) return false;
-    const auto* window = registry.find<UserDetailsPopUpController>();
-    return window && !window->isTearingDown() && window->selectedMenuName == label;
+    if (!registry.isRegistered<UserDetailsPopUpController>()) return nullptr;
+    auto* window = registry.find<UserDetailsPopUpController>();
+    return window && !window->isTearingDown() ? window : nullptr;
+}
+}  // namespace
+
+tradeEventTargets::UserListTarget::Scope scopeOf(const Num& viewedUser, const tradeEventTargets::RowKey& user) {
+    using Scope = tradeEventTargets::UserListTarget::Scope;
+    const tradeEventTargets::RowKey viewed(viewedUser);
+    if (!user.isAbsent() && viewed == user) return Scope::In;
+    const UserDetailsPopUpController* window = udtWindow();
+    return window && tradeEventTargets::RowKey(window->userId) == viewed ? window->downLineScope(user) : Scope::Out;
+}
+
+void eventReachedWindow() {
+    if (UserDetailsPopUpController* window = udtWindow()) window->followEvent();
+}
+
+bool isShown(const QString& label) {
+    const UserDetailsPopUpController* window = udtWindow();
+    return window && window->selectedMenuName == label;
 }
 
 }  // namespace userDetailTabs

@@ -28,7 +28,7 @@ using Done = std::function<void()>;
 
 // Whether the title bar shows its PDF, spreadsheet and filter buttons while the tab is selected.
 enum class Buttons {
-    Keep,         // the last answer stays
+    Keep,  // the last answer stays
     Show,
     Hide,
     WhenManaged,  // only while the signed-in user manages the viewed user
@@ -73,7 +73,7 @@ const std::vector<Tab>& all();
 // The tab of a menu label; nullptr for an action or a label no tab has yet.
 const Tab* byLabel(const QString& label);
 // The tabs with a place in `order` (loadStep, registerOrder, teardownOrder), by that place.
-std::vector<const Tab*> inOrder(int Tab::* order);
+std::vector<const Tab*> inOrder(int Tab::*order);
 
 // The usual entry of controller C and view V: the filter button toggles the base filter panel.
 template <class C, class V>
@@ -100,13 +100,21 @@ bool managesViewedUser();
 // Whether the user window shows the tab of `label` now.
 bool isShown(const QString& label);
 
+// Whether a trade of `user` is of the scope of the user window's lists of `viewedUser`: that user's own
+// or, for one who is not a client, its down-line's as the program holds it.
+tradeEventTargets::UserListTarget::Scope scopeOf(const Num& viewedUser, const tradeEventTargets::RowKey& user);
+// An event reached a list of the user window: the window follows it too.
+void eventReachedWindow();
+
 // A list tab that follows the event channel (tradeEventTargets::UserListTarget) for `Tab`, a
 // GridListController with a public `userId` and `tabLabel`: an event that touches it loads it again
-// within the bound at once while it is shown, else once it is next shown.
+// within the bound at once while it is shown, else once it is next shown, and the window follows.
 template <class Tab>
 class FollowsEvents : public tradeEventTargets::UserListTarget {
 public:
-    tradeEventTargets::RowKey viewedUser() const override { return tradeEventTargets::RowKey(self().userId); }
+    Scope scopeOf(const tradeEventTargets::RowKey& user) const override {
+        return userDetailTabs::scopeOf(self().userId, user);
+    }
     bool showsSymbol(const tradeEventTargets::RowKey& symbolId, const QString& symbolName) const override {
         for (const auto& row : self().rows.rows()) {
             if (!symbolId.isAbsent() ? tradeEventTargets::RowKey(row.symbolId) == symbolId
@@ -116,6 +124,11 @@ public:
         return false;
     }
     void loadAgainForEvent() override {
+        loadAgain();
+        eventReachedWindow();
+    }
+    // The list's load alone, within the bound: now while its tab is shown, else once it is next shown.
+    void loadAgain() {
         due_ = !isShown(Tab::tabLabel);
         if (!due_) self().reloadForEvent();
     }

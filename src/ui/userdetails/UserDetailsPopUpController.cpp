@@ -17,6 +17,17 @@
 
 Q_LOGGING_CATEGORY(userDetailLog, "zoliq.userdetails", QtWarningMsg)
 
+namespace {
+// Every id below `user` in the tree its profile carries.
+void udpcNoteDownLine(const myUserListModelClass::UserData& user,
+                      std::unordered_set<tradeEventTargets::RowKey, tradeEventTargets::RowKeyHash>& ids) {
+    for (const myUserListModelClass::UserData& child : user.childeren) {
+        ids.insert(tradeEventTargets::RowKey(child.userId));
+        udpcNoteDownLine(child, ids);
+    }
+}
+}  // namespace
+
 UserDetailsPopUpController::UserDetailsPopUpController(std::shared_ptr<TimeSource> clock)
     : clock_(clock ? std::move(clock) : TimeSource::system()) {
     hooks.changePassword = [](std::int64_t id) { popUpFunctions::showChangePasswordPopUp(id); };
@@ -71,7 +82,9 @@ QStringList UserDetailsPopUpController::menuFor(int viewedRole, int ownRole) {
         if (ownRole == 1 || ownRole == 2) entries << "Shift Master" << editUserLabel << changePasswordLabel;
         entries << "Trade Margin";
     } else {
-        entries << "User List" << "Rejection Log" << "Share Details";
+        entries << "User List"
+                << "Rejection Log"
+                << "Share Details";
         if (viewedRole == 3) entries << "Trade Margin";
     }
     entries << "Pending Orders";
@@ -80,10 +93,14 @@ QStringList UserDetailsPopUpController::menuFor(int viewedRole, int ownRole) {
 
 QString UserDetailsPopUpController::roleLabel(int role) {
     switch (role) {
-        case 2: return QStringLiteral("Admin");
-        case 3: return QStringLiteral("Master");
-        case 4: return QStringLiteral("Client");
-        default: return QStringLiteral("Super Admin");
+        case 2:
+            return QStringLiteral("Admin");
+        case 3:
+            return QStringLiteral("Master");
+        case 4:
+            return QStringLiteral("Client");
+        default:
+            return QStringLiteral("Super Admin");
     }
 }
 
@@ -152,16 +169,25 @@ void UserDetailsPopUpController::runLoadSteps(std::size_t next, Done done) {
 
 void UserDetailsPopUpController::getUSerInfo(std::function<void(bool)> done) {
     update();
+    ++profileLoadsOut_;
     QPointer<UserDetailsPopUpController> self(this);
     dropdownFunctions::service().profileInfoByUserIdCall(
         userId, this, [self, done](std::optional<AllApiCallService::ViewProfileModel> reply) {
             if (!self) return;
-            if (!reply || !reply->isSuccess() || !reply->data || self->tearingDown_) {
+            UserDetailsPopUpController& c = *self;
+            --c.profileLoadsOut_;
+            if (!reply || !reply->isSuccess() || !reply->data || c.tearingDown_) {
+                // The footer stays greyed: its balances are not known to have followed the events.
+                c.profileReloads_.loadEnded();
                 if (done) done(false);
                 return;
             }
-            UserDetailsPopUpController& c = *self;
             c.profile = std::move(*reply->data);
+            c.downLine_.clear();
+            udpcNoteDownLine(*c.profile, c.downLine_);
+            // A load asked before the event may have brought balances from before it.
+            if (!c.profileReloads_.isWaiting()) c.profileOwed_ = false;
+            c.showFooterState();
             if (c.profile->role) c.role = static_cast<int>(c.profile->role->toInt());
             MainState& state = c.core().state();
             state.selectedUserForUserDetailPopupParentID = c.profile->parentId ? c.profile->parentId->toInt() : -1;
@@ -178,8 +204,45 @@ void UserDetailsPopUpController::getUSerInfo(std::function<void(bool)> done) {
             c.getSelectedIndex();
             c.update();
             emit c.profileLoaded();
+            c.profileReloads_.loadEnded();
             if (done) done(true);
         });
+}
+
+void UserDetailsPopUpController::followEvent() {
+    profileOwed_ = true;
+    showFooterState();
+    // The lists an event reaches each tell the window: one ask for them all, and for the other events
+    // read in the same turn, which came before the load it starts leaves.
+    if (profileAskedThisTurn_) return;
+    profileAskedThisTurn_ = true;
+    turnEnd_.schedule([this] { profileAskedThisTurn_ = false; });
+    profileReloads_.ask();
+}
+
+void UserDetailsPopUpController::setPositionsOwed(bool owed) {
+    positionsOwed_ = owed;
+    showFooterState();
+}
+
+void UserDetailsPopUpController::showFooterState() { footerCurrent.set(!profileOwed_ && !positionsOwed_); }
+
+tradeEventTargets::UserListTarget::Scope UserDetailsPopUpController::downLineScope(
+    const tradeEventTargets::RowKey& user) const {
+    using Scope = tradeEventTargets::UserListTarget::Scope;
+    if (role == 4) return Scope::Out;
+    if (user.isAbsent()) return Scope::Untold;
+    if (downLine_.contains(user)) return Scope::In;
+    const std::shared_ptr<UserData>& own = core().state().ownProfile;
+    if (!own) return Scope::Untold;
+    if (ownTreeOf_.lock() != own) {
+        ownTree_.clear();
+        ownTree_.insert(tradeEventTargets::RowKey(own->userId));
+        udpcNoteDownLine(*own, ownTree_);
+        ownTreeOf_ = own;
+    }
+    // Someone the signed-in user's tree places elsewhere is not of this window.
+    return ownTree_.contains(user) ? Scope::Out : Scope::Untold;
 }
 
 bool UserDetailsPopUpController::isTabLoading(const QString& label) const {
@@ -267,10 +330,17 @@ void UserDetailsPopUpController::editUser() {
 bool UserDetailsPopUpController::isShowFilter() {
     if (const userDetailTabs::Tab* tab = userDetailTabs::byLabel(selectedMenuName)) {
         switch (tab->buttons) {
-            case userDetailTabs::Buttons::Show: isFilterShown = true; break;
-            case userDetailTabs::Buttons::Hide: isFilterShown = false; break;
-            case userDetailTabs::Buttons::WhenManaged: isFilterShown = userDetailTabs::managesViewedUser(); break;
-            case userDetailTabs::Buttons::Keep: break;
+            case userDetailTabs::Buttons::Show:
+                isFilterShown = true;
+                break;
+            case userDetailTabs::Buttons::Hide:
+                isFilterShown = false;
+                break;
+            case userDetailTabs::Buttons::WhenManaged:
+                isFilterShown = userDetailTabs::managesViewedUser();
+                break;
+            case userDetailTabs::Buttons::Keep:
+                break;
         }
     }
     return isFilterShown;
@@ -327,8 +397,13 @@ QColor UserDetailsPopUpController::amountColour(double value) {
     return QColor(Qt::black);
 }
 
+std::optional<UserDetailsPopUpController::Footer> UserDetailsPopUpController::footer() const {
+    if (!profile) return std::nullopt;
+    return footerOf(*profile, role, m2mValue(), m2mLive(), footerCurrent());
+}
+
 UserDetailsPopUpController::Footer UserDetailsPopUpController::footerOf(const UserData& p, int role, double m2m,
-                                                                        bool m2mLive) {
+                                                                        bool m2mLive, bool current) {
     const auto amount = [](const std::optional<Num>& n) { return n ? n->toDouble() : 0.0; };
     const double profitLoss = amount(p.profitLoss);
     const double brokerage = amount(p.brokerageTotal);
@@ -347,5 +422,9 @@ UserDetailsPopUpController::Footer UserDetailsPopUpController::footerOf(const Us
     const double total = role == 4 ? profitLoss - brokerage + m2m : profitLoss + brokerage + m2m;
     footer.second = {{QStringLiteral("| Total P/L : "), black},
                      {numText::fixed2(total), m2mLive ? amountColour(total) : QColor::fromRgba(notLiveGrey::onLight)}};
+    if (!current) {
+        for (std::vector<FooterPiece>* half : {&footer.first, &footer.second})
+            for (FooterPiece& piece : *half) piece.colour = QColor::fromRgba(notLiveGrey::onLight);
+    }
     return footer;
 }

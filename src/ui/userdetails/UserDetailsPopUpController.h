@@ -7,10 +7,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/EventReloads.h"
+#include "core/OncePerTurn.h"
 #include "core/TimeSource.h"
+#include "core/TradeEventTargets.h"
 #include "model/Num.h"
 #include "model/Observable.h"
 #include "model/myUserListModelClass.h"
@@ -61,6 +65,9 @@ public:
     Observable<double> m2mValue{0.0};
     // Whether every price that M2M is made of is live.
     Observable<bool> m2mLive{true};
+    // Whether the footer's figures have followed the events that reached the window: false from an event
+    // until the profile and the Position tab loaded for it have both landed.
+    Observable<bool> footerCurrent{true};
 
     // The menu the window shows: the client menu for a viewed client, the manager menu otherwise.
     const QStringList& menu() const { return role == 4 ? clientMenu : managerMenu; }
@@ -79,6 +86,17 @@ public:
 
     // Whether the tab of `label` still waits for its load step (it has one that has not ended).
     bool isTabLoading(const QString& label) const;
+
+    // An event reached a list of the window: its balances may have moved with it, so the profile loads
+    // again within a bound of its own (the asks of one event gathered), and the footer is greyed until
+    // that load has landed.
+    void followEvent();
+    // The Position tab, whose M2M the footer shows, owes a load an event asked for (or has landed it).
+    void setPositionsOwed(bool owed);
+    EventReloads& profileReloads() { return profileReloads_; }
+    // Whether a trade of `user` is of the viewed user's down-line, as the loaded profile's tree holds it;
+    // a user of no tree the program holds (nor the signed-in user's) cannot be told. A client has none.
+    tradeEventTargets::UserListTarget::Scope downLineScope(const tradeEventTargets::RowKey& user) const;
 
     void onMenuItemClecked(int index);
     // onMenuItemClecked on the window an opening made, while that window is up and not tearing down.
@@ -108,8 +126,10 @@ public:
         std::vector<FooterPiece> first;
         std::vector<FooterPiece> second;
     };
-    // The M2M and the total made with it are greyed unless `m2mLive`.
-    static Footer footerOf(const UserData& profile, int role, double m2m, bool m2mLive = true);
+    // The M2M and the total made with it are greyed unless `m2mLive`; every figure unless `current`.
+    static Footer footerOf(const UserData& profile, int role, double m2m, bool m2mLive = true, bool current = true);
+    // The footer of the window as it stands; none before the profile came.
+    std::optional<Footer> footer() const;
     static QColor amountColour(double value);
 
     // What "Change Password" and "Edit User" reach outside the window; tests put their own.
@@ -138,8 +158,22 @@ private:
     void runLoadSteps(std::size_t next, Done done);
     void editUser();
 
+    void showFooterState();
+
     std::shared_ptr<TimeSource> clock_;
     bool tearingDown_ = false;
+    // Profile loads out (the opening's, an event's, an outcome's).
+    int profileLoadsOut_ = 0;
+    bool profileOwed_ = false;
+    bool positionsOwed_ = false;
+    bool profileAskedThisTurn_ = false;
+    OncePerTurn turnEnd_{this};
+    EventReloads profileReloads_{this, [this] { return profileLoadsOut_ > 0; }, [this] { getUSerInfo(); }, clock_};
+    // The ids of the viewed user's down-line, from the profile loaded.
+    std::unordered_set<tradeEventTargets::RowKey, tradeEventTargets::RowKeyHash> downLine_;
+    // The ids the signed-in user's tree holds, and the profile they were read from.
+    mutable std::unordered_set<tradeEventTargets::RowKey, tradeEventTargets::RowKeyHash> ownTree_;
+    mutable std::weak_ptr<const UserData> ownTreeOf_;
     // The labels of the tabs whose load step has ended (or was passed over).
     QSet<QString> loadsEnded_;
     std::vector<Done> teardownWaiters_;

@@ -104,14 +104,13 @@ void UserDetailsPopUpScreen::menuListContent(UserDetailsPopUpController& c) {
 
 void UserDetailsPopUpScreen::showFooter() {
     UserDetailsPopUpController* c = controller();
-    if (!c || !c->profile) {
+    const std::optional<UserDetailsPopUpController::Footer> parts = c ? c->footer() : std::nullopt;
+    if (!parts) {
         footer_->hide();
         return;
     }
-    const UserDetailsPopUpController::Footer parts =
-        UserDetailsPopUpController::footerOf(*c->profile, c->role, c->m2mValue(), c->m2mLive());
-    std::vector<UserDetailsPopUpController::FooterPiece> pieces = parts.first;
-    pieces.insert(pieces.end(), parts.second.begin(), parts.second.end());
+    std::vector<UserDetailsPopUpController::FooterPiece> pieces = parts->first;
+    pieces.insert(pieces.end(), parts->second.begin(), parts->second.end());
     for (std::size_t i = 0; i < footerLabels_.size() && i < pieces.size(); ++i) {
         footerLabels_[i]->setText(pieces[i].text);
         footerLabels_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(pieces[i].colour.name()));
@@ -125,12 +124,12 @@ void UserDetailsPopUpScreen::vBuilder() {
     if (!listening_) {
         listening_ = true;
         QPointer<UserDetailsPopUpScreen> self(this);
-        c->m2mValue.listen(this, [self](double) {
+        const auto redraw = [self](const auto&) {
             if (self) self->showFooter();
-        });
-        c->m2mLive.listen(this, [self](bool) {
-            if (self) self->showFooter();
-        });
+        };
+        c->m2mValue.listen(this, redraw);
+        c->m2mLive.listen(this, redraw);
+        c->footerCurrent.listen(this, redraw);
     }
     // The title bar is made again only when its title or its buttons change.
     const bool buttons = c->isShowFilter();
