@@ -1,10 +1,16 @@
 #include "app/AppWindow.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "core/AppCore.h"
+#include "core/WritesOnTheirWay.h"
+#include "net/ApiService.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/ToastHost.h"
 #include "ui/widgets/WindowStack.h"
 
@@ -14,6 +20,22 @@ AppWindow::AppWindow(QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     connect(stack_, &WindowStack::popupOpened, toasts_, &ToastHost::raiseVisible);
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+    const bool answered = std::exchange(closeAnswered_, false);
+    const int out = answered || !AppCore::exists() ? 0 : ApiService::shared().writesOnTheirWay();
+    if (out == 0) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (closeQuestion_) return;
+    closeQuestion_ =
+        utilities::showPermissionDialog(WritesOnTheirWay::leaveQuestion(out, QStringLiteral("close")), {}, [this] {
+            closeAnswered_ = true;
+            close();
+        });
 }
 
 void AppWindow::setScreen(QWidget* screen) {

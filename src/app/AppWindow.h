@@ -33,7 +33,13 @@ public:
     // Centres the window once the window system has placed it after a change of size.
     void centreLater(int delayMs);
 
+protected:
+    // Asks first while writes are on their way; its Yes closes.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool closeAnswered_ = false;
+    QPointer<QWidget> closeQuestion_;
     QVBoxLayout* layout_;
     QPointer<QWidget> screen_;
     WindowStack* stack_;

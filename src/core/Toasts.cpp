@@ -11,6 +11,7 @@ namespace {
 
 ToastSink* currentSink = nullptr;
 int writeEndsTold = 0;
+int throughMute = 0;
 
 RetoldCheck& retoldCheck() {
     static RetoldCheck check;
@@ -30,7 +31,7 @@ void reportRetold(const QString& message) {
 void enqueue(ToastRequest request) {
     // A toast without words tells nothing: a caller with nothing to say shows nothing.
     if (request.message.trimmed().isEmpty()) return;
-    if (AppCore::exists() && AppCore::current().state().isToastsMuted) return;
+    if (throughMute == 0 && AppCore::exists() && AppCore::current().state().isToastsMuted) return;
     if (currentSink) currentSink->enqueue(std::move(request));
 }
 
@@ -62,5 +63,8 @@ RetoldCheck checkRetold(RetoldCheck check) { return std::exchange(retoldCheck(),
 
 WriteEndTold::WriteEndTold() { ++writeEndsTold; }
 WriteEndTold::~WriteEndTold() { --writeEndsTold; }
+
+HeardThroughMute::HeardThroughMute() { ++throughMute; }
+HeardThroughMute::~HeardThroughMute() { --throughMute; }
 
 }  // namespace utilities

@@ -68,6 +68,16 @@ public:
     WriteEndTold& operator=(const WriteEndTold&) = delete;
 };
 
+// While one lives, toasts show even while toasts are muted after a sign-out: the end of a write the
+// trader sent before it is still theirs to hear.
+class HeardThroughMute {
+public:
+    HeardThroughMute();
+    ~HeardThroughMute();
+    HeardThroughMute(const HeardThroughMute&) = delete;
+    HeardThroughMute& operator=(const HeardThroughMute&) = delete;
+};
+
 // What hears of an error toast raised under a WriteEndTold, with its text; gives back the check it
 // replaces. Without one, a debug build says it as a critical message (the test programs set one that
 // fails the test).

@@ -45,6 +45,12 @@ QString WritesOnTheirWay::lineFor(const std::vector<QString>& descriptions) {
     return QStringLiteral("Sending %1 requests").arg(descriptions.size()) + ellipsis;
 }
 
+QString WritesOnTheirWay::leaveQuestion(int count, const QString& leaving) {
+    const QString out = count == 1 ? QStringLiteral("1 request is still on its way")
+                                   : QStringLiteral("%1 requests are still on their way").arg(count);
+    return out + QStringLiteral(": ") + leaving + QStringLiteral(" anyway?");
+}
+
 QString WritesOnTheirWay::wanted() const {
     std::vector<QString> due;
     for (const Write& w : writes_)

@@ -34,6 +34,9 @@ public:
 
     // "Sending: <description>…" for one write, "Sending <n> requests…" for more.
     static QString lineFor(const std::vector<QString>& descriptions);
+    // What a step that leaves the session (`leaving`: "sign out", "close") asks first while `count` writes
+    // are on their way: "1 request is still on its way: sign out anyway?".
+    static QString leaveQuestion(int count, const QString& leaving);
 
 private:
     struct Write {

@@ -175,6 +175,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
     const std::optional<callKinds::Call> write = sendsOnce ? std::optional(call) : std::nullopt;
     std::uint64_t writeId = 0;
     if (write) {
+        ++writesOut_;
         writeId = ++lastWrite_;
         emit writeStarted(writeId, options.words.description.isEmpty() ? write->name() : options.words.description);
     }
@@ -202,7 +203,10 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
                     finish(reply, generation, guard, completion, options, body, write, *sent);
                     // Whatever the outcome, and also for a caller that is gone.
                     core_.writesInFlight().leave(held);
-                    if (writeId != 0) emit writeEnded(writeId);
+                    if (writeId != 0) {
+                        --writesOut_;
+                        emit writeEnded(writeId);
+                    }
                 };
                 if (arriving && arriving->taking && reply->error() == QNetworkReply::NoError &&
                     reply->bytesAvailable() > 0) {
@@ -281,12 +285,15 @@ void ApiService::takeArrived(QNetworkReply* reply, const std::shared_ptr<Arrivin
 void ApiService::finish(QNetworkReply* reply, std::uint64_t generation, const QPointer<QObject>& context,
                         const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
                         const std::optional<callKinds::Call>& write, bool sent) {
-    // A reply for a session that has ended leaves the current one alone.
-    if (generation != core_.state().sessionGeneration) return;
+    // A reply for a session that has ended leaves the current one alone; a write's end is told all the same,
+    // once, on whatever screen stands: the trader sent it.
+    const bool sessionEnded = generation != core_.state().sessionGeneration;
     if (write) {
-        finishWrite(reply, context, completion, options, arriving, *write, sent);
+        finishWrite(reply, sessionEnded ? QPointer<QObject>() : context, completion, options, arriving, *write, sent,
+                    sessionEnded);
         return;
     }
+    if (sessionEnded) return;
     finishRead(ReplyEnd::of(*reply), generation, context, completion, options, arriving, reply);
 }
 

@@ -82,6 +82,8 @@ public:
     // A 200 (or any status) without a byte of body: an answer came, but not the server's word.
     static QString emptyReplyText(const callKinds::Call& write);
     static QString notSentText(const callKinds::Call& write);
+    // Refused for want of a session: it ended (signed out, or the server ended it) while the write was out.
+    static QString sessionEndedText(const callKinds::Call& write);
     // A refusal without a text of the server's own.
     static QString refusedText(std::int64_t statusCode);
     // What a done write says, one rule for every write and caller: the server's text (else the declared
@@ -95,6 +97,9 @@ public:
 
     explicit ApiService(AppCore& core);
     ~ApiService() override;
+
+    // Writes sent and not yet ended: what a sign-out or closing the program asks about first.
+    int writesOnTheirWay() const { return writesOut_; }
 
     // Base address followed by the path; a slash that ends one and begins the other counts once.
     QUrl urlFor(const QString& path) const;
@@ -318,8 +323,11 @@ private:
     void finishRead(const ReplyEnd& ended, std::uint64_t generation, const QPointer<QObject>& context,
                     const Completion& completion, const CallOptions& options, ArrivingBody* arriving,
                     QNetworkReply* reply);
+    // `sessionEnded`: the write's session ended while it was out; its end is told, heard through the mute
+    // of a sign-out, and nothing of the session that stands now is touched.
     void finishWrite(QNetworkReply* reply, const QPointer<QObject>& context, const Completion& completion,
-                     const CallOptions& options, ArrivingBody* arriving, const callKinds::Call& write, bool sent);
+                     const CallOptions& options, ArrivingBody* arriving, const callKinds::Call& write, bool sent,
+                     bool sessionEnded);
     // Fewer bytes than the reply announced (a connection closed early ends it as if whole).
     static bool cutShort(const QNetworkReply& reply, qint64 received);
     // A write whose records are busy: told (at most once a record in busyToldQuietMs) and ended as busy
@@ -340,6 +348,7 @@ private:
     // The completion running left its done write untold.
     bool doneUntold_ = false;
     std::uint64_t lastWrite_ = 0;
+    int writesOut_ = 0;
     // When each record's busy refusal was last told, in ms of the run's monotonic clock.
     QHash<QString, qint64> busyToldAt_;
     std::uint64_t lastRead_ = 0;

@@ -78,7 +78,9 @@ qint64 monotonicMs() { return QDeadlineTimer::current().deadline(); }
 
 void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& context, const Completion& completion,
                              const CallOptions& options, ArrivingBody* arriving, const callKinds::Call& write,
-                             bool sent) {
+                             bool sent, bool sessionEnded) {
+    std::optional<utilities::HeardThroughMute> heard;
+    if (sessionEnded) heard.emplace();
     const auto failed = [&](const auto& why) {
         if (options.logFailure) qCDebug(restLog) << reply->url().path() << "failed:" << why;
     };
@@ -88,7 +90,8 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
         failed(why);
         utilities::showErrorToast(emptyReply ? emptyReplyText(write) : unknownOutcomeText(write));
         completeWrite(write, WriteOutcome::Unknown, context, completion, options, nullptr);
-        emit writeOutcomeUnknown(write.path(), write.touches());
+        // The lists of a session that has ended are gone; the one that stands loads its own.
+        if (!sessionEnded) emit writeOutcomeUnknown(write.path(), write.touches());
     };
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -110,15 +113,18 @@ void ApiService::finishWrite(QNetworkReply* reply, const QPointer<QObject>& cont
         }
         return;
     }
-    if (options.onArrival) options.onArrival();
+    if (options.onArrival && !sessionEnded) options.onArrival();
     if (status == 302) {
         unknown("redirected");
         return;
     }
+    // A refusal for want of a session. The policy (a forced logout) is for the session that stands only.
     const std::uint64_t generation = core_.state().sessionGeneration;
-    if (statusPolicy(status) == Verdict::Reject) {
+    if (sessionEnded ? status == 401 || status == 403 : statusPolicy(status) == Verdict::Reject) {
         failed(status);
-        // The forced logout tells the trader; the screen that asked is gone with its session.
+        // The forced logout says the session ended; this says what became of the write, as it ended with it.
+        heard.emplace();
+        utilities::showErrorToast(sessionEndedText(write));
         if (generation == core_.state().sessionGeneration)
             completeWrite(write, WriteOutcome::Refused, context, completion, options, nullptr);
         return;
@@ -245,6 +251,10 @@ QString ApiService::emptyReplyText(const callKinds::Call& write) {
 
 QString ApiService::notSentText(const callKinds::Call& write) {
     return write.name() + QLatin1Char(' ') + notSentMessage;
+}
+
+QString ApiService::sessionEndedText(const callKinds::Call& write) {
+    return write.name() + QStringLiteral(" not carried out: the session had ended.");
 }
 
 QString ApiService::refusedText(std::int64_t statusCode) {

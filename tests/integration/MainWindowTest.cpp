@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -13,8 +16,11 @@
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
 #include "net/SocketService.h"
+#include "net/calls/Writes.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
+#include "support/Questions.h"
+#include "support/RecordingToasts.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
@@ -736,6 +742,147 @@ TEST_F(MainWindowTest, AWriteOnItsWayIsNamedOnTheStatusBarUntilItsOutcomeIsTold)
     keys->advance(WritesOnTheirWay::shownAtLeastMs);
     EXPECT_FALSE(screen->writesLabel()->isVisible());
     EXPECT_FALSE(screen->statusBar()->isVisible());
+}
+
+// What a cancel answers with, held until the test lets it go.
+void queueHeldCancel(const TestServer& server, const nlohmann::json& answer, const char* hold = "out") {
+    nlohmann::json reply = answer;
+    reply["method"] = "POST";
+    reply["path"] = "/api/v1/trade/cancel";
+    reply["hold"] = hold;
+    server.queue(reply);
+}
+
+nlohmann::json cancelDone(const char* text) {
+    return {{"body", {{"statusCode", 200}, {"message", text}, {"meta", {{"message", text}}}, {"data", nullptr}}}};
+}
+
+// The success toasts among those asked for.
+std::vector<QString> successes(const RecordingToasts& toasts) {
+    std::vector<QString> out;
+    for (const ToastRequest& t : toasts.shown)
+        if (t.kind == ToastKind::Success) out.push_back(t.message);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Sign-out with writes on their way asks first, in the singular and the plural; "No" leaves the session as
+// it was, "Yes" signs out, and each write is told once when it ends, on the sign-in screen, however soon
+// after the sign-out (when other words are muted).
+TEST_F(MainWindowTest, SigningOutWithWritesOnTheirWayAsksFirstAndTellsEachOutcomeAfter) {
+    signIn("client1");
+    RecordingToasts recorded;
+    const QString cancel = QStringLiteral("/api/v1/trade/cancel");
+    QObject caller;
+    const auto sendCancel = [&](std::int64_t id) {
+        dropdownFunctions::service().cancelTradeCall(Num::integer(id), &caller,
+                                                     [](std::optional<AllApiCallService::CommonModel>) {});
+    };
+    queueHeldCancel(server(), cancelDone("First cancelled."));
+    sendCancel(41);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(cancel).size() == 1; }));
+
+    controller()->logout();
+    ConfirmationContent* question = questions::onTop(stack());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(questions::texts(question).value(0), QStringLiteral("1 request is still on its way: sign out anyway?"));
+    QTest::mouseClick(question->noButton(), Qt::LeftButton);
+    EXPECT_EQ(questions::onTop(stack()), nullptr);
+    EXPECT_EQ(core().router().currentRoute(), routes::dashboard);
+    EXPECT_TRUE(core().credentials().token());
+
+    queueHeldCancel(server(), cancelDone("Second cancelled."));
+    sendCancel(42);
+    ASSERT_TRUE(waitUntil([&] { return server().requests(cancel).size() == 2; }));
+    controller()->logout();
+    question = questions::onTop(stack());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(questions::texts(question).value(0),
+              QStringLiteral("2 requests are still on their way: sign out anyway?"));
+    QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }));
+    EXPECT_TRUE(core().state().isToastsMuted);
+
+    recorded.shown.clear();
+    server().release("out");
+    ASSERT_TRUE(waitUntil([&] { return successes(recorded).size() >= 2; }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(successes(recorded),
+              (std::vector<QString>{QStringLiteral("First cancelled."), QStringLiteral("Second cancelled.")}));
+    EXPECT_EQ(recorded.shown.size(), 2u) << "each told once, and nothing else";
+}
+
+// A forced logout with a write on its way: the write is told once when it ends, whatever its end, on the
+// sign-in screen that stands by then.
+TEST_F(MainWindowTest, AWriteOutAtAForcedLogoutIsToldWhenItEnds) {
+    struct Ending {
+        const char* name;
+        nlohmann::json answer;
+        ToastKind kind;
+        QString told;
+    };
+    nlohmann::json unauthorized;
+    unauthorized["status"] = 401;
+    unauthorized["body"] = {{"meta", {{"message", "Unauthorized"}}}, {"data", nullptr}, {"statusCode", 401}};
+    nlohmann::json dropped;
+    dropped["drop"] = true;
+    const Ending endings[] = {
+        {"done", cancelDone("Cancelled after all."), ToastKind::Success, QStringLiteral("Cancelled after all.")},
+        {"refused for the ended session", unauthorized, ToastKind::Error,
+         QStringLiteral("Cancel not carried out: the session had ended.")},
+        {"dropped", dropped, ToastKind::Error, ApiService::unknownOutcomeText(writes::tradeCancel())},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        signIn("client1");
+        RecordingToasts recorded;
+        QObject caller;
+        queueHeldCancel(server(), e.answer);
+        dropdownFunctions::service().cancelTradeCall(Num::integer(41), &caller,
+                                                     [](std::optional<AllApiCallService::CommonModel>) {});
+        ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 1; }));
+
+        server().send("POST", "/__control/expire-tokens", "{}");
+        dropdownFunctions::service().profileInfoCall(&core(), [](auto) {});
+        ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::signIn; }));
+        ASSERT_TRUE(waitUntil([&] { return !recorded.shown.empty(); }));
+        recorded.shown.clear();
+
+        server().release("out");
+        ASSERT_TRUE(waitUntil([&] { return !recorded.shown.empty(); }));
+        ASSERT_TRUE(waitForReplies());
+        ASSERT_EQ(recorded.shown.size(), 1u);
+        EXPECT_EQ(recorded.shown[0].kind, e.kind);
+        EXPECT_EQ(recorded.shown[0].message, e.told);
+        server().clearRequests();
+    }
+}
+
+// Closing the main window with a write on its way asks first: "No" keeps the window, "Yes" closes it.
+TEST_F(MainWindowTest, ClosingTheMainWindowWithAWriteOnItsWayAsksFirst) {
+    signIn("client1");
+    QObject caller;
+    queueHeldCancel(server(), cancelDone("Cancelled."));
+    dropdownFunctions::service().cancelTradeCall(Num::integer(41), &caller,
+                                                 [](std::optional<AllApiCallService::CommonModel>) {});
+    ASSERT_TRUE(waitUntil([&] { return server().requests("/api/v1/trade/cancel").size() == 1; }));
+
+    app->window().close();
+    ASSERT_TRUE(app->window().isVisible());
+    ConfirmationContent* question = questions::onTop(stack());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(questions::texts(question).value(0), QStringLiteral("1 request is still on its way: close anyway?"));
+    QTest::mouseClick(question->noButton(), Qt::LeftButton);
+    EXPECT_TRUE(app->window().isVisible());
+    EXPECT_EQ(questions::onTop(stack()), nullptr);
+
+    app->window().close();
+    question = questions::onTop(stack());
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !app->window().isVisible(); }));
+    server().release("out");
+    ASSERT_TRUE(waitForReplies());
 }
 
 TEST_F(MainWindowTest, TheMainWindowKeepsInsideTheScreensFreeAreaWithItsBannerInSight) {

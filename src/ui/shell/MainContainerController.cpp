@@ -23,6 +23,7 @@
 #include "ui/shell/VpnCheck.h"
 #include "ui/shell/WindowEntries.h"
 #include "ui/users/CreateUserController.h"
+#include "ui/widgets/Dialogs.h"
 #include "ui/widgets/FloatingDialog.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/WindowStack.h"
@@ -317,6 +318,20 @@ void MainContainerController::reconnect() {
 }
 
 void MainContainerController::logout() {
+    const int out = ApiService::shared().writesOnTheirWay();
+    if (out == 0) {
+        signOut();
+        return;
+    }
+    const std::uint64_t session = core().state().sessionGeneration;
+    utilities::showPermissionDialog(WritesOnTheirWay::leaveQuestion(out, QStringLiteral("sign out")), {},
+                                    [this, session] {
+                                        // The session may have ended under the question.
+                                        if (session == core().state().sessionGeneration) signOut();
+                                    });
+}
+
+void MainContainerController::signOut() {
     AppCore& app = core();
     MainState& state = app.state();
     // Sent and forgotten: every local step runs whatever the server says.

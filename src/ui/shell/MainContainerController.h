@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-
 #include <memory>
 
 #include "core/BaseController.h"
@@ -73,6 +72,7 @@ public:
 
     // File menu.
     void reconnect();
+    // Asks first while writes are on their way (the question's Yes signs out); each is told as it ends.
     void logout();
 
     // Market watch and net position keys; their screens attach them.
@@ -86,6 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Leaves the session now: the logout is sent and forgotten, every local step runs.
+    void signOut();
     void escAction();
 
     void followLivePrices();
