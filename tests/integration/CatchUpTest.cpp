@@ -1,6 +1,5 @@
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 
@@ -16,17 +15,15 @@
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
+#include "support/SignInClicks.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/Wait.h"
 #include "ui/orders/TradeListController.h"
 #include "ui/shell/MainContainerController.h"
 #include "ui/shell/MainContainerScreen.h"
-#include "ui/shell/SignInScreen.h"
 #include "ui/tools/UserSupportChatController.h"
 #include "ui/tools/UserSupportChatScreen.h"
-#include "ui/widgets/CustomButton.h"
-#include "ui/widgets/CustomTextField.h"
 #include "ui/widgets/PopUpFunctions.h"
 #include "ui/widgets/ToastHost.h"
 
@@ -68,11 +65,7 @@ protected:
         SocketIOService::shared().setReconnectClock(reconnects);
     }
     void signIn(const QString& user) {
-        auto* screen = qobject_cast<SignInScreen*>(app->window().screen());
-        ASSERT_NE(screen, nullptr);
-        screen->userNameField()->setText(user);
-        screen->passwordField()->setText("Demo@123");
-        QTest::mouseClick(screen->logInButton(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(clickSignIn(app->window(), user));
         ASSERT_TRUE(waitUntil([&] { return core().router().currentRoute() == routes::dashboard && mainScreen(); },
                               catchUpWaitMs));
         ASSERT_TRUE(waitForReplies());
