@@ -37,7 +37,7 @@ void registerScreens() {
     dayFollowers::add<tradeEventTargets::Kind::PendingOrders, TradeListController>(
         {.catchUp = [](TradeListController& c) { c.reloadForEvent(); },
          .outcomes = callKinds::Touch::Orders,
-         .outcomeReload = [](TradeListController& c) { c.getTradeList(); }});
+         .outcomeReload = [](TradeListController& c) { c.reloadForEvent(); }});
     windowEntries::add(QStringLiteral("Profit & Loss"),
                        {[](const QString& title, bool tools) {
                             openReportWindow<ProfitAndLossController, ProfitAndLossScreen>(title, tools);
@@ -62,10 +62,11 @@ void registerScreens() {
     registerUserDetailWindows();
     standAloneWindow::installOpeners();
     registerTradeAlertWindows();
-    // The own profile holds the margin an order uses, and the balance.
+    // The own profile holds the margin an order uses, and the balances the events keep.
     dayFollowers::add<MainContainerController>(
-        {.outcomes = callKinds::Touch::Orders | callKinds::Touch::Balances,
-         .outcomeReload = [](MainContainerController& c) { c.getOwnProfile(); }});
+        {.catchUp = [](MainContainerController& c) { c.reloadOwnProfile(); },
+         .outcomes = callKinds::Touch::Orders | callKinds::Touch::Balances,
+         .outcomeReload = [](MainContainerController& c) { c.reloadOwnProfile(); }});
     dayFollowers::add<MarketWatchController>(
         {.outcomes = callKinds::Touch::WatchRows,
          .outcomeReload = [](MarketWatchController& c) { c.getSymbolListTabWise(); }});

@@ -16,6 +16,7 @@
 
 class SocketService;
 class SocketIOService;
+class OwnProfileLoads;
 namespace getScriptFromSocket {
 struct GetScriptFromSocket;
 }
@@ -58,6 +59,8 @@ struct MainState {
 
     // Session records, filled at sign-in and by the main window.
     std::shared_ptr<myUserListModelClass::UserData> ownProfile;
+    // Its loads and the balance events that came while one was out, created at first use.
+    std::shared_ptr<OwnProfileLoads> ownProfileLoads;
     // The signed-in user's role number (1 Super Admin ... 4 Client, as in the profile); 0 while the
     // profile or its role is absent.
     std::int64_t ownRole() const;

@@ -1,5 +1,6 @@
 #include "net/DayFollowers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/AppCore.h"
@@ -50,6 +51,14 @@ void catchUp(ControllerRegistry& registry) {
         [](const Entry& e, BaseController& c) { e.catchUp(c); });
 }
 
+void joined(ControllerRegistry& registry, bool afterGap) {
+    const std::vector<Follower>& all = followers();
+    const bool eventsEditOne = std::any_of(all.begin(), all.end(), [&registry](const Follower& f) {
+        return f.entry.takesEvents && f.entry.catchUp && registry.isRegisteredType(f.controller);
+    });
+    if (afterGap || eventsEditOne) catchUp(registry);
+}
+
 void reloadTouched(ControllerRegistry& registry, callKinds::Touches touches, const BaseController* loadsItself) {
     const unaskedLoads::Scope unasked;
     forOpen(
@@ -60,8 +69,8 @@ void reloadTouched(ControllerRegistry& registry, callKinds::Touches touches, con
 }
 
 void install(AppCore& core) {
-    QObject::connect(&SocketIOService::of(core), &SocketIOService::reconnected, &core,
-                     [&core] { catchUp(core.registry()); });
+    QObject::connect(&SocketIOService::of(core), &SocketIOService::joined, &core,
+                     [&core](bool afterGap) { joined(core.registry(), afterGap); });
     QObject::connect(&ApiService::shared(), &ApiService::writeOutcomeUnknown, &core,
                      [&core](const QString&, callKinds::Touches touches) { reloadTouched(core.registry(), touches); });
 }

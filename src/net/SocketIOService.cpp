@@ -67,12 +67,10 @@ std::optional<QString> SocketIOService::announcementChannel(const myUserListMode
 
 SocketIOService& SocketIOService::init() {
     const auto& constants = core_.state().constants;
-    if (!constants) {
-        qCDebug(eventChannelLog) << "no server constants: the event channel is not started";
-        return *this;
-    }
-    if (!isUsableAddress(address_)) {
-        qCDebug(eventChannelLog) << "no usable event server address: the event channel is not started";
+    if (!constants || !isUsableAddress(address_)) {
+        qCDebug(eventChannelLog) << (constants ? "no usable event server address" : "no server constants")
+                                 << ": the event channel is not started";
+        isOff.set(!socket_);
         return *this;
     }
     // Every sign-in gets its own connection; one still held from before goes without a word.
@@ -92,9 +90,10 @@ SocketIOService& SocketIOService::init() {
     // Held outside the handler: the socket may call a copy of it.
     auto connectedBefore = std::make_shared<bool>(false);
     socket->onConnect([this, socket, connectedBefore] {
+        const bool afterGap = std::exchange(*connectedBefore, true) || isDown();
         joinRooms(*socket);
         isDown.set(false);
-        if (std::exchange(*connectedBefore, true)) emit reconnected();
+        emit joined(afterGap);
     });
     socket->on(tradeEvent, [this](const SocketIoClient::Arguments& arguments) {
         if (arguments.empty()) {
@@ -138,7 +137,10 @@ void SocketIOService::joinRooms(SocketIoClient& socket) {
 }
 
 void SocketIOService::leaveAndClose() {
-    if (!socket_) return;
+    if (!socket_) {
+        isOff.set(false);
+        return;
+    }
     const auto& profile = core_.state().ownProfile;
     // Without a profile there is no room to name; the socket still closes.
     if (const std::optional<QString> room = profile ? userRoom(*profile) : std::nullopt) {
@@ -161,6 +163,8 @@ void SocketIOService::release() {
     // The events of a session that ended are not applied to what comes next.
     tradeEvents_.clear();
     tradeTurns_.cancel();
+    // Closed on purpose: nothing is down or off.
+    isOff.set(false);
     SocketIoClient* socket = socket_;
     socket_ = nullptr;
     if (!socket) return;

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-
 #include <deque>
 #include <functional>
 #include <optional>
@@ -24,8 +23,8 @@ struct ConstantData;
 
 // The event channel: a Socket.IO connection to the event server, opened at sign-in with the
 // constants' token. On every (re)connection it leaves and rejoins the user's room and joins the
-// role's announcement channel; the events sent while it was down are lost, so a reconnection tells
-// the lists it edits to load again (`reconnected`); the logouts leave the room and close it, the
+// role's announcement channel; the events sent before it joined are lost, so a connection tells what
+// follows the day to catch up (`joined`); the logouts leave the room and close it, the
 // sign-in screen closes it without leaving. Each sign-in gets a new socket; a released socket keeps
 // no handler, and its "trade" events still waiting are dropped. The events wait for the turn after
 // they arrive and are applied in order, never merged, a few milliseconds' worth a turn, so a burst
@@ -66,6 +65,8 @@ public:
     // The session's channel dropped (or its attempts fail) and is not back yet; false while none is
     // open and while the first attempt is on its way.
     Observable<bool> isDown{false};
+    // The session asked for a channel and none could be started (no server constants, no usable address).
+    Observable<bool> isOff{false};
 
     // The socket of the current session; none before init and after a release.
     SocketIoClient* socket() const { return socket_; }
@@ -80,8 +81,9 @@ public:
                                                       const constantModelClass::ConstantData& constants);
 
 signals:
-    // The session's channel connected again after it had been connected: what it sent meanwhile is lost.
-    void reconnected();
+    // The session's channel connected and joined its rooms: what was sent before is lost to it.
+    // `afterGap`: it had been connected or had failed before in this session.
+    void joined(bool afterGap);
 
 private:
     void joinRooms(SocketIoClient& socket);

@@ -18,6 +18,7 @@
 #include "model/positionModelClass.h"
 #include "model/superAdminPopUpModelClass.h"
 #include "model/userDataFromScoketModelClass.h"
+#include "net/OwnProfileLoads.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
 
@@ -510,14 +511,14 @@ void TradeEventDispatcher::balances(const Event& event) {
     if (!read) return;
     const auto& figures = *read;
     if (!figures.profitLoss || !figures.brokerageTotal || !figures.credit || !figures.tradeMarginBalance) return;
-    const auto& profile = core_.state().ownProfile;
-    if (!profile) throw PartFailure("no own profile");
-    profile->profitLoss = figures.profitLoss;
-    profile->brokerageTotal = figures.brokerageTotal;
-    profile->credit = figures.credit;
-    profile->marginBalance = figures.marginBalance;  // also when absent
-    profile->tradeMarginBalance = figures.tradeMarginBalance;
-    if (const Open<Kind::NetPositions> positions = windows_.find<Kind::NetPositions>()) positions.controller->update();
+    if (!core_.state().ownProfile) throw PartFailure("no own profile");
+    OwnProfileLoads::of(core_).edit([figures](myUserListModelClass::UserData& profile) {
+        profile.profitLoss = figures.profitLoss;
+        profile.brokerageTotal = figures.brokerageTotal;
+        profile.credit = figures.credit;
+        profile.marginBalance = figures.marginBalance;  // also when absent
+        profile.tradeMarginBalance = figures.tradeMarginBalance;
+    });
 }
 
 void TradeEventDispatcher::priceAlert(const Event& event) {

@@ -8,6 +8,7 @@
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
 #include "core/AppCore.h"
+#include "core/EventReloads.h"
 #include "core/UnaskedLoads.h"
 #include "model/chatMessageListModelClass.h"
 #include "model/createUserModelClass.h"
@@ -16,6 +17,7 @@
 #include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/ForcedLogout.h"
+#include "net/OwnProfileLoads.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "net/calls/Writes.h"
@@ -299,8 +301,9 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
         << ApiService::shared().inFlight() << " calls still out";
     flushEvents();
     // No reply came: the trader reads once that the order may have been placed, and what was typed stays.
-    // The list loaded again into the outage keeps its rows, marked not updated, and says so once, behind
-    // the trader's own words; no failure of the trader's is told.
+    // The list and the own profile loaded again into the outage keep what they show, marked not updated,
+    // and each says so once (the same words, which wait once), behind the trader's own words; no failure
+    // of the trader's is told.
     EXPECT_EQ(toastsSaying(unknownOf(QString::fromUtf8(outageTradePath))), 1u) << shownToasts();
     for (const ToastRequest& t : toasts->shown) {
         if (t.message != unknownOf(QString::fromUtf8(outageTradePath))) {
@@ -310,8 +313,9 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
         EXPECT_EQ(t.background, t.message == unaskedLoads::notUpdatedMessage) << t.message.toStdString();
     }
     EXPECT_EQ(toastsSaying("Something Went Wrong."), 0u) << shownToasts();
-    EXPECT_EQ(toastsSaying(unaskedLoads::notUpdatedMessage), 1u) << shownToasts();
+    EXPECT_EQ(toastsSaying(unaskedLoads::notUpdatedMessage), 2u) << shownToasts();
     EXPECT_TRUE(list->freshness().isMarked());
+    EXPECT_TRUE(OwnProfileLoads::of(core()).bound().freshness().isMarked());
     EXPECT_EQ(rowCounts(*list).count(first), 1u) << "the rows stay";
     EXPECT_EQ(watch->qtyController(), "75");
     EXPECT_EQ(watch->orderWindowType, MarketWatchController::noOrderWindow);
@@ -321,8 +325,10 @@ TEST_F(OutageTest, AnOrderLostInAnOutageIsNeitherLostNorDoubledAndEachEventArriv
     ASSERT_TRUE(waitReconnecting([&] { return settled(); }));
     EXPECT_EQ(roomsOf(openSockets()[0]), (std::set<std::string>{"client1", "zoliq-announcement-client"}));
     EXPECT_EQ(placedIds(), std::set<std::int64_t>{first}) << "the lost order was not made";
-    ASSERT_TRUE(waitUntil([&] { return !list->freshness().isMarked(); }, outageWaitMs))
-        << "the catch-up's load lands and takes the mark away";
+    ASSERT_TRUE(waitUntil(
+        [&] { return !list->freshness().isMarked() && !OwnProfileLoads::of(core()).bound().freshness().isMarked(); },
+        outageWaitMs))
+        << "the catch-up's loads land and take the marks away";
 
     // The window opens again, and an order after the outage reaches the list once.
     watch->selectedScriptIndex = 0;
@@ -488,6 +494,17 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
     quantities->groupId = QStringLiteral("11");
     registry.put(std::make_unique<TradeMarginPopUpController>())->userId.set(client);
     ASSERT_TRUE(waitForReplies());
+    // Each screen loads through its bound, whose span the cases below let pass one after the other.
+    for (EventReloads* bound :
+         {&OwnProfileLoads::of(core()).bound().reloads(), &registry.find<TradeListController>()->eventReloads(),
+          &registry.find<SuccessTradeListController>()->eventReloads(),
+          &registry.find<PositionController>()->eventReloads(), &registry.find<UserListController>()->eventReloads(),
+          &registry.find<ManualTradesController>()->eventReloads(),
+          &registry.find<RejectionLogController>()->eventReloads(),
+          &registry.find<RejectionLogPopUpController>()->eventReloads(),
+          &registry.find<BrkPopUpController>()->eventReloads(), &quantities->eventReloads(),
+          &registry.find<TradeMarginPopUpController>()->eventReloads()})
+        bound->setClock(clock);
 
     using S = AllApiCallService;
     const Num one = Num::integer(1);
@@ -573,6 +590,7 @@ TEST_F(OutageTest, AWriteDroppedBeforeItsReplyGoesOnceAndTheScreensShowingItLoad
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        clock->advance(EventReloads::spanMs);
         const QString path = QStringLiteral("/api/v1/") + c.path;
         const std::size_t sent = server().requests(path).size();
         const std::map<std::string, std::size_t> before = counts();

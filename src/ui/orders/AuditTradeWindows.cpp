@@ -14,7 +14,7 @@ void atwAdd(const auditTradeLists::Differences& d) {
                                      popUpFunctions::openReportWindow<C, Screen>(title, tools && d.tools);
                                  },
                                  typeid(C)});
-    dayFollowers::add<C>({.outcomes = callKinds::Touch::Orders, .outcomeReload = [](C& c) { c.reloadShown(); }});
+    dayFollowers::add<C>({.outcomes = callKinds::Touch::Orders, .outcomeReload = [](C& c) { c.reloadForEvent(); }});
 }
 
 }  // namespace

@@ -14,5 +14,5 @@ void registerPositionWindows() {
     dayFollowers::add<tradeEventTargets::Kind::NetPositions, PositionController>(
         {.catchUp = [](PositionController& c) { c.reloadForEvent(); },
          .outcomes = callKinds::Touch::Orders,
-         .outcomeReload = [](PositionController& c) { c.getPositionList(); }});
+         .outcomeReload = [](PositionController& c) { c.reloadForEvent(); }});
 }

@@ -97,5 +97,5 @@ void registerTradesWindows() {
     dayFollowers::add<tradeEventTargets::Kind::Trades, SuccessTradeListController>(
         {.catchUp = [](SuccessTradeListController& c) { c.reloadForEvent(); },
          .outcomes = callKinds::Touch::Orders,
-         .outcomeReload = [](SuccessTradeListController& c) { c.getTradeList(); }});
+         .outcomeReload = [](SuccessTradeListController& c) { c.reloadForEvent(); }});
 }

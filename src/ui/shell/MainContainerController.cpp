@@ -16,6 +16,7 @@
 #include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/DropdownFunctions.h"
+#include "net/OwnProfileLoads.h"
 #include "net/SocketIOService.h"
 #include "net/SocketService.h"
 #include "ui/marketwatch/MarketWatchController.h"
@@ -58,6 +59,10 @@ void MainContainerController::onInit() {
     // Live as long as the main window, so the dashboard keeps its lists when hidden.
     popUpFunctions::registerController<DashboardController>();
     vpnCheckTimer.start();
+    profileLanded_ = connect(&OwnProfileLoads::of(core()), &OwnProfileLoads::landed, this, [this] {
+        emit profileChanged();
+        update();
+    });
     getOwnProfile();
     getConstantLisT();
     // The first-login password prompt, once the window has settled.
@@ -73,9 +78,11 @@ void MainContainerController::onInit() {
     listening_ = true;
     streamListener_ = core().state().isMarketSocketConnected.listen(this, [this](bool) { followLivePrices(); });
     followLivePrices();
-    Observable<bool>& channelDown = SocketIOService::of(core()).isDown;
-    channelListener_ = channelDown.listen(this, [this](bool down) { liveUpdatesDisconnected.set(down); });
-    liveUpdatesDisconnected.set(channelDown());
+    SocketIOService& channel = SocketIOService::of(core());
+    channelListener_ = channel.isDown.listen(this, [this](bool down) { liveUpdatesDisconnected.set(down); });
+    liveUpdatesDisconnected.set(channel.isDown());
+    channelOffListener_ = channel.isOff.listen(this, [this](bool off) { liveUpdatesOff.set(off); });
+    liveUpdatesOff.set(channel.isOff());
     ApiService& api = ApiService::shared();
     writeStarted_ = connect(&api, &ApiService::writeStarted, &writesOnTheirWay, &WritesOnTheirWay::started);
     writeEnded_ = connect(&api, &ApiService::writeEnded, &writesOnTheirWay, &WritesOnTheirWay::ended);
@@ -95,8 +102,13 @@ void MainContainerController::onClose() {
     keyDebouncer.cancel();
     core().state().isMarketSocketConnected.unlisten(streamListener_);
     livePricesDisconnected.set(false);
-    if (const auto& channel = core().state().socketIO) channel->isDown.unlisten(channelListener_);
+    if (const auto& channel = core().state().socketIO) {
+        channel->isDown.unlisten(channelListener_);
+        channel->isOff.unlisten(channelOffListener_);
+    }
     liveUpdatesDisconnected.set(false);
+    liveUpdatesOff.set(false);
+    disconnect(profileLanded_);
     disconnect(writeStarted_);
     disconnect(writeEnded_);
     writesOnTheirWay.clear();
@@ -126,14 +138,9 @@ void MainContainerController::openCreateUser() {
     });
 }
 
-void MainContainerController::getOwnProfile() {
-    service().profileInfoCall(this, [this](std::optional<AllApiCallService::ViewProfileModel> reply) {
-        if (!reply || !reply->isSuccess() || !reply->data) return;
-        core().state().ownProfile = std::make_shared<myUserListModelClass::UserData>(std::move(*reply->data));
-        emit profileChanged();
-        update();
-    });
-}
+void MainContainerController::getOwnProfile() { OwnProfileLoads::of(core()).load(); }
+
+void MainContainerController::reloadOwnProfile() { OwnProfileLoads::of(core()).ask(); }
 
 void MainContainerController::getConstantLisT() {
     service().getConstantCall(this, [this](std::optional<AllApiCallService::ConstantListModel> reply) {

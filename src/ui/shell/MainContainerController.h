@@ -36,6 +36,8 @@ public:
     Observable<bool> livePricesDisconnected{false};
     // The status bar's warning: the event channel is down, so the lists miss what happens meanwhile.
     Observable<bool> liveUpdatesDisconnected{false};
+    // The status bar's warning: the event channel was never started, so no list follows the day's events.
+    Observable<bool> liveUpdatesOff{false};
     Debouncer keyDebouncer{300};
     Debouncer typeAheadDebouncer{2000};
     QTimer vpnCheckTimer;
@@ -43,7 +45,9 @@ public:
     void onInit() override;
     void onClose() override;
 
+    // The own profile: loaded now, or again for the program within its bound.
     void getOwnProfile();
+    void reloadOwnProfile();
     void getConstantLisT();
     // One run of the 5 s check (roles 3 and 4).
     void checkVpn();
@@ -96,6 +100,8 @@ private:
     bool listening_ = false;
     int streamListener_ = 0;
     int channelListener_ = 0;
+    int channelOffListener_ = 0;
+    QMetaObject::Connection profileLanded_;
     QMetaObject::Connection writeStarted_;
     QMetaObject::Connection writeEnded_;
     bool swallowEscapeRelease_ = false;

@@ -25,11 +25,16 @@ constexpr int marqueeTickMs = 33;
 // The tool bar's windows by icon position; 0 and 4 change the content instead.
 const char* toolbarWindow(int position) {
     switch (position) {
-        case 1: return "Pending Orders";
-        case 2: return "Trades";
-        case 3: return "Net Position";
-        case 5: return "User List";
-        default: return nullptr;
+        case 1:
+            return "Pending Orders";
+        case 2:
+            return "Trades";
+        case 3:
+            return "Net Position";
+        case 5:
+            return "User List";
+        default:
+            return nullptr;
     }
 }
 
@@ -172,8 +177,15 @@ MainContainerScreen::MainContainerScreen(MainContainerController* controller, QW
     c->isToolBarVisible.listen(this, [this](bool shown) { toolBar_->setVisible(shown); });
     c->livePricesDisconnected.listen(this, [this](bool down) { livePricesLabel_->setVisible(down); });
     livePricesLabel_->setVisible(c->livePricesDisconnected());
-    c->liveUpdatesDisconnected.listen(this, [this](bool down) { liveUpdatesLabel_->setVisible(down); });
-    liveUpdatesLabel_->setVisible(c->liveUpdatesDisconnected());
+    // One line for both: a channel never started is never down.
+    const auto showLiveUpdates = [this, c] {
+        liveUpdatesLabel_->setText(c->liveUpdatesOff() ? QStringLiteral("Live updates off")
+                                                       : QStringLiteral("Live updates disconnected"));
+        liveUpdatesLabel_->setVisible(c->liveUpdatesOff() || c->liveUpdatesDisconnected());
+    };
+    c->liveUpdatesDisconnected.listen(this, [showLiveUpdates](bool) { showLiveUpdates(); });
+    c->liveUpdatesOff.listen(this, [showLiveUpdates](bool) { showLiveUpdates(); });
+    showLiveUpdates();
     const auto showNotUpdated = [this](const QString& line) {
         notUpdatedLabel_->setText(line);
         notUpdatedLabel_->setVisible(!line.isEmpty());

@@ -96,6 +96,11 @@ void AdminSupportChatController::loadOlderPage() {
     if (selectedChat) chatMessageList(SupportChatMessages::idText(selectedChat->senderId));
 }
 
+std::optional<std::pair<QString, QString>> AdminSupportChatController::openSides() const {
+    if (!selectedChat) return std::nullopt;
+    return std::pair(SupportChatMessages::idText(selectedChat->senderId), ownSideId());
+}
+
 QString AdminSupportChatController::conversationKey(const chatChannelData& chat) {
     return SupportChatMessages::idText(chat.senderId) + QLatin1Char(':') +
            SupportChatMessages::idText(chat.recipientId);

@@ -62,6 +62,7 @@ public:
 
 protected:
     void loadOlderPage() override;
+    std::optional<std::pair<QString, QString>> openSides() const override;
 
 private:
     // The own side of every conversation: the super admin's desk for Super Admins and Admins.

@@ -4,9 +4,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/BaseController.h"
+#include "core/BoundedLoad.h"
 #include "model/Observable.h"
 #include "model/chatMessageListModelClass.h"
 
@@ -68,6 +71,10 @@ public:
 
     // The older-page rule, over the visible items the list reports (its top row first).
     void olderPageRule(const std::vector<int>& visible);
+    // The open conversation's newest page again, for the messages the event channel missed, within its
+    // bound: the messages not shown go on top and the trader's place stays.
+    void reloadForEvent() { newestLoads_.ask(); }
+    BoundedLoad& newestLoads() { return newestLoads_; }
     // Whether a message of that id is shown; never for a message without one.
     bool holdsMessage(const std::optional<Num>& chatSupportId) const;
 
@@ -80,10 +87,19 @@ protected:
     void startNewConversation();
     // The open conversation's next page, as the older-page rule asks for it.
     virtual void loadOlderPage() = 0;
+    // The open conversation's two sides as its pages are asked for (recipient, sender); none while no
+    // conversation is open.
+    virtual std::optional<std::pair<QString, QString>> openSides() const = 0;
     // After the box's text `typed` went out: empties the box and gives it the focus, unless the box
     // holds another text by now (typed since: it stays).
     void messageSent(const QString& typed);
 
 private:
+    void loadNewest();
+    // Page 1 again, newest first: the messages not shown go on top. When it holds none of those shown the
+    // gap is wider than a page, and the conversation starts again from it.
+    void mergeNewest(std::vector<chatMessageData> page, std::int64_t totalPage);
+
     std::uint64_t conversation_ = 0;
+    BoundedLoad newestLoads_{this, [this] { loadNewest(); }};
 };

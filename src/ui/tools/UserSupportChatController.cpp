@@ -31,8 +31,13 @@ QString UserSupportChatController::partnerName() const {
 }
 
 void UserSupportChatController::chatMessageList() {
+    const std::pair<QString, QString> sides = *openSides();
+    loadMessagePage(sides.first, sides.second);
+}
+
+std::optional<std::pair<QString, QString>> UserSupportChatController::openSides() const {
     const auto& profile = core().state().ownProfile;
-    loadMessagePage(partnerId(), SupportChatMessages::idText(profile ? profile->userId : std::nullopt));
+    return std::pair(partnerId(), SupportChatMessages::idText(profile ? profile->userId : std::nullopt));
 }
 
 void UserSupportChatController::sendMessage() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 #include "core/TradeEventTargets.h"
@@ -33,6 +32,7 @@ public:
 
 protected:
     void loadOlderPage() override { chatMessageList(); }
+    std::optional<std::pair<QString, QString>> openSides() const override;
 
 private:
     QString partnerId() const;

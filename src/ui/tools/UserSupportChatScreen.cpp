@@ -59,20 +59,22 @@ void UserSupportChatScreen::buildContent(UserSupportChatController* c) {
     });
     talk->addWidget(messages_, 1);
     column->addWidget(area.box, 1);
-    entry_ = new ChatEntryRow(c, true, [this] {
-        if (UserSupportChatController* now = controller()) now->sendMessage();
-    }, this);
+    entry_ = new ChatEntryRow(
+        c, true,
+        [this] {
+            if (UserSupportChatController* now = controller()) now->sendMessage();
+        },
+        this);
     auto* entryBox = new QWidget(this);
     auto* entryRow = new QVBoxLayout(entryBox);
     entryRow->setContentsMargins(8, 0, 8, 8);
     entryRow->addWidget(entry_);
     column->addWidget(entryBox);
 
-    connect(&c->itemScrollController, &ItemScrollController::scrollRequested, messages_,
-            [this](int index, int ms) {
-                if (UserSupportChatController* now = controller()) messages_->sync(now->messageList);
-                messages_->scrollToMessage(index, ms);
-            });
+    connect(&c->itemScrollController, &ItemScrollController::scrollRequested, messages_, [this](int index, int ms) {
+        if (UserSupportChatController* now = controller()) messages_->sync(now->messageList);
+        messages_->scrollToMessage(index, ms);
+    });
 }
 
 namespace popUpFunctions {
@@ -99,11 +101,14 @@ void registerSupportChatWindows() {
     windowEntries::add(AdminSupportChatScreen::title,
                        {[](const QString&, bool) { popUpFunctions::showAdminSupportChatPopup(); },
                         typeid(AdminSupportChatController)});
-    windowEntries::add(UserSupportChatScreen::windowName,
-                       {[](const QString&, bool) { popUpFunctions::showUserSupportChatPopup(); },
-                        typeid(UserSupportChatController)});
-    dayFollowers::add<Kind::AdminSupportChat, AdminSupportChatController>();
-    dayFollowers::add<Kind::UserSupportChat, UserSupportChatController>();
+    windowEntries::add(
+        UserSupportChatScreen::windowName,
+        {[](const QString&, bool) { popUpFunctions::showUserSupportChatPopup(); }, typeid(UserSupportChatController)});
+    // The open conversation's messages sent while the event channel was down come with its catch-up.
+    dayFollowers::add<Kind::AdminSupportChat, AdminSupportChatController>(
+        {.catchUp = [](AdminSupportChatController& c) { c.reloadForEvent(); }});
+    dayFollowers::add<Kind::UserSupportChat, UserSupportChatController>(
+        {.catchUp = [](UserSupportChatController& c) { c.reloadForEvent(); }});
     tradeEventTargets::openers().showAdminSupportChatPopup = popUpFunctions::showAdminSupportChatPopup;
     tradeEventTargets::openers().showUserSupportChatPopup = popUpFunctions::showUserSupportChatPopup;
 }

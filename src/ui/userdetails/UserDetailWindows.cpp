@@ -125,8 +125,8 @@ void open(const popUpFunctions::UserDetailsArgs& args, std::function<void()> sho
 }
 
 void installTabs() {
-    userDetailTabs::Tab position = userDetailTabs::tabOf<PositionPopUpController, PositionPopUpScreen>(
-        PositionPopUpController::tabLabel);
+    userDetailTabs::Tab position =
+        userDetailTabs::tabOf<PositionPopUpController, PositionPopUpScreen>(PositionPopUpController::tabLabel);
     position.loadStep = 4;
     position.viewUser = [](BaseController& c, const Num& id) { static_cast<PositionPopUpController&>(c).userId = id; };
     position.teardownOrder = 1;
@@ -143,8 +143,8 @@ void installTabs() {
     position.excel = [](BaseController& c) { static_cast<PositionPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(position));
 
-    userDetailTabs::Tab share = userDetailTabs::tabOf<ShareDetailPopUpController, ShareDetailPopUpScreen>(
-        ShareDetailPopUpController::tabLabel);
+    userDetailTabs::Tab share =
+        userDetailTabs::tabOf<ShareDetailPopUpController, ShareDetailPopUpScreen>(ShareDetailPopUpController::tabLabel);
     share.loadStep = 13;
     share.viewUser = [](BaseController& c, const Num& id) { static_cast<ShareDetailPopUpController&>(c).userId = id; };
     share.registerOrder = 7;
@@ -202,8 +202,8 @@ void installTabs() {
     shift.rebuildOnSelection = false;
     userDetailTabs::add(std::move(shift));
 
-    userDetailTabs::Tab credit = userDetailTabs::tabOf<CreditPopUpController, CreditPopUpScreen>(
-        CreditPopUpController::tabLabel);
+    userDetailTabs::Tab credit =
+        userDetailTabs::tabOf<CreditPopUpController, CreditPopUpScreen>(CreditPopUpController::tabLabel);
     credit.loadStep = 7;
     credit.viewUser = [](BaseController& c, const Num& id) { static_cast<CreditPopUpController&>(c).userId = id; };
     credit.registerOrder = 5;
@@ -220,8 +220,7 @@ void installTabs() {
     credit.excel = [](BaseController& c) { static_cast<CreditPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(credit));
 
-    userDetailTabs::Tab brk =
-        userDetailTabs::tabOf<BrkPopUpController, BrkPopUpScreen>(BrkPopUpController::tabLabel);
+    userDetailTabs::Tab brk = userDetailTabs::tabOf<BrkPopUpController, BrkPopUpScreen>(BrkPopUpController::tabLabel);
     brk.loadStep = 11;
     brk.viewUser = [](BaseController& c, const Num& id) { static_cast<BrkPopUpController&>(c).userId = id; };
     brk.registerOrder = 10;
@@ -272,8 +271,8 @@ void installTabs() {
     quantity.excel = [](BaseController& c) { static_cast<QuantitySettingPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(quantity));
 
-    userDetailTabs::Tab margin = userDetailTabs::tabOf<TradeMarginPopUpController, TradeMarginPopUpScreen>(
-        TradeMarginPopUpController::tabLabel);
+    userDetailTabs::Tab margin =
+        userDetailTabs::tabOf<TradeMarginPopUpController, TradeMarginPopUpScreen>(TradeMarginPopUpController::tabLabel);
     margin.loadStep = 15;
     margin.viewUser = [](BaseController& c, const Num& id) {
         static_cast<TradeMarginPopUpController&>(c).userId.set(id);
@@ -285,8 +284,8 @@ void installTabs() {
     margin.excel = [](BaseController& c) { static_cast<TradeMarginPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(margin));
 
-    userDetailTabs::Tab trades = userDetailTabs::tabOf<TradeListPopUpController, TradeListPopUpScreen>(
-        TradeListPopUpController::tabLabel);
+    userDetailTabs::Tab trades =
+        userDetailTabs::tabOf<TradeListPopUpController, TradeListPopUpScreen>(TradeListPopUpController::tabLabel);
     trades.loadStep = 5;
     trades.viewUser = [](BaseController& c, const Num& id) { static_cast<TradeListPopUpController&>(c).userId = id; };
     trades.registerOrder = 1;
@@ -301,8 +300,8 @@ void installTabs() {
     trades.excel = [](BaseController& c) { static_cast<TradeListPopUpController&>(c).onClickExcel(); };
     userDetailTabs::add(std::move(trades));
 
-    userDetailTabs::Tab orders = userDetailTabs::tabOf<OrderListPopUpController, OrderListPopUpScreen>(
-        OrderListPopUpController::tabLabel);
+    userDetailTabs::Tab orders =
+        userDetailTabs::tabOf<OrderListPopUpController, OrderListPopUpScreen>(OrderListPopUpController::tabLabel);
     orders.loadStep = 6;
     orders.viewUser = [](BaseController& c, const Num& id) { static_cast<OrderListPopUpController&>(c).userId = id; };
     orders.registerOrder = 2;
@@ -324,36 +323,36 @@ void registerUserDetailWindows() {
     userDetailWindows::installTabs();
     using callKinds::Touch;
     using tradeEventTargets::Kind;
-    // A hidden tab loads for events and after a gap once it is shown; after an unknown outcome a tab loads
-    // the query of the rows shown, not the filter boxes as they stand.
+    // A hidden tab loads for events, after a gap and after an unknown outcome once it is shown, the query of
+    // the rows shown (not the filter boxes as they stand), through its bound.
     dayFollowers::add<Kind::UserPendingOrders, OrderListPopUpController>(
         {.catchUp = [](OrderListPopUpController& c) { c.loadAgainForEvent(); },
          .outcomes = Touch::Orders,
-         .outcomeReload = [](OrderListPopUpController& c) { c.reloadShown(); }});
+         .outcomeReload = [](OrderListPopUpController& c) { c.loadAgainForEvent(); }});
     dayFollowers::add<Kind::UserTrades, TradeListPopUpController>(
         {.catchUp = [](TradeListPopUpController& c) { c.loadAgainForEvent(); },
          .outcomes = Touch::Orders,
-         .outcomeReload = [](TradeListPopUpController& c) { c.reloadShown(); }});
+         .outcomeReload = [](TradeListPopUpController& c) { c.loadAgainForEvent(); }});
     dayFollowers::add<Kind::UserPositions, PositionPopUpController>(
         {.catchUp = [](PositionPopUpController& c) { c.loadAgainForEvent(); },
          .outcomes = Touch::Orders,
-         .outcomeReload = [](PositionPopUpController& c) { c.reloadShown(); }});
+         .outcomeReload = [](PositionPopUpController& c) { c.loadAgainForEvent(); }});
     dayFollowers::add<RejectionLogPopUpController>(
-        {.outcomes = Touch::Orders, .outcomeReload = [](RejectionLogPopUpController& c) { c.reloadShown(); }});
+        {.outcomes = Touch::Orders, .outcomeReload = [](RejectionLogPopUpController& c) { c.reloadForEvent(); }});
     dayFollowers::add<UserDetailsPopUpController>(
         {.outcomes = Touch::Balances | Touch::Users,
          .outcomeReload = [](UserDetailsPopUpController& c) { c.getUSerInfo(); }});
     dayFollowers::add<CreditPopUpController>(
-        {.outcomes = Touch::Balances, .outcomeReload = [](CreditPopUpController& c) { c.getCreditList(); }});
+        {.outcomes = Touch::Balances, .outcomeReload = [](CreditPopUpController& c) { c.reloadForEvent(); }});
     dayFollowers::add<BrkPopUpController>(
-        {.outcomes = Touch::Brokerage, .outcomeReload = [](BrkPopUpController& c) { c.reloadShown(); }});
+        {.outcomes = Touch::Brokerage, .outcomeReload = [](BrkPopUpController& c) { c.reloadForEvent(); }});
     // Its rows come with a group; before one was handed over there is nothing shown to load.
     dayFollowers::add<QuantitySettingPopUpController>(
         {.outcomes = Touch::Quantities, .outcomeReload = [](QuantitySettingPopUpController& c) {
-             if (!c.groupId.isEmpty()) c.reloadShown();
+             if (!c.groupId.isEmpty()) c.reloadForEvent();
          }});
     dayFollowers::add<TradeMarginPopUpController>(
-        {.outcomes = Touch::Margins, .outcomeReload = [](TradeMarginPopUpController& c) { c.reloadShown(); }});
+        {.outcomes = Touch::Margins, .outcomeReload = [](TradeMarginPopUpController& c) { c.reloadForEvent(); }});
     // The other per-user openers stay as their areas installed them.
     popUpFunctions::UserWindowOpeners openers = popUpFunctions::setUserWindowOpeners({});
     openers.userDetails = [](const popUpFunctions::UserDetailsArgs& args) { userDetailWindows::open(args); };

@@ -137,10 +137,10 @@ void registerUserListWindows() {
                        {[](const QString&, bool) { openInActiveUserList(); }, typeid(InActiveUserListController)});
     windowEntries::add(searchUserTitle, {[](const QString&, bool) { openSearchUser(); }, typeid(UserListController)});
     dayFollowers::add<UserListController>({.outcomes = callKinds::Touch::Balances | callKinds::Touch::Users,
-                                           .outcomeReload = [](UserListController& c) { c.updateUser(); }});
+                                           .outcomeReload = [](UserListController& c) { c.reloadForEvent(); }});
     dayFollowers::add<InActiveUserListController>(
         {.outcomes = callKinds::Touch::Balances | callKinds::Touch::Users,
-         .outcomeReload = [](InActiveUserListController& c) { c.reloadShown(); }});
+         .outcomeReload = [](InActiveUserListController& c) { c.reloadForEvent(); }});
     CreateUserController::userListReloadHook() = [] {
         if (!AppCore::exists()) return;
         if (auto* list = AppCore::current().registry().find<UserListController>()) list->updateUser();
