@@ -241,7 +241,8 @@ void MarketWatchGrid::paintEvent(QPaintEvent* event) {
         const int last = bottom >= contentHeight() ? controller_.rows.size() - 1 : rowAtContentY(bottom);
         // Found once a paint: the cut row is held by its key.
         const int cut = controller_.cutScriptIndex();
-        for (int row = first; row <= last; ++row) paintRow(painter, region, row, cut, flags);
+        std::optional<bool> penGreyed;
+        for (int row = first; row <= last; ++row) paintRow(painter, region, row, cut, flags, penGreyed);
     }
 
     if (dragging_ && dropSlot_ >= 0) {
@@ -251,7 +252,7 @@ void MarketWatchGrid::paintEvent(QPaintEvent* event) {
 }
 
 void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row, int cutRow,
-                               const watchCells::Flags& flags) {
+                               const watchCells::Flags& flags, std::optional<bool>& penGreyed) {
     const QRect line = rowRect(row);
     if (!region.intersects(line)) return;
     const WatchRows& rows = controller_.rows;
@@ -275,7 +276,12 @@ void MarketWatchGrid::paintRow(QPainter& painter, const QRegion& region, int row
         if (!region.intersects(box)) continue;
         const watchCells::Cell cell = watchCells::cell(c.kind, q, p, flags);
         const bool greyed = !live && watchCells::showsQuote(c.kind);
-        painter.setPen(greyed ? QColor::fromRgba(notLiveGrey::onDark) : QColor(Qt::white));
+        // Set only where the colour changes, once a paint mostly: a pen set per cell costs more than the
+        // cell's fill.
+        if (penGreyed != greyed) {
+            painter.setPen(greyed ? QColor::fromRgba(notLiveGrey::onDark) : QColor(Qt::white));
+            penGreyed = greyed;
+        }
         if (cell.background && !greyed) painter.fillRect(box, *cell.background);
         if (!cell.image.isEmpty()) {
             const QRect image(box.center().x() - watchGridImageSize / 2 + 1,

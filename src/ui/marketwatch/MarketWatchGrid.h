@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/marketwatch/QuoteFields.h"
@@ -71,8 +72,10 @@ private:
     int rowAtContentY(int y) const;
     int xOffset() const;
     int yOffset() const;
-    // `cutRow` is where the cut row stands (-1: none shown).
-    void paintRow(QPainter& painter, const QRegion& region, int row, int cutRow, const watchCells::Flags& flags);
+    // `cutRow` is where the cut row stands (-1: none shown); `penGreyed` whether the painter's pen is the
+    // not-live grey (nothing: not set yet in this paint).
+    void paintRow(QPainter& painter, const QRegion& region, int row, int cutRow, const watchCells::Flags& flags,
+                  std::optional<bool>& penGreyed);
     // `text` in `room` as QPainter::drawText draws it, cut short where it does not fit (most fit, and
     // eliding costs a text layout); a contract's name keeps its expiry when cut. Each text is laid out
     // once and its line drawn again from then on: a quote redraws texts the grid has drawn before, and
