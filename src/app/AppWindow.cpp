@@ -31,8 +31,11 @@ void AppWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     if (closeQuestion_) return;
-    closeQuestion_ =
-        utilities::showPermissionDialog(WritesOnTheirWay::leaveQuestion(out, QStringLiteral("close")), {}, [this] {
+    // Either answer ends the question (its frame goes on a later turn).
+    closeQuestion_ = utilities::showPermissionDialog(
+        WritesOnTheirWay::leaveQuestion(out, QStringLiteral("close")), [this] { closeQuestion_ = nullptr; },
+        [this] {
+            closeQuestion_ = nullptr;
             closeAnswered_ = true;
             close();
         });

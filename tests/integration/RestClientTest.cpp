@@ -967,6 +967,8 @@ TEST_F(SendOnceTest, AWriteWithoutAReplyIsSentOnceAndToldAsUnknown) {
                         },
                         write ? std::optional(callKinds::Touches(callKinds::Touch::ItsWindowOnly)) : std::nullopt);
                     ASSERT_TRUE(waitUntil([&] { return warmed; }));
+                    // Its success is told; only the call's own end counts below.
+                    toasts.shown.clear();
                 }
                 std::optional<bool> recordCame;
                 call.start(calls, testCalls, &context, [&](bool came) { recordCame = came; });

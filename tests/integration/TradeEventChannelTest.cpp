@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppCore.h"
 #include "core/TradeEventTargets.h"
@@ -44,6 +45,13 @@ protected:
         addAll();
         SocketIOService::installSessionHooks(*core);
         TradeEventDispatcher::install(*core);
+    }
+    // The toasts the event channel raised.
+    std::vector<ToastRequest> fromChannel() const {
+        std::vector<ToastRequest> out;
+        for (const ToastRequest& t : toasts.shown)
+            if (t.fromEventChannel) out.push_back(t);
+        return out;
     }
     void TearDown() override {
         SessionTest::TearDown();
@@ -140,8 +148,8 @@ TEST_F(TradeEventChannelTest, AMarketOrderReachesTheClientsWindowsAndItsBalances
     ASSERT_TRUE(me.brokerageTotal && me.tradeMarginBalance && me.profitLoss && me.credit);
     EXPECT_DOUBLE_EQ(me.brokerageTotal->toDouble(), book.value("brokerageTotal", -1.0));
     EXPECT_DOUBLE_EQ(me.tradeMarginBalance->toDouble(), book.value("tradeMarginBalance", -1.0));
-    // A client gets no notification toast.
-    EXPECT_TRUE(toasts.shown.empty());
+    // A client gets no notification toast; the order's own outcome is the API layer's.
+    EXPECT_EQ(fromChannel().size(), 0u);
 }
 
 TEST_F(TradeEventChannelTest, AMarketOrderReachesTheMastersWindowsWithItsNotification) {
@@ -157,17 +165,18 @@ TEST_F(TradeEventChannelTest, AMarketOrderReachesTheMastersWindowsWithItsNotific
 
     const std::int64_t id = tradeIdOf(order("market", ask, ask));
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(waitUntil([&] { return !trades->rows.empty() && !positions->rows.empty() && !toasts.shown.empty(); },
+    ASSERT_TRUE(waitUntil([&] { return !trades->rows.empty() && !positions->rows.empty() && !fromChannel().empty(); },
                           networkWaitMs))
         << testing::PrintToString(journal);
     EXPECT_EQ(trades->rows[0].tradeId, Num::integer(id));
     EXPECT_EQ(trades->rows[0].userName, QStringLiteral("client1"));
     EXPECT_EQ(positions->rows[0].symbolId, kSymbol);
-    ASSERT_EQ(toasts.shown.size(), 1u);
-    EXPECT_EQ(toasts.shown[0].kind, ToastKind::Success);
-    EXPECT_TRUE(toasts.shown[0].message.startsWith(QStringLiteral("client1: BUY 1 lot ")))
-        << toasts.shown[0].message.toStdString();
-    EXPECT_TRUE(toasts.shown[0].message.endsWith(QStringLiteral(" executed")));
+    const std::vector<ToastRequest> notified = fromChannel();
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0].kind, ToastKind::Success);
+    EXPECT_TRUE(notified[0].message.startsWith(QStringLiteral("client1: BUY 1 lot ")))
+        << notified[0].message.toStdString();
+    EXPECT_TRUE(notified[0].message.endsWith(QStringLiteral(" executed")));
 }
 
 TEST_F(TradeEventChannelTest, APendingOrderFilledByThePriceArrivesWithTradeStatusOne) {

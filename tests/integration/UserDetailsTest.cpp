@@ -18,6 +18,8 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
+#include "net/SocketIOService.h"
+#include "net/socketio/SocketIoClient.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -131,6 +133,12 @@ protected:
             auto* watch = core().registry().find<MarketWatchController>();
             return watch && watch->gridWidth > 0;
         }));
+        // In its rooms before any window opens: a first connection after one opened would catch it up,
+        // and its bounded loads would gather the reloads a test then counts.
+        ASSERT_TRUE(waitUntil([&] {
+            const SocketIoClient* socket = SocketIOService::of(core()).socket();
+            return socket && socket->isConnected();
+        }));
         ASSERT_TRUE(waitForReplies());
     }
 
@@ -172,8 +180,8 @@ protected:
         const std::size_t profilesBefore = server().requests(profilePath).size();
         clock->advance(UserDetailsPopUpController::loadDelayMs);
         // The window's profile, then the Credit and Share Details tabs' own.
-        EXPECT_TRUE(waitUntil([&] { return server().requests(profilePath).size() >= profilesBefore + 3 && settled(); },
-                              8000));
+        EXPECT_TRUE(
+            waitUntil([&] { return server().requests(profilePath).size() >= profilesBefore + 3 && settled(); }, 8000));
         flushEvents();
         return window();
     }
@@ -203,11 +211,21 @@ protected:
     }
     static json row(int symbolId, const char* symbol, const char* exchange, double totalQuantity, double price,
                     double ask, double bid) {
-        return {{"symbolId", symbolId},     {"symbolName", symbol}, {"symbolTitle", symbol},
-                {"exchangeName", exchange}, {"buyQuantity", 1},     {"sellQuantity", 0},
-                {"quantity", 1},            {"buyTotalQuantity", 1}, {"sellTotalQuantity", 0},
-                {"totalQuantity", totalQuantity}, {"price", price}, {"ask", ask},
-                {"bid", bid},               {"ltp", bid},           {"positionDays", 2}};
+        return {{"symbolId", symbolId},
+                {"symbolName", symbol},
+                {"symbolTitle", symbol},
+                {"exchangeName", exchange},
+                {"buyQuantity", 1},
+                {"sellQuantity", 0},
+                {"quantity", 1},
+                {"buyTotalQuantity", 1},
+                {"sellTotalQuantity", 0},
+                {"totalQuantity", totalQuantity},
+                {"price", price},
+                {"ask", ask},
+                {"bid", bid},
+                {"ltp", bid},
+                {"positionDays", 2}};
     }
     static SocketService::Message quote(const QString& symbol, double bid, double ask) {
         SocketService::Message m;
@@ -375,7 +393,8 @@ TEST_F(UserDetailsTest, ASecondUserOpensASecondAfterTheFirstWindowClosed) {
 TEST_F(UserDetailsTest, AnOpeningWithinTheSecondAfterACloseClosesNoOtherWindow) {
     ASSERT_NE(openLoaded(8, "client1"), nullptr);
     screen()->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
-    QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+    QWidget* question = utilities::showPermissionDialog(
+        "Sure?", [] {}, [] {});
     ASSERT_NE(question, nullptr);
     popUpFunctions::showUserDetailsPopUp(Num::integer(4), "master1", 3);
     EXPECT_TRUE(stack().isOpen(question)) << "only the user window's own teardown is awaited";
@@ -509,7 +528,8 @@ TEST_F(UserDetailsTest, TheLoaderGoesOnWhenTheBrkTabSwitchesModeDuringItsFirstLo
 TEST_F(UserDetailsTest, EscClosesAPopUpOverTheWindowFirst) {
     ASSERT_NE(openLoaded(8, "client1"), nullptr);
     // Guarded: the closed question is deleted, and asking the stack of a freed widget reads freed memory.
-    const QPointer<QWidget> question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+    const QPointer<QWidget> question = utilities::showPermissionDialog(
+        "Sure?", [] {}, [] {});
     ASSERT_NE(question, nullptr);
     esc();
     EXPECT_TRUE(question.isNull() || !stack().isOpen(question));
@@ -667,11 +687,11 @@ TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) 
                       }};
     };
     const std::vector<Case> cases{
-        {"a user window", 1,
-         userWindow},
+        {"a user window", 1, userWindow},
         {"a confirmation", 1,
          [&] {
-             QWidget* question = utilities::showPermissionDialog("Sure?", [] {}, [] {});
+             QWidget* question = utilities::showPermissionDialog(
+                 "Sure?", [] {}, [] {});
              return Opened{inStack(question), [this] { return stack().count() == 1; }, [this] { esc(); }};
          }},
         {"the form's own drop-down list", 1,
@@ -699,8 +719,7 @@ TEST_F(UserDetailsTest, TheFormsStepASecondAfterAFillClosesOnlyTheToastShowing) 
                                EXPECT_TRUE(waitUntil([&] { return !app->internetCheck().isDialogShowing(); }));
                            }};
          }},
-        {"a user window after two fills", 2,
-         userWindow},
+        {"a user window after two fills", 2, userWindow},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -973,9 +992,9 @@ TEST_F(UserDetailsTest, TitleBarButtonsAnswerAndRouteByTheSelectedTab) {
         bool buttons;
     };
     // A name no tab answers to keeps the last answer.
-    const Case cases[] = {{"Position", true},       {"Share Details", false}, {"No Such Tab", false},
-                          {"Position", true},       {"No Such Tab", true},    {"Group Settings", false},
-                          {"Trades", true},         {"Pending Orders", true}, {"Fake Tab", true}};
+    const Case cases[] = {{"Position", true}, {"Share Details", false}, {"No Such Tab", false},
+                          {"Position", true}, {"No Such Tab", true},    {"Group Settings", false},
+                          {"Trades", true},   {"Pending Orders", true}, {"Fake Tab", true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.select);
         const int at = static_cast<int>(c->menu().indexOf(k.select));
@@ -1029,8 +1048,15 @@ TEST_F(UserDetailsTest, TheFooterFollowsTheM2MAndAReloadedProfile) {
                     {"path", profilePath},
                     {"body",
                      {{"meta", {{"message", "ok"}}},
-                      {"data", {{"userId", 8}, {"userName", "client1"}, {"role", 4}, {"parentId", 4},
-                                {"profitLoss", 100}, {"brokerageTotal", 10}, {"balance", 700}, {"credit", 1234.5}}},
+                      {"data",
+                       {{"userId", 8},
+                        {"userName", "client1"},
+                        {"role", 4},
+                        {"parentId", 4},
+                        {"profitLoss", 100},
+                        {"brokerageTotal", 10},
+                        {"balance", 700},
+                        {"credit", 1234.5}}},
                       {"statusCode", 200}}}});
     bool reloaded = false;
     c->getUSerInfo([&](bool found) { reloaded = found; });
@@ -1167,8 +1193,8 @@ TEST_F(UserDetailsTest, PositionsAreValuedAtTheirSideOnThePricesAsReceived) {
 
 TEST_F(UserDetailsTest, ThePositionRequestAndItsSubscription) {
     const std::size_t sentBefore = server().quoteMessages().size();
-    queuePositions(json::array({row(1, "AAAX", "NSE", 1, 1, 1, 1), row(2, "BBBX", "NSE", 1, 1, 1, 1),
-                                row(3, "AAAX", "NSE", 1, 1, 1, 1)}));
+    queuePositions(json::array(
+        {row(1, "AAAX", "NSE", 1, 1, 1, 1), row(2, "BBBX", "NSE", 1, 1, 1, 1), row(3, "AAAX", "NSE", 1, 1, 1, 1)}));
     ASSERT_NE(openLoaded(8, "client1"), nullptr);
     const json requests = server().requests(positionPath);
     ASSERT_EQ(requests.size(), 1u);
@@ -1302,7 +1328,10 @@ TEST_F(UserDetailsTest, AManagersCreditChangesTheFooterAndReloadsEverythingThatS
     EXPECT_EQ(reloads, (std::vector<std::string>{"list-credit {\"userId\":8}", "user/child-list {\"page\":1,\"lim",
                                                  "user/view-profile ", "user/view-profile {\"userId\":8}"}));
     EXPECT_EQ(json::parse(server().requests("/api/v1/add-credit").back()["body"].get<std::string>()),
-              json({{"userId", 8}, {"amount", "1250"}, {"type", "credit"}, {"transactionType", "credit"},
+              json({{"userId", 8},
+                    {"amount", "1250"},
+                    {"type", "credit"},
+                    {"transactionType", "credit"},
                     {"comment", "bonus"}}));
     EXPECT_DOUBLE_EQ(crd().toDouble(), before + 1250) << "the footer follows the reloaded profile";
     EXPECT_TRUE(view->amountField()->text().isEmpty());
@@ -1395,8 +1424,8 @@ TEST_F(UserDetailsTest, BrkPriceBoxesTakeDigitsOnlyAndWidthsResetOnAModeSwitch) 
     EXPECT_FALSE(c->isShowFilter());
     EXPECT_TRUE(view->editPanel()->isVisibleTo(view));
     EXPECT_TRUE(view->isGridShown());
-    EXPECT_EQ(view->grid()->shownTitles(), QStringList({"checkBox", "EXCHANGE", "TURNOVER WISE BRK(RS. PER 1/CR))",
-                                                        "SYMBOL WISE BRK(Rs.)"}));
+    EXPECT_EQ(view->grid()->shownTitles(),
+              QStringList({"checkBox", "EXCHANGE", "TURNOVER WISE BRK(RS. PER 1/CR))", "SYMBOL WISE BRK(Rs.)"}));
     EXPECT_EQ(view->firstPriceLabel()->text(), "Exchange Wise Brk");
     EXPECT_TRUE(view->secondPriceField()->isVisibleTo(view));
 

@@ -434,7 +434,8 @@ TEST_F(WatchAlertTest, TheFirstAlertGoesWithNotifyType0AndLaterOnesWith1) {
     EXPECT_EQ(watch->alertPriceController(), "") << "the box is emptied";
     ASSERT_FALSE(toasts.shown.empty());
     EXPECT_EQ(toasts.shown.back().kind, ToastKind::Success);
-    EXPECT_EQ(toasts.shown.back().message, "Price alert added successfully.");
+    // The server's own words.
+    EXPECT_EQ(toasts.shown.back().message, "Price alert added successfully");
 
     ASSERT_TRUE(send("134000"));
     ASSERT_TRUE(send("133000"));

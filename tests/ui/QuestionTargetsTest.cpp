@@ -372,8 +372,13 @@ TEST_P(CancelAllQuestionTest, YesCancelsTheCountedOrdersStillListed) {
     std::vector<std::string> ids;
     for (const Js& id : sent[0]["tradeId"]) ids.push_back(id.is_string() ? id.get<std::string>() : id.dump());
     EXPECT_EQ(ids, expected);
+    // The server's text, then how many of the orders counted went.
+    const QString sentFor = QStringLiteral("Orders cancelled. Sent for %1 of %2 orders; %3 had already left the list.")
+                                .arg(n - gone)
+                                .arg(n)
+                                .arg(gone);
     EXPECT_EQ(toastsOf(ToastKind::Success, toastsBefore),
-              QStringList{left.empty() ? QStringLiteral("Orders cancelled") : outcome});
+              QStringList{left.empty() ? QStringLiteral("Orders cancelled") : sentFor});
 }
 
 const CancelAllCase cancelAllCases[] = {
