@@ -2,6 +2,7 @@
 // collects nothing but the parts its iterations mark (benchSupport::CountedPart), so a count does not
 // depend on the other benchmarks or their order; three such processes at a time.
 
+#include "LoadAverage.h"
 #include "Counted.h"
 
 #include <QByteArray>
@@ -131,14 +132,6 @@ std::string figures(double value) {
     return digits;
 }
 
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
-    const QList<QByteArray> parts = file.readLine().split(' ');
-    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2])
-                             : QStringLiteral("unknown");
-}
-
 // One path's process: started, then waited for with the others.
 struct Counting {
     const InstructionBudget* budget;
@@ -221,7 +214,7 @@ int run(const std::string& self) {
         return 1;
     }
     std::printf("Counting %zu paths under callgrind, %d at a time (load average %s)\n", std::size(instructionBudgets),
-                processesAtOnce, qPrintable(loadAverage()));
+                processesAtOnce, qPrintable(benchSupport::loadAverage()));
     std::fflush(stdout);
     std::vector<Counting> paths;
     for (const InstructionBudget& budget : instructionBudgets)

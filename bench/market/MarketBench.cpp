@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "../LoadAverage.h"
 #include "MarketBenchSupport.h"
 #include "app/AppWindow.h"
 #include "app/MyApp.h"
@@ -166,15 +167,6 @@ std::optional<LoadFigures> readFigures(const QString& path) {
     if (!j.is_object()) return std::nullopt;
     return LoadFigures{j.value("busyPct", 0.0), j.value("cpuPct", 0.0), j.value("p99Ms", 0.0),
                        j.value("mergedPct", 0.0), j.value("cpuUsPerQuote", 0.0)};
-}
-
-// The load average over 1, 5 and 15 minutes, as the kernel gives it.
-QString loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
-    const QList<QByteArray> parts = file.readLine().split(' ');
-    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2])
-                             : QStringLiteral("unknown");
 }
 
 // What a stall of the UI thread left behind once it ended.
@@ -463,7 +455,7 @@ int main(int argc, char* argv[]) {
             StallOutcome outcome;
             outcome.stallMs = stallMs;
             outcome.watchedMs = stallMs * 3 / 2 + 1500;
-            outcome.loadAverage = loadAverage();
+            outcome.loadAverage = benchSupport::loadAverage();
             const long long handedBefore = counters.quotesDispatched;
             const std::uint64_t mergedBefore = SocketService::shared().backlogCounts().merged;
             double endedAt = 0;
