@@ -11,7 +11,7 @@
 #include "core/UserDatabase.h"
 #include "net/SocketService.h"
 #include "support/FakeTimeSource.h"
-#include "support/SessionTest.h"
+#include "support/StandAloneSession.h"
 #include "support/Wait.h"
 #include "ui/orders/PositionController.h"
 #include "ui/reports/ClientAccountReportController.h"
@@ -114,26 +114,11 @@ QString cellText(const Model& model, const char* title) {
 
 // Every window that values positions on quotes, open side by side while the quote stream is lost and
 // comes back.
-class ReportPricesLiveTest : public SessionTest {
+class ReportPricesLiveTest : public StandAloneSession {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
         clock = std::make_shared<FakeTimeSource>(DateTime::now());
-        signIn("admin1");
-        initUserDatabase(*core, 1);
-        core->state().isSocketConnect = true;
-        host = std::make_unique<QWidget>();
-        host->resize(1366, 768);
-        stack = std::make_unique<WindowStack>(host.get());
-        host->show();
-        standAloneWindow::installOpeners();
-    }
-    void TearDown() override {
-        stack->closeAll();
-        flushEvents();
-        stack.reset();
-        host.reset();
-        SessionTest::TearDown();
+        StandAloneSession::SetUp();
     }
 
     void queueReply(const std::string& path, const Js& body, const char* hold = nullptr) {
@@ -142,12 +127,6 @@ protected:
         server().queue(entry);
     }
     std::size_t sent(const char* path) { return server().requests(QString("/api/v1/") + path).size(); }
-
-    template <class V>
-    V* top() {
-        QWidget* frame = stack->topMost();
-        return frame ? frame->findChild<V*>() : nullptr;
-    }
 
     // What a window shows of the price: a figure of its row, and a total made from it (none where the
     // window has no totals).
@@ -172,8 +151,6 @@ protected:
     }
 
     std::shared_ptr<FakeTimeSource> clock;
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<WindowStack> stack;
     userWiseProfitAndLossController* userWise = nullptr;
 };
 

@@ -16,7 +16,7 @@
 #include "support/FailedReplies.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
-#include "support/SessionTest.h"
+#include "support/StandAloneSession.h"
 #include "ui/grid/GridFrame.h"
 #include "ui/grid/GridHeaderView.h"
 #include "ui/grid/GridStrips.h"
@@ -116,20 +116,11 @@ Js summaryRows() {
 
 }  // namespace
 
-// The signed-in admin's session with a window stack over a host of the screen size the windows are
-// measured against, and the stand-alone openers installed.
-class StandAloneWindowsTest : public SessionTest {
+// The admin's stand-alone session, the user window's opener recorded.
+class StandAloneWindowsTest : public StandAloneSession {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
-        signIn("admin1");
-        initUserDatabase(*core, 1);
-        core->state().isSocketConnect = true;
-        host = std::make_unique<QWidget>();
-        host->resize(1366, 768);
-        stack = std::make_unique<WindowStack>(host.get());
-        host->show();
-        standAloneWindow::installOpeners();
+        StandAloneSession::SetUp();
         auto openers = popUpFunctions::setUserWindowOpeners({});
         openers.userDetails = [this](const popUpFunctions::UserDetailsArgs& a) { userWindows.push_back(a); };
         popUpFunctions::setUserWindowOpeners(openers);
@@ -139,9 +130,7 @@ protected:
         flushEvents();
         popUpFunctions::setUserWindowOpeners({});
         popUpFunctions::setSettlementPeriodSource({});
-        stack.reset();
-        host.reset();
-        SessionTest::TearDown();
+        StandAloneSession::TearDown();
     }
 
     void queueReply(const std::string& path, const Js& body, int status = 200) {
@@ -149,19 +138,12 @@ protected:
     }
     void queueNoReply(const std::string& path) { queueReply(path, "down", 500); }
 
-    template <class V>
-    V* top() {
-        QWidget* frame = stack->topMost();
-        return frame ? frame->findChild<V*>() : nullptr;
-    }
     Js lastBody(const char* path) {
         const Js sent = server().requests(path);
         return sent.empty() ? Js() : Js::parse(sent.back()["body"].get<std::string>());
     }
     MainState& state() { return core->state(); }
 
-    std::unique_ptr<QWidget> host;
-    std::unique_ptr<WindowStack> stack;
     std::vector<popUpFunctions::UserDetailsArgs> userWindows;
 };
 
