@@ -11,6 +11,7 @@
 #include "core/AppCore.h"
 #include "net/ApiService.h"
 #include "net/TradeEventDispatcher.h"
+#include "support/ChannelSettled.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -96,6 +97,8 @@ protected:
             auto* watch = core().registry().find<MarketWatchController>();
             return watch && watch->gridWidth > 0;
         }));
+        // No first connection of the event channel still to come: it would catch up what a test opens next.
+        ASSERT_TRUE(waitUntil([&] { return channelSettled(core()); }));
         ASSERT_TRUE(waitForReplies());
     }
 

@@ -18,8 +18,7 @@
 #include "net/AllApiCallService.h"
 #include "net/ApiService.h"
 #include "net/DropdownFunctions.h"
-#include "net/SocketIOService.h"
-#include "net/socketio/SocketIoClient.h"
+#include "support/ChannelSettled.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -135,10 +134,7 @@ protected:
         }));
         // In its rooms before any window opens: a first connection after one opened would catch it up,
         // and its bounded loads would gather the reloads a test then counts.
-        ASSERT_TRUE(waitUntil([&] {
-            const SocketIoClient* socket = SocketIOService::of(core()).socket();
-            return socket && socket->isConnected();
-        }));
+        ASSERT_TRUE(waitUntil([&] { return channelSettled(core()); }));
         ASSERT_TRUE(waitForReplies());
     }
 

@@ -12,6 +12,7 @@
 #include "core/ScreenColumnData.h"
 #include "core/ScreenIds.h"
 #include "net/ApiService.h"
+#include "support/ChannelSettled.h"
 #include "support/FakeProbe.h"
 #include "support/FakeTimeSource.h"
 #include "support/RecordingToasts.h"
@@ -88,6 +89,8 @@ protected:
             auto* watch = core().registry().find<MarketWatchController>();
             return watch && watch->gridWidth > 0;
         }));
+        // No first connection of the event channel still to come: it would catch up what a test opens next.
+        ASSERT_TRUE(waitUntil([&] { return channelSettled(core()); }));
         ASSERT_TRUE(waitForReplies());
         toasts = std::make_unique<RecordingToasts>();
     }

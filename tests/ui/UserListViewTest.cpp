@@ -10,6 +10,7 @@
 #include "app/MyApp.h"
 #include "core/AppCore.h"
 #include "net/Connectivity.h"
+#include "support/ChannelSettled.h"
 #include "support/FakeProbe.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
@@ -89,6 +90,8 @@ protected:
             auto* watch = core().registry().find<MarketWatchController>();
             return watch && watch->gridWidth > 0;
         }));
+        // No first connection of the event channel still to come: it would catch up what a test opens next.
+        ASSERT_TRUE(waitUntil([&] { return channelSettled(core()); }));
         ASSERT_TRUE(waitForReplies());
     }
     void menu(const QStringList& path) {
