@@ -34,7 +34,7 @@ void ApiService::sendOffThread(Method method, QNetworkRequest request, std::opti
             if (!readsNetwork_) readsNetwork_ = new QNetworkAccessManager(home);
             QNetworkReply* reply = transmit(*readsNetwork_, method, request, body, false, logRequestBody, path);
             // Taken as it arrives once it is known to be large; a small one stays there until it ends.
-            reply->setReadBufferSize(networkBufferBytes);
+            boundNetworkBuffer(*reply);
             connect(reply, &QNetworkReply::readyRead, reply,
                     [reply, arriving] { arriving->takeOnReadsThread(*reply, false); });
             connect(reply, &QNetworkReply::finished, reply, [this, id, reply, arriving] {

@@ -71,6 +71,15 @@ struct ApiService::ArrivingBody {
     void takeOnReadsThread(QNetworkReply& reply, bool ended);
 };
 
+// What the network may hold of a reply not yet taken: past it the reply waits on its connection. Qt drops
+// a bound set on a request with a body while that request is on its way, and then holds all the server
+// sends: it is set again once the reply's head has come.
+inline void boundNetworkBuffer(QNetworkReply& reply) {
+    reply.setReadBufferSize(ApiService::networkBufferBytes);
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply,
+                     [r = &reply] { r->setReadBufferSize(ApiService::networkBufferBytes); });
+}
+
 // What finishing a call reads of its reply.
 struct ApiService::ReplyEnd {
     int status = 0;  // 0: no HTTP status came

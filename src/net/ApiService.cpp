@@ -169,7 +169,7 @@ void ApiService::sendReading(Method method, const callKinds::Call& call, std::op
     if (arriving) {
         // Taken as it arrives once it is known to be large; small ones stay there until they end, which
         // this leaves room for.
-        reply->setReadBufferSize(networkBufferBytes);
+        boundNetworkBuffer(*reply);
         connect(reply, &QNetworkReply::readyRead, this, [this, reply, arriving] { takeArrived(reply, arriving); });
     }
     const std::optional<callKinds::Call> write = sendsOnce ? std::optional(call) : std::nullopt;

@@ -696,6 +696,65 @@ TEST_F(RestClientTest, AReadsReplyIsTakenOffTheNetworkOffTheUiThread) {
     }
 }
 
+// However far the thread taking a long reply falls behind the network, the reply waits on its connection
+// rather than in memory: each take finds no more than the network's buffer holds, for a read (taken on its
+// own thread) and for a write (on the UI thread), both requests with a body.
+TEST_F(RestClientTest, ALongReplyWaitsOnItsConnectionWhileItsTakerIsBehind) {
+    // About 24 MB in rows of 2 KB: cheap to read, far more than the network's buffer.
+    const std::string name(2000, 'n');
+    std::string longList = R"({"statusCode":200,"data":[)";
+    constexpr int rows = 12000;
+    for (int i = 0; i < rows; ++i)
+        longList += (i ? "," : "") + std::string(R"({"name":")") + name + R"(","count":)" + std::to_string(i) + "}";
+    longList += "]}";
+    const std::string longRecord = R"({"statusCode":200,"data":{"name":")" + std::string(24'000'000, 'r') + R"("}})";
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "a write's reply" : "a read's reply");
+        std::mutex takesMutex;
+        qint64 taken = 0;
+        qint64 largestTake = 0;
+        ApiService::shared().watchBodyReads([&](qint64 bytes) {
+            {
+                const std::lock_guard<std::mutex> lock(takesMutex);
+                taken += bytes;
+                largestTake = std::max(largestTake, bytes);
+            }
+            // A taker far slower than the loopback network.
+            QThread::msleep(10);
+        });
+        bool completed = false;
+        std::size_t rowsRead = 0;
+        std::size_t nameRead = 0;
+        const std::string& body = write ? longRecord : longList;
+        if (write) {
+            queue("test/long-write", {{"chunks", {body}}, {"withLength", true}});
+            calls.pathCall(
+                "test/long-write", &context,
+                [&](std::optional<EchoModel> r) {
+                    completed = true;
+                    if (r && r->data && r->data->name) nameRead = static_cast<std::size_t>(r->data->name->size());
+                },
+                callKinds::Touch::ItsWindowOnly);
+        } else {
+            queue("test/list", {{"chunks", {body}}, {"withLength", true}});
+            calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+                completed = true;
+                if (r) rowsRead = r->data.size();
+            });
+        }
+        ASSERT_TRUE(waitUntil([&] { return completed && ApiService::shared().inFlight() == 0; }, 120000));
+        ApiService::shared().watchBodyReads({});
+        const std::lock_guard<std::mutex> lock(takesMutex);
+        EXPECT_EQ(taken, static_cast<qint64>(body.size()));
+        // The buffer, and what was on its way as its bound was set.
+        EXPECT_LE(largestTake, 2 * ApiService::networkBufferBytes);
+        if (write)
+            EXPECT_EQ(nameRead, 24'000'000u);
+        else
+            EXPECT_EQ(rowsRead, static_cast<std::size_t>(rows));
+    }
+}
+
 // A long list read off the UI thread still ends with the session that asked for it.
 TEST_F(RestClientTest, ALongListArrivingAfterItsSessionEndedReachesNoOne) {
     const std::string body = listText(60000);
