@@ -71,13 +71,15 @@ struct ApiService::ArrivingBody {
     void takeOnReadsThread(QNetworkReply& reply, bool ended);
 };
 
-// What the network may hold of a reply not yet taken: past it the reply waits on its connection. Qt drops
-// a bound set on a request with a body while that request is on its way, and then holds all the server
-// sends: it is set again once the reply's head has come.
+// What the network may hold of a reply not yet taken: past it the reply waits on its connection. Qt keeps
+// no bound set on a request with a body before that request starts (it starts a turn later, once its
+// body is buffered), and then holds all the server sends: it is set again as soon as it has started,
+// before any of the reply can come, and once more when the request has gone.
 inline void boundNetworkBuffer(QNetworkReply& reply) {
-    reply.setReadBufferSize(ApiService::networkBufferBytes);
-    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply,
-                     [r = &reply] { r->setReadBufferSize(ApiService::networkBufferBytes); });
+    const auto bound = [r = &reply] { r->setReadBufferSize(ApiService::networkBufferBytes); };
+    bound();
+    QMetaObject::invokeMethod(&reply, bound, Qt::QueuedConnection);
+    QObject::connect(&reply, &QNetworkReply::requestSent, &reply, bound);
 }
 
 // What finishing a call reads of its reply.
