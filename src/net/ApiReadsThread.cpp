@@ -2,6 +2,9 @@
 #include <QThread>
 #include <QThreadPool>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <utility>
 
 #include "core/AppCore.h"
@@ -121,6 +124,19 @@ void ApiService::deliverRead(std::uint64_t id, const std::shared_ptr<void>& valu
     PendingRead pending = std::move(found->second);
     pendingReads_.erase(found);
     --inFlight_;
-    if (pending.generation != core_.state().sessionGeneration || !pending.context) return;
-    pending.deliver(value);
+    if (pending.generation == core_.state().sessionGeneration && pending.context) pending.deliver(value);
+    giveBackFreedMemory();
+}
+
+void ApiService::giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // A large read's parse, and the list its rows replace, leave their memory free in the allocator's
+    // arenas, one a thread, which keep it: over a long day that is as much again as the lists. It goes
+    // back to the system once the list shown has taken its rows, off this thread.
+    if (trimQueued_.exchange(true)) return;
+    readers_->start([this] {
+        trimQueued_ = false;
+        ::malloc_trim(0);
+    });
+#endif
 }

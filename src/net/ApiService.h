@@ -14,6 +14,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <atomic>
 #include <unordered_map>
 
 #include "model/Json.h"
@@ -305,6 +306,8 @@ private:
     void readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
                        const Completion& completion, LargeReplyWatcher watcher);
     void deliverRead(std::uint64_t id, const std::shared_ptr<void>& value);
+    // Hands the memory the allocator holds free back to the system, on a worker.
+    void giveBackFreedMemory();
 
     struct PendingRead {
         std::uint64_t generation = 0;
@@ -364,6 +367,8 @@ private:
     QObject* readsHome_ = nullptr;
     // Made there at the first read and kept, so no read looks for it; used on the reads' thread alone.
     QNetworkAccessManager* readsNetwork_ = nullptr;
+    // A hand-back of freed memory is queued for the readers.
+    std::atomic<bool> trimQueued_{false};
     // Last, so it is the first to go: its destruction waits for the reads still running, whose
     // deliveries this object then drops.
     std::unique_ptr<QThreadPool> readers_;
