@@ -14,14 +14,16 @@
 #include <QWebSocket>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "../LoadAverage.h"
@@ -32,6 +34,7 @@
 #include "core/ControllerRegistry.h"
 #include "core/MainState.h"
 #include "core/Settings.h"
+#include "net/ApiService.h"
 #include "net/Connectivity.h"
 #include "net/QuoteBacklog.h"
 #include "net/SocketIOService.h"
@@ -126,6 +129,9 @@ struct Options {
     int reportRows = 25000;
     // Trades and pending orders the stand-in holds from earlier in the day (a long day's lists).
     int dayRows = 0;
+    // Each large reply's read waits this long on its worker before it starts while the windows open, as
+    // on a machine whose readers fall behind the network: the texts wait for them.
+    int slowParseMs = 0;
     bool stall = false;
     // Where this run's figures under load go, and an earlier run's (without day rows, same sitting) to
     // judge them against.
@@ -205,6 +211,11 @@ Options parseOptions(const QStringList& arguments) {
                                      QStringLiteral("Trades and pending orders from earlier in the day, shown in "
                                                     "their windows from the start (0)."),
                                      QStringLiteral("n"));
+    const QCommandLineOption slowParse(
+        QStringLiteral("slow-parse"),
+        QStringLiteral("While the windows open, hold each large reply's read on its worker this many ms "
+                       "before it starts, starving the readers (0)."),
+        QStringLiteral("ms"));
     const QCommandLineOption stall(QStringLiteral("stall"),
                                    QStringLiteral("Also block the UI thread for 1 s and for 2 s under load, and time "
                                                   "the way back to live prices."));
@@ -216,7 +227,7 @@ Options parseOptions(const QStringList& arguments) {
         QStringLiteral("Judge the figures under load against those an earlier run wrote (--figures), as a long "
                        "day's run against one without."),
         QStringLiteral("file"));
-    parser.addOptions({seconds, warmup, quotes, events, reportRows, dayRows, stall, figures, against});
+    parser.addOptions({seconds, warmup, quotes, events, reportRows, dayRows, slowParse, stall, figures, against});
     parser.process(arguments);
     Options o;
     const auto number = [&](const QCommandLineOption& option, int& into) {
@@ -228,6 +239,7 @@ Options parseOptions(const QStringList& arguments) {
     number(events, o.eventsPerSecond);
     number(reportRows, o.reportRows);
     number(dayRows, o.dayRows);
+    number(slowParse, o.slowParseMs);
     o.stall = parser.isSet(stall);
     o.figuresOut = parser.value(figures);
     o.against = parser.value(against);
@@ -286,6 +298,24 @@ int main(int argc, char* argv[]) {
     if (options.dayRows > 0)
         server.send("POST", QStringLiteral("/__control/state"),
                     QByteArray::fromStdString(Json{{"tradeListPageRows", options.dayRows}}.dump()));
+    // The large replies' reads while the windows open, each slowed as asked, and the most taken off the
+    // network at once (what the network held of a reply not yet taken).
+    struct OpeningReads {
+        std::atomic<int> read{0};
+        std::atomic<qint64> largestTake{0};
+    };
+    auto openingReads = std::make_shared<OpeningReads>();
+    ApiService::shared().watchLargeReplies(
+        [openingReads, slowMs = options.slowParseMs](ApiService::LargeReplyStep step, std::size_t) {
+            if (step != ApiService::LargeReplyStep::ReadStarted) return;
+            ++openingReads->read;
+            if (slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+        });
+    ApiService::shared().watchBodyReads([openingReads](qint64 bytes) {
+        qint64 largest = openingReads->largestTake.load();
+        while (bytes > largest && !openingReads->largestTake.compare_exchange_weak(largest, bytes)) {
+        }
+    });
     application.startMeasuring();
     QElapsedTimer opening;
     opening.start();
@@ -307,6 +337,8 @@ int main(int argc, char* argv[]) {
     if (options.dayRows > 0 && !runUntil(holdsTheDay, 600000)) fail("the day's lists did not load");
     const double openingMs = static_cast<double>(opening.elapsed());
     const Measured openingMeasured = application.stopMeasuring();
+    ApiService::shared().watchLargeReplies({});
+    ApiService::shared().watchBodyReads({});
     // Later pages, and the large report's, as the terminal asks for them.
     server.send("POST", QStringLiteral("/__control/state"), R"({"tradeListPageRows":0})");
     if (auto* c = core.registry().find<ClientAccountReportController>()) c->onView();
@@ -524,6 +556,12 @@ int main(int argc, char* argv[]) {
     if (options.dayRows > 0)
         table.row("the day's lists: Pending Orders and Trades hold them, from the first window's opening",
                   QStringLiteral("%1 rows, %2 s").arg(options.dayRows).arg(openingMs / 1000, 0, 'f', 1), "");
+    table.row("large replies read while they opened (each held before its read), the most taken at once",
+              QStringLiteral("%1 (%2 ms), %3 MB")
+                  .arg(openingReads->read)
+                  .arg(options.slowParseMs)
+                  .arg(static_cast<double>(openingReads->largestTake) / 1e6, 0, 'f', 1),
+              "");
     // The day's lists are taken off the network, read and indexed off the UI thread: what is left on it is
     // the grid taking them.
     judgeLongestEvent(table, QStringLiteral("while the windows open and load"), openingMeasured, machineAtStart);
@@ -638,9 +676,10 @@ int main(int argc, char* argv[]) {
         "Paints by window under load: screen updates in which it painted (a second), the shortest gap "
         "between two, those under 12 ms (close); paint events to its widgets (to its pop-up layer), their "
         "CPU time");
-    table.row("screen updates that painted anything",
-              QStringLiteral("%1 (%2/s)").arg(screenUpdates).arg(static_cast<double>(screenUpdates) / seconds, 0, 'f', 1),
-              "");
+    table.row(
+        "screen updates that painted anything",
+        QStringLiteral("%1 (%2/s)").arg(screenUpdates).arg(static_cast<double>(screenUpdates) / seconds, 0, 'f', 1),
+        "");
     constexpr std::size_t shownWindows = 12;
     for (std::size_t i = 0; i < paints.size() && i < shownWindows; ++i) {
         const WindowPaints& w = paints[i];
@@ -658,7 +697,8 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsSet("MARKET_BENCH_BREAKDOWN")) {
             QStringList classes;
             for (const auto& [name, n] : w.topClasses) classes << QStringLiteral("%1 %2").arg(name).arg(n);
-            std::fprintf(stderr, "paints of %s: %s\n", qPrintable(w.window), qPrintable(classes.join(QStringLiteral(", "))));
+            std::fprintf(stderr, "paints of %s: %s\n", qPrintable(w.window),
+                         qPrintable(classes.join(QStringLiteral(", "))));
         }
     }
     if (!stalls.empty()) {
@@ -728,8 +768,8 @@ int main(int argc, char* argv[]) {
                       .arg(mb(report.peakKb), 0, 'f', 1),
                   "");
         table.row("peak above the memory before and once shown",
-                  mbAndPerByte(static_cast<double>(report.peakKb -
-                                                   std::max(report.residentShownKb, report.residentBeforeKb))),
+                  mbAndPerByte(
+                      static_cast<double>(report.peakKb - std::max(report.residentShownKb, report.residentBeforeKb))),
                   "");
         // What the reply costs on its way beyond the rows it makes: its text, the parse and the network's
         // buffers. Taken above the memory before plus the rows made, as the list shown stays until the

@@ -596,6 +596,10 @@ ReportOutcome measureLargeReport(TimedApplication& application, StandIn& server,
             case S::BufferFreed:
                 outcome.freedBytes = static_cast<double>(s.bytes);
                 break;
+            case S::ReadingPaused:
+            case S::ReadingResumed:
+                // The one reply measured has the line to itself.
+                break;
         }
     }
     return outcome;

@@ -17,6 +17,12 @@ struct Settings {
     QString appVersion;
 
     int restTimeoutMs = 300'000;
+    // The large replies held at once, from their first byte taken off the network until the value made of
+    // them is delivered, each counted at its announced length where one came: past it a later reply waits,
+    // unread on its connection, and its waiting never counts against the time-out. Less than one long
+    // day's list, so two of them are never made at once beside the lists they replace; the first one held
+    // always goes on.
+    int heldReplyTextBytes = 64 * 1024 * 1024;
     int internetCheckIntervalMs = 2000;
     int windowCentreDelayMs = 100;
     // The waits between quote-stream reconnect attempts during an outage: the first, doubled per

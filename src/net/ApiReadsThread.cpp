@@ -1,6 +1,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <new>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -30,18 +31,38 @@ void ApiService::sendOffThread(Method method, QNetworkRequest request, std::opti
     // buffer, and hands back what the reply ended with.
     const std::uint64_t id = ++lastOffThread_;
     offThread_.emplace(id, std::move(ended));
+    // Timed there rather than by Qt, whose clock would run on while the reply waits for room.
+    const int timeoutMs = request.transferTimeout();
+    request.setTransferTimeout(0);
+    arriving->line = heldText_;
     QMetaObject::invokeMethod(
         readsHome_,
         [this, id, home = readsHome_, method, request = std::move(request), body = std::move(body), logRequestBody,
-         path, arriving = std::move(arriving)] {
+         path, arriving = std::move(arriving), timeoutMs] {
             if (!readsNetwork_) readsNetwork_ = new QNetworkAccessManager(home);
             QNetworkReply* reply = transmit(*readsNetwork_, method, request, body, false, logRequestBody, path);
             // Taken as it arrives once it is known to be large; a small one stays there until it ends.
             boundNetworkBuffer(*reply);
+            // Ends the reply once nothing moved for the time-out, as Qt's would, never while it waits.
+            QTimer* quiet = nullptr;
+            if (timeoutMs > 0) {
+                quiet = new QTimer(reply);
+                quiet->setSingleShot(true);
+                quiet->setInterval(timeoutMs);
+                connect(quiet, &QTimer::timeout, reply, &QNetworkReply::abort);
+                const auto moved = [arriving, quiet] {
+                    if (!arriving->paused) quiet->start();
+                };
+                connect(reply, &QNetworkReply::downloadProgress, quiet, moved);
+                connect(reply, &QNetworkReply::uploadProgress, quiet, moved);
+                quiet->start();
+            }
             connect(reply, &QNetworkReply::readyRead, reply,
-                    [reply, arriving] { arriving->takeOnReadsThread(*reply, false); });
-            connect(reply, &QNetworkReply::finished, reply, [this, id, reply, arriving] {
-                arriving->takeOnReadsThread(*reply, true);
+                    [this, reply, arriving, quiet] { takeOffNetwork(reply, arriving, quiet, false); });
+            connect(reply, &QNetworkReply::finished, reply, [this, id, reply, arriving, quiet] {
+                takeOffNetwork(reply, arriving, quiet, true);
+                pausedReads_.erase(arriving.get());
+                if (quiet) quiet->stop();
                 ReplyEnd replyEnd = ReplyEnd::of(*reply);
                 reply->deleteLater();
                 QMetaObject::invokeMethod(
@@ -61,11 +82,52 @@ void ApiService::endOffThread(std::uint64_t id, const ReplyEnd& ended, const std
     end(ended, *body);
 }
 
+void ApiService::takeOffNetwork(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body, QTimer* quiet,
+                                bool ended) {
+    const bool waited = body->paused;
+    body->takeOnReadsThread(*reply, ended);
+    // Tried again when a reply leaves the line.
+    const auto wait = [&] {
+        pausedReads_.insert_or_assign(body.get(), [this, reply = QPointer<QNetworkReply>(reply), body, quiet] {
+            if (reply) takeOffNetwork(reply, body, quiet, false);
+        });
+    };
+    if (body->paused == waited) {
+        if (body->paused) wait();
+        return;
+    }
+    if (body->watcher)
+        body->watcher(body->paused ? LargeReplyStep::ReadingPaused : LargeReplyStep::ReadingResumed, heldText_->held());
+    if (body->paused) {
+        if (quiet) quiet->stop();
+        wait();
+    } else {
+        if (quiet && !ended) quiet->start();
+        pausedReads_.erase(body.get());
+    }
+}
+
+void ApiService::resumeReads() {
+    // Each tries again; one still without room waits on.
+    const auto paused = std::exchange(pausedReads_, {});
+    for (const auto& [body, resume] : paused) resume();
+}
+
 void ApiService::ArrivingBody::takeOnReadsThread(QNetworkReply& reply, bool ended) {
     if (failed) return;
     try {
         if (startTaking(reply)) {
+            // It counts for what it announced from the start, so a long one waits before its first byte
+            // while others are held.
+            if (!place && line) {
+                place = line->enter();
+                place->hold(std::max(text.size(), announcedBytes));
+            }
+            // What is left once the reply ended is all in its buffer already (at most networkBufferBytes).
+            paused = !ended && place && !place->mayTake();
+            if (paused) return;
             take(reply, reply.bytesAvailable());
+            if (place) place->hold(std::max(text.size(), announcedBytes));
         } else if (ended) {
             const QByteArray rest = reply.readAll();
             if (bodyReads) bodyReads(rest.size());
@@ -76,16 +138,20 @@ void ApiService::ArrivingBody::takeOnReadsThread(QNetworkReply& reply, bool ende
         // Whatever the server announced or sent, the program goes on: only this call fails.
         failed = true;
         text = json::PaddedText();
+        place.reset();
+        paused = false;
         if (!ended) reply.abort();
     }
 }
 
-void ApiService::readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
-                               const Completion& completion, LargeReplyWatcher watcher) {
+void ApiService::readOffThread(json::PaddedText body, std::shared_ptr<HeldReplyText::Place> place,
+                               std::uint64_t generation, const QPointer<QObject>& context, const Completion& completion,
+                               LargeReplyWatcher watcher) {
     // The delivery and what it holds stay on this thread; only the reader (which keeps nothing of the
-    // caller) goes to the worker. Counted as in flight until delivered.
+    // caller) goes to the worker. Counted as in flight until delivered, and held in the line of large
+    // replies until then: the rows it makes count as its text did, until the list they replace is gone.
     const std::uint64_t id = ++lastRead_;
-    pendingReads_.emplace(id, PendingRead{generation, context, completion.deliver});
+    pendingReads_.emplace(id, PendingRead{generation, context, completion.deliver, std::move(place)});
     ++inFlight_;
     // Shared only to be carried by a copyable job; the worker alone uses it.
     auto text = std::make_shared<json::PaddedText>(std::move(body));
@@ -125,6 +191,8 @@ void ApiService::deliverRead(std::uint64_t id, const std::shared_ptr<void>& valu
     pendingReads_.erase(found);
     --inFlight_;
     if (pending.generation == core_.state().sessionGeneration && pending.context) pending.deliver(value);
+    // A reply waiting for room may come.
+    pending.place.reset();
     giveBackFreedMemory();
 }
 

@@ -31,6 +31,13 @@ struct ApiService::ArrivingBody {
     std::function<void()> whenWhole;
     // The buffer's size as the watcher was last told it.
     std::size_t sized = 0;
+    // On the reads' thread: the line of large replies' text it joins once known to be large, its place
+    // there, and whether it waits for room (unread on the connection, its time-out stopped).
+    std::shared_ptr<HeldReplyText> line;
+    std::shared_ptr<HeldReplyText::Place> place;
+    // The length the server announced for a large body, 0 when none.
+    std::size_t announcedBytes = 0;
+    bool paused = false;
     // The most an announced length reserves at once: a server's word is not memory enough for any size.
     static constexpr qint64 reservedAtMostBytes = 64 * 1024 * 1024;
 
@@ -41,6 +48,7 @@ struct ApiService::ArrivingBody {
         bool announced = false;
         const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
         if (announced && length >= offThreadReplyBytes) {
+            announcedBytes = static_cast<std::size_t>(length);
             // The one buffer of the body, made to its size (nothing moves while it fills), but never more
             // than is sane to hold on a server's word: past that it grows with what arrives.
             text.reserve(static_cast<std::size_t>(std::min(length, reservedAtMostBytes)));
@@ -66,8 +74,9 @@ struct ApiService::ArrivingBody {
         if (watcher && text.capacity() != sized) watcher(LargeReplyStep::BufferSized, text.capacity());
         sized = text.capacity();
     }
-    // On the reads' thread: what the reply holds, as it arrives once the body is known to be large, and
-    // all of it once the reply has ended, a small body whole.
+    // On the reads' thread: what the reply holds, as it arrives once the body is known to be large while
+    // the line has room for it (else it pauses), and all of it once the reply has ended, a small body
+    // whole.
     void takeOnReadsThread(QNetworkReply& reply, bool ended);
 };
 

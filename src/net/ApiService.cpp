@@ -80,11 +80,18 @@ ApiService::ApiService(AppCore& core)
     : QObject(&core),
       core_(core),
       base_(apiBase(core.settings().apiBaseUrl)),
+      heldText_(std::make_shared<HeldReplyText>(static_cast<std::size_t>(core.settings().heldReplyTextBytes))),
       readers_(std::make_unique<QThreadPool>()) {
     readers_->setMaxThreadCount(2);
+    heldText_->onLeave([this] {
+        if (readsHome_)
+            QMetaObject::invokeMethod(
+                readsHome_, [this] { resumeReads(); }, Qt::QueuedConnection);
+    });
 }
 
 ApiService::~ApiService() {
+    heldText_->onLeave({});
     // The reads' replies end with their thread: nothing of theirs comes back to this object.
     if (readsThread_) {
         readsThread_->quit();
@@ -352,7 +359,7 @@ void ApiService::finishRead(const ReplyEnd& ended, std::uint64_t generation, con
                                        << QByteArray::fromRawData(text.view().data(),
                                                                   static_cast<qsizetype>(text.size()));
         if (arriving->watcher) arriving->watcher(LargeReplyStep::BodyWhole, text.size());
-        readOffThread(std::move(text), generation, context, completion, arriving->watcher);
+        readOffThread(std::move(text), std::move(arriving->place), generation, context, completion, arriving->watcher);
         return;
     }
     // Small: taken whole on the reads' thread, or still in a reply of this one.

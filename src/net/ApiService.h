@@ -10,14 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <atomic>
 #include <unordered_map>
 
 #include "model/Json.h"
+#include "net/HeldReplyText.h"
 #include "net/calls/CallKinds.h"
 
 class AppCore;
@@ -26,6 +27,7 @@ class QNetworkReply;
 class QNetworkRequest;
 class QThread;
 class QThreadPool;
+class QTimer;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
@@ -156,9 +158,19 @@ public:
     // The steps of a large reply, with a size in bytes, for a measurement or a test to follow:
     // the buffer the body goes into, whenever its size is set (from the announced length, or grown
     // when none or a wrong one came); the body whole in it; its read on a worker starting and done
-    // (the value made); the buffer freed. The buffer's sizes come on the thread that takes the body
-    // (a read's own, see call()), the read steps on the worker's.
-    enum class LargeReplyStep { BufferSized, BodyWhole, ReadStarted, ReadDone, BufferFreed };
+    // (the value made); the buffer freed; and a read's taking off the network paused while the text
+    // of large replies held is at its bound (Settings::heldReplyTextBytes), and resumed, with the text
+    // held then. The buffer's sizes and the pauses come on the thread that takes the body (a read's
+    // own, see call()), the read steps on the worker's.
+    enum class LargeReplyStep {
+        BufferSized,
+        BodyWhole,
+        ReadStarted,
+        ReadDone,
+        BufferFreed,
+        ReadingPaused,
+        ReadingResumed
+    };
     using LargeReplyWatcher = std::function<void(LargeReplyStep step, std::size_t bytes)>;
     // One watcher at a time; an empty one stops watching. Replies already on their way keep the one
     // they started with.
@@ -303,8 +315,14 @@ private:
                        bool logRequestBody, const QString& path, std::shared_ptr<ArrivingBody> arriving, Ended ended);
     void endOffThread(std::uint64_t id, const ReplyEnd& ended, const std::shared_ptr<ArrivingBody>& body);
     void takeArrived(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body);
-    void readOffThread(json::PaddedText body, std::uint64_t generation, const QPointer<QObject>& context,
-                       const Completion& completion, LargeReplyWatcher watcher);
+    // On the reads' thread: takes what the reply holds, or pauses it (its time-out stopped) while the
+    // text held has no room for it.
+    void takeOffNetwork(QNetworkReply* reply, const std::shared_ptr<ArrivingBody>& body, QTimer* quiet, bool ended);
+    // On the reads' thread, once a reply's text left the line: the paused ones try again.
+    void resumeReads();
+    // The text's place in the line goes with it and leaves once the value made of it is delivered.
+    void readOffThread(json::PaddedText body, std::shared_ptr<HeldReplyText::Place> place, std::uint64_t generation,
+                       const QPointer<QObject>& context, const Completion& completion, LargeReplyWatcher watcher);
     void deliverRead(std::uint64_t id, const std::shared_ptr<void>& value);
     // Hands the memory the allocator holds free back to the system, on a worker.
     void giveBackFreedMemory();
@@ -313,6 +331,8 @@ private:
         std::uint64_t generation = 0;
         QPointer<QObject> context;
         Deliver deliver;
+        // Its text's place in the line of large replies, left once the value is delivered.
+        std::shared_ptr<HeldReplyText::Place> place;
     };
 
     enum class Verdict { Accept, Reject };
@@ -367,6 +387,9 @@ private:
     QObject* readsHome_ = nullptr;
     // Made there at the first read and kept, so no read looks for it; used on the reads' thread alone.
     QNetworkAccessManager* readsNetwork_ = nullptr;
+    // The text of large reads held, bounded; the reads waiting for room, by body (reads' thread alone).
+    std::shared_ptr<HeldReplyText> heldText_;
+    std::unordered_map<const void*, std::function<void()>> pausedReads_;
     // A hand-back of freed memory is queued for the readers.
     std::atomic<bool> trimQueued_{false};
     // Last, so it is the first to go: its destruction waits for the reads still running, whose

@@ -87,6 +87,7 @@ protected:
         StandInTest::SetUp();
         Settings settings = testSettings(dir, &server());
         settings.restTimeoutMs = restTimeoutMs();
+        settings.heldReplyTextBytes = heldReplyTextBytes();
         core = std::make_unique<AppCore>(settings);
         core->router().addRoute(routes::signIn, nullptr);
         core->router().addRoute(routes::dashboard, nullptr);
@@ -96,6 +97,7 @@ protected:
     // A transfer that goes quiet this long fails. A loaded machine can keep a large or compressed reply
     // quiet for seconds before its first byte, so only the case that waits for the time-out shortens it.
     virtual int restTimeoutMs() const { return 120'000; }
+    virtual int heldReplyTextBytes() const { return Settings{}.heldReplyTextBytes; }
 
     void queue(const char* path, nlohmann::json reply) {
         reply["method"] = "POST";
@@ -787,6 +789,76 @@ TEST_F(RestClientTimeOutTest, ALongListThatGoesQuietMidwayFailsAtTheTimeOut) {
     flushEvents();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(reply);
+}
+
+// Past the bound on the large replies held, a later reply waits unread on its connection for as long as
+// the one before it is being read and until its value is delivered, however long that is: its wait
+// never counts against the time-out, and it comes whole once there is room.
+class RestClientHeldTextTest : public RestClientTest {
+protected:
+    int restTimeoutMs() const override { return 800; }
+    // Any text held fills it: a second large reply waits for the first.
+    int heldReplyTextBytes() const override { return 1; }
+};
+
+TEST_F(RestClientHeldTextTest, AReplyWaitsForRoomWithoutTimingOut) {
+    using Step = ApiService::LargeReplyStep;
+    std::mutex stepsMutex;
+    std::vector<Step> steps;
+    const auto seen = [&](Step step) {
+        const std::lock_guard<std::mutex> lock(stepsMutex);
+        return std::count(steps.begin(), steps.end(), step);
+    };
+    ApiService::shared().watchLargeReplies([&](Step step, std::size_t) {
+        const std::lock_guard<std::mutex> lock(stepsMutex);
+        steps.push_back(step);
+    });
+
+    // The first large reply held by its read.
+    QSemaphore gate;
+    GatedData::gate = &gate;
+    GatedData::readOn = nullptr;
+    const std::string large(static_cast<std::size_t>(ApiService::offThreadReplyBytes) + 1000, 'n');
+    queue("test/gated", {{"status", 200}, {"body", {{"statusCode", 200}, {"data", {{"name", large}}}}}});
+    std::optional<GatedModel> first;
+    long resumedAsTheFirstWasDelivered = -1;
+    calls.gatedCall(&context, [&](std::optional<GatedModel> r) {
+        first = std::move(r);
+        resumedAsTheFirstWasDelivered = seen(Step::ReadingResumed);
+    });
+    ASSERT_TRUE(waitUntil([&] { return GatedData::readOn.load() != nullptr; }));
+
+    // The second waits for room: far more than the network's buffers hold, so it cannot end meanwhile.
+    constexpr int rows = 400000;
+    const std::string body = listText(rows);
+    queue("test/list", {{"chunks", inPieces(body, 64 * 1024)}, {"withLength", true}});
+    bool secondDone = false;
+    std::optional<EchoListModel> second;
+    calls.listCall(&context, [&](std::optional<EchoListModel> r) {
+        secondDone = true;
+        second = std::move(r);
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen(Step::ReadingPaused) > 0; }, 10000));
+
+    // A call without an answer sent after the pause has timed out: the waiting one has not.
+    queue("test/echo", {{"noAnswer", true}});
+    EXPECT_FALSE(echo().reply);
+    flushEvents();
+    EXPECT_FALSE(secondDone);
+    EXPECT_EQ(seen(Step::ReadingResumed), 0);
+
+    gate.release(1);
+    ASSERT_TRUE(waitUntil([&] { return secondDone && ApiService::shared().inFlight() == 0; }, 60000));
+    GatedData::gate = nullptr;
+    ApiService::shared().watchLargeReplies({});
+    ASSERT_TRUE(first && first->data);
+    EXPECT_EQ(first->data->name, QString::fromStdString(large));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->data.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(second->data.back().count, rows - 1);
+    EXPECT_EQ(seen(Step::ReadingResumed), 1);
+    // Its rows made are held as its text was, until the list they replace can go.
+    EXPECT_EQ(resumedAsTheFirstWasDelivered, 0);
 }
 
 // A server that reads each request whole and then does as the case says: answers it (and keeps the
