@@ -290,9 +290,8 @@ private:
                 request = std::move(asked);
             }
         }
-        auto load = std::make_shared<Pending>(
-            Pending{ticket, busy, std::move(finished), request, std::move(boxes), ticket.keepsPages,
-                    unaskedLoads::isUnasked()});
+        auto load = std::make_shared<Pending>(Pending{ticket, busy, std::move(finished), request, std::move(boxes),
+                                                      ticket.keepsPages, unaskedLoads::isUnasked()});
         pending_.push_back(load);
         if (busy) busy->set(true);
         request(ticket.page, [this, load](Outcome outcome) {
@@ -344,16 +343,21 @@ private:
                 trimNextPage(page->rows);
                 rows.appendRows(std::move(page->rows));
             } else {
-                const bool grown = load->merges && keepLaterPages(page->rows);
+                std::vector<Row> kept;
+                if (load->merges) kept = laterPagesKept(page->rows);
                 newListArriving(page->rows);
                 std::optional<typename Rows::Index> index;
-                if (prepared && !grown) {
-                    digest_ = std::move(prepared->digest);
+                if (prepared) {
                     index = std::move(prepared->index);
-                } else if (const Digester digester = listDigester()) {
+                    // Made of page 1 alone: with rows kept after it the screen reads the rows shown.
+                    if (kept.empty()) digest_ = std::move(prepared->digest);
+                } else if (const Digester digester = listDigester(); digester && kept.empty()) {
                     digest_ = digester(page->rows);
                 }
-                show(std::move(page->rows), std::move(index), load->merges);
+                if (kept.empty())
+                    show(std::move(page->rows), std::move(index), load->merges);
+                else
+                    rows.refreshRowsKeeping(std::move(page->rows), std::move(index), std::move(kept));
             }
             totalRecord.set(paging.totalCount());
             pageLoaded(loaded, firstRow);
@@ -379,10 +383,11 @@ private:
 
     // Page 1 of the list shown came again while later pages are shown (the counter stayed on them):
     // its rows go in place of the rows shown down to the last of its records they held, and the rows
-    // after that one stay; a row above it that page 1 no longer brings has left the list. True when
-    // rows were kept.
-    bool keepLaterPages(std::vector<Row>& page) const {
-        if (paging.currentPage() <= 1) return false;
+    // after that one stay, given back here; a row above it that page 1 no longer brings has left the
+    // list. Kept apart from page 1, which a long day's list fills to the row: added to it, they would
+    // move the whole page to a buffer twice its size while the list it replaces is still held.
+    std::vector<Row> laterPagesKept(const std::vector<Row>& page) const {
+        if (paging.currentPage() <= 1) return {};
         const typename Rows::KeyOf& keyOf = rows.keyOf();
         QSet<Key> brought;
         int last = -1;
@@ -392,13 +397,13 @@ private:
             brought.insert(*key);
             last = std::max(last, rows.rowOf(*key));
         }
-        const std::size_t pageRows = page.size();
+        std::vector<Row> kept;
         for (int at = last + 1; at < rows.rowCount(); ++at) {
             const Row& row = *rows.rowAt(at);
             const std::optional<Key> key = keyOf(row);
-            if (!key || !brought.contains(*key)) page.push_back(row);
+            if (!key || !brought.contains(*key)) kept.push_back(row);
         }
-        return page.size() > pageRows;
+        return kept;
     }
 
     // A new list, or the list shown again (`keepsView`) as an event's reload brings it.

@@ -150,6 +150,23 @@ public:
         setRows(std::move(rows), std::move(index));
     }
 
+    // The list shown again as refreshRows takes it, with rows it keeps after it (those of later pages a
+    // reload of page 1 leaves), in the one reset: the list goes in as it came, without being moved to
+    // make room for them, and only after the list it replaces has gone. `index`: that of `rows` alone,
+    // when made.
+    void refreshRowsKeeping(std::vector<Row> rows, std::optional<Index> index, std::vector<Row> after) {
+        const QScopedValueRollback keeping(this->keepingView_, true);
+        beforeRowsMove();
+        beginResetModel();
+        store_.assign(std::move(rows));
+        if (index)
+            index_ = std::move(*index);
+        else
+            reindex();
+        for (Row& row : after) noteSlot(store_.pushBottom(std::move(row)));
+        endResetModel();
+    }
+
     // The index setRows makes: reads nothing but its arguments, so it may be made off the UI thread.
     static Index indexOf(const std::vector<Row>& rows, const KeyOf& keyOf) {
         Index index;
