@@ -1,9 +1,11 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 
@@ -431,6 +433,40 @@ TEST(GridCellsTest, HeaderAndBodyCellsAndTheRecordStrip) {
     std::unique_ptr<ProgressStrip> progress(commonWidgets::buildProgressIndicator());
     EXPECT_EQ(progress->height(), ProgressStrip::stripHeight);
     EXPECT_FALSE(tapped);
+}
+
+// The strip stands at a window's rounded corner: repainting its foot would repaint every window and
+// the main window beneath that corner. A new count repaints the count's lines alone.
+TEST(RecordStripPaintTest, ANewCountRepaintsTheCountsLinesAndNotTheFoot) {
+    QWidget window;
+    window.resize(RecordCountStrip::stripWidth, 400);
+    RecordCountStrip* strip = commonWidgets::filterPanel(20.0, true, 5);
+    strip->setParent(&window);
+    strip->setGeometry(0, 0, RecordCountStrip::stripWidth, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    finishTurn();
+
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    strip->installEventFilter(&painted);
+    strip->setTotalRecord(1234567);
+    ASSERT_TRUE(waitUntil([&] { return !painted.region.isEmpty(); }));
+    finishTurn();
+
+    const int boxBottom = strip->height() - strip->bottomMargin() - 1;
+    const QRect shown = painted.region.boundingRect();
+    EXPECT_LE(shown.bottom(), boxBottom) << "nothing of the margin below the box";
+    EXPECT_GT(shown.top(), 0) << "not the whole strip";
+    // The text runs upwards from 10 above the box's foot, "Record : 1234567" well over 60 pixels long.
+    EXPECT_TRUE(painted.region.contains(QPoint(strip->width() / 2, boxBottom - 12)));
+    EXPECT_TRUE(painted.region.contains(QPoint(strip->width() / 2, boxBottom - 70)));
+    EXPECT_EQ(shown.width(), strip->width());
 }
 
 }  // namespace

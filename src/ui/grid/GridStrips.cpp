@@ -1,5 +1,6 @@
 #include "ui/grid/GridStrips.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -28,8 +29,23 @@ RecordCountStrip::RecordCountStrip(std::optional<double> bottomMargin, bool isRe
 
 void RecordCountStrip::setTotalRecord(std::int64_t total) {
     if (total == total_) return;
+    const QRect before = textRect();
     total_ = total;
-    update();
+    // Only the count's lines are painted again. The whole strip would take in the window's rounded
+    // corner at its foot, through which every window and the main window beneath it show: each count
+    // a trade event changes would then repaint all of them.
+    update(before.united(textRect()));
+}
+
+QRect RecordCountStrip::box() const { return {0, 0, width(), std::max(0, height() - bottomMargin())}; }
+
+QRect RecordCountStrip::textRect() const {
+    const QString shown = text();
+    if (shown.isEmpty()) return {};
+    // The text runs upwards from 10 above the box's foot; its glyphs' ends given a little room.
+    const int advance = QFontMetrics(poppinsMedium(12)).horizontalAdvance(shown);
+    const int foot = box().bottom() - 10;
+    return QRect(0, foot - advance - 2, width(), advance + 5) & box();
 }
 
 QString RecordCountStrip::text() const {
@@ -43,7 +59,7 @@ int RecordCountStrip::bottomMargin() const {
 
 void RecordCountStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect box(0, 0, width(), std::max(0, height() - bottomMargin()));
+    const QRect box = this->box();
     p.fillRect(box, stripColour());
     p.fillRect(QRect(box.left(), box.top(), 1, box.height()), AppColors().borderGrey);
     p.fillRect(QRect(box.right(), box.top(), 1, box.height()), Qt::white);

@@ -26,6 +26,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The strip's painted part, above its bottom margin.
+    QRect box() const;
+    // Where the text is painted; empty when there is none.
+    QRect textRect() const;
+
     std::optional<double> bottomMargin_;
     bool display_;
     std::int64_t total_;
