@@ -1,5 +1,6 @@
 #include "ui/shell/MainContainerScreen.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -46,16 +47,31 @@ Marquee::Marquee(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     timer_->setInterval(marqueeTickMs);
     connect(timer_, &QTimer::timeout, this, [this] {
-        const int shownAt = static_cast<int>(offset_);
+        const QRect shown = textRect();
         offset_ += speed() * marqueeTickMs / 1000.0;
-        // A slow text moves a pixel only every few ticks.
-        if (static_cast<int>(offset_) != shownAt) update();
+        // A slow text moves a pixel only every few ticks. Only where the text was and is now changes:
+        // the rest of the strip stays white, and whatever lies over it is not painted again for it.
+        const QRect next = textRect();
+        if (next != shown) update(shown.united(next));
     });
+}
+
+int Marquee::textWidth() const {
+    if (textWidth_ < 0) textWidth_ = QFontMetrics(poppinsMedium(12), this).horizontalAdvance(text_);
+    return textWidth_;
+}
+
+QRect Marquee::textRect() const {
+    if (text_.isEmpty()) return {};
+    const int span = width() + textWidth();
+    const int x = width() - static_cast<int>(offset_) % qMax(1, span);
+    return {x, 0, textWidth() + 4, height()};
 }
 
 void Marquee::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    textWidth_ = -1;
     offset_ = 0;
     if (text_.isEmpty()) {
         timer_->stop();
@@ -71,13 +87,9 @@ void Marquee::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (text_.isEmpty()) return;
-    QFont f = poppinsMedium(12);
-    p.setFont(f);
+    p.setFont(poppinsMedium(12));
     p.setPen(AppColors().red);
-    const int textWidth = p.fontMetrics().horizontalAdvance(text_);
-    const int span = width() + textWidth;
-    const int x = width() - static_cast<int>(offset_) % qMax(1, span);
-    p.drawText(QRect(x, 0, textWidth + 4, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
+    p.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft, text_);
 }
 
 MainContainerScreen::MainContainerScreen(MainContainerController* controller, QWidget* parent)

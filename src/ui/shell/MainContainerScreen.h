@@ -59,7 +59,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int textWidth() const;
+    // Where the text stands now (clipped to it when drawn); empty without a text.
+    QRect textRect() const;
+
     QString text_;
+    mutable int textWidth_ = -1;  // measured at first need after each new text
     qreal offset_ = 0;
     class QTimer* timer_;
 };
