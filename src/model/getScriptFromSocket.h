@@ -120,6 +120,9 @@ struct GetScriptFromSocket {
     // then records a change even when the price is back where it was).
     std::shared_ptr<const ScriptData> previousData;
     bool ltpChangedMeanwhile = false;
+    // Never on the wire: the number (symbolIds) of data's symbol, given as the stream read it, so the
+    // stream's own steps do not look the text up again; -1 when not given.
+    int symbolNumber = -1;
 
     // Receivers act only on a message whose status is true.
     bool isLive() const { return status == true; }

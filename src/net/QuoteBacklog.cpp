@@ -24,6 +24,10 @@ struct QuoteBacklog::State {
     std::int64_t frontPlace = 0;
 };
 
+int QuoteBacklog::symbolNumberOf(const Message& message) {
+    return message.symbolNumber >= 0 ? message.symbolNumber : symbolIds::idOf(message.data->symbol);
+}
+
 QuoteBacklog::QuoteBacklog() : state_(std::make_unique<State>()) {}
 
 QuoteBacklog::~QuoteBacklog() = default;
@@ -42,7 +46,7 @@ std::optional<QuoteBacklog::Message> QuoteBacklog::read(const QByteArray& utf8) 
         }
     }
     // Numbered here once, so every receiver's lookup of this text is remembered rather than hashed.
-    if (message && message->data) symbolIds::idOf(message->data->symbol);
+    if (message && message->data) message->symbolNumber = symbolIds::idOf(message->data->symbol);
     return message;
 }
 
@@ -61,7 +65,7 @@ void QuoteBacklog::take(Message message) {
         ++counts_.dropped;
         return;
     }
-    State::Waiting& waiting = state_->waitingFor(symbolIds::idOf(message.data->symbol));
+    State::Waiting& waiting = state_->waitingFor(symbolNumberOf(message));
     if (!message.isLive()) {
         if (waiting.notLive) ++counts_.merged;
         waiting.notLive = std::move(message);

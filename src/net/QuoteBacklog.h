@@ -37,6 +37,9 @@ public:
         std::uint64_t dropped = 0;
     };
 
+    // The number of a message's symbol (it has data), as read or looked up now.
+    static int symbolNumberOf(const Message& message);
+
     // One message of the stream; nothing when it does not read.
     std::optional<Message> read(const QByteArray& utf8);
 

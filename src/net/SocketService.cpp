@@ -393,7 +393,7 @@ std::optional<DateTime> SocketService::quotedAt(const QString& symbol) const {
 
 void SocketService::noteQuote(const Message& message) {
     if (!message.isLive() || !message.data) return;
-    const auto id = static_cast<std::size_t>(symbolIds::idOf(message.data->symbol));
+    const auto id = static_cast<std::size_t>(QuoteBacklog::symbolNumberOf(message));
     if (id >= quoted_.size()) quoted_.resize(id + 1);
     quoted_[id] = Quoted{mark_, clock_->now()};
 }
