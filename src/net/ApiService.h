@@ -387,7 +387,7 @@ private:
     QObject* readsHome_ = nullptr;
     // Made there at the first read and kept, so no read looks for it; used on the reads' thread alone.
     QNetworkAccessManager* readsNetwork_ = nullptr;
-    // The text of large reads held, bounded; the reads waiting for room, by body (reads' thread alone).
+    // The large reads held, bounded; the reads waiting for room, by body (reads' thread alone).
     std::shared_ptr<HeldReplyText> heldText_;
     std::unordered_map<const void*, std::function<void()>> pausedReads_;
     // A hand-back of freed memory is queued for the readers.

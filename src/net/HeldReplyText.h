@@ -9,10 +9,9 @@
 
 // The large replies the program holds, from their first byte taken off the network until the value made
 // of them is delivered (the records a text makes take about its room). A reply waits to take more while
-// what is held is at or above the cap,
-// unless it came first of those held: a long day's lists asked together (or any large replies while
-// the readers are behind) are then held one after the other rather than all at once, and since the
-// first always goes on, no two wait for each other. Used from any thread.
+// what is held is at or above the cap, unless it came first of those held: a long day's lists asked
+// together (or any large replies while the readers are behind) are then held one after the other rather
+// than all at once, and since the first always goes on, no two wait for each other. Used from any thread.
 class HeldReplyText : public std::enable_shared_from_this<HeldReplyText> {
 public:
     explicit HeldReplyText(std::size_t capBytes) : cap_(capBytes) {}
@@ -37,7 +36,6 @@ public:
     // A reply known to be large joins the line, last.
     std::shared_ptr<Place> enter();
     std::size_t held() const;
-    std::size_t cap() const { return cap_; }
     // Runs, on the thread that let text go and under the line's lock (so it may only post), each time
     // a reply leaves the line: those waiting may go on. An empty one stops it.
     void onLeave(std::function<void()> left);

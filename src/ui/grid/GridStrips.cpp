@@ -12,6 +12,9 @@
 
 namespace {
 
+// The count's text starts this far above the strip's painted foot.
+constexpr int textAboveFoot = 10;
+
 QColor stripColour() { return isDarkModeNow() ? QColor(0xFF111111) : QColor(0xFFEBECED); }
 QColor panelColour() { return isDarkModeNow() ? QColor(0xFF1C1C1C) : QColor(0xFFFEFFFE); }
 
@@ -42,9 +45,9 @@ QRect RecordCountStrip::box() const { return {0, 0, width(), std::max(0, height(
 QRect RecordCountStrip::textRect() const {
     const QString shown = text();
     if (shown.isEmpty()) return {};
-    // The text runs upwards from 10 above the box's foot; its glyphs' ends given a little room.
+    // The text runs upwards from above the box's foot; its glyphs' ends given a little room.
     const int advance = QFontMetrics(poppinsMedium(12)).horizontalAdvance(shown);
-    const int foot = box().bottom() - 10;
+    const int foot = box().bottom() - textAboveFoot;
     return QRect(0, foot - advance - 2, width(), advance + 5) & box();
 }
 
@@ -66,12 +69,12 @@ void RecordCountStrip::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), Qt::white);
     const QString shown = text();
     if (shown.isEmpty()) return;
-    // A quarter turn counter-clockwise: the text reads from bottom to top, ending 10 above the foot.
+    // A quarter turn counter-clockwise: the text reads from bottom to top, starting above the foot.
     const QFont font = poppinsMedium(12);
     p.setFont(font);
     p.setPen(AppColors().mainText);
     const QFontMetrics metrics(font);
-    p.translate(box.width() / 2.0 + metrics.ascent() / 2.0 - metrics.descent() / 2.0, box.bottom() - 10);
+    p.translate(box.width() / 2.0 + metrics.ascent() / 2.0 - metrics.descent() / 2.0, box.bottom() - textAboveFoot);
     p.rotate(-90);
     p.drawText(QPointF(0, 0), shown);
 }
